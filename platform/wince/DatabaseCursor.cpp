@@ -356,7 +356,7 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
   const size_t needed = ReadBufferSize(selected_);
   if (buffer) {
     const bool mayGrow = flags & CEDB_ALLOWREALLOC;
-    const size_t available = (mayGrow && *buffer) ? LocalSize(*buffer) : (*buffer ? *bufferSize : 0);
+    const size_t available = *buffer ? *bufferSize : 0;
     if (needed > available) {
       if (!mayGrow) {
         *bufferSize = static_cast<DWORD>(needed);
