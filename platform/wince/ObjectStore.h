@@ -122,8 +122,8 @@ struct SORTORDERSPECEX {
 #define CEDB_VALIDDBFLAGS 0x0010
 #define CEDB_VALIDCREATE (CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC | CEDB_VALIDDBFLAGS)
 
+// Database flags (the high word of dwFlags, kept and reported, with no effect here).
 #define CEDB_NOCOMPRESS 0x00010000
-#define CEDB_SYSTEMDB 0x00000002
 
 #define CEDBASEINFOEX_VERSION 1
 

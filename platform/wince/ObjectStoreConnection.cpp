@@ -178,6 +178,7 @@ void ObjectStoreConnection::Open() {
     // Only a file known to be an object store (or still empty) gets the WAL journal.
     UseWriteAheadLog();
     Execute("PRAGMA synchronous=FULL");
+    // Room for the pages of many days' records and their index (32 MiB).
     Execute("PRAGMA cache_size=-32768");
     if (empty) {
       CreateSchema();
