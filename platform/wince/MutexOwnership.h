@@ -7,8 +7,12 @@
 //    ended without releasing (its process died, or its handle was closed) and hears WAIT_ABANDONED.
 //  - <name>.open is held with flock(LOCK_SH) while this process has a handle of the name open;
 //    a process that cannot take it exclusively knows that the name already exists elsewhere.
-// Names are escaped into file names (and hashed when long), one file name per name.
+// Names are escaped into file names (and hashed when long), one file name per name. The files
+// stay in place after use: removing a lock file that another process may be opening would split
+// one name into two locks.
 // Handles do not survive fork(): a child process opens its own.
+// A thread that ends while holding a mutex is not noticed (the program has one thread): the
+// mutex stays held until the handles it took it through are closed or the process ends.
 
 #include <sys/types.h>
 
@@ -57,7 +61,10 @@ class MutexOwnership {
 
  private:
   class Deadline;
-  struct Tag {};
+  class Tag {
+    explicit Tag() = default;
+    friend class MutexOwnership;
+  };
 
  public:
   // For OpenNamed and CreateUnnamed only (make_shared needs them public; Tag is private).

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -346,7 +347,22 @@ TEST_F(NamedMutexTest, KnowsWhichNamesAlreadyExistInOtherProcesses) {
   }
 }
 
+TEST_F(NamedMutexTest, FailsCleanlyWhereNoLockFileCanBeMade) {
+  const std::filesystem::path notAFolder = device_.Path() / "file";
+  std::ofstream(notAFolder) << "x";
+  setenv("QUELLORAX_HOME", notAFolder.c_str(), 1);  // the fixture restores it
+  Created created = Create(u"QelDevDoc");
+  EXPECT_EQ(created.handle, nullptr);
+  EXPECT_EQ(created.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 enum class HolderEnds { Releasing, ExitingWhileHolding, Killed };
+
+void PrintTo(HolderEnds ends, std::ostream* out) {
+  *out << (ends == HolderEnds::Releasing             ? "Releasing"
+           : ends == HolderEnds::ExitingWhileHolding ? "ExitingWhileHolding"
+                                                     : "Killed");
+}
 
 class NamedMutexHolderTest : public NamedMutexTest,
                              public testing::WithParamInterface<HolderEnds> {};
@@ -393,15 +409,7 @@ INSTANTIATE_TEST_SUITE_P(HolderEnds, NamedMutexHolderTest,
                          testing::Values(HolderEnds::Releasing, HolderEnds::ExitingWhileHolding,
                                          HolderEnds::Killed),
                          [](const testing::TestParamInfo<HolderEnds>& info) {
-                           switch (info.param) {
-                             case HolderEnds::Releasing:
-                               return "Releasing";
-                             case HolderEnds::ExitingWhileHolding:
-                               return "ExitingWhileHolding";
-                             case HolderEnds::Killed:
-                               return "Killed";
-                           }
-                           return "Unknown";
+                           return testing::PrintToString(info.param);
                          });
 
 }  // namespace
