@@ -21,18 +21,21 @@ struct Rule {
   WORD hour;
 };
 
-std::string Describe(const Rule& r) {
-  return "month " + std::to_string(r.month) + " dow " + std::to_string(r.dayOfWeek) + " week " +
-         std::to_string(r.week) + " hour " + std::to_string(r.hour);
+// A rule as GetTimeZoneInformation writes it: no year, the week in wDay, whole hours here.
+SYSTEMTIME RuleTime(const Rule& r) {
+  SYSTEMTIME t{};
+  t.wMonth = r.month;
+  t.wDayOfWeek = r.dayOfWeek;
+  t.wDay = r.week;
+  t.wHour = r.hour;
+  return t;
 }
 
 std::string Describe(const SYSTEMTIME& t) {
-  return Describe(Rule{t.wMonth, t.wDayOfWeek, t.wDay, t.wHour}) + " year " + std::to_string(t.wYear) +
-         " min " + std::to_string(t.wMinute) + " sec " + std::to_string(t.wSecond);
-}
-
-std::string Describe(const Rule& r, int) {
-  return Describe(r) + " year 0 min 0 sec 0";
+  return "year " + std::to_string(t.wYear) + " month " + std::to_string(t.wMonth) + " dow " +
+         std::to_string(t.wDayOfWeek) + " week " + std::to_string(t.wDay) + " " +
+         std::to_string(t.wHour) + ":" + std::to_string(t.wMinute) + ":" + std::to_string(t.wSecond) +
+         "." + std::to_string(t.wMilliseconds);
 }
 
 std::u16string Name(const WCHAR* text) { return std::u16string(text); }
@@ -79,8 +82,8 @@ TEST(GetTimeZoneInformation, DescribesTheZoneByItsRulesOfTheCurrentYear) {
     EXPECT_EQ(info.Bias, c.bias);
     EXPECT_EQ(info.StandardBias, 0);
     EXPECT_EQ(info.DaylightBias, c.daylightBias);
-    EXPECT_EQ(Describe(info.DaylightDate), Describe(c.daylightDate, 0));
-    EXPECT_EQ(Describe(info.StandardDate), Describe(c.standardDate, 0));
+    EXPECT_EQ(Describe(info.DaylightDate), Describe(RuleTime(c.daylightDate)));
+    EXPECT_EQ(Describe(info.StandardDate), Describe(RuleTime(c.standardDate)));
     EXPECT_EQ(Name(info.StandardName), c.standardName);
     EXPECT_EQ(Name(info.DaylightName), c.daylightName);
   }
@@ -117,8 +120,8 @@ TEST(GetTimeZoneInformation, TakesTheRulesOfTheYearOfTheClock) {
   EXPECT_EQ(GetTimeZoneInformation(&info), static_cast<DWORD>(TIME_ZONE_ID_DAYLIGHT));
   EXPECT_EQ(info.Bias, 180);
   EXPECT_EQ(info.DaylightBias, -60);
-  EXPECT_EQ(Describe(info.DaylightDate), Describe(Rule{11, 0, 1, 0}, 0));
-  EXPECT_EQ(Describe(info.StandardDate), Describe(Rule{2, 0, 3, 0}, 0));
+  EXPECT_EQ(Describe(info.DaylightDate), Describe(RuleTime(Rule{11, 0, 1, 0})));
+  EXPECT_EQ(Describe(info.StandardDate), Describe(RuleTime(Rule{2, 0, 3, 0})));
 }
 
 TEST(GetTimeZoneInformation, RefusesANullArgument) {
