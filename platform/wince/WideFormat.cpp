@@ -28,7 +28,7 @@ class Output {
     }
   }
   void Put(std::u16string_view text) {
-    for (WCHAR c : text) Put(c);
+    for (auto c = text.begin(); c != text.end() && !cut_; ++c) Put(*c);
   }
   void Pad(WCHAR c, size_t count) {
     for (; count > 0 && !cut_; --count) Put(c);
@@ -68,8 +68,6 @@ struct Conversion {
   WCHAR type = 0;
 };
 
-bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
-
 // A decimal number of the format, or '*' for one taken from the arguments.
 int ReadCount(const WCHAR*& format, Arguments& arguments) {
   if (*format == u'*') {
@@ -77,7 +75,7 @@ int ReadCount(const WCHAR*& format, Arguments& arguments) {
     return va_arg(arguments.list, int);
   }
   int value = 0;
-  for (; IsDigit(*format); ++format) {
+  for (; iswdigit(*format); ++format) {
     if (value < 100000) value = value * 10 + (*format - u'0');
   }
   return value;
