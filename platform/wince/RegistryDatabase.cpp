@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QString>
 
 #include "wince/DataFolder.h"
@@ -120,8 +123,22 @@ void RegistryDatabase::Open() {
   CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
   sqlite3_extended_result_codes(db_.get(), 1);
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
-  Exec("PRAGMA journal_mode=WAL", ERROR_CANTOPEN);
+  EnterWalMode();
   Exec("PRAGMA synchronous=FULL", ERROR_CANTOPEN);
+}
+
+void RegistryDatabase::EnterWalMode() {
+  // Switching a new file to WAL needs it alone for a moment and answers "busy" at once, without
+  // the busy timeout, while another process opens the same new file: try again for as long.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int result = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) {
+      CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void RegistryDatabase::CreateIfNew() {

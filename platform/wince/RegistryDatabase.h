@@ -77,6 +77,7 @@ class RegistryDatabase {
 
  private:
   void Open();
+  void EnterWalMode();
   void CreateIfNew();
   void Seed();
   void Exec(const char* sql, LONG fallback);
