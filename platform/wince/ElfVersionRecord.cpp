@@ -12,6 +12,7 @@ namespace qel {
 
 namespace {
 
+constexpr unsigned char kElfMagic[] = {0x7F, 'E', 'L', 'F'};
 constexpr std::string_view kSectionName = ".qelversion";
 constexpr std::string_view kRecordPrefix = "QelVersion ";
 constexpr std::uint64_t kMaxRecordSize = 256;
@@ -88,7 +89,8 @@ std::uint64_t ElfFile::Field(const unsigned char* bytes, size_t at, size_t width
 
 bool ElfFile::ReadHeader() {
   std::array<unsigned char, 64> header{};
-  if (!reader_.Read(0, 16, header.data()) || std::memcmp(header.data(), "\x7F" "ELF", 4) != 0) {
+  if (!reader_.Read(0, 16, header.data()) ||
+      std::memcmp(header.data(), kElfMagic, sizeof(kElfMagic)) != 0) {
     return false;
   }
   layout_ = header[4] == 1 ? &kElf32 : header[4] == 2 ? &kElf64 : nullptr;
@@ -144,8 +146,8 @@ bool ElfFile::SectionNameIs(std::uint64_t nameOffset, std::string_view wanted) {
     return false;
   }
   std::string name(wanted.size() + 1, '\xFF');
-  return reader_.Read(namesOffset_ + nameOffset, name.size(), name.data()) &&
-         name.back() == '\0' && std::string_view(name.data(), wanted.size()) == wanted;
+  return reader_.Read(namesOffset_ + nameOffset, name.size(), name.data()) && name.back() == '\0' &&
+         std::string_view(name.data(), wanted.size()) == wanted;
 }
 
 std::optional<std::string> ElfFile::SectionContents(std::string_view wanted) {

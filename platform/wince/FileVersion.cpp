@@ -78,7 +78,8 @@ BOOL GetFileVersionInfoW(LPCWSTR file, DWORD, DWORD size, LPVOID data) {
 
 BOOL VerQueryValueW(LPVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT length) {
   if (!block || !buffer || !length ||
-      std::memcmp(static_cast<VersionBlock*>(block)->magic, kBlockMagic, sizeof(kBlockMagic)) != 0 ||
+      std::memcmp(static_cast<VersionBlock*>(block)->magic, kBlockMagic, sizeof(kBlockMagic)) !=
+          0 ||
       qel::WideView(subBlock) != u"\\") {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return FALSE;

@@ -42,8 +42,8 @@ DWORD AttributesOf(const struct stat& status, std::u16string_view name) {
 
 // The error for a path that could not be reached: a missing file, or a missing folder on the way.
 DWORD MissingError(int error) {
-  return error == ENOENT ? ERROR_FILE_NOT_FOUND
-         : error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+  return error == ENOENT                       ? ERROR_FILE_NOT_FOUND
+         : error == ENOTDIR                    ? ERROR_PATH_NOT_FOUND
          : (error == EACCES || error == EPERM) ? ERROR_ACCESS_DENIED
                                                : ERROR_FILE_NOT_FOUND;
 }
@@ -167,11 +167,11 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     return TRUE;
   }
   const int error = errno;
-  SetLastError(error == EEXIST                               ? ERROR_ALREADY_EXISTS
-               : (error == ENOENT || error == ENOTDIR)       ? ERROR_PATH_NOT_FOUND
-               : error == ENOSPC                             ? ERROR_DISK_FULL
-               : error == ENAMETOOLONG                       ? ERROR_INVALID_NAME
-                                                             : ERROR_ACCESS_DENIED);
+  SetLastError(error == EEXIST                         ? ERROR_ALREADY_EXISTS
+               : (error == ENOENT || error == ENOTDIR) ? ERROR_PATH_NOT_FOUND
+               : error == ENOSPC                       ? ERROR_DISK_FULL
+               : error == ENAMETOOLONG                 ? ERROR_INVALID_NAME
+                                                       : ERROR_ACCESS_DENIED);
   return FALSE;
 }
 
@@ -196,8 +196,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   if (HasWildcard(name)) {
     const std::u16string_view folder =
         separator == std::u16string_view::npos ? std::u16string_view() : text.substr(0, separator);
-    entries = MatchingEntries(folder.empty() ? std::filesystem::path("/") : qel::ToLinuxPath(folder),
-                              name, error);
+    entries = MatchingEntries(
+        folder.empty() ? std::filesystem::path("/") : qel::ToLinuxPath(folder), name, error);
   } else {
     entries = NamedEntry(text, name, error);
   }

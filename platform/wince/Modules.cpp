@@ -48,8 +48,8 @@ std::filesystem::path CheckedLibraryFile(std::u16string_view path, DWORD& error)
     return {};
   }
   std::error_code missing;
-  const std::filesystem::path file = std::filesystem::canonical(
-      qel::ResolveDeviceFile(path).lexically_normal(), missing);
+  const std::filesystem::path file =
+      std::filesystem::canonical(qel::ResolveDeviceFile(path).lexically_normal(), missing);
   if (missing || !std::filesystem::is_regular_file(file, missing)) {
     error = ERROR_MOD_NOT_FOUND;
     return {};

@@ -1,5 +1,3 @@
-#include "wince/FileVersion.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
 #include "wince/ElfVersionRecord.h"
+#include "wince/FileVersion.h"
 
 namespace {
 
@@ -131,7 +130,8 @@ class ElfBuilder {
     const size_t recordAt = namesAt + names.size();
     tableAt_ = recordAt + record.size();
     bytes_.assign(tableAt_ + 3 * entrySize, '\0');
-    std::memcpy(bytes_.data(), "\x7F" "ELF", 4);
+    const char magic[] = {0x7F, 'E', 'L', 'F'};
+    bytes_.replace(0, sizeof(magic), magic, sizeof(magic));
     bytes_[4] = is64_ ? 2 : 1;
     bytes_[5] = bigEndian_ ? 2 : 1;
     bytes_[6] = 1;
@@ -144,7 +144,7 @@ class ElfBuilder {
     Put(shstrndxAt_, 1, 2);
     bytes_.replace(namesAt, names.size(), names);
     bytes_.replace(recordAt, record.size(), record);
-    Section(1, 1, 3, namesAt, names.size());   // ".shstrtab", SHT_STRTAB
+    Section(1, 1, 3, namesAt, names.size());     // ".shstrtab", SHT_STRTAB
     Section(2, 11, 1, recordAt, record.size());  // ".qelversion", SHT_PROGBITS
     return bytes_;
   }
@@ -200,7 +200,8 @@ TEST(FileVersion, ElfOfEitherClassAndByteOrderAndDamagedOnes) {
       {"more sections than the file holds", [](ElfBuilder& b) { b.Put(b.shnumAt(), 0xFFFE, 2); }},
       {"name table index out of range", [](ElfBuilder& b) { b.Put(b.shstrndxAt(), 7, 2); }},
       {"name past the name table", [](ElfBuilder& b) { b.Put(b.RecordNameAt(), 1000, 4); }},
-      {"name table cut inside the name", [](ElfBuilder& b) { b.Put(b.NamesSizeAt(), 20, b.Word()); }},
+      {"name table cut inside the name",
+       [](ElfBuilder& b) { b.Put(b.NamesSizeAt(), 20, b.Word()); }},
       {"record past the end",
        [](ElfBuilder& b) { b.Put(b.RecordOffsetAt(), b.Bytes().size() - 4, b.Word()); }},
       {"huge record", [](ElfBuilder& b) { b.Put(b.RecordSizeAt(), 0xFFFFFFF0u, b.Word()); }},

@@ -1,5 +1,3 @@
-#include "wince/Files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,13 +7,12 @@
 
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "wince/Files.h"
 #include "wince/SystemInfo.h"
 
 namespace {
 
-std::string Narrow(const std::u16string& text) {
-  return qel::PathFromWideText(text).string();
-}
+std::string Narrow(const std::u16string& text) { return qel::PathFromWideText(text).string(); }
 
 TEST(DevicePath, MapsBackslashPathsToLinuxAndBack) {
   struct Case {
@@ -139,7 +136,7 @@ TEST_F(FindFiles, PatternsAndWhatTheyFind) {
       {top_ + u"\\*b*", {u"b.txt", u"sub"}, 0},
       {top_ + u"\\a.txt", {u"a.txt"}, 0},
       {top_ + u"\\sub", {u"sub"}, 0},
-      {top_.substr(1) + u"\\a.txt", {u"a.txt"}, 0},  // without the leading backslash
+      {top_.substr(1) + u"\\a.txt", {u"a.txt"}, 0},      // without the leading backslash
       {top_ + u"\\empty\\*", {}, ERROR_FILE_NOT_FOUND},  // no "." or ".." entries
       {top_ + u"\\*.doc", {}, ERROR_FILE_NOT_FOUND},
       {top_ + u"\\nothing.txt", {}, ERROR_FILE_NOT_FOUND},

@@ -1,5 +1,3 @@
-#include "wince/Modules.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "wince/Modules.h"
 
 namespace {
 
@@ -34,9 +33,9 @@ TEST(Modules, LoadsOnlyFromTheInstallationFolder) {
       {"missing library", Installed(u"QelNoSuchModule.dll"), false, ERROR_MOD_NOT_FOUND},
       {"the folder itself", Installed(u""), false, ERROR_MOD_NOT_FOUND},
       {"copy outside the folder", qel::ToDevicePath(copy), false, ERROR_ACCESS_DENIED},
-      {"climbing out with ..", Installed(u"..\\..\\..\\..\\..\\..\\..\\..\\..\\..") +
-                                   qel::ToDevicePath(copy),
-       false, ERROR_ACCESS_DENIED},
+      {"climbing out with ..",
+       Installed(u"..\\..\\..\\..\\..\\..\\..\\..\\..\\..") + qel::ToDevicePath(copy), false,
+       ERROR_ACCESS_DENIED},
       {"device name", Installed(u"QelTestModule.dll"), true, 0},
       {"upper-case extension", Installed(u"QelTestModule.DLL"), true, 0},
       {"file name", Installed(u"libQelTestModule.so"), true, 0},
