@@ -27,13 +27,30 @@ struct QelModule {
 namespace {
 
 struct LoadedModules {
+  LoadedModules() {
+    // The running program is a module too; it is never released.
+    auto self = std::make_unique<QelModule>();
+    self->library.reset(dlopen(nullptr, RTLD_NOW));
+    self->file = qel::ProgramFile();
+    program = self.get();
+    modules.emplace(program, std::move(self));
+  }
   std::mutex lock;
   std::unordered_map<HMODULE, std::unique_ptr<QelModule>> modules;
+  HMODULE program = nullptr;
 };
 
 LoadedModules& Table() {
   static LoadedModules table;
   return table;
+}
+
+// The file name a module name stands for: "QelDevLog.dll" is the file "libQelDevLog.so".
+std::filesystem::path ModuleFileName(std::u16string_view name) {
+  const size_t separator = name.find_last_of(u"\\/");
+  const std::u16string_view base =
+      separator == std::u16string_view::npos ? name : name.substr(separator + 1);
+  return qel::ResolveDeviceFile(qel::InstallFolderDevicePath() + std::u16string(base)).filename();
 }
 
 bool IsFullDevicePath(std::u16string_view path) {
@@ -121,6 +138,22 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR name) {
   return reinterpret_cast<FARPROC>(symbol);
 }
 
+HMODULE GetModuleHandleW(LPCWSTR name) {
+  LoadedModules& table = Table();
+  std::lock_guard guard(table.lock);
+  if (!name) {
+    return table.program;
+  }
+  const std::filesystem::path file = ModuleFileName(name);
+  for (const auto& [handle, module] : table.modules) {
+    if (handle != table.program && module->file.filename() == file) {
+      return handle;
+    }
+  }
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
 BOOL FreeLibrary(HMODULE module) {
   std::unique_ptr<QelModule> freeing;
   LoadedModules& table = Table();
@@ -130,6 +163,9 @@ BOOL FreeLibrary(HMODULE module) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (module == table.program) {
+    return TRUE;
+  }
   freeing = std::move(found->second);
   table.modules.erase(found);
   return TRUE;
@@ -137,9 +173,8 @@ BOOL FreeLibrary(HMODULE module) {
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::filesystem::path file;
-  if (!module) {
-    file = qel::ProgramFile();
-  } else if (!WithModule(module, [&](QelModule& loaded) { file = loaded.file; })) {
+  if (!WithModule(module ? module : GetModuleHandleW(nullptr),
+                  [&](QelModule& loaded) { file = loaded.file; })) {
     return 0;
   }
   if (file.empty()) {

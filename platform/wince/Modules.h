@@ -20,9 +20,15 @@ HMODULE LoadLibraryW(LPCWSTR path);
 // the library does not export it, ERROR_INVALID_HANDLE for a module that is not loaded.
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
 
+// Releases a library loaded by LoadLibraryW; the program's own module stays (TRUE).
 BOOL FreeLibrary(HMODULE module);
 
-// The device path of a module's file: the running program's for a null module, else the loaded
-// library's. Copies at most size - 1 characters and a terminator and returns the length copied;
-// a buffer too small gets the cut path, the result `size` and ERROR_INSUFFICIENT_BUFFER.
+// The running program's module for a null name (the application's instance handle); else a
+// library already loaded under that name ("QelDevLog.dll"), or null with ERROR_MOD_NOT_FOUND.
+HMODULE GetModuleHandleW(LPCWSTR name);
+
+// The device path of a module's file: the running program's for a null module (or the program's
+// own module), else the loaded library's. Copies at most size - 1 characters and a terminator and
+// returns the length copied; a buffer too small gets the cut path, the result `size` and
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);

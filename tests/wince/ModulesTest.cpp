@@ -97,6 +97,24 @@ TEST(Modules, EachLoadIsReleasedOnItsOwn) {
   EXPECT_TRUE(FreeLibrary(second));
 }
 
+TEST(Modules, ModuleHandlesByName) {
+  HMODULE program = GetModuleHandleW(nullptr);
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(FreeLibrary(program));  // the program's own module is never released
+  WCHAR file[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(program, file, MAX_PATH);
+  EXPECT_EQ(std::u16string(file, length), qel::ToDevicePath(qel::ProgramFile()));
+
+  EXPECT_EQ(GetModuleHandleW(u"QelTestModule.dll"), nullptr);
+  HMODULE module = LoadLibraryW(Installed(u"QelTestModule.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"QelTestModule.dll"), module);
+  EXPECT_EQ(GetModuleHandleW(Installed(u"QelTestModule.dll").c_str()), module);
+  EXPECT_EQ(GetModuleHandleW(u"QelTestModuleBare.dll"), nullptr);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandleW(u"QelTestModule.dll"), nullptr);
+}
+
 TEST(Modules, ProgramFileName) {
   WCHAR file[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, file, MAX_PATH);
