@@ -132,8 +132,8 @@ std::vector<BYTE> StoredBytes(DWORD type, const BYTE* data, DWORD size) {
   if (bytes.size() % sizeof(char16_t) != 0) {
     bytes.push_back(0);
   }
-  const bool emptyList = type == REG_MULTI_SZ && bytes.size() == sizeof(char16_t) &&
-                         EndsWithZeroCharacters(bytes, 1);
+  const bool emptyList =
+      type == REG_MULTI_SZ && bytes.size() == sizeof(char16_t) && EndsWithZeroCharacters(bytes, 1);
   const size_t terminators = (type == REG_MULTI_SZ && !emptyList) ? 2 : 1;
   if (!EndsWithZeroCharacters(bytes, 1)) {
     bytes.insert(bytes.end(), sizeof(char16_t), 0);
@@ -203,22 +203,21 @@ LONG OpenHandle(HKEY key, LPCWSTR subKey, PHKEY result, Reach&& reach) {
 }  // namespace
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
-  return OpenHandle(key, subKey, result,
-                    [](RegistryDatabase& database, RegistryKeyId from,
-                       const std::vector<std::u16string>& path, RegistryKeyId& id) {
-                      return database.OpenKey(from, path, id);
-                    });
+  return OpenHandle(
+      key, subKey, result,
+      [](RegistryDatabase& database, RegistryKeyId from, const std::vector<std::u16string>& path,
+         RegistryKeyId& id) { return database.OpenKey(from, path, id); });
 }
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM,
-                     LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+                     PHKEY result, LPDWORD disposition) {
   bool created = false;
-  const LONG opened = OpenHandle(key, subKey, result,
-                                 [&created](RegistryDatabase& database, RegistryKeyId from,
-                                            const std::vector<std::u16string>& path,
-                                            RegistryKeyId& id) {
-                                   return database.CreateKey(from, path, id, created);
-                                 });
+  const LONG opened =
+      OpenHandle(key, subKey, result,
+                 [&created](RegistryDatabase& database, RegistryKeyId from,
+                            const std::vector<std::u16string>& path, RegistryKeyId& id) {
+                   return database.CreateKey(from, path, id, created);
+                 });
   if (opened == ERROR_SUCCESS && disposition) {
     *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   }
@@ -235,13 +234,11 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE
     return resolved.error;
   }
   RegistryValue value;
-  const LONG found =
-      resolved.database->QueryValue(resolved.id, qel::WideView(valueName), value);
+  const LONG found = resolved.database->QueryValue(resolved.id, qel::WideView(valueName), value);
   return found == ERROR_SUCCESS ? DeliverValue(value, type, data, dataSize) : found;
 }
 
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
-                    DWORD size) {
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
   if (!data && size != 0) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -274,8 +271,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   return resolved.database->DeleteKey(resolved.id, path);
 }
 
-LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD,
-                   LPWSTR keyClass, LPDWORD classLength, PFILETIME lastWriteTime) {
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR keyClass,
+                   LPDWORD classLength, PFILETIME lastWriteTime) {
   if (!name || !nameLength) {
     return ERROR_INVALID_PARAMETER;
   }

@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
+#include <QString>
 #include <chrono>
 #include <thread>
-
-#include <QString>
 
 #include "wince/DataFolder.h"
 #include "wince/DevicePath.h"
@@ -82,8 +81,7 @@ std::shared_ptr<RegistryDatabase> RegistryDatabase::ForFolder(const std::filesys
                                                               LONG& error) {
   DeviceCache& cache = Cache();
   std::lock_guard guard(cache.lock);
-  if (cache.current && cache.current->Folder() == folder &&
-      cache.current->OwnedByThisProcess()) {
+  if (cache.current && cache.current->Folder() == folder && cache.current->OwnedByThisProcess()) {
     error = ERROR_SUCCESS;
     return cache.current;
   }
@@ -117,8 +115,8 @@ bool RegistryDatabase::OwnedByThisProcess() const { return ownerPid_ == getpid()
 void RegistryDatabase::Open() {
   const std::filesystem::path file = folder_ / kFileName;
   sqlite3* raw = nullptr;
-  const int result = sqlite3_open_v2(file.c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int result =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);
   CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
   sqlite3_extended_result_codes(db_.get(), 1);
@@ -132,7 +130,8 @@ void RegistryDatabase::EnterWalMode() {
   // the busy timeout, while another process opens the same new file: try again for as long.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (;;) {
-    const int result = sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    const int result =
+        sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if ((result & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) {
       CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
       return;
@@ -164,8 +163,8 @@ void RegistryDatabase::CreateIfNew() {
 }
 
 void RegistryDatabase::Seed() {
-  auto record = [this](RegistryKeyId root, std::vector<std::u16string> path, std::u16string_view name,
-                       const std::u16string& text) {
+  auto record = [this](RegistryKeyId root, std::vector<std::u16string> path,
+                       std::u16string_view name, const std::u16string& text) {
     RegistryKeyId key = 0;
     bool created = false;
     if (CreateKeyLocked(root, path, key, created) == ERROR_SUCCESS) {
@@ -218,8 +217,8 @@ LONG RegistryDatabase::MissingKeyOr(RegistryKeyId key, LONG otherwise) {
 
 bool RegistryDatabase::FindChild(RegistryKeyId parent, std::u16string_view name,
                                  RegistryKeyId& child) {
-  RegistryStatement statement(
-      db_.get(), "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2");
+  RegistryStatement statement(db_.get(),
+                              "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2");
   if (!statement.Bind(1, parent).Bind(2, Fold(name)).Step()) {
     return false;
   }
@@ -315,8 +314,7 @@ LONG RegistryDatabase::QueryValue(RegistryKeyId key, std::u16string_view name,
   std::lock_guard guard(mutex_);
   return Read([&] {
     RegistryStatement query(
-        db_.get(),
-        "SELECT name, type, data FROM registry_values WHERE key = ?1 AND folded = ?2");
+        db_.get(), "SELECT name, type, data FROM registry_values WHERE key = ?1 AND folded = ?2");
     if (!query.Bind(1, key).Bind(2, Fold(name)).Step()) {
       return MissingKeyOr(key, ERROR_FILE_NOT_FOUND);
     }

@@ -89,8 +89,7 @@ class RegistryDatabase {
   bool KeyExists(RegistryKeyId key);
   LONG MissingKeyOr(RegistryKeyId key, LONG otherwise);
   bool FindChild(RegistryKeyId parent, std::u16string_view name, RegistryKeyId& child);
-  LONG WalkLocked(RegistryKeyId from, const std::vector<std::u16string>& path,
-                  RegistryKeyId& key);
+  LONG WalkLocked(RegistryKeyId from, const std::vector<std::u16string>& path, RegistryKeyId& key);
   LONG CreateKeyLocked(RegistryKeyId from, const std::vector<std::u16string>& path,
                        RegistryKeyId& key, bool& created);
   LONG SetValueLocked(RegistryKeyId key, std::u16string_view name, DWORD type, const BYTE* data,

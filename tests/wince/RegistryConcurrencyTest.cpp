@@ -1,9 +1,8 @@
 // Several processes share one registry file: two writers at once must both be stored whole.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -1,5 +1,3 @@
-#include "wince/Registry.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "wince/Registry.h"
 #include "wince/SystemInfo.h"
 
 namespace {
@@ -171,9 +170,9 @@ TEST(Registry, CreateReportsDispositionAndOpenFindsOnlyExistingKeys) {
 
   DWORD disposition = 0;
   Key created;
-  ASSERT_EQ(Create(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\Missing\\Deeper", created,
-                   &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      Create(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\Missing\\Deeper", created, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   Key parent;
   EXPECT_EQ(Open(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\Missing", parent), ERROR_SUCCESS);
@@ -257,9 +256,9 @@ TEST(Registry, ValuesKeepTheirTypeAndBytes) {
       {u"", REG_SZ, text, sizeof(text)},  // the key's default value
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(RegSetValueExW(key.get(), c.name, 0, c.type, static_cast<const BYTE*>(c.data),
-                             c.size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExW(key.get(), c.name, 0, c.type, static_cast<const BYTE*>(c.data), c.size),
+        ERROR_SUCCESS);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -273,8 +272,7 @@ TEST(Registry, ValuesKeepTheirTypeAndBytes) {
   // A value may change its type.
   ASSERT_EQ(SetString(key.get(), u"Dword", u"now a text"), ERROR_SUCCESS);
   EXPECT_EQ(QueryString(key.get(), u"Dword"), u"now a text");
-  EXPECT_EQ(RegSetValueExW(key.get(), u"Bad", 0, REG_BINARY, nullptr, 4),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueExW(key.get(), u"Bad", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
 }
 
 TEST(Registry, TextsAreStoredWithTheirTerminator) {
@@ -292,10 +290,10 @@ TEST(Registry, TextsAreStoredWithTheirTerminator) {
       {REG_MULTI_SZ, std::u16string(u"\0", 1), std::u16string(u"\0", 1)},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(RegSetValueExW(key.get(), u"V", 0, c.type,
-                             reinterpret_cast<const BYTE*>(c.written.data()),
-                             static_cast<DWORD>(c.written.size() * sizeof(char16_t))),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExW(key.get(), u"V", 0, c.type, reinterpret_cast<const BYTE*>(c.written.data()),
+                       static_cast<DWORD>(c.written.size() * sizeof(char16_t))),
+        ERROR_SUCCESS);
     DWORD type = 0;
     std::vector<BYTE> data;
     ASSERT_EQ(Query(key.get(), u"V", type, data), ERROR_SUCCESS);
@@ -334,9 +332,9 @@ TEST(Registry, EnumerationInNameOrderWithMoreData) {
   WCHAR valueName[16];
   DWORD valueNameLength = 16, type = 0, dataSize = 2;
   BYTE data[4];
-  EXPECT_EQ(RegEnumValueW(child.get(), 2, valueName, &valueNameLength, nullptr, &type, data,
-                          &dataSize),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(
+      RegEnumValueW(child.get(), 2, valueName, &valueNameLength, nullptr, &type, data, &dataSize),
+      ERROR_MORE_DATA);
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(dataSize, sizeof(u"\\bin\\QelDevSync.dll"));
 }
@@ -344,8 +342,7 @@ TEST(Registry, EnumerationInNameOrderWithMoreData) {
 TEST(Registry, DeleteRemovesTheWholeTreeAndReportsWhatIsMissing) {
   qel::test::TempDataFolder device;
   Key deep;
-  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct\\Travail",
-                   deep),
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct\\Travail", deep),
             ERROR_SUCCESS);
   ASSERT_EQ(SetDword(deep.get(), u"Position", 3), ERROR_SUCCESS);
   Key sibling;
@@ -362,9 +359,9 @@ TEST(Registry, DeleteRemovesTheWholeTreeAndReportsWhatIsMissing) {
             ERROR_KEY_DELETED);
   // Re-creating the path does not bring back the old values.
   Key recreated;
-  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct\\Travail",
-                   recreated),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct\\Travail", recreated),
+      ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(recreated.get()), std::vector<std::u16string>{});
   Key kept;
   EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\Kept", kept), ERROR_SUCCESS);
