@@ -6,7 +6,7 @@
 //  - key paths are separated by backslashes; a leading backslash is allowed ("\ControlPanel\Owner")
 //    and empty components are skipped; names of keys and values are case-insensitive;
 //  - the functions return ERROR_SUCCESS or an error code and leave the last error alone;
-//  - the access mask is recorded by nobody and checked by nobody (the device ignored it);
+//  - the access mask is accepted and not checked (the device ignored it);
 //  - RegDeleteKeyW deletes the key with all its subkeys and values;
 //  - a handle whose key was deleted answers ERROR_KEY_DELETED.
 // Enumeration (RegEnumKeyExW, RegEnumValueW) runs in case-insensitive name order.
