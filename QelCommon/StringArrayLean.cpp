@@ -1,0 +1,220 @@
+#include "QelCommon/StringArrayLean.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------
+// Storage
+
+CStringArrayLean::Storage* CStringArrayLean::NewStorage(int capacity, int count) {
+  capacity = std::max(capacity, 0);
+  auto* storage = new Storage{capacity, (count >= 0 && count <= capacity) ? count : 0,
+                              new CStringLean*[static_cast<size_t>(capacity)], 1};
+  for (int i = 0; i < capacity; ++i) {
+    storage->slots[i] = new CStringLean();
+  }
+  return storage;
+}
+
+void CStringArrayLean::Release(Storage* storage) {
+  if (--storage->refs > 0) {
+    return;
+  }
+  for (int i = 0; i < storage->capacity; ++i) {
+    delete storage->slots[i];
+  }
+  delete[] storage->slots;
+  delete storage;
+}
+
+void CStringArrayLean::OwnStorage() {
+  if (storage_->refs <= 1) {
+    return;
+  }
+  Storage* own = NewStorage(storage_->capacity, storage_->count);
+  for (int i = 0; i < storage_->count; ++i) {
+    *own->slots[i] = *storage_->slots[i];
+  }
+  --storage_->refs;
+  storage_ = own;
+}
+
+void CStringArrayLean::GrowWhenFull() {
+  if (storage_->count < storage_->capacity) {
+    return;
+  }
+  // An array built without room still takes its first element.
+  const int capacity = storage_->capacity > 0 ? storage_->capacity * 2 : 1;
+  auto** slots = new CStringLean*[static_cast<size_t>(capacity)];
+  std::copy(storage_->slots, storage_->slots + storage_->capacity, slots);
+  for (int i = storage_->capacity; i < capacity; ++i) {
+    slots[i] = new CStringLean();
+  }
+  delete[] storage_->slots;
+  storage_->slots = slots;
+  storage_->capacity = capacity;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+CStringArrayLean::CStringArrayLean(int capacity, int count)
+    : storage_(NewStorage(capacity, count)) {}
+
+CStringArrayLean::CStringArrayLean(const CStringArrayLean& other) : storage_(other.storage_) {
+  ++storage_->refs;
+}
+
+CStringArrayLean::~CStringArrayLean() {
+  Release(storage_);
+}
+
+CStringArrayLean& CStringArrayLean::operator=(const CStringArrayLean& other) {
+  if (this == &other) {
+    return *this;
+  }
+  ++other.storage_->refs;
+  Release(storage_);
+  storage_ = other.storage_;
+  return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+int CStringArrayLean::GetCount() const {
+  return storage_->count;
+}
+
+int CStringArrayLean::GetCapacity() const {
+  return storage_->capacity;
+}
+
+const CStringLean& CStringArrayLean::GetAt(int index) const {
+  static const CStringLean outside;
+  if (index < 0 || index >= storage_->count) {
+    return outside;
+  }
+  return *storage_->slots[index];
+}
+
+int CStringArrayLean::IndexOf(const CStringLean& string) const {
+  for (int i = 0; i < storage_->count; ++i) {
+    if (*storage_->slots[i] == string) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool CStringArrayLean::IsSameSet(const CStringArrayLean& other) const {
+  if (GetCount() != other.GetCount()) {
+    return false;
+  }
+  for (int i = 0; i < other.GetCount(); ++i) {
+    if (IndexOf(other.GetAt(i)) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing
+
+int CStringArrayLean::Add(const CStringLean& string, int tag) {
+  OwnStorage();
+  GrowWhenFull();
+  const int index = storage_->count;
+  CStringLean& slot = *storage_->slots[index];
+  slot = string;
+  slot.SetTag(tag);
+  ++storage_->count;
+  return index;
+}
+
+void CStringArrayLean::SetAt(int index, const CStringLean& string) {
+  if (index < 0 || index >= storage_->count) {
+    return;
+  }
+  OwnStorage();
+  *storage_->slots[index] = string;
+}
+
+void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
+  if (index < 0 || index > storage_->count) {
+    return;
+  }
+  OwnStorage();
+  GrowWhenFull();
+  for (int i = storage_->count; i > index; --i) {
+    *storage_->slots[i] = *storage_->slots[i - 1];
+  }
+  *storage_->slots[index] = string;
+  ++storage_->count;
+}
+
+void CStringArrayLean::RemoveAt(int index) {
+  if (index < 0 || index >= storage_->count) {
+    return;
+  }
+  OwnStorage();
+  CStringLean** slots = storage_->slots;
+  delete slots[index];
+  std::copy(slots + index + 1, slots + storage_->count, slots + index);
+  --storage_->count;
+  slots[storage_->count] = new CStringLean();
+}
+
+void CStringArrayLean::RemoveAll() {
+  if (storage_->count == 0) {
+    return;
+  }
+  OwnStorage();
+  while (storage_->count > 0) {
+    storage_->slots[--storage_->count]->SetNull();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting: top-down merge sort through a temporary array over the same positions.
+
+void CStringArrayLean::Sort() {
+  const int count = storage_->count;
+  if (count < 2) {
+    return;
+  }
+  OwnStorage();
+  CStringArrayLean merged(count, count);
+  MergeSort(merged, 0, count - 1);
+}
+
+void CStringArrayLean::MergeSort(CStringArrayLean& merged, int first, int last) {
+  if (first >= last) {
+    return;
+  }
+  const int middle = first + (last - first) / 2;
+  MergeSort(merged, first, middle);
+  MergeSort(merged, middle + 1, last);
+
+  CStringLean** slots = storage_->slots;
+  int left = first;
+  int right = middle + 1;
+  int out = first;
+  while (left <= middle && right <= last) {
+    // The left element goes first when both compare equal: equal elements keep their order.
+    if (slots[left]->Compare(*slots[right], true) <= 0) {
+      merged.SetAt(out++, *slots[left++]);
+    } else {
+      merged.SetAt(out++, *slots[right++]);
+    }
+  }
+  while (left <= middle) {
+    merged.SetAt(out++, *slots[left++]);
+  }
+  while (right <= last) {
+    merged.SetAt(out++, *slots[right++]);
+  }
+  for (int i = last; i >= first; --i) {
+    *slots[i] = merged.GetAt(i);
+  }
+}
