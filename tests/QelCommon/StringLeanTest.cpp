@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QelCommon/StringLean.h"
+#include "wince/Resources.h"
 
 namespace {
 
@@ -404,6 +405,35 @@ TEST(StringLeanConcat, JoinsTheTextsWithoutChangingTheOperands) {
   EXPECT_EQ(Text(b), u"cd");
   a.Append(b);
   EXPECT_EQ(Text(a), u"abcd");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+struct ResourceCase {
+  UINT id;
+  bool isNull;
+};
+
+TEST(StringLeanResource, LoadsAStringOfAnyLengthWholeAndAMissingOneAsNull) {
+  const std::vector<ResourceCase> cases = {
+      {65025, false},  // far beyond the first buffer of 64 characters
+      {65050, false},  // beyond 64 characters
+      {65081, false},  // "Oui"
+      {9, true},       // no such string
+  };
+  // The program and its libraries share one table: any instance handle will do.
+  const HINSTANCE module = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CStringLean s(module, c.id);
+    EXPECT_EQ(s.IsNull(), c.isNull);
+    EXPECT_EQ(Text(s), qel::LoadStringResource(c.id));
+  }
+  EXPECT_EQ(Text(CStringLean(module, 65050)),
+            u"Vous êtes en train de commencer une nouvelle activité pour un jour passé ou un jour "
+            u"prochain. Continuer malgré tout ?");
+  EXPECT_GT(CStringLean(module, 65025).GetLength(), 128);
 }
 
 }  // namespace
