@@ -144,12 +144,14 @@ void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
   if (index < 0 || index > storage_->count) {
     return;
   }
+  // The string may be one of this array's elements, which the shift below overwrites.
+  const CStringLean inserted(string);
   OwnStorage();
   GrowWhenFull();
   for (int i = storage_->count; i > index; --i) {
     *storage_->slots[i] = *storage_->slots[i - 1];
   }
-  *storage_->slots[index] = string;
+  *storage_->slots[index] = inserted;
   ++storage_->count;
 }
 

@@ -30,18 +30,22 @@ void CTokenizerLean::FreeBuffer() {
 }
 
 bool CTokenizerLean::SetInput(LPCWSTR text) {
+  // Copy before freeing: the new text may lie in the current buffer.
+  WCHAR* copy = nullptr;
+  size_t length = 0;
+  if (text) {
+    length = wcslen(text);
+    copy = new (std::nothrow) WCHAR[length + 1];
+    if (copy) {
+      std::memcpy(copy, text, (length + 1) * sizeof(WCHAR));
+    }
+  }
   FreeBuffer();
   state_ = kNoInput;
   line_ = -1;
-  if (!text) {
-    return true;
-  }
-  const size_t length = wcslen(text);
-  WCHAR* copy = new (std::nothrow) WCHAR[length + 1];
   if (!copy) {
-    return false;
+    return !text;
   }
-  std::memcpy(copy, text, (length + 1) * sizeof(WCHAR));
   buffer_ = copy;
   cursor_ = copy;
   ownsBuffer_ = true;

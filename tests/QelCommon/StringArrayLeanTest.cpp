@@ -145,6 +145,14 @@ TEST(StringArrayLeanPositions, OutsideIndexesReadNullAndChangeNothing) {
   EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
 }
 
+TEST(StringArrayLeanPositions, InsertingOneOfItsOwnElements) {
+  CStringArrayLean array = Make({u"a", u"b", u"c"}, 3);
+  array.InsertAt(0, array.GetAt(1));
+  EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"b", u"a", u"b", u"c"}));
+  array.Add(array.GetAt(3));
+  EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"b", u"a", u"b", u"c", u"c"}));
+}
+
 TEST(StringArrayLeanPositions, RemoveAtMovesTheRestDownAndKeepsTheCapacity) {
   CStringArrayLean array = Make({u"a", u"b", u"c"}, 3);
   array.RemoveAt(0);
