@@ -6,9 +6,7 @@ void CArchiveLean::WriteDword(DWORD value) {
   }
 }
 
-void CArchiveLean::WriteByte(BYTE value) {
-  block_.push_back(value);
-}
+void CArchiveLean::WriteByte(BYTE value) { block_.push_back(value); }
 
 void CArchiveLean::WriteString(const CStringLean& text) {
   if (text.IsNull()) {
@@ -44,9 +42,7 @@ DWORD CArchiveLean::ReadDword() {
   return value;
 }
 
-BYTE CArchiveLean::ReadByte() {
-  return Take(1) ? block_[position_ - 1] : 0;
-}
+BYTE CArchiveLean::ReadByte() { return Take(1) ? block_[position_ - 1] : 0; }
 
 CStringLean CArchiveLean::ReadString() {
   const DWORD length = ReadDword();

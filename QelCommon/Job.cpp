@@ -11,9 +11,7 @@
 
 CJob::CJob(bool makeNew) : CJobLean(makeNew) {}
 
-CJob::CJob(const CJob& other) : CJobLean(false) {
-  CopyFields(other, true, true);
-}
+CJob::CJob(const CJob& other) : CJobLean(false) { CopyFields(other, true, true); }
 
 CJob::CJob(const CJobLean& job, bool makeNew) : CJobLean(makeNew) {
   CopyFields(job, !makeNew, true);
@@ -90,13 +88,9 @@ __time64_t CJob::FileTimeToLocalTime(const FILETIME& utc) {
   return _mktime64(&local);
 }
 
-__time64_t CJob::GetStartTime() const {
-  return FileTimeToLocalTime(start_);
-}
+__time64_t CJob::GetStartTime() const { return FileTimeToLocalTime(start_); }
 
-__time64_t CJob::GetEndTime() const {
-  return IsRunning() ? 0 : FileTimeToLocalTime(end_);
-}
+__time64_t CJob::GetEndTime() const { return IsRunning() ? 0 : FileTimeToLocalTime(end_); }
 
 void CJob::SetStartTime(__time64_t time) {
   FILETIME utc{};
@@ -118,13 +112,9 @@ void CJob::SetEndTime(__time64_t time) {
   }
 }
 
-__time64_t CJob::GetDuration() const {
-  return GetEndTime() - GetStartTime();
-}
+__time64_t CJob::GetDuration() const { return GetEndTime() - GetStartTime(); }
 
-bool CJob::EndsOnNextDay() const {
-  return !IsRunning() && IsNextDay(GetStartTime(), GetEndTime());
-}
+bool CJob::EndsOnNextDay() const { return !IsRunning() && IsNextDay(GetStartTime(), GetEndTime()); }
 
 // ---------------------------------------------------------------------------------------------
 // Archive
@@ -197,9 +187,7 @@ void CopyJobToBuffer(const CJob& job) {
   JobBuffer() = archive.GetBlock();
 }
 
-bool IsJobBufferFilled() {
-  return JobBuffer().has_value();
-}
+bool IsJobBufferFilled() { return JobBuffer().has_value(); }
 
 std::unique_ptr<CJob> PasteJobFromBuffer() {
   if (!IsJobBufferFilled()) {
@@ -215,8 +203,6 @@ std::unique_ptr<CJob> PasteJobFromBuffer() {
 
 namespace qel {
 
-void ClearJobBuffer() {
-  JobBuffer().reset();
-}
+void ClearJobBuffer() { JobBuffer().reset(); }
 
 }  // namespace qel

@@ -25,13 +25,9 @@ LONG AddressForLog(const void* address) {
   return static_cast<LONG>(reinterpret_cast<std::intptr_t>(address));
 }
 
-bool IsZero(const FILETIME& time) {
-  return time.dwLowDateTime == 0 && time.dwHighDateTime == 0;
-}
+bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
-bool Differ(const FILETIME& a, const FILETIME& b) {
-  return CompareFileTime(&a, &b) != 0;
-}
+bool Differ(const FILETIME& a, const FILETIME& b) { return CompareFileTime(&a, &b) != 0; }
 
 FILETIME NowUtc() {
   FILETIME now{};
@@ -54,14 +50,11 @@ CStringLean WithPrefixWhenShort(const CStringLean& id, LPCWSTR prefix) {
 
 CJobLean::CJobLean(bool makeNew) : persons_(kPersonsCapacity, 0) {
   LogEnter("CJobLean::CJobLean");
-  QEL_LOG_SITE("CJobLean::CJobLean", kLogArguments)
-      .Write(u"Make new = %d", makeNew ? 1 : 0);
-  QEL_LOG_SITE("CJobLean::CJobLean", kLogVerbose)
-      .Write(u"this = %ld", AddressForLog(this));
+  QEL_LOG_SITE("CJobLean::CJobLean", kLogArguments).Write(u"Make new = %d", makeNew ? 1 : 0);
+  QEL_LOG_SITE("CJobLean::CJobLean", kLogVerbose).Write(u"this = %ld", AddressForLog(this));
   if (makeNew) {
     id_ = CQelUtilLean::CreateGUID();
-    QEL_LOG_SITE("CJobLean::CJobLean", kLogVerbose)
-        .Write(u"Job id = '%s'", LogText(id_));
+    QEL_LOG_SITE("CJobLean::CJobLean", kLogVerbose).Write(u"Job id = '%s'", LogText(id_));
   }
   lastModified_ = NowUtc();
   workTypeId_ = CStringLean(u"");
@@ -76,16 +69,13 @@ CJobLean::CJobLean(bool makeNew) : persons_(kPersonsCapacity, 0) {
 }
 
 CJobLean::~CJobLean() {
-  QEL_LOG_SITE("CJobLean::~CJobLean", kLogVerbose)
-      .Write(u"this = %ld", AddressForLog(this));
+  QEL_LOG_SITE("CJobLean::~CJobLean", kLogVerbose).Write(u"this = %ld", AddressForLog(this));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-bool CJobLean::IsRunning() const {
-  return IsZero(end_);
-}
+bool CJobLean::IsRunning() const { return IsZero(end_); }
 
 bool CJobLean::GetFlag(int index) const {
   switch (index) {

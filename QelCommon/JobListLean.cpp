@@ -78,13 +78,9 @@ CJobLean* CJobListLean::GetAt(int index) const {
   return static_cast<CJobLean*>(CPtrListLean::GetAt(index));
 }
 
-CJobLean* CJobListLean::GetLast() const {
-  return GetAt(GetCount() - 1);
-}
+CJobLean* CJobListLean::GetLast() const { return GetAt(GetCount() - 1); }
 
-CJobLean* CJobListLean::FindById(LPCWSTR id) const {
-  return GetAt(IndexOfId(id));
-}
+CJobLean* CJobListLean::FindById(LPCWSTR id) const { return GetAt(IndexOfId(id)); }
 
 int CJobListLean::IndexOfId(LPCWSTR id) const {
   for (int i = 0; i < GetCount(); ++i) {

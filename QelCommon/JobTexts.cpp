@@ -17,9 +17,7 @@ constexpr DWORD kOwnerBufferBytes = 768;
 constexpr WCHAR kOwnerKey[] = u"\\ControlPanel\\Owner";
 constexpr WCHAR kOwnerValue[] = u"Owner";
 
-CStringLean Empty() {
-  return CStringLean(u"");
-}
+CStringLean Empty() { return CStringLean(u""); }
 
 // The name up to its first zero character, whatever the value's type; empty when the key or the
 // value cannot be read. A value that fills the whole buffer without a zero ends at the buffer.
@@ -87,9 +85,7 @@ void ExpandAndTrim(const CJobLean& job, CStringLean& text, int dateStyle,
 
 }  // namespace
 
-bool IsSeparatorJob(const CJobLean& job) {
-  return job.GetTitle() == kSeparatorJobTitle;
-}
+bool IsSeparatorJob(const CJobLean& job) { return job.GetTitle() == kSeparatorJobTitle; }
 
 CStringLean GetDisplayTitle(const CJobLean& job) {
   const CStringLean title = job.GetTitle();
@@ -113,8 +109,7 @@ CStringLean FormatPersons(const CJobLean& job, const CQelTypeListLean* persons) 
       text.Append(CStringLean(kPersonsJoin));
     }
     const CStringLean& id = ids.GetAt(i);
-    const CQelTypeLean* person =
-        persons ? persons->FindById(NormalizePersonId(id)) : nullptr;
+    const CQelTypeLean* person = persons ? persons->FindById(NormalizePersonId(id)) : nullptr;
     if (person) {
       CStringLean name;
       person->GetDisplayName(name);

@@ -7,9 +7,7 @@
 
 namespace {
 
-std::u16string Text(const CStringLean& s) {
-  return s.GetBuffer();
-}
+std::u16string Text(const CStringLean& s) { return s.GetBuffer(); }
 
 struct StringCase {
   const char* name;

@@ -122,7 +122,10 @@ TEST(JobLeanStamping, EveryChangeStampsMarksAndNotifiesOnceAndARepeatDoesNothing
        [](const CJobLean& j) { return j.IsRunning(); }},
       {"SetEnd to zero", [](CJobLean& j) { j.SetEnd(FILETIME{}); },
        [](const CJobLean& j) { return j.IsRunning(); }},
-      {"SetPersons", [](CJobLean& j) { j.SetPersons(Array({u"PE1", u"PE2"})); },
+      {"SetPersons",
+       [](CJobLean& j) {
+         j.SetPersons(Array({u"PE1", u"PE2"}));
+       },
        [](const CJobLean& j) { return j.GetPersons().GetCount() == 2; }},
       {"SetPersonsText", [](CJobLean& j) { j.SetPersonsText(u"3; CE-9-8-7-6"); },
        [](const CJobLean& j) { return j.GetPersonsText() == u"3; CE-9-8-7-6"; }},
@@ -178,7 +181,9 @@ TEST(JobLeanStamping, AValueThatIsAlreadyStoredNeitherStampsNorNotifies) {
        [](CJobLean& j) { j.SetPersonsText(u"PE2 PE1"); }},
       {"same persons as an array in another order",
        [](CJobLean& j) { j.SetPersonsText(u"PE1; PE2"); },
-       [](CJobLean& j) { j.SetPersons(Array({u"PE2", u"PE1"})); }},
+       [](CJobLean& j) {
+         j.SetPersons(Array({u"PE2", u"PE1"}));
+       }},
       {"flag index 2", [](CJobLean&) {}, [](CJobLean& j) { j.SetFlag(2, true); }},
       {"flag index -1", [](CJobLean&) {}, [](CJobLean& j) { j.SetFlag(-1, true); }},
       {"flag already set", [](CJobLean& j) { j.SetFlag(0, true); },
@@ -187,8 +192,8 @@ TEST(JobLeanStamping, AValueThatIsAlreadyStoredNeitherStampsNorNotifies) {
        [](CJobLean& j) { j.ClearEnd(); }},
       {"same flag string", [](CJobLean&) {}, [](CJobLean& j) { j.SetFlags(kDefaultFlags); }},
       {"null flag string", [](CJobLean&) {}, [](CJobLean& j) { j.SetFlags(nullptr); }},
-      {"longer flag string with the same first 19",
-       [](CJobLean&) {}, [](CJobLean& j) { j.SetFlags(u"0010000000000000000111"); }},
+      {"longer flag string with the same first 19", [](CJobLean&) {},
+       [](CJobLean& j) { j.SetFlags(u"0010000000000000000111"); }},
       {"same category", [](CJobLean& j) { j.SetCategory(u"1 A"); },
        [](CJobLean& j) { j.SetCategory(u"1 A"); }},
       {"same local day", [](CJobLean&) {},
@@ -343,13 +348,19 @@ struct FlagTextCase {
 
 TEST(JobLeanFlags, AFlagTextOfAnyLengthIsCutOrPaddedToNineteenAndReadAgain) {
   const std::vector<FlagTextCase> cases = {
-      {"nineteen", u"1101110000000000001", u"1101110000000000001",
+      {"nineteen",
+       u"1101110000000000001",
+       u"1101110000000000001",
        {true, true, true, true, true, false}},
       {"short", u"0000001", u"0000001000000000000", {false, false, false, false, false, true}},
       {"empty", u"", u"0000000000000000000", {false, false, false, false, false, false}},
-      {"long", u"01000000000000000001111111", u"0100000000000000000",
+      {"long",
+       u"01000000000000000001111111",
+       u"0100000000000000000",
        {false, true, false, false, false, false}},
-      {"other characters count as set", u"x0.y", u"x0.y000000000000000",
+      {"other characters count as set",
+       u"x0.y",
+       u"x0.y000000000000000",
        {true, false, true, false, false, false}},
   };
   for (const auto& c : cases) {
@@ -440,7 +451,9 @@ TEST(JobLeanPersons, APersonsTextSplitsAtAnyRunOfSemicolonsAndBlanks) {
       {"joined by semicolon and blank", u"PE1; PE2", {u"PE1", u"PE2"}, u"PE1; PE2"},
       {"single blank", u"PE1 PE2", {u"PE1", u"PE2"}, u"PE1; PE2"},
       {"run of separators", u"PE1;;  ; PE2", {u"PE1", u"PE2"}, u"PE1; PE2"},
-      {"leading blanks, trailing separator", u"  7; CE-1-2-3-4; ", {u"7", u"CE-1-2-3-4"},
+      {"leading blanks, trailing separator",
+       u"  7; CE-1-2-3-4; ",
+       {u"7", u"CE-1-2-3-4"},
        u"7; CE-1-2-3-4"},
       {"one id", u"3", {u"3"}, u"3"},
       {"empty", u"", {}, u""},

@@ -55,21 +55,11 @@ struct ArchivedFields {
 };
 
 ArchivedFields FieldsOf(const CJobLean& job) {
-  return {job.GetProjectId(),
-          job.GetWorkTypeId(),
-          job.GetCollaborationTypeId(),
-          Ticks(job.GetStart()),
-          Ticks(job.GetEnd()),
-          Text(job.GetPersonsText()),
-          job.GetFlags(),
-          job.GetTitle(),
-          job.GetComment(),
-          job.GetSpareNumber(),
-          job.GetFlag(0),
-          job.GetFlag(1),
-          job.GetFlag3(),
-          job.GetSpareNumber2(),
-          job.GetCategory(),
+  return {job.GetProjectId(),      job.GetWorkTypeId(),   job.GetCollaborationTypeId(),
+          Ticks(job.GetStart()),   Ticks(job.GetEnd()),   Text(job.GetPersonsText()),
+          job.GetFlags(),          job.GetTitle(),        job.GetComment(),
+          job.GetSpareNumber(),    job.GetFlag(0),        job.GetFlag(1),
+          job.GetFlag3(),          job.GetSpareNumber2(), job.GetCategory(),
           Ticks(job.GetLocalDay())};
 }
 
@@ -140,7 +130,8 @@ TEST_F(JobTest, APasteCarriesEveryArchivedFieldUnderANewId) {
          job.SetComment(u"");
          job.SetProjectId(CStringLean());
        }},
-      {"flags only in their own positions", [](CJob& job) {
+      {"flags only in their own positions",
+       [](CJob& job) {
          job.SetFlag(1, true);
          job.SetFlag3(true);
          job.SetSpareNumber2(-2147483647 - 1);
@@ -164,8 +155,8 @@ TEST_F(JobTest, APasteCarriesEveryArchivedFieldUnderANewId) {
     EXPECT_EQ(pasted->IsRunning(), source.IsRunning());
     // A new id and the time of the paste, not the source's.
     EXPECT_NE(Text(pasted->GetId()), Text(source.GetId()));
-    EXPECT_TRUE(std::regex_match(Narrow(pasted->GetId()),
-                                 std::regex("CE(-(0|[1-9a-f][0-9a-f]{0,7})){4}")));
+    EXPECT_TRUE(
+        std::regex_match(Narrow(pasted->GetId()), std::regex("CE(-(0|[1-9a-f][0-9a-f]{0,7})){4}")));
     EXPECT_EQ(Ticks(pasted->GetLastModified()), Ticks(Utc(2011, 6, 19, 14, 31)));
     EXPECT_FALSE(pasted->IsModified());
     EXPECT_EQ(pasted->GetReloadState(), CJob::kReloadUnchanged);

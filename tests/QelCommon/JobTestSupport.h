@@ -28,13 +28,9 @@ class ParisClock {
   ScopedTestClock clock_;
 };
 
-inline std::u16string Text(const CStringLean& s) {
-  return s.GetBuffer();
-}
+inline std::u16string Text(const CStringLean& s) { return s.GetBuffer(); }
 
-inline ULONGLONG Ticks(const FILETIME& time) {
-  return qel::FileTimeToTicks(time);
-}
+inline ULONGLONG Ticks(const FILETIME& time) { return qel::FileTimeToTicks(time); }
 
 // A UTC moment as a FILETIME.
 inline FILETIME Utc(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0,

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "JobTestSupport.h"
-#include "SessionLocale.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobTexts.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
+#include "SessionLocale.h"
 #include "support/TempDataFolder.h"
 #include "wince/Registry.h"
 
