@@ -3,6 +3,7 @@
 // and actions run on the next modal window or popup menu once the event loop shows it.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
 
@@ -16,6 +17,26 @@ inline QApplication& Application() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
+}
+
+// Runs a real event loop, which waits (and so goes idle) between events, until done()
+// holds or the time is up; answers done().
+inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
+  if (done()) {
+    return true;
+  }
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      loop.quit();
+    }
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  poll.start();
+  loop.exec();
+  return done();
 }
 
 // Polls the event loop until find() yields a widget, then runs action on it once.
