@@ -34,6 +34,7 @@ class Handlers : public Base {
   void Handle(UINT nID, const std::string& name) {
     this->OnCommand(nID, [name] { TheLog().push_back(name + " ran"); });
   }
+  void HandleWith(UINT nID, std::function<void()> handler) { this->OnCommand(nID, std::move(handler)); }
   void HandleUpdate(UINT nID, std::function<void(CCmdUI*)> update) { this->OnUpdateCommandUI(nID, std::move(update)); }
 };
 
