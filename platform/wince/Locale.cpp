@@ -1,0 +1,220 @@
+#include "wince/Locale.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "wince/DateTimePicture.h"
+#include "wince/Time.h"
+
+namespace qel {
+
+QLocale SessionLocale() {
+  const QLocale fallback(QLocale::French, QLocale::France);
+  std::string name;
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  name = name.substr(0, name.find_first_of(".@"));  // fr_FR.UTF-8@euro -> fr_FR
+  if (name.empty() || name == "C" || name == "POSIX") {
+    return fallback;
+  }
+  const QLocale locale(QString::fromStdString(name));
+  return locale.language() == QLocale::C ? fallback : locale;
+}
+
+}  // namespace qel
+
+namespace {
+
+constexpr DWORD kValueModifiers = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
+
+std::optional<QLocale> LocaleOf(LCID id) {
+  switch (id) {
+    case LOCALE_NEUTRAL:
+    case LOCALE_USER_DEFAULT:
+    case LOCALE_SYSTEM_DEFAULT:
+      return qel::SessionLocale();
+    case 0x040C:
+      return QLocale(QLocale::French, QLocale::France);
+    case 0x0409:
+      return QLocale(QLocale::English, QLocale::UnitedStates);
+    case 0x0809:
+      return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 0x0407:
+      return QLocale(QLocale::German, QLocale::Germany);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsValidBuffer(LPWSTR buffer, int count) { return count >= 0 && (count == 0 || buffer); }
+
+// Hands a text back by the device's conventions (see wince/Locale.h).
+int CopyOut(const std::u16string& text, LPWSTR buffer, int count) {
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (count == 0) {
+    return needed;
+  }
+  if (count < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = 0;
+  return needed;
+}
+
+int Fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+std::u16string ShortDatePicture(const QLocale& locale) {
+  return qel::DevicePictureFromQt(locale.dateFormat(QLocale::ShortFormat));
+}
+
+std::u16string LongDatePicture(const QLocale& locale) {
+  return qel::DevicePictureFromQt(locale.dateFormat(QLocale::LongFormat));
+}
+
+// The long time format carries the seconds, as the device's time picture does.
+std::u16string TimePicture(const QLocale& locale) {
+  return qel::DevicePictureFromQt(locale.timeFormat(QLocale::LongFormat));
+}
+
+std::u16string YearMonthPicture() { return u"MMMM yyyy"; }
+
+std::u16string SeparatorOr(std::u16string separator, std::u16string fallback) {
+  return separator.empty() ? fallback : separator;
+}
+
+std::optional<std::u16string> LocaleValue(const QLocale& locale, LCTYPE type) {
+  using qel::ToU16;
+  if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7) {
+    return ToU16(locale.dayName(static_cast<int>(type - LOCALE_SDAYNAME1) + 1, QLocale::LongFormat));
+  }
+  if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7) {
+    return ToU16(locale.dayName(static_cast<int>(type - LOCALE_SABBREVDAYNAME1) + 1, QLocale::ShortFormat));
+  }
+  if (type >= LOCALE_SMONTHNAME1 && type <= LOCALE_SMONTHNAME12) {
+    return ToU16(locale.standaloneMonthName(static_cast<int>(type - LOCALE_SMONTHNAME1) + 1,
+                                            QLocale::LongFormat));
+  }
+  if (type >= LOCALE_SABBREVMONTHNAME1 && type <= LOCALE_SABBREVMONTHNAME12) {
+    return ToU16(locale.standaloneMonthName(static_cast<int>(type - LOCALE_SABBREVMONTHNAME1) + 1,
+                                            QLocale::ShortFormat));
+  }
+  switch (type) {
+    case LOCALE_SDECIMAL:
+      return ToU16(locale.decimalPoint());
+    case LOCALE_STHOUSAND:
+      return ToU16(locale.groupSeparator());
+    case LOCALE_SDATE:
+      return SeparatorOr(qel::FirstSeparator(ShortDatePicture(locale), qel::PictureKind::Date), u"/");
+    case LOCALE_STIME:
+      return SeparatorOr(qel::FirstSeparator(TimePicture(locale), qel::PictureKind::Time), u":");
+    case LOCALE_SSHORTDATE:
+      return ShortDatePicture(locale);
+    case LOCALE_SLONGDATE:
+      return LongDatePicture(locale);
+    case LOCALE_STIMEFORMAT:
+      return TimePicture(locale);
+    case LOCALE_SYEARMONTH:
+      return YearMonthPicture();
+    case LOCALE_ITIME:
+      return TimePicture(locale).find(u'H') != std::u16string::npos ? u"1" : u"0";
+    case LOCALE_S1159:
+      return ToU16(locale.amText());
+    case LOCALE_S2359:
+      return ToU16(locale.pmText());
+    case LOCALE_IFIRSTDAYOFWEEK:
+      return qel::ToU16(QString::number(static_cast<int>(locale.firstDayOfWeek()) - 1));
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsValidDate(const SYSTEMTIME& date) {
+  return date.wYear >= 1601 && date.wYear <= 30827 && QDate::isValid(date.wYear, date.wMonth, date.wDay);
+}
+
+bool IsValidTime(const SYSTEMTIME& time) {
+  return time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60 && time.wMilliseconds < 1000;
+}
+
+}  // namespace
+
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int count) {
+  const std::optional<QLocale> qtLocale = LocaleOf(locale);
+  if (!qtLocale || !IsValidBuffer(data, count)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  const std::optional<std::u16string> value = LocaleValue(*qtLocale, type & ~kValueModifiers);
+  if (!value) {
+    return Fail(ERROR_INVALID_FLAGS);
+  }
+  return CopyOut(*value, data, count);
+}
+
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, LPWSTR text,
+                   int count) {
+  constexpr DWORD kPictureFlags = DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH;
+  constexpr DWORD kKnownFlags = kPictureFlags | DATE_USE_ALT_CALENDAR | DATE_LTRREADING |
+                                DATE_RTLREADING | LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
+  const std::optional<QLocale> qtLocale = LocaleOf(locale);
+  if (!qtLocale || !IsValidBuffer(text, count)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  const DWORD pictureFlags = flags & kPictureFlags;
+  if ((flags & ~kKnownFlags) || (pictureFlags & (pictureFlags - 1)) || (picture && pictureFlags)) {
+    return Fail(ERROR_INVALID_FLAGS);
+  }
+  SYSTEMTIME today{};
+  if (!date) {
+    GetLocalTime(&today);
+    date = &today;
+  }
+  if (!IsValidDate(*date)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  std::u16string ownPicture;
+  if (!picture) {
+    ownPicture = (flags & DATE_LONGDATE)    ? LongDatePicture(*qtLocale)
+                 : (flags & DATE_YEARMONTH) ? YearMonthPicture()
+                                            : ShortDatePicture(*qtLocale);
+  }
+  return CopyOut(qel::WriteDate(*qtLocale, *date, picture ? std::u16string_view(picture) : ownPicture),
+                 text, count);
+}
+
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR picture, LPWSTR text,
+                   int count) {
+  constexpr DWORD kKnownFlags = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER |
+                                TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP;
+  const std::optional<QLocale> qtLocale = LocaleOf(locale);
+  if (!qtLocale || !IsValidBuffer(text, count)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (flags & ~kKnownFlags) {
+    return Fail(ERROR_INVALID_FLAGS);
+  }
+  SYSTEMTIME now{};
+  if (!time) {
+    GetLocalTime(&now);
+    time = &now;
+  }
+  if (!IsValidTime(*time)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  const std::u16string ownPicture = picture ? std::u16string() : TimePicture(*qtLocale);
+  return CopyOut(qel::WriteTime(*qtLocale, *time, picture ? std::u16string_view(picture) : ownPicture,
+                                flags & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP)),
+                 text, count);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// An open lock file. It owns its descriptor, and with it the whole-file flock taken through it:
+// a flock belongs to the open file description, so two LockFile objects on one path are two
+// separate lock holders even inside one process, and closing (or the process ending) drops the
+// lock. The descriptor is not inherited by programs this process executes.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+class LockFile {
+ public:
+  enum class Result { Locked, Busy, Failed };
+
+  // Opens the file for reading and writing, created (mode 0600) when missing. IsOpen() tells
+  // whether that worked; Error() holds the errno value when it did not.
+  explicit LockFile(const std::filesystem::path& path);
+  ~LockFile();
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  int Error() const { return error_; }
+
+  // Without waiting: Busy when another holder has a conflicting lock. Taking the other kind of
+  // lock than the one held converts it (not atomically: flock drops the old one first).
+  Result TryLockExclusive();
+  Result TryLockShared();
+  // Waits as long as it takes.
+  Result LockExclusive();
+  void Unlock();
+
+  // The first `size` bytes of the file, fewer when it is shorter.
+  std::string ReadHead(std::size_t size) const;
+  bool WriteHead(std::string_view bytes);
+
+ private:
+  Result Lock(int operation);
+
+  int descriptor_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,95 @@
+#pragma once
+// Who holds one mutex, as seen from this process. Every handle of one name in this process shares
+// one MutexOwnership, which keeps the holding thread, its take count and, for a named mutex, the
+// two lock files in the data folder's "locks" folder that extend the mutex to other processes:
+//  - <name>.lock is held with flock(LOCK_EX) while a thread of this process holds the mutex. Its
+//    first bytes record "held" or "free": a taker that finds "held" knows that the previous holder
+//    ended without releasing (its process died, or its handle was closed) and hears WAIT_ABANDONED.
+//  - <name>.open is held with flock(LOCK_SH) while this process has a handle of the name open;
+//    a process that cannot take it exclusively knows that the name already exists elsewhere.
+// Names are escaped into file names (and hashed when long), one file name per name. The files
+// stay in place after use: removing a lock file that another process may be opening would split
+// one name into two locks.
+// Handles do not survive fork(): a child process opens its own.
+// A thread that ends while holding a mutex is not noticed (the program has one thread): the
+// mutex stays held until the handles it took it through are closed or the process ends.
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "wince/LockFile.h"
+#include "wince/WinCETypes.h"
+
+namespace qel {
+
+struct MutexNameTable;
+
+class MutexOwnership {
+ public:
+  struct Opened {
+    std::shared_ptr<MutexOwnership> ownership;  // null on failure, with the last error set
+    bool existed = false;  // a handle of the name was already open here or in another process
+  };
+
+  static Opened OpenNamed(std::u16string_view name);
+  static std::shared_ptr<MutexOwnership> CreateUnnamed();
+  // A handle of a named mutex goes away; the last one here closes the lock files.
+  static void CloseNamed(std::shared_ptr<MutexOwnership> ownership);
+
+  ~MutexOwnership();
+  MutexOwnership(const MutexOwnership&) = delete;
+  MutexOwnership& operator=(const MutexOwnership&) = delete;
+
+  bool IsNamed() const { return ownerFile_.has_value(); }
+
+  // The calls behind WaitForSingleObject and ReleaseMutex; `handle` tells which handle the take
+  // goes to, so that closing that handle gives back what it still holds.
+  DWORD Wait(const void* handle, DWORD milliseconds);
+  BOOL Release(const void* handle);
+  // The handle is closed: what it still holds is released, and the next taker hears
+  // WAIT_ABANDONED, as when a holder ends without releasing.
+  void DropHandle(const void* handle);
+
+ private:
+  class Deadline;
+  class Tag {
+    explicit Tag() = default;
+    friend class MutexOwnership;
+  };
+
+ public:
+  // For OpenNamed and CreateUnnamed only (make_shared needs them public; Tag is private).
+  MutexOwnership(Tag, std::string key);
+
+ private:
+  bool OpenLockFiles(const std::filesystem::path& folder, const std::string& stem, bool* existed);
+  bool InCreatingProcess() const;
+  bool WaitForOtherThreads(std::unique_lock<std::mutex>& guard, const Deadline& deadline);
+  LockFile::Result LockOwnerFile(const Deadline& deadline);
+  bool MarkHeldAndFindAbandoned();
+  void GiveUp(bool cleanly);
+
+  const pid_t process_;
+  const std::string key_;  // the name table's key (the ownership lock file's path); empty: unnamed
+  std::shared_ptr<MutexNameTable> table_;  // kept alive while a handle of a name is open
+  std::optional<LockFile> ownerFile_;
+  std::optional<LockFile> openFile_;
+
+  std::mutex lock_;
+  std::condition_variable released_;
+  std::thread::id owner_;  // the holding thread, or the one trying for the lock file; none: free
+  DWORD count_ = 0;
+  std::map<const void*, DWORD> takesByHandle_;
+  bool abandoned_ = false;  // for a mutex without lock file: its holder's handle was closed
+};
+
+}  // namespace qel
