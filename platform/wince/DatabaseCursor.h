@@ -27,6 +27,7 @@ class DatabaseCursor : public KernelObject {
                  std::vector<SORTORDERSPECEX> orders, size_t position, bool autoIncrement);
 
   ObjectStoreConnection& Connection() { return *connection_; }
+  const std::shared_ptr<ObjectStoreConnection>& SharedConnection() const { return connection_; }
 
   // The calls of the same names; each throws StoreFailure or StoreSqliteFailure on failure.
   CEOID Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index);

@@ -174,8 +174,8 @@ TEST(ObjectStoreDatabase, OpensTheSortOrderAskedFor) {
   Database byCount(oid);
   Database byName(oid, CEDB_AUTOINCREMENT, &byTitle);
   ASSERT_TRUE(byName.IsOpen());
-  EXPECT_EQ(Read(byCount.get()).properties[1], Text(kTitle, u"b"));
-  EXPECT_EQ(Read(byName.get()).properties[1], Text(kTitle, u"A"));
+  EXPECT_EQ(Read(byCount.get()).properties, (std::vector<Property>{Int(kCount, 1), Text(kTitle, u"b")}));
+  EXPECT_EQ(Read(byName.get()).properties, (std::vector<Property>{Int(kCount, 2), Text(kTitle, u"A")}));
 }
 
 TEST(ObjectStoreDatabase, RecordInformationNamesItsDatabase) {
