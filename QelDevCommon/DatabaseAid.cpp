@@ -1,6 +1,7 @@
 #include "QelDevCommon/DatabaseAid.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "QelCommon/LogSite.h"
 #include "wince/KernelObject.h"
@@ -81,6 +82,12 @@ CEOID CDatabaseAid::FindDatabase(LPCWSTR name, CEOIDINFOEX* info) {
 }
 
 CEOID CDatabaseAid::CreateDatabase(LPCWSTR name) {
+  const std::u16string_view text = name ? std::u16string_view(name) : std::u16string_view();
+  if (text.empty() || text.size() > static_cast<size_t>(kMaxNameLength)) {
+    // Cut to fit, it would be another database.
+    lastError_ = ERROR_INVALID_PARAMETER;
+    return 0;
+  }
   CEDBASEINFOEX info{};
   info.wVersion = CEDBASEINFOEX_VERSION;
   info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDTYPE;
@@ -91,9 +98,7 @@ CEOID CDatabaseAid::CreateDatabase(LPCWSTR name) {
       info.rgSortSpecs[i] = sortSpecs_[i];
     }
   }
-  for (int i = 0; name && name[i] && i < kMaxNameLength; ++i) {
-    info.szDbaseName[i] = name[i];
-  }
+  text.copy(info.szDbaseName, kMaxNameLength);
   info.dwDbaseType = kDatabaseType;
   const CEOID oid = CeCreateDatabaseEx2(&volume_, &info);
   if (oid == 0) {
