@@ -282,3 +282,31 @@ TEST(CQelUtilLeanDevice, HighDpiAboveOneHundredThirtyDotsPerInch) {
 TEST(CQelUtilLeanDevice, CurrentSystemIsNotOld) { EXPECT_FALSE(IsOldOsVersion()); }
 
 }  // namespace
+
+namespace {
+
+TEST(CQelUtilLean, BuildDateIsShownAsTheLocaleLongDate) {
+  // LC_ALL=fr_FR.UTF-8 for every test.
+  struct Case {
+    const char* buildDate;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Jun 19 2011", "dimanche 19 juin 2011"},
+      {"Jan  1 2024", "lundi 1 janvier 2024"},  // the compiler pads a one-digit day
+      {" \tDec 31 1999\n", "vendredi 31 décembre 1999"},
+      {"Jun 19", "Jun 19"},
+      {"2011-06-19", "2011-06-19"},
+      {"Jun 19 2011 12:00", "Jun 19 2011 12:00"},
+      {"jun 19 2011", "jun 19 2011"},  // month names match exactly
+      {"Feb 30 2011", "Feb 30 2011"},
+      {"Jun 19 67547", "Jun 19 67547"},  // no year of a date
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Narrow(GetBuildDateText(c.buildDate)), c.expected) << c.buildDate;
+  }
+  EXPECT_TRUE(GetBuildDateText(nullptr).IsNull());
+}
+
+}  // namespace
