@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <QString>
 
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
@@ -258,8 +257,9 @@ TEST(CQelUtilLeanDevice, DarkToolbarFollowsTheCaptionUnlessTheSettingForcesIt) {
     }
     DetectDarkToolbar();
     EXPECT_EQ(UseDarkToolbarStyle(), c.dark);
-    EXPECT_EQ(CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", false, true).IsOpen(),
-              c.keyPresent)
+    EXPECT_EQ(
+        CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", false, true).IsOpen(),
+        c.keyPresent)
         << "the detection creates no key";
   }
   SetCaptionColour(kGreyCaption);
