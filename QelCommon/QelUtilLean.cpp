@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "QelCommon/DateTimeLean.h"
 #include "QelCommon/LogSite.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelCommon/StringTokenizerLean.h"
@@ -28,6 +29,28 @@ constexpr int kIdNumbersLength = 4 * 9;
 
 bool EndsWithBackslash(const CStringLean& text) {
   return text.GetLength() > 0 && text.GetBuffer()[text.GetLength() - 1] == u'\\';
+}
+
+// The compiler's date text in wide characters: its characters are ASCII, and any other byte is
+// taken as the Latin-1 character of that code, as the device's Western code page reads it.
+CStringLean WidenBuildDate(const char* text) {
+  std::u16string wide;
+  for (const char* c = text; *c; ++c) {
+    wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+  }
+  return CStringLean(wide.c_str());
+}
+
+// 1 to 12 for "Jan" to "Dec" (exact), else 0.
+int MonthOfAbbreviation(const CStringLean& name) {
+  static constexpr LPCWSTR kMonths[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                        u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+  for (int month = 1; month <= 12; ++month) {
+    if (name == kMonths[month - 1]) {
+      return month;
+    }
+  }
+  return 0;
 }
 
 bool IsGrey(COLORREF colour) {
@@ -123,6 +146,31 @@ CStringLean GetModuleFileNameText(HMODULE module) {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+CStringLean GetBuildDateText(const char* buildDate) {
+  if (!buildDate) {
+    return CStringLean();
+  }
+  const CStringLean text = WidenBuildDate(buildDate);
+  CStringTokenizerLean scanner(text.GetBuffer());
+  CStringArrayLean parts;
+  scanner.Split(parts, u" \t\n", true, true);
+  if (parts.GetCount() != 3) {
+    return text;
+  }
+  const LONG day = parts.GetAt(1).ToInt();
+  const LONG year = parts.GetAt(2).ToInt();
+  SYSTEMTIME date{};
+  date.wMonth = static_cast<WORD>(MonthOfAbbreviation(parts.GetAt(0)));
+  date.wDay = static_cast<WORD>(day);
+  date.wYear = static_cast<WORD>(year);
+  FILETIME time{};
+  // A month, day or year that makes no date: the text as it came.
+  if (day != date.wDay || year != date.wYear || !SystemTimeToFileTime(&date, &time)) {
+    return text;
+  }
+  return FormatDate(time, true, kDateStyleLong);
 }
 
 bool FileExists(LPCWSTR path) {

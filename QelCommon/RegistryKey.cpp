@@ -54,10 +54,9 @@ CRegistryKey::~CRegistryKey() {
 }
 
 void CRegistryKey::OpenOrCreate(bool create) {
-  const LONG result =
-      create ? RegCreateKeyExW(root_, path_.GetBuffer(), 0, nullptr, 0, access_, nullptr,
-                               &handle_, nullptr)
-             : RegOpenKeyExW(root_, path_.GetBuffer(), 0, access_, &handle_);
+  const LONG result = create ? RegCreateKeyExW(root_, path_.GetBuffer(), 0, nullptr, 0, access_,
+                                               nullptr, &handle_, nullptr)
+                             : RegOpenKeyExW(root_, path_.GetBuffer(), 0, access_, &handle_);
   if (result != ERROR_SUCCESS) {
     handle_ = nullptr;
   }
@@ -67,8 +66,8 @@ HRESULT CRegistryKey::Open() {
   if (IsOpen()) {
     return S_OK;
   }
-  const LONG result = RegCreateKeyExW(root_, path_.GetBuffer(), 0, nullptr, 0, access_, nullptr,
-                                      &handle_, nullptr);
+  const LONG result =
+      RegCreateKeyExW(root_, path_.GetBuffer(), 0, nullptr, 0, access_, nullptr, &handle_, nullptr);
   if (result != ERROR_SUCCESS) {
     handle_ = nullptr;
     return HRESULT_FROM_WIN32(static_cast<DWORD>(result));
@@ -165,8 +164,8 @@ CRegistryKeyList* CRegistryKey::GetSubKeys() {
     while (result == ERROR_MORE_DATA && capacity <= kLargestBuffer) {
       name.assign(capacity, u'\0');
       DWORD length = capacity;
-      result = RegEnumKeyExW(handle_, index, name.data(), &length, nullptr, nullptr, nullptr,
-                             nullptr);
+      result =
+          RegEnumKeyExW(handle_, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
       capacity *= 2;
     }
     if (result != ERROR_SUCCESS) {

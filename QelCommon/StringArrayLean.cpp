@@ -10,7 +10,7 @@ CStringArrayLean::Storage* CStringArrayLean::NewStorage(int capacity, int count)
   auto* storage = new Storage{capacity, (count >= 0 && count <= capacity) ? count : 0,
                               new CStringLean*[static_cast<size_t>(capacity)], 1};
   for (int i = 0; i < capacity; ++i) {
-    storage->slots[i] = new CStringLean();
+    storage->slotArray[i] = new CStringLean();
   }
   return storage;
 }
@@ -20,9 +20,9 @@ void CStringArrayLean::Release(Storage* storage) {
     return;
   }
   for (int i = 0; i < storage->capacity; ++i) {
-    delete storage->slots[i];
+    delete storage->slotArray[i];
   }
-  delete[] storage->slots;
+  delete[] storage->slotArray;
   delete storage;
 }
 
@@ -32,7 +32,7 @@ void CStringArrayLean::OwnStorage() {
   }
   Storage* own = NewStorage(storage_->capacity, storage_->count);
   for (int i = 0; i < storage_->count; ++i) {
-    *own->slots[i] = *storage_->slots[i];
+    *own->slotArray[i] = *storage_->slotArray[i];
   }
   --storage_->refs;
   storage_ = own;
@@ -44,13 +44,13 @@ void CStringArrayLean::GrowWhenFull() {
   }
   // An array built without room still takes its first element.
   const int capacity = storage_->capacity > 0 ? storage_->capacity * 2 : 1;
-  auto** slots = new CStringLean*[static_cast<size_t>(capacity)];
-  std::copy(storage_->slots, storage_->slots + storage_->capacity, slots);
+  auto** slotArray = new CStringLean*[static_cast<size_t>(capacity)];
+  std::copy(storage_->slotArray, storage_->slotArray + storage_->capacity, slotArray);
   for (int i = storage_->capacity; i < capacity; ++i) {
-    slots[i] = new CStringLean();
+    slotArray[i] = new CStringLean();
   }
-  delete[] storage_->slots;
-  storage_->slots = slots;
+  delete[] storage_->slotArray;
+  storage_->slotArray = slotArray;
   storage_->capacity = capacity;
 }
 
@@ -94,12 +94,12 @@ const CStringLean& CStringArrayLean::GetAt(int index) const {
   if (index < 0 || index >= storage_->count) {
     return outside;
   }
-  return *storage_->slots[index];
+  return *storage_->slotArray[index];
 }
 
 int CStringArrayLean::IndexOf(const CStringLean& string) const {
   for (int i = 0; i < storage_->count; ++i) {
-    if (*storage_->slots[i] == string) {
+    if (*storage_->slotArray[i] == string) {
       return i;
     }
   }
@@ -125,7 +125,7 @@ int CStringArrayLean::Add(const CStringLean& string, int tag) {
   OwnStorage();
   GrowWhenFull();
   const int index = storage_->count;
-  CStringLean& slot = *storage_->slots[index];
+  CStringLean& slot = *storage_->slotArray[index];
   slot = string;
   slot.SetTag(tag);
   ++storage_->count;
@@ -137,7 +137,7 @@ void CStringArrayLean::SetAt(int index, const CStringLean& string) {
     return;
   }
   OwnStorage();
-  *storage_->slots[index] = string;
+  *storage_->slotArray[index] = string;
 }
 
 void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
@@ -149,9 +149,9 @@ void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
   OwnStorage();
   GrowWhenFull();
   for (int i = storage_->count; i > index; --i) {
-    *storage_->slots[i] = *storage_->slots[i - 1];
+    *storage_->slotArray[i] = *storage_->slotArray[i - 1];
   }
-  *storage_->slots[index] = inserted;
+  *storage_->slotArray[index] = inserted;
   ++storage_->count;
 }
 
@@ -160,11 +160,11 @@ void CStringArrayLean::RemoveAt(int index) {
     return;
   }
   OwnStorage();
-  CStringLean** slots = storage_->slots;
-  delete slots[index];
-  std::copy(slots + index + 1, slots + storage_->count, slots + index);
+  CStringLean** slotArray = storage_->slotArray;
+  delete slotArray[index];
+  std::copy(slotArray + index + 1, slotArray + storage_->count, slotArray + index);
   --storage_->count;
-  slots[storage_->count] = new CStringLean();
+  slotArray[storage_->count] = new CStringLean();
 }
 
 void CStringArrayLean::RemoveAll() {
@@ -173,7 +173,7 @@ void CStringArrayLean::RemoveAll() {
   }
   OwnStorage();
   while (storage_->count > 0) {
-    storage_->slots[--storage_->count]->SetNull();
+    storage_->slotArray[--storage_->count]->SetNull();
   }
 }
 
@@ -198,25 +198,25 @@ void CStringArrayLean::MergeSort(CStringArrayLean& merged, int first, int last) 
   MergeSort(merged, first, middle);
   MergeSort(merged, middle + 1, last);
 
-  CStringLean** slots = storage_->slots;
+  CStringLean** slotArray = storage_->slotArray;
   int left = first;
   int right = middle + 1;
   int out = first;
   while (left <= middle && right <= last) {
     // The left element goes first when both compare equal: equal elements keep their order.
-    if (slots[left]->Compare(*slots[right], true) <= 0) {
-      merged.SetAt(out++, *slots[left++]);
+    if (slotArray[left]->Compare(*slotArray[right], true) <= 0) {
+      merged.SetAt(out++, *slotArray[left++]);
     } else {
-      merged.SetAt(out++, *slots[right++]);
+      merged.SetAt(out++, *slotArray[right++]);
     }
   }
   while (left <= middle) {
-    merged.SetAt(out++, *slots[left++]);
+    merged.SetAt(out++, *slotArray[left++]);
   }
   while (right <= last) {
-    merged.SetAt(out++, *slots[right++]);
+    merged.SetAt(out++, *slotArray[right++]);
   }
   for (int i = last; i >= first; --i) {
-    *slots[i] = merged.GetAt(i);
+    *slotArray[i] = merged.GetAt(i);
   }
 }

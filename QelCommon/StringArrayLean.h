@@ -41,7 +41,7 @@ class CStringArrayLean {
   struct Storage {
     int capacity;
     int count;
-    CStringLean** slots;  // capacity heap strings; those from count on are null strings
+    CStringLean** slotArray;  // capacity heap strings; those from count on are null strings
     LONG refs;
   };
 

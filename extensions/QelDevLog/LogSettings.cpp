@@ -59,12 +59,9 @@ LogSettings LogSettings::Read(std::u16string_view module) {
     LPCWSTR name;
     DWORD levels;
   } categories[] = {
-      {u"LevelProtocol", kLogStartStop},
-      {u"LevelErrors", kLogFailure},
-      {u"LevelWarnings", kLogUnexpected},
-      {u"LevelInfo", kLogProgress},
-      {u"LevelVerbose", kLogVerbose},
-      {u"LevelEnterLeave", kLogArguments | kLogResults},
+      {u"LevelProtocol", kLogStartStop},  {u"LevelErrors", kLogFailure},
+      {u"LevelWarnings", kLogUnexpected}, {u"LevelInfo", kLogProgress},
+      {u"LevelVerbose", kLogVerbose},     {u"LevelEnterLeave", kLogArguments | kLogResults},
   };
   for (const auto& category : categories) {
     if (key.ReadDword(category.name) != 0) {

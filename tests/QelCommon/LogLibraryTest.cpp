@@ -83,8 +83,9 @@ class LogLibraryTest : public ::testing::Test {
 
 TEST_F(LogLibraryTest, NothingIsLoadedFromOutsideTheRecordedInstallationFolder) {
   // A copy of the real library where a changed InstallPath could point.
-  qel::test::TempDataFolder elsewhere;
-  fs::copy_file(qel::InstallFolder() / "libQelDevLog.so", elsewhere.Path() / "libQelDevLog.so");
+  const fs::path elsewhere = device_.Path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file(qel::InstallFolder() / "libQelDevLog.so", elsewhere / "libQelDevLog.so");
   struct Case {
     const char* name;
     bool keyPresent;
@@ -93,7 +94,7 @@ TEST_F(LogLibraryTest, NothingIsLoadedFromOutsideTheRecordedInstallationFolder) 
   const std::vector<Case> cases = {
       {"no installation folder recorded", false, u""},
       {"empty installation folder", true, u""},
-      {"installation folder elsewhere", true, qel::ToDevicePath(elsewhere.Path())},
+      {"installation folder elsewhere", true, qel::ToDevicePath(elsewhere)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,14 +129,13 @@ TEST_F(LogLibraryTest, LibraryWithQelLogWriteAloneGetsWritesOnly) {
 
   TraceOneOfEach();
   QEL_LOG_SITE("CTraced::Method", kLogArguments).Write(u"name = %s", LogText(nullptr));
-  QEL_LOG_SITE("CTraced::Method", kLogArguments).WriteLevel(kLogFailure, u"id = '%s'",
-                                                            LogText(CStringLean()));
+  QEL_LOG_SITE("CTraced::Method", kLogArguments)
+      .WriteLevel(kLogFailure, u"id = '%s'", LogText(CStringLean()));
   unsetenv("QEL_TEST_LOG_CALLS");
 
   const std::vector<std::string> expected = {
-      "4|argument 4",        "8|result 8",        "16|failure 16",      "64|unexpected 64",
-      "256|progress 256",    "512|verbose 512",   "1024|start 1024",    "4|name = NULL",
-      "16|id = 'NULL'",
+      "4|argument 4",    "8|result 8",      "16|failure 16", "64|unexpected 64", "256|progress 256",
+      "512|verbose 512", "1024|start 1024", "4|name = NULL", "16|id = 'NULL'",
   };
   EXPECT_EQ(ReadLines(calls), expected);
   EXPECT_FALSE(fs::exists(LogFile()));
@@ -144,11 +144,11 @@ TEST_F(LogLibraryTest, LibraryWithQelLogWriteAloneGetsWritesOnly) {
 TEST_F(LogLibraryTest, StartRecordReachesTheLogFile) {
   LoadRealLibrary();
   const qel::LogEntryPoints& bound = qel::BoundLogEntryPoints();
-  for (auto entry : {reinterpret_cast<void*>(bound.init), reinterpret_cast<void*>(bound.exit),
-                     reinterpret_cast<void*>(bound.write), reinterpret_cast<void*>(bound.writeEnter),
-                     reinterpret_cast<void*>(bound.writeLeave),
-                     reinterpret_cast<void*>(bound.setWriteToFile),
-                     reinterpret_cast<void*>(bound.getWriteToFile)}) {
+  for (auto entry :
+       {reinterpret_cast<void*>(bound.init), reinterpret_cast<void*>(bound.exit),
+        reinterpret_cast<void*>(bound.write), reinterpret_cast<void*>(bound.writeEnter),
+        reinterpret_cast<void*>(bound.writeLeave), reinterpret_cast<void*>(bound.setWriteToFile),
+        reinterpret_cast<void*>(bound.getWriteToFile)}) {
     EXPECT_NE(entry, nullptr);
   }
   QEL_LOG_SITE("CQelDevApp::InitInstance", kLogStartStop)
@@ -158,7 +158,8 @@ TEST_F(LogLibraryTest, StartRecordReachesTheLogFile) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(EndsWith(lines[0], " [1024] QelDev.exe version 1.0 build 7 started.")) << lines[0];
   // Local time with milliseconds first: "2024-05-01 14:03:07.123".
-  EXPECT_EQ(lines[0].size(), 23 + std::string(" [1024] QelDev.exe version 1.0 build 7 started.").size());
+  EXPECT_EQ(lines[0].size(),
+            23 + std::string(" [1024] QelDev.exe version 1.0 build 7 started.").size());
   EXPECT_EQ(lines[0][4], '-');
   EXPECT_EQ(lines[0][10], ' ');
   EXPECT_EQ(lines[0][19], '.');

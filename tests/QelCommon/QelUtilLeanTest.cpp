@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <QString>
 
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
@@ -258,8 +257,9 @@ TEST(CQelUtilLeanDevice, DarkToolbarFollowsTheCaptionUnlessTheSettingForcesIt) {
     }
     DetectDarkToolbar();
     EXPECT_EQ(UseDarkToolbarStyle(), c.dark);
-    EXPECT_EQ(CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", false, true).IsOpen(),
-              c.keyPresent)
+    EXPECT_EQ(
+        CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", false, true).IsOpen(),
+        c.keyPresent)
         << "the detection creates no key";
   }
   SetCaptionColour(kGreyCaption);
@@ -280,5 +280,33 @@ TEST(CQelUtilLeanDevice, HighDpiAboveOneHundredThirtyDotsPerInch) {
 }
 
 TEST(CQelUtilLeanDevice, CurrentSystemIsNotOld) { EXPECT_FALSE(IsOldOsVersion()); }
+
+}  // namespace
+
+namespace {
+
+TEST(CQelUtilLean, BuildDateIsShownAsTheLocaleLongDate) {
+  // LC_ALL=fr_FR.UTF-8 for every test.
+  struct Case {
+    const char* buildDate;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Jun 19 2011", "dimanche 19 juin 2011"},
+      {"Jan  1 2024", "lundi 1 janvier 2024"},  // the compiler pads a one-digit day
+      {" \tDec 31 1999\n", "vendredi 31 décembre 1999"},
+      {"Jun 19", "Jun 19"},
+      {"2011-06-19", "2011-06-19"},
+      {"Jun 19 2011 12:00", "Jun 19 2011 12:00"},
+      {"jun 19 2011", "jun 19 2011"},  // month names match exactly
+      {"Feb 30 2011", "Feb 30 2011"},
+      {"Jun 19 67547", "Jun 19 67547"},  // no year of a date
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Narrow(GetBuildDateText(c.buildDate)), c.expected) << c.buildDate;
+  }
+  EXPECT_TRUE(GetBuildDateText(nullptr).IsNull());
+}
 
 }  // namespace

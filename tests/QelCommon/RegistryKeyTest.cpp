@@ -180,8 +180,7 @@ TEST_F(RegistryKeyTest, RecursiveDeleteRemovesTheWholeTree) {
                        u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct\\B"}) {
     CRegistryKey(HKEY_LOCAL_MACHINE, path, true, false).WriteDword(u"Position", 1);
   }
-  CRegistryKey tree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct", false,
-                    false);
+  CRegistryKey tree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct", false, false);
   EXPECT_TRUE(tree.Delete(true));
   EXPECT_FALSE(tree.IsOpen());
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct"));
@@ -202,7 +201,8 @@ TEST_F(RegistryKeyTest, DeleteSubKeyOfAMissingKeyFailsAndCreatesNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parent.DeleteSubKey(c.name, true), c.deleted);
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, (std::u16string(kSettings) + u"\\" + c.name).c_str()));
+    EXPECT_FALSE(
+        KeyExists(HKEY_LOCAL_MACHINE, (std::u16string(kSettings) + u"\\" + c.name).c_str()));
   }
 }
 

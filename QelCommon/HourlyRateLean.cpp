@@ -1,0 +1,151 @@
+#include "QelCommon/HourlyRateLean.h"
+
+#include <cmath>
+
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/StringTokenizerLean.h"
+
+namespace {
+
+// Bucket count (and initial capacity) of the exception list.
+constexpr int kExceptionBuckets = 100;
+// 2^31: the first magnitude of hundredths that no longer fits in a signed 32-bit number.
+constexpr float kHundredthsLimit = 2147483648.0f;
+
+}  // namespace
+
+CHourlyRateLean::CHourlyRateLean(bool makeNew) : CQelTypeLean(makeNew) {
+  SetKind(kKindHourlyRate);
+}
+
+CHourlyRateLean::~CHourlyRateLean() = default;
+
+CQelTypeLean* CHourlyRateLean::Clone() const {
+  return FinishClone(new CHourlyRateLean(false));
+}
+
+void CHourlyRateLean::GetDisplayName(CStringLean& out) const {
+  out = GetName();
+}
+
+// --- Amounts ---------------------------------------------------------------------------------
+
+bool CHourlyRateLean::AmountToHundredths(float amount, LONG& hundredths) {
+  if (!std::isfinite(amount)) {
+    return false;
+  }
+  // Single precision throughout; the 0.00001 makes up for two-decimal amounts that float
+  // stores a little below their value (4.2 is 4.19999...). A negative amount is handled by its
+  // magnitude so that -4.20 gives -420 like 4.20 gives 420.
+  const float magnitude = std::fabs(amount);
+  const float shifted = magnitude + 0.00001f;
+  const float scaled = shifted * 100.0f;
+  if (scaled >= kHundredthsLimit) {
+    return false;
+  }
+  const LONG truncated = static_cast<LONG>(scaled);
+  hundredths = amount < 0 ? -truncated : truncated;
+  return true;
+}
+
+float CHourlyRateLean::HundredthsToAmount(LONG hundredths) {
+  return static_cast<float>(hundredths) * 0.01f;
+}
+
+CStringArrayLean CHourlyRateLean::SplitSecondText() const {
+  CStringArrayLean items;
+  CStringTokenizerLean(GetSecondText().GetBuffer()).Split(items, u"\n", false, true);
+  return items;
+}
+
+void CHourlyRateLean::StoreAmountAndUnit(const CStringLean& amount, const CStringLean& unit) {
+  SetSecondText(amount + CStringLean(u"\n") + unit);
+}
+
+float CHourlyRateLean::GetRate() const {
+  const CStringArrayLean items = SplitSecondText();
+  if (items.GetCount() == 0) {
+    return 0.0f;
+  }
+  return HundredthsToAmount(items.GetAt(0).ToInt());
+}
+
+bool CHourlyRateLean::SetRate(float rate) {
+  LONG hundredths = 0;
+  if (!AmountToHundredths(rate, hundredths)) {
+    return false;
+  }
+  StoreAmountAndUnit(CStringLean(static_cast<int>(hundredths)), GetUnit());
+  return true;
+}
+
+CStringLean CHourlyRateLean::GetUnit() const {
+  const CStringArrayLean items = SplitSecondText();
+  return items.GetCount() >= 2 ? items.GetAt(1) : CStringLean();
+}
+
+void CHourlyRateLean::SetUnit(const CStringLean& unit) {
+  const CStringArrayLean items = SplitSecondText();
+  const CStringLean amount = items.GetCount() > 0 ? items.GetAt(0) : CStringLean(u"");
+  StoreAmountAndUnit(amount, unit);
+}
+
+// --- Exceptions ------------------------------------------------------------------------------
+
+CQelTypeListLean* CHourlyRateLean::GetExceptions() {
+  if (!exceptions_) {
+    exceptions_ = std::make_unique<CQelTypeListLean>(true, kExceptionBuckets);
+    ParseExceptions(StoredExtraText());
+  }
+  return exceptions_.get();
+}
+
+void CHourlyRateLean::ParseExceptions(const CStringLean& text) {
+  if (!exceptions_) {
+    return;
+  }
+  // The text may be the stored extra text itself, which the emptied list must not change.
+  const CStringLean records = text;
+  exceptions_->RemoveAll(true);
+  if (records.GetLength() == 0) {
+    return;
+  }
+  CStringArrayLean fields;
+  CStringTokenizerLean(records.GetBuffer()).Split(fields, u"\n", false, false);
+  const int count = fields.GetCount();
+  for (int start = 0; start + CHourlyRateExceptionLean::kFieldCount <= count;
+       start += CHourlyRateExceptionLean::kFieldCount) {
+    auto* exception = new CHourlyRateExceptionLean(fields, start);
+    exception->SetOwner(this);
+    exceptions_->AddType(exception);
+  }
+}
+
+void CHourlyRateLean::BuildExtraText(CStringLean& out) const {
+  if (exceptions_) {
+    CStringLean text(u"");
+    for (int i = 0; i < exceptions_->GetCount(); ++i) {
+      // Only exceptions belong in the list; anything else would break the record structure.
+      const auto* exception = dynamic_cast<const CHourlyRateExceptionLean*>(exceptions_->GetAt(i));
+      if (exception) {
+        CStringLean record;
+        exception->ToText(record);
+        text.Append(record);
+      }
+    }
+    ReplaceExtraTextSilently(text);
+  }
+  out = StoredExtraText();
+}
+
+void CHourlyRateLean::GetExtraText(CStringLean& out) const {
+  BuildExtraText(out);
+}
+
+void CHourlyRateLean::SetExtraText(const CStringLean& text) {
+  // Compared with the current exceptions, not with a text the list has since moved away from.
+  CStringLean current;
+  BuildExtraText(current);
+  CQelTypeLean::SetExtraText(text);
+  ParseExceptions(StoredExtraText());
+}
