@@ -1,0 +1,441 @@
+#include "wince/DatabaseCursor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wince/ObjectStoreCatalog.h"
+#include "wince/SortKey.h"
+
+namespace qel {
+
+namespace {
+
+// Above every key: keys begin with a tag byte of 0 to 2, or are empty.
+const std::string kBeyondAllKeys = "\xFF";
+// A seek's index is counted from the end when the record is at most this many from it.
+constexpr std::int64_t kCountFromEndLimit = 4096;
+
+std::string KeyColumn(size_t position) { return "k" + std::to_string(position); }
+
+// The statements of one kept order; the column name comes from our own table, never from input.
+std::string Sql(const char* pattern, const std::string& column) {
+  std::string sql;
+  for (const char* c = pattern; *c; ++c) {
+    if (*c == '@') {
+      sql += column;
+    } else {
+      sql += *c;
+    }
+  }
+  return sql;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool IsUnique(const SORTORDERSPECEX& order) {
+  if (order.wKeyFlags & CEDB_SORT_UNIQUE) {
+    return true;
+  }
+  for (int i = 0; i < order.wNumProps; ++i) {
+    if (order.rgdwFlags[i] & CEDB_SORT_UNIQUE) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection, CEOID database,
+                               std::vector<SORTORDERSPECEX> orders, size_t position, bool autoIncrement)
+    : connection_(std::move(connection)),
+      database_(database),
+      orders_(std::move(orders)),
+      position_(position),
+      autoIncrement_(autoIncrement) {
+  const std::string k = KeyColumn(position_);
+  auto prepare = [&](const std::string& pattern) { return &connection_->Statement(Sql(pattern.c_str(), k)); };
+  const std::string records = " FROM records WHERE db = ?1 AND @ IS NOT NULL AND ";
+  const char* conditions[kRangeCount] = {"@ = ?2 AND oid >= ?3", "@ = ?2 AND oid > ?3", "@ = ?2 AND oid < ?3",
+                                         "@ > ?2", "@ < ?2"};
+  const char* sequence[kRangeCount] = {"oid", "oid", "oid DESC", "@, oid", "@ DESC, oid DESC"};
+  for (int range = 0; range < kRangeCount; ++range) {
+    // The ranges of other keys leave ?3 unused; binding it is allowed all the same.
+    statements_.rows[range] = prepare("SELECT oid, @, props" + records + conditions[range] + " ORDER BY " +
+                                      sequence[range] + " LIMIT 1 OFFSET ?4");
+    statements_.counts[range] =
+        prepare("SELECT count(*) FROM (SELECT 1" + records + conditions[range] + " LIMIT ?4)");
+  }
+  statements_.byOid = prepare("SELECT oid, @ FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
+  statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
+}
+
+// ---- Finding records in the sort order.
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::Find(Range range, std::string_view key, CEOID oid,
+                                                        std::int64_t offset, std::string* properties) {
+  StoreStatementRun run(*statements_.rows[range]);
+  run->Bind(1, database_);
+  run->BindBlob(2, key);
+  run->Bind(3, oid);
+  run->Bind(4, offset);
+  if (!run->Step()) {
+    return std::nullopt;
+  }
+  if (properties) {
+    properties->assign(run->Blob(2));
+  }
+  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1))};
+}
+
+std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid, std::int64_t limit) {
+  StoreStatementRun run(*statements_.counts[range]);
+  run->Bind(1, database_);
+  run->BindBlob(2, key);
+  run->Bind(3, oid);
+  run->Bind(4, limit);
+  return run->Step() ? run->Int64(0) : 0;
+}
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
+                                                           std::int64_t offset, std::string* properties) {
+  const Range group = inclusive ? kGroupFrom : kGroupAfter;
+  if (std::optional<Row> row = Find(group, key, oid, offset, properties)) {
+    return row;
+  }
+  const std::int64_t skipped = offset > 0 ? Count(group, key, oid, -1) : 0;
+  return Find(kKeysAbove, key, 0, offset - skipped, properties);
+}
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::Backward(std::string_view key, CEOID oid,
+                                                            std::int64_t offset) {
+  if (std::optional<Row> row = Find(kGroupBefore, key, oid, offset)) {
+    return row;
+  }
+  const std::int64_t skipped = offset > 0 ? Count(kGroupBefore, key, oid, -1) : 0;
+  return Find(kKeysBelow, key, 0, offset - skipped);
+}
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::Current(std::int64_t offset, std::string* properties) {
+  if (place_ == Place::kEnd) {
+    return std::nullopt;
+  }
+  return Forward(place_ == Place::kOn, key_, oid_, offset, properties);
+}
+
+std::int64_t DatabaseCursor::RecordCount() {
+  StoreStatementRun run(*statements_.total);
+  run->Bind(1, database_);
+  return run->Step() ? run->Int64(0) : 0;
+}
+
+DWORD DatabaseCursor::IndexOf(const Row& row) {
+  // No B-tree of SQLite counts its entries; count the shorter way, which is from the end for the
+  // recent records a time recorder mostly looks at.
+  std::int64_t after = Count(kGroupAfter, row.key, row.oid, kCountFromEndLimit);
+  if (after < kCountFromEndLimit) {
+    after += Count(kKeysAbove, row.key, 0, kCountFromEndLimit - after);
+  }
+  if (after < kCountFromEndLimit) {
+    return static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - after, 0));
+  }
+  return static_cast<DWORD>(Count(kGroupBefore, row.key, row.oid, -1) + Count(kKeysBelow, row.key, 0, -1));
+}
+
+// ---- Seeking.
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std::string_view key,
+                                                             WORD valueCount) {
+  auto firstEqual = [&]() -> std::optional<Row> {
+    std::optional<Row> row = Forward(true, key, 0, 0);
+    return row && StartsWith(row->key, key) ? row : std::nullopt;
+  };
+  auto smaller = [&]() -> std::optional<Row> {
+    std::optional<Row> nearest = Backward(key, 0, 0);
+    if (!nearest) {
+      return std::nullopt;
+    }
+    // The first record of that key.
+    const std::string group = nearest->key.substr(0, SortKeyPrefixLength(Order(), nearest->key, valueCount));
+    return Forward(true, group, 0, 0);
+  };
+  switch (seekType) {
+    case CEDB_SEEK_VALUEFIRSTEQUAL:
+      return firstEqual();
+    case CEDB_SEEK_VALUENEXTEQUAL: {
+      // One record on from the current one (which, after a read that moved on, is the next).
+      std::optional<Row> row = Current(1);
+      return row && StartsWith(row->key, key) ? row : std::nullopt;
+    }
+    case CEDB_SEEK_VALUESMALLER:
+      return smaller();
+    case CEDB_SEEK_VALUESMALLEROREQUAL: {
+      std::optional<Row> row = firstEqual();
+      return row ? row : smaller();
+    }
+    case CEDB_SEEK_VALUEGREATER:
+      return Forward(true, SortKeySuccessor(key), 0, 0);
+    case CEDB_SEEK_VALUEGREATEROREQUAL:
+      return Forward(true, key, 0, 0);
+    default:
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+}
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::SeekMoving(DWORD seekType, LONG distance) {
+  switch (seekType) {
+    case CEDB_SEEK_BEGINNING:
+      if (distance < 0) {
+        throw StoreFailure{ERROR_INVALID_PARAMETER};
+      }
+      return Forward(true, "", 0, distance);
+    case CEDB_SEEK_END:
+      if (distance < 0) {
+        throw StoreFailure{ERROR_INVALID_PARAMETER};
+      }
+      return Backward(kBeyondAllKeys, 0, distance);
+    case CEDB_SEEK_CURRENT: {
+      if (distance >= 0) {
+        return Current(distance);
+      }
+      const std::optional<Row> current = Current(0);
+      const std::int64_t back = -std::int64_t{distance} - 1;
+      return current ? Backward(current->key, current->oid, back) : Backward(kBeyondAllKeys, 0, back);
+    }
+    default:
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+}
+
+CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
+  const bool byValue = seekType >= CEDB_SEEK_VALUESMALLER;
+  // Seek values are checked before anything moves.
+  const std::string valueKey =
+      byValue ? SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount) : std::string();
+  const auto distance = static_cast<LONG>(static_cast<DWORD>(value));
+
+  // The index must count the same records the seek saw.
+  std::optional<StoreTransaction> snapshot;
+  if (index) {
+    snapshot.emplace(*connection_, StoreTransaction::Kind::kRead);
+  }
+  std::optional<Row> row;
+  if (seekType == CEDB_SEEK_CEOID) {
+    StoreStatementRun run(*statements_.byOid);
+    run->Bind(1, static_cast<CEOID>(value));
+    run->Bind(2, database_);
+    if (run->Step()) {
+      row = Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1))};
+    }
+  } else {
+    row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
+  }
+  if (!row) {
+    if (byValue) {
+      place_ = Place::kEnd;
+    }
+    throw StoreFailure{ERROR_NO_MORE_ITEMS};
+  }
+  if (index) {
+    if (seekType == CEDB_SEEK_BEGINNING) {
+      *index = static_cast<DWORD>(distance);
+    } else if (seekType == CEDB_SEEK_END) {
+      *index = static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - distance, 0));
+    } else {
+      *index = IndexOf(*row);
+    }
+    snapshot->Commit();
+  }
+  place_ = Place::kOn;
+  key_ = std::move(row->key);
+  oid_ = row->oid;
+  return oid_;
+}
+
+// ---- Reading.
+
+CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* ids, LPBYTE* buffer,
+                           LPDWORD bufferSize) {
+  if (place_ == Place::kEnd) {
+    throw StoreFailure{ERROR_NO_MORE_ITEMS};
+  }
+  std::optional<Row> row = Current(0, &record_);
+  if (!row) {
+    throw StoreFailure{ERROR_NO_MORE_ITEMS};
+  }
+  DecodeRecord(record_, decoded_);
+
+  std::vector<const StoredProperty*> selected;
+  bool foundAny = !ids;
+  if (ids) {
+    for (WORD i = 0; i < *propertyCount; ++i) {
+      auto match = std::find_if(decoded_.begin(), decoded_.end(),
+                                [&](const StoredProperty& property) { return property.id == ids[i]; });
+      selected.push_back(match == decoded_.end() ? nullptr : &*match);
+      foundAny = foundAny || match != decoded_.end();
+    }
+  } else {
+    for (const StoredProperty& property : decoded_) {
+      selected.push_back(&property);
+    }
+  }
+  const size_t needed = ReadBufferSize(selected);
+  if (buffer) {
+    const bool mayGrow = flags & CEDB_ALLOWREALLOC;
+    const size_t available = (mayGrow && *buffer) ? LocalSize(*buffer) : (*buffer ? *bufferSize : 0);
+    if (needed > available) {
+      if (!mayGrow) {
+        *bufferSize = static_cast<DWORD>(needed);
+        throw StoreFailure{ERROR_INSUFFICIENT_BUFFER};
+      }
+      void* grown = LocalReAlloc(*buffer, std::max<size_t>(needed, 1), LMEM_MOVEABLE);
+      if (!grown) {
+        throw StoreFailure{ERROR_NOT_ENOUGH_MEMORY};
+      }
+      *buffer = static_cast<LPBYTE>(grown);
+    }
+    FillReadBuffer(*buffer, selected, ids);
+  }
+  if (bufferSize) {
+    *bufferSize = static_cast<DWORD>(needed);
+  }
+  if (!ids) {
+    *propertyCount = static_cast<WORD>(selected.size());
+  }
+  place_ = autoIncrement_ ? Place::kAfter : Place::kOn;
+  key_ = std::move(row->key);
+  oid_ = row->oid;
+  if (!foundAny) {
+    SetLastError(ERROR_NO_DATA);
+  }
+  return oid_;
+}
+
+// ---- Writing.
+
+std::vector<EncodedProperty> DatabaseCursor::ExistingProperties(CEOID record) {
+  StoreStatementRun run(connection_->Statement("SELECT props FROM records WHERE oid = ?1 AND db = ?2"));
+  run->Bind(1, record);
+  run->Bind(2, database_);
+  if (!run->Step()) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  std::vector<StoredProperty> stored;
+  if (!DecodeRecord(run->Blob(0), stored)) {
+    // Damaged by another program: rewriting it would lose what cannot be read.
+    throw StoreFailure{ERROR_INVALID_DATA};
+  }
+  std::vector<EncodedProperty> properties;
+  properties.reserve(stored.size());
+  for (const StoredProperty& property : stored) {
+    properties.push_back({property.id, std::string(property.value)});
+  }
+  return properties;
+}
+
+void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<EncodedProperty>& properties) {
+  if (properties.size() > 0xFFFF) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  const std::string bytes = SerializeRecord(properties);
+  if (bytes.size() > CEDB_MAXRECORDSIZE) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  std::vector<StoredProperty> stored;
+  DecodeRecord(bytes, stored);
+  std::vector<std::string> keys;
+  for (size_t position = 0; position < orders_.size(); ++position) {
+    bool lacksNonNull = false;
+    keys.push_back(RecordSortKey(orders_[position], stored, &lacksNonNull));
+    if (lacksNonNull) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    if (IsUnique(orders_[position])) {
+      StoreStatementRun twin(connection_->Statement(
+          Sql("SELECT 1 FROM records WHERE db = ?1 AND @ IS NOT NULL AND @ = ?2 AND oid <> ?3 LIMIT 1",
+              KeyColumn(position))));
+      twin->Bind(1, database_);
+      twin->BindBlob(2, keys.back());
+      twin->Bind(3, record);
+      if (twin->Step()) {
+        throw StoreFailure{ERROR_ALREADY_EXISTS};
+      }
+    }
+  }
+  std::int64_t oldSize = 0;
+  if (!isNew) {
+    StoreStatementRun size(connection_->Statement("SELECT length(props) FROM records WHERE oid = ?1"));
+    size->Bind(1, record);
+    oldSize = size->Step() ? size->Int64(0) : 0;
+  }
+  StoreStatementRun store(connection_->Statement(
+      isNew ? "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+            : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
+  store->Bind(1, record);
+  store->Bind(2, database_);
+  store->BindBlob(3, bytes);
+  for (size_t position = 0; position < keys.size(); ++position) {
+    store->BindBlob(4 + static_cast<int>(position), keys[position]);
+  }
+  store->Run();
+  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, isNew ? 1 : 0,
+                                                    static_cast<std::int64_t>(bytes.size()) - oldSize);
+}
+
+CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
+  if (count == 0 || !values) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  std::vector<EncodedProperty> written;
+  written.reserve(count);
+  for (WORD i = 0; i < count; ++i) {
+    const bool remove = values[i].wFlags & CEDB_PROPDELETE;
+    written.push_back({values[i].propid, remove ? std::string() : EncodeValue(values[i])});
+  }
+
+  StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
+  const bool isNew = record == 0;
+  std::vector<EncodedProperty> properties;
+  if (isNew) {
+    record = connection_->AllocateOid();
+  } else {
+    properties = ExistingProperties(record);
+  }
+  for (WORD i = 0; i < count; ++i) {
+    auto same = std::find_if(properties.begin(), properties.end(),
+                             [&](const EncodedProperty& property) { return property.id == written[i].id; });
+    if (values[i].wFlags & CEDB_PROPDELETE) {
+      if (same != properties.end()) {
+        properties.erase(same);
+      }
+    } else if (same != properties.end()) {
+      same->value = std::move(written[i].value);
+    } else {
+      properties.push_back(std::move(written[i]));
+    }
+  }
+  StoreRecord(record, isNew, properties);
+  transaction.Commit();
+  return record;
+}
+
+void DatabaseCursor::Delete(CEOID record) {
+  StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
+  std::int64_t size = 0;
+  {
+    StoreStatementRun erase(
+        connection_->Statement("DELETE FROM records WHERE oid = ?1 AND db = ?2 RETURNING length(props)"));
+    erase->Bind(1, record);
+    erase->Bind(2, database_);
+    if (!erase->Step()) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    size = erase->Int64(0);
+  }
+  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, -1, -size);
+  transaction.Commit();
+}
+
+}  // namespace qel

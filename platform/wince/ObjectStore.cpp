@@ -1,0 +1,303 @@
+#include "wince/ObjectStore.h"
+
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wince/DatabaseCursor.h"
+#include "wince/ObjectStoreCatalog.h"
+#include "wince/ObjectStoreConnection.h"
+#include "wince/SortKey.h"
+
+namespace qel {
+
+namespace {
+
+// The handle of CeFindFirstDatabaseEx: the databases found when the enumeration started.
+class DatabaseEnumeration : public KernelObject {
+ public:
+  explicit DatabaseEnumeration(std::vector<CEOID> oids) : oids_(std::move(oids)) {}
+  CEOID Next() { return next_ < oids_.size() ? oids_[next_++] : 0; }
+
+ private:
+  std::vector<CEOID> oids_;
+  size_t next_ = 0;
+};
+
+bool IsObjectStore(const CEGUID* volume) { return !volume || CHECK_SYSTEMGUID(volume); }
+
+// Runs `body` on the connection under its mutex and turns failures into the last error.
+template <typename Result, typename Body>
+Result Guarded(ObjectStoreConnection& connection, Result failure, bool writing, Body&& body) {
+  std::lock_guard guard(connection.Mutex());
+  try {
+    connection.CheckUsable();
+    return body();
+  } catch (const StoreFailure& error) {
+    SetLastError(error.code);
+  } catch (const StoreSqliteFailure& error) {
+    SetLastError(connection.ErrorFor(error, writing));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return failure;
+}
+
+// `body` on the store of the data folder.
+template <typename Result, typename Body>
+Result OnStore(Result failure, bool writing, Body&& body) {
+  std::shared_ptr<ObjectStoreConnection> connection;
+  try {
+    connection = ObjectStoreConnection::ForDataFolder();
+  } catch (const StoreFailure& error) {
+    SetLastError(error.code);
+    return failure;
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return failure;
+  }
+  return Guarded(*connection, failure, writing, [&] { return body(connection); });
+}
+
+// `body` on the open database behind a handle of this process.
+template <typename Result, typename Body>
+Result OnDatabase(HANDLE handle, Result failure, bool writing, Body&& body) {
+  DatabaseCursor* cursor = HandleObject<DatabaseCursor>(handle);
+  if (!cursor) {
+    return failure;
+  }
+  if (!cursor->Connection().BelongsToThisProcess()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return failure;
+  }
+  return Guarded(cursor->Connection(), failure, writing, [&] { return body(*cursor); });
+}
+
+// A name of 1 to 31 characters, read without passing CEDB_MAXDBASENAMELEN characters.
+std::u16string CheckedName(const WCHAR* name) {
+  std::u16string text;
+  for (size_t i = 0; name && i < CEDB_MAXDBASENAMELEN; ++i) {
+    if (name[i] == 0) {
+      if (text.empty()) {
+        break;
+      }
+      return text;
+    }
+    text += name[i];
+  }
+  throw StoreFailure{ERROR_INVALID_PARAMETER};
+}
+
+std::vector<SORTORDERSPECEX> CheckedSortOrders(const CEDBASEINFOEX& info) {
+  std::vector<SORTORDERSPECEX> orders;
+  if (!(info.dwFlags & CEDB_VALIDSORTSPEC)) {
+    return orders;
+  }
+  if (info.wNumSortOrder > CEDB_MAXSORTORDER) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  for (WORD i = 0; i < info.wNumSortOrder; ++i) {
+    const SORTORDERSPECEX& order = info.rgSortSpecs[i];
+    if (order.wVersion != SORTORDERSPECEX_VERSION || order.wNumProps == 0 ||
+        order.wNumProps > CEDB_MAXSORTPROP) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    SORTORDERSPECEX kept{};
+    kept.wVersion = order.wVersion;
+    kept.wNumProps = order.wNumProps;
+    kept.wKeyFlags = order.wKeyFlags;
+    for (WORD p = 0; p < order.wNumProps; ++p) {
+      if (!IsSortableType(TypeFromPropID(order.rgPropID[p]))) {
+        throw StoreFailure{ERROR_INVALID_PARAMETER};
+      }
+      kept.rgPropID[p] = order.rgPropID[p];
+      kept.rgdwFlags[p] = order.rgdwFlags[p];
+    }
+    orders.push_back(kept);
+  }
+  return orders;
+}
+
+bool SameSortOrder(const SORTORDERSPECEX& a, const SORTORDERSPECEX& b) {
+  if (a.wNumProps != b.wNumProps || a.wKeyFlags != b.wKeyFlags) {
+    return false;
+  }
+  for (WORD i = 0; i < a.wNumProps && i < CEDB_MAXSORTPROP; ++i) {
+    if (a.rgPropID[i] != b.rgPropID[i] || a.rgdwFlags[i] != b.rgdwFlags[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void FillDatabaseInfo(CEDBASEINFOEX& info, const DatabaseDescription& database) {
+  info = CEDBASEINFOEX{};
+  info.wVersion = CEDBASEINFOEX_VERSION;
+  info.wNumSortOrder = static_cast<WORD>(database.sortOrders.size());
+  info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC | CEDB_VALIDMODTIME |
+                 CEDB_VALIDDBFLAGS | database.dbFlags;
+  database.name.copy(info.szDbaseName, CEDB_MAXDBASENAMELEN - 1);
+  info.dwDbaseType = database.type;
+  info.dwNumRecords = database.recordCount;
+  info.dwSize = database.size;
+  info.ftLastModified = database.modified;
+  for (size_t i = 0; i < database.sortOrders.size(); ++i) {
+    info.rgSortSpecs[i] = database.sortOrders[i];
+  }
+}
+
+}  // namespace
+
+}  // namespace qel
+
+using qel::DatabaseCursor;
+using qel::ObjectStoreCatalog;
+using qel::ObjectStoreConnection;
+using qel::StoreFailure;
+
+HANDLE CeFindFirstDatabaseEx(PCEGUID pguid, DWORD dwDbaseType) {
+  if (!qel::IsObjectStore(pguid)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return qel::OnStore(INVALID_HANDLE_VALUE, false, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+    std::vector<CEOID> oids = ObjectStoreCatalog(*store).DatabasesOfType(dwDbaseType);
+    return qel::RegisterHandle(std::make_unique<qel::DatabaseEnumeration>(std::move(oids)));
+  });
+}
+
+CEOID CeFindNextDatabase(HANDLE hEnum) {
+  auto* enumeration = qel::HandleObject<qel::DatabaseEnumeration>(hEnum);
+  if (!enumeration) {
+    return 0;
+  }
+  const CEOID oid = enumeration->Next();
+  if (oid == 0) {
+    SetLastError(ERROR_NO_MORE_ITEMS);
+  }
+  return oid;
+}
+
+CEOID CeFindNextDatabaseEx(HANDLE hEnum, PCEGUID pguid) {
+  const CEOID oid = CeFindNextDatabase(hEnum);
+  if (oid != 0 && pguid) {
+    CREATE_SYSTEMGUID(pguid);
+  }
+  return oid;
+}
+
+BOOL CeOidGetInfoEx2(PCEGUID pguid, CEOID oid, CEOIDINFOEX* oidInfo) {
+  if (!qel::IsObjectStore(pguid) || !oidInfo || oidInfo->wVersion != CEOIDINFOEX_VERSION || oid == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return qel::OnStore(FALSE, false, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+    ObjectStoreCatalog catalog(*store);
+    if (std::optional<qel::DatabaseDescription> database = catalog.Database(oid)) {
+      oidInfo->wObjType = OBJTYPE_DATABASE;
+      qel::FillDatabaseInfo(oidInfo->infDatabase, *database);
+      return TRUE;
+    }
+    if (std::optional<CEOID> parent = catalog.RecordDatabase(oid)) {
+      oidInfo->wObjType = OBJTYPE_RECORD;
+      oidInfo->infRecord.oidParent = *parent;
+      return TRUE;
+    }
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  });
+}
+
+CEOID CeCreateDatabaseEx2(PCEGUID pguid, CEDBASEINFOEX* pInfo) {
+  if (!qel::IsObjectStore(pguid) || !pInfo || pInfo->wVersion != CEDBASEINFOEX_VERSION ||
+      !(pInfo->dwFlags & CEDB_VALIDNAME)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return qel::OnStore(CEOID{0}, true, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+    const std::u16string name = qel::CheckedName(pInfo->szDbaseName);
+    const std::vector<SORTORDERSPECEX> orders = qel::CheckedSortOrders(*pInfo);
+    const DWORD type = (pInfo->dwFlags & CEDB_VALIDTYPE) ? pInfo->dwDbaseType : 0;
+    const DWORD dbFlags = (pInfo->dwFlags & CEDB_VALIDDBFLAGS) ? (pInfo->dwFlags & 0xFFFF0000u) : 0;
+    return ObjectStoreCatalog(*store).CreateDatabase(name, type, dbFlags, orders);
+  });
+}
+
+HANDLE CeOpenDatabaseEx2(PCEGUID pguid, PCEOID poid, LPWSTR lpszName, SORTORDERSPECEX* pSort,
+                         DWORD dwFlags, CENOTIFYREQUEST* pRequest) {
+  if (!qel::IsObjectStore(pguid) || !poid || (*poid == 0 && !lpszName)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (pRequest) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return qel::OnStore(INVALID_HANDLE_VALUE, false, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+    ObjectStoreCatalog catalog(*store);
+    CEOID oid = *poid;
+    if (oid == 0) {
+      std::optional<CEOID> named = catalog.DatabaseNamed(qel::CheckedName(lpszName));
+      if (!named) {
+        throw StoreFailure{ERROR_FILE_NOT_FOUND};
+      }
+      oid = *named;
+    }
+    std::optional<qel::DatabaseDescription> database = catalog.Database(oid);
+    if (!database) {
+      throw StoreFailure{ERROR_FILE_NOT_FOUND};
+    }
+    std::vector<SORTORDERSPECEX> kept = catalog.KeptOrders(oid);
+    if (kept.empty()) {
+      throw StoreFailure{ERROR_BADDB};
+    }
+    size_t position = 0;
+    if (pSort) {
+      while (position < database->sortOrders.size() && !qel::SameSortOrder(database->sortOrders[position], *pSort)) {
+        ++position;
+      }
+      if (position == database->sortOrders.size()) {
+        throw StoreFailure{ERROR_INVALID_PARAMETER};
+      }
+    }
+    auto cursor = std::make_unique<DatabaseCursor>(store, oid, std::move(kept), position,
+                                                   (dwFlags & CEDB_AUTOINCREMENT) != 0);
+    *poid = oid;
+    return qel::RegisterHandle(std::move(cursor));
+  });
+}
+
+CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, WORD wNumVals,
+                       LPDWORD lpdwIndex) {
+  return qel::OnDatabase(hDatabase, CEOID{0}, false, [&](DatabaseCursor& cursor) {
+    return cursor.Seek(dwSeekType, dwValue, wNumVals, lpdwIndex);
+  });
+}
+
+CEOID CeSeekDatabase(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, LPDWORD lpdwIndex) {
+  return CeSeekDatabaseEx(hDatabase, dwSeekType, dwValue, 1, lpdwIndex);
+}
+
+CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROPID* rgPropID,
+                          LPBYTE* lplpBuffer, LPDWORD lpcbBuffer, HANDLE hHeap) {
+  if (!lpcPropID || (lplpBuffer && !lpcbBuffer) || hHeap) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return qel::OnDatabase(hDbase, CEOID{0}, false, [&](DatabaseCursor& cursor) {
+    return cursor.Read(dwFlags, lpcPropID, rgPropID, lplpBuffer, lpcbBuffer);
+  });
+}
+
+CEOID CeWriteRecordProps(HANDLE hDbase, CEOID oidRecord, WORD cPropID, CEPROPVAL* rgPropVal) {
+  return qel::OnDatabase(hDbase, CEOID{0}, true, [&](DatabaseCursor& cursor) {
+    return cursor.Write(oidRecord, cPropID, rgPropVal);
+  });
+}
+
+BOOL CeDeleteRecord(HANDLE hDatabase, CEOID oidRecord) {
+  return qel::OnDatabase(hDatabase, FALSE, true, [&](DatabaseCursor& cursor) {
+    cursor.Delete(oidRecord);
+    return TRUE;
+  });
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The databases of the object store: their names, types, flags, sort orders and running totals.
+// Every call runs on the caller's connection, under its mutex.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wince/ObjectStore.h"
+#include "wince/ObjectStoreConnection.h"
+
+namespace qel {
+
+struct DatabaseDescription {
+  CEOID oid = 0;
+  std::u16string name;
+  DWORD type = 0;
+  DWORD dbFlags = 0;
+  std::vector<SORTORDERSPECEX> sortOrders;  // as created, 0 to CEDB_MAXSORTORDER
+  DWORD recordCount = 0;
+  DWORD size = 0;
+  FILETIME modified{};
+};
+
+class ObjectStoreCatalog {
+ public:
+  explicit ObjectStoreCatalog(ObjectStoreConnection& connection) : connection_(connection) {}
+
+  // The databases of a type (0: all), in creation order.
+  std::vector<CEOID> DatabasesOfType(DWORD type);
+  std::optional<DatabaseDescription> Database(CEOID oid);
+  // By name, ignoring case.
+  std::optional<CEOID> DatabaseNamed(std::u16string_view name);
+  // The database of a record.
+  std::optional<CEOID> RecordDatabase(CEOID record);
+
+  // The orders the records of a database are kept in: its sort orders, or for a database
+  // created without any, one order of no properties (the order the records were added in).
+  std::vector<SORTORDERSPECEX> KeptOrders(CEOID database);
+
+  // Creates a database; the sort orders must have been checked. Throws StoreFailure
+  // (ERROR_DUP_NAME when the name, ignoring case, is taken).
+  CEOID CreateDatabase(const std::u16string& name, DWORD type, DWORD dbFlags,
+                       const std::vector<SORTORDERSPECEX>& sortOrders);
+
+  // Keeps a database's record count, size and last change up to date; inside the write.
+  void NoteRecordChange(CEOID database, int countChange, std::int64_t sizeChange);
+
+ private:
+  ObjectStoreConnection& connection_;
+};
+
+// The text compared when names are compared ignoring case.
+std::string DatabaseNameKey(std::u16string_view name);
+
+}  // namespace qel

@@ -1,0 +1,329 @@
+#include "wince/ObjectStoreConnection.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "wince/DataFolder.h"
+
+namespace qel {
+
+namespace {
+
+// "QELO": marks the file as an object store of this program.
+constexpr std::int64_t kApplicationId = 0x51454C4F;
+constexpr std::int64_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 10000;
+// The first CEOID given out; 0 never is one.
+constexpr std::int64_t kFirstOid = 0x10001;
+constexpr std::int64_t kLastOid = 0xFFFFFFFF;
+
+// Every database has at least one sort order row (position 0); a database created without sort
+// orders gets an empty key there, so its records keep the order in which they were added. Each
+// sort order's key of a record is kept in the record's column k<position>, with a partial index
+// (db, key) whose implicit last column, the oid, orders records of one key.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE store(
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  next_oid INTEGER NOT NULL
+);
+CREATE TABLE databases(
+  oid INTEGER PRIMARY KEY,
+  name BLOB NOT NULL,
+  name_key BLOB NOT NULL UNIQUE,
+  type INTEGER NOT NULL,
+  db_flags INTEGER NOT NULL,
+  sort_count INTEGER NOT NULL,
+  record_count INTEGER NOT NULL DEFAULT 0,
+  size INTEGER NOT NULL DEFAULT 0,
+  modified INTEGER NOT NULL
+);
+CREATE INDEX databases_type ON databases(type);
+CREATE TABLE sort_orders(
+  db INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  version INTEGER NOT NULL,
+  key_flags INTEGER NOT NULL,
+  prop_count INTEGER NOT NULL,
+  prop1 INTEGER NOT NULL, flags1 INTEGER NOT NULL,
+  prop2 INTEGER NOT NULL, flags2 INTEGER NOT NULL,
+  prop3 INTEGER NOT NULL, flags3 INTEGER NOT NULL,
+  PRIMARY KEY(db, position)
+) WITHOUT ROWID;
+CREATE TABLE records(
+  oid INTEGER PRIMARY KEY,
+  db INTEGER NOT NULL,
+  props BLOB NOT NULL,
+  k0 BLOB, k1 BLOB, k2 BLOB, k3 BLOB
+);
+CREATE INDEX records_k0 ON records(db, k0) WHERE k0 IS NOT NULL;
+CREATE INDEX records_k1 ON records(db, k1) WHERE k1 IS NOT NULL;
+CREATE INDEX records_k2 ON records(db, k2) WHERE k2 IS NOT NULL;
+CREATE INDEX records_k3 ON records(db, k3) WHERE k3 IS NOT NULL;
+)sql";
+
+struct LogSink {
+  std::mutex lock;
+  std::function<void(const std::string&)> sink;
+};
+
+LogSink& Sink() {
+  static LogSink sink;
+  return sink;
+}
+
+struct ConnectionCache {
+  std::mutex lock;
+  pid_t pid = 0;
+  std::string folder;
+  std::shared_ptr<ObjectStoreConnection> connection;
+};
+
+ConnectionCache& Cache() {
+  static ConnectionCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void SetObjectStoreLogSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard guard(Sink().lock);
+  Sink().sink = std::move(sink);
+}
+
+void LogObjectStoreProblem(const std::string& message) {
+  std::lock_guard guard(Sink().lock);
+  if (Sink().sink) {
+    Sink().sink(message);
+  } else {
+    std::fprintf(stderr, "Quellorax object store: %s\n", message.c_str());
+  }
+}
+
+std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
+  const std::filesystem::path folder = DataFolder();
+  ConnectionCache& cache = Cache();
+  std::lock_guard guard(cache.lock);
+  if (cache.connection && cache.pid == getpid() && cache.folder == folder.string()) {
+    return cache.connection;
+  }
+  // The store of another folder (or of the parent process) is let go; handles still open on it
+  // keep it alive.
+  cache.connection.reset();
+  std::shared_ptr<ObjectStoreConnection> connection(new ObjectStoreConnection(folder / kFileName));
+  connection->Open();
+  cache.pid = getpid();
+  cache.folder = folder.string();
+  cache.connection = connection;
+  return connection;
+}
+
+ObjectStoreConnection::ObjectStoreConnection(std::filesystem::path file)
+    : file_(std::move(file)), pid_(getpid()) {}
+
+ObjectStoreConnection::~ObjectStoreConnection() {
+  if (!BelongsToThisProcess()) {
+    // A forked child must not close what its parent still uses: closing could check-point or
+    // remove the parent's write-ahead log.
+    for (auto& [sql, statement] : statements_) {
+      statement->Abandon();
+    }
+    db_.release();
+  }
+}
+
+bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == getpid(); }
+
+void ObjectStoreConnection::Refuse(DWORD code, const std::string& why) {
+  LogObjectStoreProblem(file_.string() + ": " + why + "; the store is not used and left as it is");
+  throw StoreFailure{code};
+}
+
+void ObjectStoreConnection::Execute(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw StoreSqliteFailure{rc, message};
+  }
+}
+
+void ObjectStoreConnection::Open() {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) {
+    Refuse(ERROR_CANTOPEN, std::string("cannot be opened: ") + sqlite3_errstr(rc));
+  }
+  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  try {
+    const bool empty = CheckFormat();
+    // Only a file known to be an object store (or still empty) gets the WAL journal.
+    UseWriteAheadLog();
+    Execute("PRAGMA synchronous=FULL");
+    if (empty) {
+      CreateSchema();
+    }
+  } catch (const StoreSqliteFailure& failure) {
+    const int primary = failure.sqliteCode & 0xFF;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+      Refuse(ERROR_BADDB, "is not a valid database (" + failure.message + ")");
+    }
+    Refuse(primary == SQLITE_BUSY ? ERROR_TIMEOUT : ERROR_CANTOPEN,
+           "cannot be read (" + failure.message + ")");
+  }
+}
+
+void ObjectStoreConnection::UseWriteAheadLog() {
+  StoreStatement journal(db_.get(), "PRAGMA journal_mode=WAL");
+  if (!journal.Step() || journal.Blob(0) != "wal") {
+    Refuse(ERROR_CANTOPEN, "cannot use a write-ahead log");
+  }
+}
+
+bool ObjectStoreConnection::CheckFormat() {
+  StoreStatement applicationId(db_.get(), "PRAGMA application_id");
+  applicationId.Step();
+  const std::int64_t id = applicationId.Int64(0);
+  StoreStatement version(db_.get(), "PRAGMA user_version");
+  version.Step();
+  StoreStatement objects(db_.get(), "SELECT count(*) FROM sqlite_schema");
+  objects.Step();
+  if (id == 0 && objects.Int64(0) == 0) {
+    return true;
+  }
+  if (id != kApplicationId) {
+    Refuse(ERROR_BADDB, "is a database of another program");
+  }
+  if (version.Int64(0) != kSchemaVersion) {
+    Refuse(ERROR_BADDB, "has an object store format this program does not know (version " +
+                            std::to_string(version.Int64(0)) + ")");
+  }
+  StoreStatement tables(db_.get(),
+                        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                        "('store', 'databases', 'sort_orders', 'records')");
+  tables.Step();
+  if (tables.Int64(0) != 4) {
+    Refuse(ERROR_BADDB, "lacks tables of the object store");
+  }
+  return false;
+}
+
+void ObjectStoreConnection::CreateSchema() {
+  StoreTransaction transaction(*this, StoreTransaction::Kind::kWrite);
+  // Another process may have created it between the check and the write lock.
+  if (!CheckFormat()) {
+    return;
+  }
+  Execute(kSchema);
+  StoreStatement first(db_.get(), "INSERT INTO store(id, next_oid) VALUES (1, ?1)");
+  first.Bind(1, kFirstOid);
+  first.Run();
+  Execute(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+  Execute(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+  transaction.Commit();
+}
+
+void ObjectStoreConnection::CheckUsable() const {
+  if (damaged_) {
+    throw StoreFailure{ERROR_BADDB};
+  }
+}
+
+StoreStatement& ObjectStoreConnection::Statement(const std::string& sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) {
+    found = statements_.emplace(sql, std::make_unique<StoreStatement>(db_.get(), sql)).first;
+  }
+  return *found->second;
+}
+
+DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool writing) {
+  switch (failure.sqliteCode & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      if (!damaged_) {
+        damaged_ = true;
+        LogObjectStoreProblem(file_.string() + ": the file is damaged (" + failure.message +
+                              "); it is no longer used and left as it is");
+      }
+      return ERROR_BADDB;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      break;
+  }
+  LogObjectStoreProblem(file_.string() + ": " + failure.message);
+  switch (failure.sqliteCode & 0xFF) {
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_IOERR:
+      return writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_TIMEOUT;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
+    default:
+      return ERROR_INTERNAL_ERROR;
+  }
+}
+
+DWORD ObjectStoreConnection::AllocateOid() {
+  StoreStatementRun next(
+      Statement("UPDATE store SET next_oid = next_oid + 1 WHERE id = 1 RETURNING next_oid - 1"));
+  if (!next->Step()) {
+    throw StoreFailure{ERROR_BADDB};
+  }
+  const std::int64_t oid = next->Int64(0);
+  if (oid < kFirstOid || oid > kLastOid) {
+    throw StoreFailure{oid > kLastOid ? static_cast<DWORD>(ERROR_DISK_FULL)
+                                      : static_cast<DWORD>(ERROR_BADDB)};
+  }
+  return static_cast<DWORD>(oid);
+}
+
+StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)
+    : connection_(connection), nested_(connection.InTransaction()) {
+  const char* begin = nested_ ? "SAVEPOINT store_step"
+                              : (kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  StoreStatementRun run(connection_.Statement(begin));
+  run->Run();
+}
+
+void StoreTransaction::Commit() {
+  StoreStatementRun run(connection_.Statement(nested_ ? "RELEASE store_step" : "COMMIT"));
+  run->Run();
+  open_ = false;
+}
+
+StoreTransaction::~StoreTransaction() {
+  if (!open_) {
+    return;
+  }
+  try {
+    if (nested_) {
+      StoreStatementRun back(connection_.Statement("ROLLBACK TO store_step"));
+      back->Run();
+      StoreStatementRun release(connection_.Statement("RELEASE store_step"));
+      release->Run();
+    } else {
+      StoreStatementRun back(connection_.Statement("ROLLBACK"));
+      back->Run();
+    }
+  } catch (...) {
+    // SQLite ends a transaction it cannot roll back itself; nothing of it is committed.
+  }
+}
+
+}  // namespace qel

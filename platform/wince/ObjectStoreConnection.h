@@ -1,0 +1,102 @@
+#pragma once
+// The connection of this process to the object store of the data folder: the SQLite file
+// objectstore.sqlite3, checked when opened, in WAL mode with synchronous=FULL and a busy timeout
+// (other processes share it). A file that is not an object store, or is damaged, is refused and
+// never written to. Statements are prepared once per connection and reused.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+
+#include "wince/StoreStatement.h"
+#include "wince/WinCETypes.h"
+
+namespace qel {
+
+// Where the object store's problems (a refused or damaged file, a failing disk) are reported;
+// standard error unless a sink is set. An empty function restores standard error.
+void SetObjectStoreLogSink(std::function<void(const std::string&)> sink);
+void LogObjectStoreProblem(const std::string& message);
+
+class ObjectStoreConnection {
+ public:
+  static constexpr const char* kFileName = "objectstore.sqlite3";
+
+  // The connection to the store of the current data folder; a new one when the folder changed
+  // or the process is a forked child. Throws StoreFailure (ERROR_BADDB, ERROR_CANTOPEN...).
+  static std::shared_ptr<ObjectStoreConnection> ForDataFolder();
+
+  ~ObjectStoreConnection();
+  ObjectStoreConnection(const ObjectStoreConnection&) = delete;
+  ObjectStoreConnection& operator=(const ObjectStoreConnection&) = delete;
+
+  // Held for the whole of every call on this connection.
+  std::mutex& Mutex() { return mutex_; }
+
+  // True in the process that opened the connection (a forked child must open its own).
+  bool BelongsToThisProcess() const;
+
+  // Throws StoreFailure(ERROR_BADDB) once the file was found damaged.
+  void CheckUsable() const;
+
+  // The statement for `sql`, prepared on first use.
+  StoreStatement& Statement(const std::string& sql);
+
+  // The device's error code for a failure of SQLite; a damaged file is logged once and refuses
+  // every later call.
+  DWORD ErrorFor(const StoreSqliteFailure& failure, bool writing);
+
+  // A new CEOID, unique in the store (databases and records share them). Inside a write
+  // transaction.
+  DWORD AllocateOid();
+
+  bool InTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
+
+ private:
+  explicit ObjectStoreConnection(std::filesystem::path file);
+  void Open();
+  bool CheckFormat();  // true when the file is still empty
+  void UseWriteAheadLog();
+  void CreateSchema();
+  void Execute(const char* sql);
+  [[noreturn]] void Refuse(DWORD code, const std::string& why);
+
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+
+  std::filesystem::path file_;
+  pid_t pid_;
+  std::unique_ptr<sqlite3, Closer> db_;
+  std::unordered_map<std::string, std::unique_ptr<StoreStatement>> statements_;
+  std::mutex mutex_;
+  bool damaged_ = false;
+};
+
+// A transaction on the connection: a write transaction takes the store's write lock at once
+// (BEGIN IMMEDIATE), so that it never fails half-way for a lock. Inside an open transaction it is
+// a savepoint. Rolled back unless committed.
+class StoreTransaction {
+ public:
+  enum class Kind { kRead, kWrite };
+  StoreTransaction(ObjectStoreConnection& connection, Kind kind);
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  void Commit();
+
+ private:
+  ObjectStoreConnection& connection_;
+  bool nested_;
+  bool open_ = true;
+};
+
+}  // namespace qel

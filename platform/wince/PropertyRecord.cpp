@@ -1,0 +1,298 @@
+#include "wince/PropertyRecord.h"
+
+#include <cstring>
+#include <limits>
+
+#include "wince/StoreStatement.h"
+
+namespace qel {
+
+namespace {
+
+// The most UTF-16 units a text may hold: its terminator counts towards CEDB_MAXPROPDATASIZE.
+constexpr size_t kMaxTextUnits = CEDB_MAXPROPDATASIZE / sizeof(WCHAR) - 1;
+constexpr size_t kMaxBlobBytes = CEDB_MAXPROPDATASIZE;
+
+// The size of a fixed-size value; 0 for a text or blob (a length and its data).
+size_t FixedSize(WORD type) {
+  switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+      return 2;
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+      return 4;
+    case CEVT_R8:
+    case CEVT_FILETIME:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+void AppendLittle16(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+void AppendLittle32(std::string& out, std::uint32_t value) {
+  AppendLittle16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+  AppendLittle16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+void AppendLittle64(std::string& out, std::uint64_t value) {
+  AppendLittle32(out, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  AppendLittle32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+[[noreturn]] void InvalidValue() { throw StoreFailure{ERROR_INVALID_PARAMETER}; }
+
+std::string EncodeText(const WCHAR* text) {
+  size_t length = 0;
+  if (text) {
+    // Bounded: a text without a terminator within the limit is refused, never overrun.
+    while (text[length] != 0) {
+      if (++length > kMaxTextUnits) {
+        InvalidValue();
+      }
+    }
+  }
+  std::string out;
+  out.reserve(4 + 2 * length);
+  AppendLittle32(out, static_cast<std::uint32_t>(length));
+  for (size_t i = 0; i < length; ++i) {
+    AppendLittle16(out, text[i]);
+  }
+  return out;
+}
+
+std::string EncodeBlob(const CEBLOB& blob) {
+  if (blob.dwCount > kMaxBlobBytes || (blob.dwCount > 0 && !blob.lpb)) {
+    InvalidValue();
+  }
+  std::string out;
+  AppendLittle32(out, blob.dwCount);
+  out.append(reinterpret_cast<const char*>(blob.lpb), blob.dwCount);
+  return out;
+}
+
+// The stored size of the value at the front of `bytes`, 0 when it does not fit or is too long.
+size_t StoredValueSize(WORD type, std::string_view bytes) {
+  if (const size_t fixed = FixedSize(type)) {
+    return bytes.size() >= fixed ? fixed : 0;
+  }
+  if (bytes.size() < 4) {
+    return 0;
+  }
+  const std::uint32_t length = LoadLittle32(bytes.data());
+  const size_t limit = type == CEVT_LPWSTR ? kMaxTextUnits : kMaxBlobBytes;
+  const size_t dataSize = type == CEVT_LPWSTR ? 2 * size_t{length} : size_t{length};
+  if (length > limit || dataSize > bytes.size() - 4) {
+    return 0;
+  }
+  return 4 + dataSize;
+}
+
+size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+// Bytes of data that the value of `property` occupies after the CEPROPVAL array.
+size_t DataSize(const StoredProperty& property) {
+  switch (TypeFromPropID(property.id)) {
+    case CEVT_LPWSTR:
+      return 2 * (TextLength(property.value) + 1);
+    case CEVT_BLOB:
+      return property.value.size() - 4;
+    default:
+      return 0;
+  }
+}
+
+void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
+  switch (type) {
+    case CEVT_I2:
+      out.iVal = static_cast<std::int16_t>(LoadLittle16(bytes));
+      break;
+    case CEVT_UI2:
+      out.uiVal = LoadLittle16(bytes);
+      break;
+    case CEVT_I4:
+      out.lVal = static_cast<LONG>(LoadLittle32(bytes));
+      break;
+    case CEVT_UI4:
+      out.ulVal = LoadLittle32(bytes);
+      break;
+    case CEVT_BOOL:
+      out.boolVal = static_cast<BOOL>(LoadLittle32(bytes));
+      break;
+    case CEVT_FILETIME:
+      out.filetime.dwLowDateTime = LoadLittle32(bytes);
+      out.filetime.dwHighDateTime = LoadLittle32(bytes + 4);
+      break;
+    case CEVT_R8: {
+      const std::uint64_t bits = LoadLittle32(bytes) | std::uint64_t{LoadLittle32(bytes + 4)} << 32;
+      std::memcpy(&out.dblVal, &bits, sizeof bits);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::uint16_t LoadLittle16(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t LoadLittle32(const char* bytes) {
+  return LoadLittle16(bytes) | std::uint32_t{LoadLittle16(bytes + 2)} << 16;
+}
+
+size_t TextLength(std::string_view value) { return (value.size() - 4) / 2; }
+
+char16_t TextUnit(std::string_view value, size_t index) {
+  return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
+}
+
+bool IsStorableType(WORD type) {
+  return FixedSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
+}
+
+std::string EncodeValue(const CEPROPVAL& value) {
+  std::string out;
+  switch (TypeFromPropID(value.propid)) {
+    case CEVT_I2:
+      AppendLittle16(out, static_cast<std::uint16_t>(value.val.iVal));
+      break;
+    case CEVT_UI2:
+      AppendLittle16(out, value.val.uiVal);
+      break;
+    case CEVT_I4:
+      AppendLittle32(out, static_cast<std::uint32_t>(value.val.lVal));
+      break;
+    case CEVT_UI4:
+      AppendLittle32(out, value.val.ulVal);
+      break;
+    case CEVT_BOOL:
+      AppendLittle32(out, static_cast<std::uint32_t>(value.val.boolVal));
+      break;
+    case CEVT_FILETIME:
+      AppendLittle32(out, value.val.filetime.dwLowDateTime);
+      AppendLittle32(out, value.val.filetime.dwHighDateTime);
+      break;
+    case CEVT_R8: {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, &value.val.dblVal, sizeof bits);
+      AppendLittle64(out, bits);
+      break;
+    }
+    case CEVT_LPWSTR:
+      return EncodeText(value.val.lpwstr);
+    case CEVT_BLOB:
+      return EncodeBlob(value.val.blob);
+    default:
+      InvalidValue();
+  }
+  return out;
+}
+
+std::string SerializeRecord(const std::vector<EncodedProperty>& properties) {
+  size_t size = 2;
+  for (const EncodedProperty& property : properties) {
+    size += 4 + property.value.size();
+  }
+  std::string out;
+  out.reserve(size);
+  AppendLittle16(out, static_cast<std::uint16_t>(properties.size()));
+  for (const EncodedProperty& property : properties) {
+    AppendLittle32(out, property.id);
+    out += property.value;
+  }
+  return out;
+}
+
+bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties) {
+  properties.clear();
+  // No record this store writes is larger; a larger one from elsewhere is read up to the limit,
+  // which also bounds the buffer a read hands out.
+  const bool oversized = record.size() > CEDB_MAXRECORDSIZE;
+  record = record.substr(0, CEDB_MAXRECORDSIZE);
+  if (record.size() < 2) {
+    return false;
+  }
+  const size_t count = LoadLittle16(record.data());
+  size_t position = 2;
+  while (properties.size() < count) {
+    if (record.size() - position < 4) {
+      return false;
+    }
+    const CEPROPID id = LoadLittle32(record.data() + position);
+    position += 4;
+    const WORD type = TypeFromPropID(id);
+    const size_t size = IsStorableType(type) ? StoredValueSize(type, record.substr(position)) : 0;
+    if (size == 0) {
+      return false;
+    }
+    properties.push_back({id, record.substr(position, size)});
+    position += size;
+  }
+  return !oversized && position == record.size();
+}
+
+size_t ReadBufferSize(const std::vector<const StoredProperty*>& selected) {
+  size_t size = AlignUp(selected.size() * sizeof(CEPROPVAL), alignof(CEPROPVAL));
+  size_t blobs = 0;
+  for (const StoredProperty* property : selected) {
+    if (!property) {
+      continue;
+    }
+    (TypeFromPropID(property->id) == CEVT_BLOB ? blobs : size) += DataSize(*property);
+  }
+  return size + blobs;
+}
+
+void FillReadBuffer(BYTE* buffer, const std::vector<const StoredProperty*>& selected,
+                    const CEPROPID* ids) {
+  auto* values = reinterpret_cast<CEPROPVAL*>(buffer);
+  // Texts first (2-byte aligned after the array), blobs after them.
+  BYTE* data = buffer + AlignUp(selected.size() * sizeof(CEPROPVAL), alignof(CEPROPVAL));
+  std::vector<size_t> blobIndexes;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    CEPROPVAL& out = values[i];
+    out = CEPROPVAL{};
+    const StoredProperty* property = selected[i];
+    if (!property) {
+      out.propid = ids[i];
+      out.wFlags = CEDB_PROPNOTFOUND;
+      continue;
+    }
+    out.propid = property->id;
+    const WORD type = TypeFromPropID(property->id);
+    if (type == CEVT_LPWSTR) {
+      auto* text = reinterpret_cast<WCHAR*>(data);
+      const size_t length = TextLength(property->value);
+      for (size_t unit = 0; unit < length; ++unit) {
+        text[unit] = TextUnit(property->value, unit);
+      }
+      text[length] = 0;
+      out.val.lpwstr = text;
+      data += DataSize(*property);
+    } else if (type == CEVT_BLOB) {
+      blobIndexes.push_back(i);
+    } else {
+      FillFixedValue(out.val, type, property->value.data());
+    }
+  }
+  for (size_t i : blobIndexes) {
+    const StoredProperty& property = *selected[i];
+    const size_t size = DataSize(property);
+    std::memcpy(data, property.value.data() + 4, size);
+    values[i].val.blob.dwCount = static_cast<DWORD>(size);
+    values[i].val.blob.lpb = size ? data : nullptr;
+    data += size;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,55 @@
+#pragma once
+// The stored form of a record: a little-endian 16-bit count, then for each property its 32-bit id
+// and its value: 2, 4 or 8 bytes for the fixed types (a FILETIME low word first), a 32-bit length
+// and the UTF-16 code units of a text (no terminator) or the bytes of a blob.
+// Records are read back bounds-checked: a record damaged by another program gives the properties
+// in front of the damage.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wince/ObjectStore.h"
+
+namespace qel {
+
+// A stored property; the value is in the stored form and points into the record's bytes.
+struct StoredProperty {
+  CEPROPID id;
+  std::string_view value;
+};
+
+// A property to store, owning its value in the stored form.
+struct EncodedProperty {
+  CEPROPID id;
+  std::string value;
+};
+
+// The types a property may have: 16- and 32-bit integers, BOOL, double, FILETIME, text, blob.
+bool IsStorableType(WORD type);
+
+// The stored form of a written value. Throws StoreFailure(ERROR_INVALID_PARAMETER) for a type
+// that cannot be stored, a text or blob above CEDB_MAXPROPDATASIZE bytes or a blob without bytes.
+// A null text is the empty text.
+std::string EncodeValue(const CEPROPVAL& value);
+
+std::string SerializeRecord(const std::vector<EncodedProperty>& properties);
+
+// Decodes `record` into `properties` (cleared first) as far as it is valid; true when all of it
+// was.
+bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties);
+
+// The number of UTF-16 units of a stored text, and unit i of it.
+size_t TextLength(std::string_view value);
+char16_t TextUnit(std::string_view value, size_t index);
+std::uint16_t LoadLittle16(const char* bytes);
+std::uint32_t LoadLittle32(const char* bytes);
+
+// The layout that CeReadRecordPropsEx hands out: the CEPROPVAL array, then the texts (with their
+// terminators) and blobs the values point to. A null entry of `selected` is a property asked for
+// and missing: it gets `ids[i]` and CEDB_PROPNOTFOUND.
+size_t ReadBufferSize(const std::vector<const StoredProperty*>& selected);
+void FillReadBuffer(BYTE* buffer, const std::vector<const StoredProperty*>& selected,
+                    const CEPROPID* ids);
+
+}  // namespace qel

@@ -1,0 +1,183 @@
+#include "wince/SortKey.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "wince/StoreStatement.h"
+
+namespace qel {
+
+namespace {
+
+constexpr char kMissingFirst = 0;
+constexpr char kPresent = 1;
+constexpr char kMissingLast = 2;
+
+void AppendBig(std::string& out, std::uint64_t value, int bytes) {
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+    out += static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+std::u16string StoredText(std::string_view value) {
+  const size_t length = TextLength(value);
+  std::u16string text;
+  text.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    const char16_t unit = TextUnit(value, i);
+    if (unit == 0) {
+      break;  // a text ends at its first zero unit, as a written one does
+    }
+    text += unit;
+  }
+  return text;
+}
+
+std::u16string Folded(const std::u16string& text) {
+  const QString folded = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded();
+  return std::u16string(reinterpret_cast<const char16_t*>(folded.utf16()), static_cast<size_t>(folded.size()));
+}
+
+// Appends the order-preserving bytes of a stored value.
+void AppendValue(std::string& key, WORD type, DWORD flags, std::string_view value) {
+  const char* bytes = value.data();
+  switch (type) {
+    case CEVT_I2:
+      AppendBig(key, LoadLittle16(bytes) ^ 0x8000u, 2);
+      break;
+    case CEVT_UI2:
+      AppendBig(key, LoadLittle16(bytes), 2);
+      break;
+    case CEVT_I4:
+    case CEVT_BOOL:
+      AppendBig(key, LoadLittle32(bytes) ^ 0x80000000u, 4);
+      break;
+    case CEVT_UI4:
+      AppendBig(key, LoadLittle32(bytes), 4);
+      break;
+    case CEVT_FILETIME:
+      AppendBig(key, LoadLittle32(bytes + 4), 4);
+      AppendBig(key, LoadLittle32(bytes), 4);
+      break;
+    case CEVT_R8: {
+      std::uint64_t bits = LoadLittle32(bytes) | std::uint64_t{LoadLittle32(bytes + 4)} << 32;
+      // Negative numbers reversed below the positive ones.
+      bits = (bits >> 63) ? ~bits : bits ^ (std::uint64_t{1} << 63);
+      AppendBig(key, bits, 8);
+      break;
+    }
+    case CEVT_LPWSTR: {
+      std::u16string text = StoredText(value);
+      if (flags & CEDB_SORT_CASEINSENSITIVE) {
+        text = Folded(text);
+      }
+      for (char16_t unit : text) {
+        AppendBig(key, unit, 2);
+      }
+      AppendBig(key, 0, 2);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AppendComponent(std::string& key, WORD type, DWORD flags, std::string_view value) {
+  key += kPresent;
+  const size_t start = key.size();
+  AppendValue(key, type, flags, value);
+  if (flags & CEDB_SORT_DESCENDING) {
+    for (size_t i = start; i < key.size(); ++i) {
+      key[i] = static_cast<char>(~key[i]);
+    }
+  }
+}
+
+size_t FixedKeySize(WORD type) {
+  switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+      return 2;
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+      return 4;
+    default:
+      return 8;
+  }
+}
+
+}  // namespace
+
+bool IsSortableType(WORD type) { return IsStorableType(type) && type != CEVT_BLOB; }
+
+std::string RecordSortKey(const SORTORDERSPECEX& order, const std::vector<StoredProperty>& properties,
+                          bool* lacksNonNull) {
+  std::string key;
+  *lacksNonNull = false;
+  for (int i = 0; i < order.wNumProps; ++i) {
+    const CEPROPID id = order.rgPropID[i];
+    const DWORD flags = order.rgdwFlags[i];
+    const StoredProperty* found = nullptr;
+    for (const StoredProperty& property : properties) {
+      if (property.id == id) {
+        found = &property;
+        break;
+      }
+    }
+    if (found) {
+      AppendComponent(key, TypeFromPropID(id), flags, found->value);
+    } else {
+      key += (flags & CEDB_SORT_UNKNOWNFIRST) ? kMissingFirst : kMissingLast;
+      *lacksNonNull = *lacksNonNull || (flags & CEDB_SORT_NONNULL);
+    }
+  }
+  return key;
+}
+
+std::string SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD count) {
+  if (!values || count == 0 || count > order.wNumProps) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  std::string key;
+  for (int i = 0; i < count; ++i) {
+    if (values[i].propid != order.rgPropID[i]) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    AppendComponent(key, TypeFromPropID(order.rgPropID[i]), order.rgdwFlags[i], EncodeValue(values[i]));
+  }
+  return key;
+}
+
+size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, int properties) {
+  size_t position = 0;
+  for (int i = 0; i < properties && i < order.wNumProps && position < key.size(); ++i) {
+    if (key[position++] != kPresent) {
+      continue;
+    }
+    const WORD type = TypeFromPropID(order.rgPropID[i]);
+    if (type != CEVT_LPWSTR) {
+      position += FixedKeySize(type);
+      continue;
+    }
+    const char end = (order.rgdwFlags[i] & CEDB_SORT_DESCENDING) ? static_cast<char>(0xFF) : 0;
+    while (position + 1 < key.size() && !(key[position] == end && key[position + 1] == end)) {
+      position += 2;
+    }
+    position += 2;
+  }
+  return std::min(position, key.size());
+}
+
+std::string SortKeySuccessor(std::string_view prefix) {
+  std::string next(prefix);
+  while (!next.empty() && static_cast<unsigned char>(next.back()) == 0xFF) {
+    next.pop_back();
+  }
+  if (!next.empty()) {
+    next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
+  }
+  return next;
+}
+
+}  // namespace qel

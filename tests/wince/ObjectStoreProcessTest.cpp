@@ -1,0 +1,322 @@
+// The object store shared with other processes and kept safe on disk: a second process writing
+// while the first reads, a writer killed in the middle of its writes, and store files that are
+// not valid object stores, which are refused and left untouched.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+
+#include "ObjectStoreTestKit.h"
+#include "wince/ObjectStoreBatch.h"
+#include "wince/ObjectStoreConnection.h"
+
+using namespace objectstore_test;
+
+namespace {
+
+// Runs `body` in a forked child that ends with its result, without running the parent's exit code.
+pid_t Fork(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int result = 1;
+    try {
+      result = body();
+    } catch (...) {
+    }
+    _exit(result);
+  }
+  return pid;
+}
+
+HANDLE OpenByName(const char16_t* name) {
+  CEOID oid = 0;
+  std::u16string text = name;
+  return CeOpenDatabaseEx2(nullptr, &oid, text.data(), nullptr, CEDB_AUTOINCREMENT, nullptr);
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Runs SQL on the store file from outside, as another program; answers the first column of the
+// first row.
+std::string OutsideQuery(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string answer;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
+        sqlite3_column_text(statement, 0)) {
+      answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+// Lets go of this process's connection to the store of `folder`, as a program that ends does:
+// the store of another folder is used for a moment.
+void LetGoOfStore() {
+  qel::test::TempDataFolder elsewhere;
+  HANDLE find = CeFindFirstDatabaseEx(nullptr, 0);
+  CloseHandle(find);
+}
+
+class LogCapture {
+ public:
+  LogCapture() {
+    qel::SetObjectStoreLogSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~LogCapture() { qel::SetObjectStoreLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(ObjectStoreProcess, StoreIsAWriteAheadLogDatabase) {
+  qel::test::TempDataFolder folder;
+  ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
+  EXPECT_EQ(OutsideQuery(StoreFile(folder), "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(OutsideQuery(StoreFile(folder), "PRAGMA integrity_check"), "ok");
+}
+
+TEST(ObjectStoreProcess, SecondProcessWritesWhileTheFirstReads) {
+  qel::test::TempDataFolder folder;
+  const CEOID oid = CreateDatabase(u"QelDevJobs", 0x4715E, {SortOrder({{kDay, CEDB_SORT_NONNULL}})});
+  Database db(oid);
+  std::vector<CEOID> before;
+  for (int day = 0; day < 100; ++day) {
+    before.push_back(Write(db.get(), 0, {FileTime(kDay, DayTime(day)), Int(kCount, day)}));
+  }
+  for (int day = 0; day < 50; ++day) {
+    ASSERT_EQ(Read(db.get()).oid, before[day]);
+  }
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  // The child deletes a record the parent has not read yet and adds 300 later ones, while the
+  // parent goes on reading.
+  const pid_t child = Fork([&] {
+    close(pipeEnds[0]);
+    HANDLE jobs = OpenByName(u"QelDevJobs");
+    if (jobs == INVALID_HANDLE_VALUE || !CeDeleteRecord(jobs, before[60])) {
+      return 2;
+    }
+    const char deleted = 'd';
+    if (write(pipeEnds[1], &deleted, 1) != 1) {
+      return 3;
+    }
+    for (int day = 100; day < 400; ++day) {
+      if (!Write(jobs, 0, {FileTime(kDay, DayTime(day)), Int(kCount, day)})) {
+        return 4;
+      }
+    }
+    return CloseHandle(jobs) ? 0 : 5;
+  });
+  close(pipeEnds[1]);
+  char signal = 0;
+  ASSERT_EQ(read(pipeEnds[0], &signal, 1), 1);
+  close(pipeEnds[0]);
+
+  std::vector<std::int64_t> days;
+  bool childDone = false;
+  int childStatus = -1;
+  while (true) {
+    const Record record = Read(db.get());
+    if (record.oid) {
+      days.push_back(std::get<std::int64_t>(record.properties.at(1).value));
+      continue;
+    }
+    if (childDone) {
+      break;
+    }
+    // Nothing more for now: once the child has ended, one last round reads what it left.
+    childDone = waitpid(child, &childStatus, WNOHANG) == child;
+    if (childDone) {
+      continue;
+    }
+    usleep(1000);
+  }
+  ASSERT_TRUE(WIFEXITED(childStatus));
+  EXPECT_EQ(WEXITSTATUS(childStatus), 0);
+  std::vector<std::int64_t> expected;
+  for (int day = 50; day < 400; ++day) {
+    if (day != 60) {
+      expected.push_back(day);
+    }
+  }
+  EXPECT_EQ(days, expected);
+}
+
+TEST(ObjectStoreProcess, WritesThatReturnedSurviveAWriterKilledMidway) {
+  qel::test::TempDataFolder folder;
+  ASSERT_NE(CreateDatabase(u"QelDevJobs", 0x4715E, {SortOrder({{kCount, 0}})}), 0u);
+  int pipeEnds[2];
+  int holdEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ASSERT_EQ(pipe(holdEnds), 0);
+  const pid_t child = Fork([&] {
+    close(pipeEnds[0]);
+    close(holdEnds[1]);
+    HANDLE jobs = OpenByName(u"QelDevJobs");
+    for (int i = 0; i < 1000; ++i) {
+      const CEOID written = Write(jobs, 0, {Int(kCount, i), Text(kTitle, u"activity " + std::u16string(i % 50, u'x'))});
+      if (!written) {
+        return 2;
+      }
+      // Reported only once the write has returned.
+      const std::uint32_t report[2] = {written, static_cast<std::uint32_t>(i)};
+      if (write(pipeEnds[1], report, sizeof report) != sizeof report) {
+        return 3;
+      }
+      if (i == 400) {
+        // However slowly the parent reads, the kill finds this process still writing.
+        char never = 0;
+        return read(holdEnds[0], &never, 1) == 0 ? 4 : 5;
+      }
+    }
+    return 0;
+  });
+  close(pipeEnds[1]);
+  close(holdEnds[0]);
+  std::vector<std::pair<CEOID, int>> returned;
+  std::uint32_t report[2];
+  bool killed = false;
+  while (read(pipeEnds[0], report, sizeof report) == sizeof report) {
+    returned.emplace_back(report[0], static_cast<int>(report[1]));
+    if (returned.size() == 150 && !killed) {
+      kill(child, SIGKILL);
+      killed = true;
+    }
+  }
+  close(pipeEnds[0]);
+  close(holdEnds[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(killed);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(returned.size(), 150u);
+  EXPECT_LT(returned.size(), 1000u);
+
+  HANDLE jobs = OpenByName(u"QelDevJobs");
+  ASSERT_NE(jobs, INVALID_HANDLE_VALUE);
+  for (const auto& [oid, i] : returned) {
+    ASSERT_EQ(CeSeekDatabase(jobs, CEDB_SEEK_CEOID, oid, nullptr), oid);
+    EXPECT_EQ(Read(jobs).properties,
+              (std::vector<Property>{Int(kCount, i), Text(kTitle, u"activity " + std::u16string(i % 50, u'x'))}));
+  }
+  // The count kept with the database agrees with the records there are.
+  DWORD last = 0;
+  ASSERT_NE(CeSeekDatabase(jobs, CEDB_SEEK_END, 0, &last), 0u);
+  DWORD counted = 0;
+  CeSeekDatabase(jobs, CEDB_SEEK_BEGINNING, 0, nullptr);
+  while (Read(jobs).oid) {
+    ++counted;
+  }
+  EXPECT_EQ(last + 1, counted);
+  EXPECT_GE(counted, returned.size());
+  EXPECT_LE(counted, returned.size() + 1);
+  CloseHandle(jobs);
+  EXPECT_EQ(OutsideQuery(StoreFile(folder), "PRAGMA integrity_check"), "ok");
+}
+
+TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
+  std::string noise(8192, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) {
+    noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"text", [](const auto& file) { WriteFile(file, "these are my notes, not a database\n"); }},
+      {"noise", [&](const auto& file) { WriteFile(file, noise); }},
+      {"database header over noise",
+       [&](const auto& file) { WriteFile(file, std::string("SQLite format 3\0", 16) + noise); }},
+      {"database of another program",
+       [](const auto& file) {
+         OutsideQuery(file, "CREATE TABLE notes(text)");
+         OutsideQuery(file, "INSERT INTO notes VALUES ('keep me')");
+       }},
+      {"object store of a newer format",
+       [](const auto& file) {
+         ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
+         LetGoOfStore();
+         OutsideQuery(file, "PRAGMA user_version=2");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder folder;
+    c.make(StoreFile(folder));
+    const std::string bytes = FileBytes(StoreFile(folder));
+    LogCapture log;
+
+    EXPECT_EQ(CeFindFirstDatabaseEx(nullptr, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_EQ(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_EQ(OpenByName(u"QelDevJobs"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].find(StoreFile(folder).string()), std::string::npos) << log.lines[0];
+    EXPECT_EQ(FileBytes(StoreFile(folder)), bytes);
+    EXPECT_FALSE(std::filesystem::exists(StoreFile(folder).string() + "-wal"));
+  }
+}
+
+TEST(ObjectStoreProcess, DamagedStoreFailsAndIsNotWrittenTo) {
+  qel::test::TempDataFolder folder;
+  const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
+  {
+    Database db(oid);
+    qel::ObjectStoreBatch batch(db.get());
+    for (int i = 0; i < 500; ++i) {
+      Write(db.get(), 0, {Int(kCount, i), Text(kTitle, std::u16string(100, u'r'))});
+    }
+    ASSERT_TRUE(batch.Commit());
+  }
+  LetGoOfStore();
+  // Every page after the first twelve (the schema and the tables' roots) overwritten.
+  std::string bytes = FileBytes(StoreFile(folder));
+  ASSERT_GT(bytes.size(), 20u * 4096);
+  for (size_t i = 12 * 4096; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(0xA5 ^ i);
+  }
+  WriteFile(StoreFile(folder), bytes);
+
+  LogCapture log;
+  Database db(oid);
+  ASSERT_TRUE(db.IsOpen());
+  CEOID read = 0;
+  for (int i = 0; i < 600 && (read = Read(db.get()).oid) != 0; ++i) {
+  }
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  // Once found damaged, the store takes no more writes.
+  EXPECT_EQ(Write(db.get(), 0, {Int(kCount, 1)}), 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  EXPECT_EQ(CreateDatabase(u"Other", 1, {}), 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(FileBytes(StoreFile(folder)), bytes);
+}
