@@ -38,13 +38,6 @@ QWidget* CDialog::BuildWindow(QWidget* parent) {
   return dialog;
 }
 
-CWnd* CDialog::ResolveParent() const {
-  if (m_pParentWnd != nullptr && m_pParentWnd->GetWidget() != nullptr) {
-    return m_pParentWnd;
-  }
-  CWnd* main = AfxGetMainWnd();
-  return main != nullptr && main->GetWidget() != nullptr ? main : nullptr;
-}
 
 INT_PTR CDialog::DoModal() {
   if (GetWidget() != nullptr) {
@@ -52,11 +45,10 @@ INT_PTR CDialog::DoModal() {
   }
   m_bEnded = false;
   m_nModalResult = -1;
-  CWnd* parent = ResolveParent();
-  QWidget* parentWidget = parent != nullptr ? parent->GetWidget() : QApplication::activeWindow();
+  QWidget* owner = GetSafeOwnerWidget(m_pParentWnd);
   CREATESTRUCT cs;
   cs.lpszClass = u"Dialog";
-  if (!CreateFromWidget(BuildWindow(parentWidget), cs, parent, 0)) {
+  if (!CreateFromWidget(BuildWindow(owner), cs, FromWidget(owner), 0)) {
     return -1;
   }
   RouteControlCommands(GetWidget());
@@ -81,10 +73,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_nIDTemplate = nIDTemplate;
   m_pParentWnd = pParentWnd;
   m_bEnded = false;
-  CWnd* parent = ResolveParent();
+  QWidget* owner = GetSafeOwnerWidget(m_pParentWnd);
   CREATESTRUCT cs;
   cs.lpszClass = u"Dialog";
-  if (!CreateFromWidget(BuildWindow(parent != nullptr ? parent->GetWidget() : nullptr), cs, parent, 0)) {
+  if (!CreateFromWidget(BuildWindow(owner), cs, FromWidget(owner), 0)) {
     return FALSE;
   }
   RouteControlCommands(GetWidget());

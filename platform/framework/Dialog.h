@@ -36,7 +36,6 @@ class CDialog : public CWnd {
   // The window with the template's controls in a content area (command bars go below it).
   virtual QWidget* BuildWindow(QWidget* parent);
   QWidget* BuildContent(QWidget* window);
-  CWnd* ResolveParent() const;
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;

@@ -132,13 +132,10 @@ INT_PTR CPropertySheet::DoModal() {
     page->m_bFirstSetActive = TRUE;
     page->m_bModified = FALSE;
   }
-  CWnd* parent = m_pParentWnd != nullptr && m_pParentWnd->GetWidget() != nullptr ? m_pParentWnd : AfxGetMainWnd();
-  if (parent != nullptr && parent->GetWidget() == nullptr) {
-    parent = nullptr;
-  }
+  QWidget* owner = GetSafeOwnerWidget(m_pParentWnd);
   CREATESTRUCT cs;
   cs.lpszClass = u"PropertySheet";
-  if (!CreateFromWidget(BuildWindow(parent != nullptr ? parent->GetWidget() : nullptr), cs, parent, 0)) {
+  if (!CreateFromWidget(BuildWindow(owner), cs, FromWidget(owner), 0)) {
     m_tabs = nullptr;
     return -1;
   }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "framework/WindowFunctions.h"
+#include "framework/Wnd.h"
 #include "framework/core/MessageBox.h"
 
 namespace {
@@ -32,8 +33,8 @@ void qel::WidgetMessageBox::Install() { SetMessageBoxPresenter(&WidgetMessageBox
 
 int qel::WidgetMessageBox::Show(HWND owner, const CString& text, const CString& caption, UINT uType) {
   QWidget* parent = WidgetFromHandle(owner);
-  if (parent == nullptr) {
-    parent = QApplication::activeWindow();
+  if (parent == nullptr || !parent->isVisible()) {
+    parent = CWnd::GetSafeOwnerWidget();
   }
   QMessageBox box(parent);
   box.setWindowTitle(caption.ToQString());

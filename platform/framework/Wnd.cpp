@@ -20,6 +20,7 @@
 #include "framework/DataExchange.h"
 #include "framework/FrameWnd.h"
 #include "framework/Menu.h"
+#include "framework/WinApp.h"
 #include "framework/WindowFunctions.h"
 #include "framework/WindowMessageEvent.h"
 #include "framework/WindowResources.h"
@@ -73,6 +74,18 @@ CWnd* CWnd::FromWidget(const QWidget* widget) {
 CWnd* CWnd::FromHandle(HWND hWnd) { return FromWidget(qel::WidgetFromHandle(hWnd)); }
 
 CWnd* CWnd::GetActiveWindow() { return FromWidget(QApplication::activeWindow()); }
+
+QWidget* CWnd::GetSafeOwnerWidget(CWnd* pParent) {
+  if (pParent != nullptr && pParent->GetWidget() != nullptr) {
+    return pParent->GetWidget();
+  }
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && main->GetWidget() != nullptr && main->GetWidget()->isVisible()) {
+    return main->GetWidget();
+  }
+  QWidget* active = QApplication::activeWindow();
+  return active != nullptr && active->isVisible() ? active : nullptr;
+}
 
 BOOL CWnd::Attach(QWidget* widget) {
   if (widget == nullptr || m_widget != nullptr || FromWidget(widget) != nullptr) {

@@ -52,6 +52,10 @@ class CWnd : public CCmdTarget {
   static CWnd* FromWidget(const QWidget* widget);
   // The active top-level window's wrapper; null when none is active or it has no wrapper.
   static CWnd* GetActiveWindow();
+  // The widget a dialog or box should belong to: pParent's, else the application's main
+  // window, else the active window when it is shown; null for none. A window being
+  // destroyed (hidden) is never chosen, so a dialog never goes down with it.
+  static QWidget* GetSafeOwnerWidget(CWnd* pParent = nullptr);
 
   // Creates a plain child window (for example an invisible helper window).
   BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
