@@ -79,6 +79,7 @@ class DocumentTest : public ::testing::Test {
   }
 
   qel::test::TempDataFolder device_;
+  qel::test::ScopedTestTimeZone zone_{"Europe/Paris"};
   qel::test::ScopedTestClock clock_{MakeSystemTime(2024, 3, 12, 9)};
   Store store_;
   std::unique_ptr<CQelDevSettings> settings_;

@@ -46,6 +46,7 @@ CRegistryKey SettingsKey() {
 class SettingsTest : public ::testing::Test {
  protected:
   qel::test::TempDataFolder device_;
+  qel::test::ScopedTestTimeZone zone_{"Europe/Paris"};
   qel::test::ScopedTestClock clock_{MakeSystemTime(2024, 3, 12, 9)};
 };
 
