@@ -140,16 +140,9 @@ CQelDevDoc::CQelDevDoc(CQelDevSettings* settings)
 CQelDevDoc::~CQelDevDoc() {
   m_jobDatabase.reset();
   m_favoritesDatabase.reset();
-  ClearDayList();
-  // The lists never delete their records; the document does.
-  std::vector<CJobLean*> favorites;
-  for (int index = 0; index < m_favoritesList->GetCount(); ++index) {
-    favorites.push_back(m_favoritesList->GetAt(index));
-  }
-  m_favoritesList->RemoveAll(false);
-  for (CJobLean* favorite : favorites) {
-    delete favorite;
-  }
+  // The windows are gone by now: nobody is told.
+  DeleteRecords(*m_dayList, false);
+  DeleteRecords(*m_favoritesList, false);
   m_dayList.reset();
   m_favoritesList.reset();
   m_mutex.reset();
@@ -369,18 +362,20 @@ void CQelDevDoc::OnNewActivity() {
 
 // --- Days ---
 
-void CQelDevDoc::ClearDayList() {
+void CQelDevDoc::DeleteRecords(CJobListLean& list, bool notify) {
   std::vector<CJobLean*> records;
-  records.reserve(static_cast<std::size_t>(m_dayList->GetCount()));
-  for (int index = 0; index < m_dayList->GetCount(); ++index) {
-    records.push_back(m_dayList->GetAt(index));
+  records.reserve(static_cast<std::size_t>(list.GetCount()));
+  for (int index = 0; index < list.GetCount(); ++index) {
+    records.push_back(list.GetAt(index));
   }
-  m_dayList->RemoveAll(true);
+  list.RemoveAll(notify);
   // The list never deletes its records, and the commands hold copies of their own.
   for (CJobLean* record : records) {
     delete record;
   }
 }
+
+void CQelDevDoc::ClearDayList() { DeleteRecords(*m_dayList, true); }
 
 BOOL CQelDevDoc::ReadDay(const FILETIME& localDay) {
   ClearDayList();

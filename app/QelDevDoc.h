@@ -143,6 +143,8 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void RegisterCommands();
   // The question before adding to another day; TRUE when the add may go on.
   BOOL ConfirmOtherDay();
+  // Empties the list (telling its observers when asked) and deletes its records.
+  static void DeleteRecords(CJobListLean& list, bool notify);
   // Empties the day list with notification and deletes its records.
   void ClearDayList();
   // Empties the list and reads the day into it; TRUE when it holds activities.
