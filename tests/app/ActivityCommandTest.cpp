@@ -389,6 +389,20 @@ TEST_F(ActivityCommandTest, AModifyThatChangesNothingWritesNothing) {
   Empty(stored);
 }
 
+TEST_F(ActivityCommandTest, AMergedCreateWritesNothingButItsUndoDeletesTheRecord) {
+  // Another process stored an activity; the reload lists it without writing it again.
+  StoreToday({{u"A", At(8), At(9)}});
+  CJob stored(*Row(0));
+  Empty(list_);
+  ASSERT_TRUE(sink_->ExecuteCommand(std::make_unique<CCreateActivityCommand>(
+      &list_, &database_, &stored, 0, 2, FALSE, FALSE, FALSE, day_, FALSE)));
+  EXPECT_EQ(Stored(), Rows{"A 03-12 08:00:00 - 03-12 09:00:00"});
+  ASSERT_TRUE(sink_->Undo());
+  Expect({});
+  ASSERT_TRUE(sink_->Redo());
+  Expect({"A 03-12 10:00:00 - running"});
+}
+
 TEST_F(ActivityCommandTest, UndoFindsItsActivitiesByIdAfterTheDayWasReloaded) {
   StoreToday({{u"P", At(8), At(9)}});
   ASSERT_TRUE(Create(-1, 0));
