@@ -447,14 +447,18 @@ CEOID CJobDatabase::FindFirstJobByPreviousLocalDay(const FILETIME& day, FILETIME
   LogEnter("CJobDatabase::FindFirstJobByPreviousLocalDay");
   CEOID result = 0;
   qel::DatabaseLock guard(mutex_, lock && IsOpen(), "CJobDatabase::FindFirstJobByPreviousLocalDay");
-  if (IsOpen() && !guard.Failed() && CeSeekDatabase(handle_, CEDB_SEEK_END, 0, nullptr)) {
+  if (IsOpen() && !guard.Failed()) {
+    // The store's value seeks answer 0 in an empty database and land on the first record of the
+    // key they find, here the first record of the nearest earlier day: no seek to the end before
+    // and no second seek to the day's first record after are needed.
     CEPROPVAL value = LocalDayValue(day);
-    if (CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUESMALLER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr)) {
-      qel::RecordReader reader(handle_);
-      const CEPROPVAL* stored = reader.Read() ? reader.Find(kPropLocalDay) : nullptr;
+    const CEOID first =
+        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUESMALLER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
+    if (first) {
+      const CEPROPVAL* stored = ReadLocalDay(first);
       if (stored) {
         foundDay = stored->val.filetime;
-        result = SeekLocalDay(foundDay, true, false);
+        result = first;
       }
     }
   }
@@ -470,15 +474,16 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
       .Write(u"Local day = %s %s", qel::LocalDayDateText(day).GetBuffer(), qel::LocalDayTimeText(day).GetBuffer());
   CEOID result = 0;
   qel::DatabaseLock guard(mutex_, lock && IsOpen(), "CJobDatabase::FindFirstJobByNextLocalDay");
-  if (IsOpen() && !guard.Failed() && CeSeekDatabase(handle_, CEDB_SEEK_END, 0, nullptr)) {
-    // One hour into the day: every record of the day itself lies at or below it.
+  if (IsOpen() && !guard.Failed()) {
+    // One hour into the day: every record of the day itself lies at or below it. The seek
+    // answers 0 in an empty database.
     CEPROPVAL value = LocalDayValue(FromTicks(Ticks(day) + kHourTicks));
-    if (CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr)) {
-      qel::RecordReader reader(handle_);
-      const CEOID oid = reader.Read();
-      const CEPROPVAL* stored = oid ? reader.Find(kPropLocalDay) : nullptr;
+    const CEOID first =
+        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
+    if (first) {
+      const CEPROPVAL* stored = ReadLocalDay(first);
       if (stored) {
-        result = oid;
+        result = first;
         foundDay = stored->val.filetime;
         QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
             .Write(u"Next local day = %s %s", qel::LocalDayDateText(foundDay).GetBuffer(),
@@ -490,6 +495,20 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::FindFirstJobByNextLocalDay");
   return result;
+}
+
+const CEPROPVAL* CJobDatabase::ReadLocalDay(CEOID expected) {
+  CEPROPID id = kPropLocalDay;
+  WORD count = 1;
+  DWORD size = sizeof localDayBuffer_;
+  LPBYTE buffer = localDayBuffer_;
+  // The local day alone, into a buffer of this object: no allocation.
+  const CEOID oid = CeReadRecordPropsEx(handle_, 0, &count, &id, &buffer, &size, nullptr);
+  const auto* value = reinterpret_cast<const CEPROPVAL*>(localDayBuffer_);
+  if (oid != expected || count != 1 || (value->wFlags & CEDB_PROPNOTFOUND) || value->propid != kPropLocalDay) {
+    return nullptr;
+  }
+  return value;
 }
 
 void CJobDatabase::DeleteAllRecords(bool lock) {

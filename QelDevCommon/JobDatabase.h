@@ -128,5 +128,10 @@ class CJobDatabase : public CDatabaseAid {
   // The record read, made into a job; null when it has not the shape of the format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
 
+  // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
+  // null when it cannot be read.
+  const CEPROPVAL* ReadLocalDay(CEOID expected);
+
   HANDLE mutex_ = nullptr;
+  alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
 };

@@ -94,12 +94,7 @@ void CQelTypeDatabase::FillPropValArray(qel::RecordValues& values, const CQelTyp
       case kPropSpareNumber2: value.val.lVal = item.GetSpareNumber2(); break;
       case kPropName: values.SetText(value, item.GetName()); break;
       case kPropSecondText: values.SetText(value, item.GetSecondText()); break;
-      case kPropComment: {
-        CStringLean comment;
-        item.GetComment(comment);
-        values.SetText(value, comment);
-        break;
-      }
+      case kPropComment: values.SetText(value, item.GetComment()); break;
       case kPropFlags: values.SetText(value, CStringLean(item.GetFlags())); break;
       case kPropExtraText: {
         // An hourly rate rebuilds it from its exceptions first.

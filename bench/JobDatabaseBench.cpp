@@ -158,11 +158,9 @@ void BM_AddJob(benchmark::State& state) {
   }
   times.Report(state);
   state.counters["failed"] = static_cast<double>(failed);
-  state.PauseTiming();
   for (const auto& job : added) {
     store.jobs.DeleteJob(job.get(), true);
   }
-  state.ResumeTiming();
 }
 BENCHMARK(BM_AddJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
