@@ -31,8 +31,7 @@ CJob* CActivityCommand::ListedJobAt(const CJobListLean& list, int index) {
   return dynamic_cast<CJob*>(list.GetAt(index));
 }
 
-CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLean& id,
-                                      int& index) {
+CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLean& id, int& index) {
   index = id.IsNull() ? -1 : list.IndexOfId(id.GetBuffer());
   CJob* job = ListedJobAt(list, index);
   if (!job) {

@@ -5,8 +5,8 @@
 #include "app/QelTypeRecords.h"
 
 CAddQelTypeCommand::CAddQelTypeCommand(UINT descriptionId, CQelTypeListLean* list,
-                                       CQelTypeDatabase* database, CQelTypeLean* item,
-                                       BOOL owns, BOOL updateDatabase)
+                                       CQelTypeDatabase* database, CQelTypeLean* item, BOOL owns,
+                                       BOOL updateDatabase)
     : m_list(list), m_item(owns || !item ? item : item->Clone()), m_database(database) {
   qel::MethodTrace trace("CAddQelTypeCommand::CAddQelTypeCommand");
   m_bUpdateDatabase = updateDatabase;

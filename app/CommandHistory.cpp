@@ -9,13 +9,9 @@ CCommandHistory::~CCommandHistory() { Clear(TRUE); }
 
 int CCommandHistory::NextSlot(int slot) const { return slot + 1 >= Capacity() ? 0 : slot + 1; }
 
-int CCommandHistory::PreviousSlot(int slot) const {
-  return slot <= 0 ? Capacity() - 1 : slot - 1;
-}
+int CCommandHistory::PreviousSlot(int slot) const { return slot <= 0 ? Capacity() - 1 : slot - 1; }
 
-CCommand* CCommandHistory::CommandAt(int slot) const {
-  return static_cast<CCommand*>(GetAt(slot));
-}
+CCommand* CCommandHistory::CommandAt(int slot) const { return static_cast<CCommand*>(GetAt(slot)); }
 
 void CCommandHistory::DestroySlot(int slot) {
   delete CommandAt(slot);

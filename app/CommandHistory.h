@@ -49,8 +49,8 @@ class CCommandHistory : public CPtrListLean {
   CCommand* CommandAt(int slot) const;
   void DestroySlot(int slot);
 
-  int m_head = -1;         // slot of the newest executed command
-  int m_start = 0;         // slot of the oldest stored command
-  int m_storedCount = 0;   // undoable and redoable commands
-  int m_undoCount = 0;     // the cursor: commands that can be undone
+  int m_head = -1;        // slot of the newest executed command
+  int m_start = 0;        // slot of the oldest stored command
+  int m_storedCount = 0;  // undoable and redoable commands
+  int m_undoCount = 0;    // the cursor: commands that can be undone
 };

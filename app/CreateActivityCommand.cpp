@@ -154,8 +154,7 @@ BOOL CCreateActivityCommand::Execute() {
   }
 
   auto copy = std::make_unique<CJob>(*m_job);
-  QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogVerbose)
-      .Write(u"Job id = '%s'", LogText(id));
+  QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogVerbose).Write(u"Job id = '%s'", LogText(id));
   CJob* adjusted = m_previousAdjusted ? previous : nullptr;
   const qel::JobSnapshot previousBefore(adjusted);
   if (adjusted) {

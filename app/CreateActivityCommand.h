@@ -26,9 +26,9 @@ class CCreateActivityCommand : public CActivityCommand {
   // with the same id. The database may be null (the list alone changes). adjustPrevious lets the
   // previous activity's end follow the new start; localDay is the day the activity is added to;
   // with keepTimes the job keeps its own start and end.
-  CCreateActivityCommand(CJobListLean* jobList, CJobDatabase* database, CJob* job,
-                         int insertIndex, int mode, BOOL owns, BOOL updateDatabase,
-                         BOOL adjustPrevious, const FILETIME& localDay, BOOL keepTimes);
+  CCreateActivityCommand(CJobListLean* jobList, CJobDatabase* database, CJob* job, int insertIndex,
+                         int mode, BOOL owns, BOOL updateDatabase, BOOL adjustPrevious,
+                         const FILETIME& localDay, BOOL keepTimes);
   ~CCreateActivityCommand() override;
 
   BOOL Execute() override;

@@ -45,8 +45,7 @@ BOOL CCreateHourlyRateExceptionCommand::Execute() {
   change.revert = [&](CHourlyRateLean&, CQelTypeListLean& exceptions) {
     exceptions.RemoveAt(exceptions.IndexOfId(id), false);
   };
-  if (!qel::ChangeRateExceptions(m_rates, m_rateId, m_database,
-                                 m_database && m_bUpdateDatabase,
+  if (!qel::ChangeRateExceptions(m_rates, m_rateId, m_database, m_database && m_bUpdateDatabase,
                                  "CCreateHourlyRateExceptionCommand::Execute",
                                  u"Can't modify hourly rate in database", change)) {
     return FALSE;

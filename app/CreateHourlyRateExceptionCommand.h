@@ -15,9 +15,8 @@ class CCreateHourlyRateExceptionCommand : public CCommand {
   // rates: the hourly-rate list in which the rate is found by rateId. With owns the command takes
   // the exception over, else it keeps a clone. The database may be null.
   CCreateHourlyRateExceptionCommand(CQelTypeListLean* rates, const CStringLean& rateId,
-                                    CQelTypeDatabase* database,
-                                    CHourlyRateExceptionLean* exception, BOOL owns,
-                                    BOOL updateDatabase);
+                                    CQelTypeDatabase* database, CHourlyRateExceptionLean* exception,
+                                    BOOL owns, BOOL updateDatabase);
   ~CCreateHourlyRateExceptionCommand() override;
 
   // Refused without the rate, or while the rate already has an exception with the id.

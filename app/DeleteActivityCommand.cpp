@@ -17,8 +17,7 @@ CStringLean IdOf(const CJob* job) { return job ? job->GetId() : CStringLean(); }
 }  // namespace
 
 CDeleteActivityCommand::CDeleteActivityCommand(CJobListLean* jobList, CJobDatabase* database,
-                                               LPCWSTR activityId, int mode,
-                                               BOOL updateDatabase)
+                                               LPCWSTR activityId, int mode, BOOL updateDatabase)
     : m_jobList(jobList), m_database(database), m_activityId(activityId), m_mode(mode) {
   qel::MethodTrace trace("CDeleteActivityCommand::CDeleteActivityCommand");
   m_bUpdateDatabase = updateDatabase;
@@ -29,8 +28,7 @@ CDeleteActivityCommand::~CDeleteActivityCommand() {
   qel::MethodTrace trace("CDeleteActivityCommand::~CDeleteActivityCommand");
 }
 
-void CDeleteActivityCommand::AdjustNeighbour(CJob& deleted, int index, CJob* previous,
-                                             CJob* next) {
+void CDeleteActivityCommand::AdjustNeighbour(CJob& deleted, int index, CJob* previous, CJob* next) {
   const bool nextFollows = m_mode == kModeNext && next;
   if (index == 0 || !deleted.IsRunning()) {
     if (index > 0 && m_mode == kModePrevious && previous) {
@@ -79,8 +77,7 @@ BOOL CDeleteActivityCommand::Execute() {
   if (m_database && m_bUpdateDatabase) {
     if (!DeleteRecord(*m_database, *m_held)) {
       QEL_LOG_SITE("CDeleteActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't delete activity from database; Activity id = '%s'",
-                 LogText(m_activityId));
+          .Write(u"Can't delete activity from database; Activity id = '%s'", LogText(m_activityId));
       list.InsertJob(index, m_held.release());
       previousBefore.Restore();
       nextBefore.Restore();
@@ -95,8 +92,7 @@ BOOL CDeleteActivityCommand::Execute() {
     }
     if (m_nextChanged && !RewriteRecord(*m_database, *next)) {
       QEL_LOG_SITE("CDeleteActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't modify activity after in database; Activity id = '%s'",
-                 LogText(m_nextId));
+          .Write(u"Can't modify activity after in database; Activity id = '%s'", LogText(m_nextId));
     }
   }
   m_bUpdateDatabase = TRUE;
@@ -113,8 +109,8 @@ BOOL CDeleteActivityCommand::Unexecute() {
       .Write(u"Activity id = '%s'", LogText(m_activityId));
   int previousIndex = -1;
   int nextIndex = -1;
-  CJob* previous = m_previousId.IsNull() ? nullptr
-                                          : FindListedJob(list, m_previousId, previousIndex);
+  CJob* previous =
+      m_previousId.IsNull() ? nullptr : FindListedJob(list, m_previousId, previousIndex);
   CJob* next = m_nextId.IsNull() ? nullptr : FindListedJob(list, m_nextId, nextIndex);
   if (FindListedJob(list, m_activityId) || (m_previousChanged && !previous) ||
       (m_nextChanged && !next)) {
@@ -140,8 +136,7 @@ BOOL CDeleteActivityCommand::Unexecute() {
   if (m_database) {
     if (!AddRecord(*m_database, *restored)) {
       QEL_LOG_SITE("CDeleteActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't add activity to the database; Activity id = '%s'",
-                 LogText(m_activityId));
+          .Write(u"Can't add activity to the database; Activity id = '%s'", LogText(m_activityId));
       list.RemoveAt(list.IndexOf(restored), true);
       m_held.reset(restored);
       previousBefore.Restore();

@@ -12,9 +12,11 @@ constexpr UINT kDescriptionId = 125;  // "Supprimer une exception"
 
 }  // namespace
 
-CDeleteHourlyRateExceptionCommand::CDeleteHourlyRateExceptionCommand(
-    CQelTypeListLean* rates, const CStringLean& rateId, CQelTypeDatabase* database,
-    const CStringLean& exceptionId, BOOL updateDatabase)
+CDeleteHourlyRateExceptionCommand::CDeleteHourlyRateExceptionCommand(CQelTypeListLean* rates,
+                                                                     const CStringLean& rateId,
+                                                                     CQelTypeDatabase* database,
+                                                                     const CStringLean& exceptionId,
+                                                                     BOOL updateDatabase)
     : m_rates(rates), m_rateId(rateId), m_exceptionId(exceptionId), m_database(database) {
   qel::MethodTrace trace("CDeleteHourlyRateExceptionCommand::CDeleteHourlyRateExceptionCommand");
   m_bUpdateDatabase = updateDatabase;
@@ -44,8 +46,7 @@ BOOL CDeleteHourlyRateExceptionCommand::Execute() {
   change.revert = [&](CHourlyRateLean&, CQelTypeListLean& exceptions) {
     exceptions.InsertType(m_index, m_held.release());
   };
-  if (!qel::ChangeRateExceptions(m_rates, m_rateId, m_database,
-                                 m_database && m_bUpdateDatabase,
+  if (!qel::ChangeRateExceptions(m_rates, m_rateId, m_database, m_database && m_bUpdateDatabase,
                                  "CDeleteHourlyRateExceptionCommand::Execute",
                                  u"Can't modify hourly rate in database", change)) {
     return FALSE;

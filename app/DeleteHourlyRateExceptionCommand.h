@@ -15,8 +15,8 @@ class CDeleteHourlyRateExceptionCommand : public CCommand {
  public:
   // rates: the hourly-rate list in which the rate is found by rateId. The database may be null.
   CDeleteHourlyRateExceptionCommand(CQelTypeListLean* rates, const CStringLean& rateId,
-                                    CQelTypeDatabase* database,
-                                    const CStringLean& exceptionId, BOOL updateDatabase);
+                                    CQelTypeDatabase* database, const CStringLean& exceptionId,
+                                    BOOL updateDatabase);
   ~CDeleteHourlyRateExceptionCommand() override;
 
   // Refused without the rate or the exception.

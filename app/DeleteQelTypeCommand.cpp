@@ -5,8 +5,8 @@
 #include "app/QelTypeRecords.h"
 
 CDeleteQelTypeCommand::CDeleteQelTypeCommand(UINT descriptionId, CQelTypeListLean* list,
-                                             CQelTypeDatabase* database,
-                                             const CStringLean& itemId, BOOL updateDatabase)
+                                             CQelTypeDatabase* database, const CStringLean& itemId,
+                                             BOOL updateDatabase)
     : m_list(list), m_itemId(itemId), m_database(database) {
   qel::MethodTrace trace("CDeleteQelTypeCommand::CDeleteQelTypeCommand");
   m_bUpdateDatabase = updateDatabase;

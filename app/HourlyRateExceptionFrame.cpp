@@ -9,8 +9,7 @@ namespace qel {
 bool ChangeRateExceptions(CQelTypeListLean* rates, const CStringLean& rateId,
                           CQelTypeDatabase* database, bool write, const char* method,
                           LPCWSTR writeFailure, const RateExceptionChange& change) {
-  CHourlyRateLean* rate =
-      rates ? dynamic_cast<CHourlyRateLean*>(rates->FindById(rateId)) : nullptr;
+  CHourlyRateLean* rate = rates ? dynamic_cast<CHourlyRateLean*>(rates->FindById(rateId)) : nullptr;
   if (!rate) {
     QEL_LOG_SITE(method, kLogFailure)
         .Write(u"Cannot find hourly rate with id '%s'", LogText(rateId));

@@ -19,8 +19,8 @@ void ClearModified(CJob* job) {
 }  // namespace
 
 CModifyActivityCommand::CModifyActivityCommand(CJobListLean* jobList, CJobDatabase* database,
-                                               CJob* newValues, BOOL owns,
-                                               BOOL updateDatabase, BOOL adjustNeighbours)
+                                               CJob* newValues, BOOL owns, BOOL updateDatabase,
+                                               BOOL adjustNeighbours)
     : m_jobList(jobList), m_database(database), m_adjustNeighbours(adjustNeighbours) {
   qel::MethodTrace trace("CModifyActivityCommand::CModifyActivityCommand");
   m_bUpdateDatabase = updateDatabase;
@@ -99,9 +99,8 @@ BOOL CModifyActivityCommand::Execute() {
     previous = m_previousId.IsNull() ? nullptr : FindListedJob(list, m_previousId);
     next = m_nextId.IsNull() ? nullptr : FindListedJob(list, m_nextId);
   }
-  const bool neighboursMissing =
-      m_adjustNeighbours && ((!m_previousId.IsNull() && !previous) ||
-                             (!m_nextId.IsNull() && !next));
+  const bool neighboursMissing = m_adjustNeighbours && ((!m_previousId.IsNull() && !previous) ||
+                                                        (!m_nextId.IsNull() && !next));
   if (!job || neighboursMissing) {
     QEL_LOG_SITE("CModifyActivityCommand::Execute", kLogUnexpected)
         .Write(u"Activity not found; Activity id = '%s'", LogText(m_newValues->GetId()));

@@ -19,8 +19,8 @@ class CModifyActivityCommand : public CActivityCommand {
  public:
   // newValues carries the id of the listed activity. With owns the command takes it over, else
   // it works on a copy with the same id. The database may be null (the list alone changes).
-  CModifyActivityCommand(CJobListLean* jobList, CJobDatabase* database, CJob* newValues,
-                         BOOL owns, BOOL updateDatabase, BOOL adjustNeighbours);
+  CModifyActivityCommand(CJobListLean* jobList, CJobDatabase* database, CJob* newValues, BOOL owns,
+                         BOOL updateDatabase, BOOL adjustNeighbours);
   ~CModifyActivityCommand() override;
 
   BOOL Execute() override;

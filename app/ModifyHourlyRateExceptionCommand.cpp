@@ -66,7 +66,6 @@ BOOL CModifyHourlyRateExceptionCommand::Unexecute() {
   if (!m_oldValues) {
     return FALSE;
   }
-  return Apply(*m_oldValues, m_database != nullptr,
-               "CModifyHourlyRateExceptionCommand::Unexecute",
+  return Apply(*m_oldValues, m_database != nullptr, "CModifyHourlyRateExceptionCommand::Unexecute",
                u"Can't modify hourly rate in the database");
 }

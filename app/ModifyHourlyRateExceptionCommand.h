@@ -16,9 +16,8 @@ class CModifyHourlyRateExceptionCommand : public CCommand {
   // exception's id; with owns the command takes it over, else it keeps a clone. The database may
   // be null.
   CModifyHourlyRateExceptionCommand(CQelTypeListLean* rates, const CStringLean& rateId,
-                                    CQelTypeDatabase* database,
-                                    CHourlyRateExceptionLean* newValues, BOOL owns,
-                                    BOOL updateDatabase);
+                                    CQelTypeDatabase* database, CHourlyRateExceptionLean* newValues,
+                                    BOOL owns, BOOL updateDatabase);
   ~CModifyHourlyRateExceptionCommand() override;
 
   // Both refused without the rate or the exception.

@@ -6,9 +6,8 @@
 #include "app/QelTypeSnapshot.h"
 
 CModifyQelTypeCommand::CModifyQelTypeCommand(UINT descriptionId, CQelTypeListLean* list,
-                                             CQelTypeDatabase* database,
-                                             CQelTypeLean* newValues, BOOL owns,
-                                             BOOL updateDatabase)
+                                             CQelTypeDatabase* database, CQelTypeLean* newValues,
+                                             BOOL owns, BOOL updateDatabase)
     : m_list(list),
       m_newValues(owns || !newValues ? newValues : newValues->Clone()),
       m_database(database) {
@@ -25,8 +24,7 @@ CQelTypeLean* CModifyQelTypeCommand::GetOldQelType() const {
   if (m_oldValues) {
     return m_oldValues.get();
   }
-  return m_list && m_newValues ? m_list->GetAt(m_list->IndexOfId(m_newValues->GetId()))
-                               : nullptr;
+  return m_list && m_newValues ? m_list->GetAt(m_list->IndexOfId(m_newValues->GetId())) : nullptr;
 }
 
 BOOL CModifyQelTypeCommand::Apply(const CQelTypeLean& values, bool write, const char* method,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogLibrary.h"
@@ -19,7 +20,6 @@
 #include "app/CreateActivityCommand.h"
 #include "app/DeleteActivityCommand.h"
 #include "app/ModifyActivityCommand.h"
-#include "CommandTestSupport.h"
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
@@ -207,8 +207,8 @@ TEST_F(ActivityCommandTest, AppendingNowFollowsTheModeTable) {
 
 TEST_F(ActivityCommandTest, AppendingAfterAnEarlierDay) {
   struct Case {
-    WORD day;          // the shown day, before today
-    WORD hour;         // the previous activity ran from hour to hour + 1 that day
+    WORD day;   // the shown day, before today
+    WORD hour;  // the previous activity ran from hour to hour + 1 that day
     int mode;
     const char* newStart;
     const char* previousEnd;
@@ -233,9 +233,9 @@ TEST_F(ActivityCommandTest, AppendingAfterAnEarlierDay) {
     const Rows before = Listed();
 
     ASSERT_TRUE(Create(-1, c.mode));
-    ExpectUndoRedo(before, {LocalClock(At(c.hour, 0, 0, c.day)).insert(0, "P ") + " - " +
-                                c.previousEnd,
-                            std::string("N ") + c.newStart + " - running"});
+    ExpectUndoRedo(before,
+                   {LocalClock(At(c.hour, 0, 0, c.day)).insert(0, "P ") + " - " + c.previousEnd,
+                    std::string("N ") + c.newStart + " - running"});
   }
 }
 
@@ -270,14 +270,20 @@ TEST_F(ActivityCommandTest, InsertingBeforeARowFillsTheGapAndMovesNothing) {
     Rows after;
   };
   const std::vector<Case> cases = {
-      {"before the first row", false, 0,
+      {"before the first row",
+       false,
+       0,
        {"N 03-12 08:00:00 - 03-12 08:00:00", "A 03-12 08:00:00 - 03-12 09:00:00",
         "B 03-12 10:00:00 - 03-12 11:00:00"}},
-      {"between two rows", false, 1,
+      {"between two rows",
+       false,
+       1,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "N 03-12 09:00:00 - 03-12 10:00:00",
         "B 03-12 10:00:00 - 03-12 11:00:00"}},
       // A running row that is not the last has no end to start from.
-      {"after a running row", true, 1,
+      {"after a running row",
+       true,
+       1,
        {"A 03-12 08:00:00 - running", "N 03-12 10:00:00 - 03-12 10:00:00",
         "B 03-12 10:00:00 - 03-12 11:00:00"}},
   };
@@ -305,29 +311,77 @@ TEST_F(ActivityCommandTest, DeletingMovesTheNeighbourOfTheMode) {
   };
   // A 08:00-09:00, B 09:30-10:00, C 10:30-11:00 (or running since 10:30).
   const std::vector<Case> cases = {
-      {"later finished row, mode 0", false, false, 1, 0,
+      {"later finished row, mode 0",
+       false,
+       false,
+       1,
+       0,
        {"A 03-12 08:00:00 - 03-12 10:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"later finished row, mode 1", false, false, 1, 1,
+      {"later finished row, mode 1",
+       false,
+       false,
+       1,
+       1,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "C 03-12 09:30:00 - 03-12 11:00:00"}},
-      {"later finished row, mode 2", false, false, 1, 2,
+      {"later finished row, mode 2",
+       false,
+       false,
+       1,
+       2,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"last finished row, mode 0", false, false, 2, 0,
+      {"last finished row, mode 0",
+       false,
+       false,
+       2,
+       0,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:30:00 - 03-12 11:00:00"}},
-      {"last finished row, mode 1", false, false, 2, 1,
+      {"last finished row, mode 1",
+       false,
+       false,
+       2,
+       1,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:30:00 - 03-12 10:00:00"}},
-      {"first row, mode 0", false, false, 0, 0,
+      {"first row, mode 0",
+       false,
+       false,
+       0,
+       0,
        {"B 03-12 09:30:00 - 03-12 10:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"first row, mode 1", false, false, 0, 1,
+      {"first row, mode 1",
+       false,
+       false,
+       0,
+       1,
        {"B 03-12 08:00:00 - 03-12 10:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"first row, mode 2", false, false, 0, 2,
+      {"first row, mode 2",
+       false,
+       false,
+       0,
+       2,
        {"B 03-12 09:30:00 - 03-12 10:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"first row running, mode 1", true, false, 0, 1,
+      {"first row running, mode 1",
+       true,
+       false,
+       0,
+       1,
        {"B 03-12 08:00:00 - 03-12 10:00:00", "C 03-12 10:30:00 - 03-12 11:00:00"}},
-      {"running last row, mode 0", false, true, 2, 0,
+      {"running last row, mode 0",
+       false,
+       true,
+       2,
+       0,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:30:00 - 03-12 10:00:00"}},
-      {"running last row, mode 1", false, true, 2, 1,
+      {"running last row, mode 1",
+       false,
+       true,
+       2,
+       1,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:30:00 - 03-12 10:00:00"}},
-      {"running last row, mode 2", false, true, 2, 2,
+      {"running last row, mode 2",
+       false,
+       true,
+       2,
+       2,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:30:00 - 03-12 10:00:00"}},
   };
   for (const Case& c : cases) {
@@ -352,18 +406,30 @@ TEST_F(ActivityCommandTest, ModifyingMovesTheNeighboursToAdjoin) {
   };
   // A 08:00-09:00, B 09:30-10:00, C 10:30-11:00; B is modified.
   const std::vector<Case> cases = {
-      {"new times", At(9, 15), At(10, 45), TRUE,
+      {"new times",
+       At(9, 15),
+       At(10, 45),
+       TRUE,
        {"A 03-12 08:00:00 - 03-12 09:15:00", "B 03-12 09:15:00 - 03-12 10:45:00",
         "C 03-12 10:45:00 - 03-12 11:00:00"}},
-      {"new times, no adjustment", At(9, 15), At(10, 45), FALSE,
+      {"new times, no adjustment",
+       At(9, 15),
+       At(10, 45),
+       FALSE,
        {"A 03-12 08:00:00 - 03-12 09:00:00", "B 03-12 09:15:00 - 03-12 10:45:00",
         "C 03-12 10:30:00 - 03-12 11:00:00"}},
       // The activity itself does not change: its neighbours move, and are stored.
-      {"same times", At(9, 30), At(10), TRUE,
+      {"same times",
+       At(9, 30),
+       At(10),
+       TRUE,
        {"A 03-12 08:00:00 - 03-12 09:30:00", "B 03-12 09:30:00 - 03-12 10:00:00",
         "C 03-12 10:00:00 - 03-12 11:00:00"}},
       // A running activity has no end for the next one to start at.
-      {"running again", At(9, 30), kRunning, TRUE,
+      {"running again",
+       At(9, 30),
+       kRunning,
+       TRUE,
        {"A 03-12 08:00:00 - 03-12 09:30:00", "B 03-12 09:30:00 - running",
         "C 03-12 10:30:00 - 03-12 11:00:00"}},
   };
@@ -387,6 +453,20 @@ TEST_F(ActivityCommandTest, AModifyThatChangesNothingWritesNothing) {
     EXPECT_EQ(stored.GetAt(i)->GetFlags()[6], u'0') << i;
   }
   Empty(stored);
+}
+
+TEST_F(ActivityCommandTest, AMergedCreateWritesNothingButItsUndoDeletesTheRecord) {
+  // Another process stored an activity; the reload lists it without writing it again.
+  StoreToday({{u"A", At(8), At(9)}});
+  CJob stored(*Row(0));
+  Empty(list_);
+  ASSERT_TRUE(sink_->ExecuteCommand(std::make_unique<CCreateActivityCommand>(
+      &list_, &database_, &stored, 0, 2, FALSE, FALSE, FALSE, day_, FALSE)));
+  EXPECT_EQ(Stored(), Rows{"A 03-12 08:00:00 - 03-12 09:00:00"});
+  ASSERT_TRUE(sink_->Undo());
+  Expect({});
+  ASSERT_TRUE(sink_->Redo());
+  Expect({"A 03-12 10:00:00 - running"});
 }
 
 TEST_F(ActivityCommandTest, UndoFindsItsActivitiesByIdAfterTheDayWasReloaded) {

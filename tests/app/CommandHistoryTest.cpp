@@ -205,10 +205,10 @@ TEST_F(CommandHistoryTest, CompositeDescriptions) {
     const char16_t* shown;
   };
   for (const Case& c : std::vector<Case>{{u"", 1, u"Commande 1"},
-                                        {u"", 2, u""},
-                                        {u"", 0, u""},
-                                        {u"Split", 1, u"Split"},
-                                        {u"Split", 4, u"Split"}}) {
+                                         {u"", 2, u""},
+                                         {u"", 0, u""},
+                                         {u"Split", 1, u"Split"},
+                                         {u"Split", 4, u"Split"}}) {
     CCompositeCommand composite(CStringLean(c.own));
     for (int number = 1; number <= c.children; ++number) composite.Add(Make(number));
     EXPECT_EQ(Text(composite.GetDescription()), c.shown) << c.children;
@@ -249,8 +249,7 @@ TEST_F(CommandHistoryTest, ACompositeWhoseChildRefusesTakesBackTheChildrenBefore
 
   EXPECT_FALSE(sink.ExecuteCommand(std::move(composite)));
   EXPECT_FALSE(history.CanUndo());
-  EXPECT_EQ(journal_,
-            (std::vector<std::string>{"x1", "x2", "!3", "u2", "u1", "~1", "~2", "~3"}));
+  EXPECT_EQ(journal_, (std::vector<std::string>{"x1", "x2", "!3", "u2", "u1", "~1", "~2", "~3"}));
 }
 
 }  // namespace

@@ -249,28 +249,32 @@ TEST_F(QelTypeCommandTest, ExceptionsAreCreatedModifiedAndMoved) {
          return std::make_unique<CCreateHourlyRateExceptionCommand>(
              &rates_, rateId, &database_, exception.release(), TRUE, TRUE);
        },
-       u"Créer une exception", {u"E1", u"E2", u"E3", u"E4"}},
+       u"Créer une exception",
+       {u"E1", u"E2", u"E3", u"E4"}},
       {"modify",
        [&] {
          std::unique_ptr<CQelTypeLean> copy(Exception(rate, 1)->Clone());
          copy->SetComment(CStringLean(u"E2b"));
          return std::make_unique<CModifyHourlyRateExceptionCommand>(
-             &rates_, rateId, &database_,
-             static_cast<CHourlyRateExceptionLean*>(copy.release()), TRUE, TRUE);
+             &rates_, rateId, &database_, static_cast<CHourlyRateExceptionLean*>(copy.release()),
+             TRUE, TRUE);
        },
-       u"Modifier une exception", {u"E1", u"E2b", u"E3"}},
+       u"Modifier une exception",
+       {u"E1", u"E2b", u"E3"}},
       {"move down",
        [&] {
-         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_,
-                                                                  0, FALSE, TRUE);
+         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 0,
+                                                                  FALSE, TRUE);
        },
-       u"Déplacer l'exception", {u"E2", u"E1", u"E3"}},
+       u"Déplacer l'exception",
+       {u"E2", u"E1", u"E3"}},
       {"move up",
        [&] {
-         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_,
-                                                                  2, TRUE, TRUE);
+         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 2,
+                                                                  TRUE, TRUE);
        },
-       u"Déplacer l'exception", {u"E1", u"E3", u"E2"}},
+       u"Déplacer l'exception",
+       {u"E1", u"E3", u"E2"}},
   };
   const Names before = {u"E1", u"E2", u"E3"};
   for (const Case& c : cases) {
@@ -301,23 +305,23 @@ TEST_F(QelTypeCommandTest, AnExceptionCommandWithNothingToDoIsRefusedAndWritesNo
   const std::vector<Case> cases = {
       {"first up",
        [&] {
-         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_,
-                                                                  0, TRUE, TRUE);
+         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 0,
+                                                                  TRUE, TRUE);
        }},
       {"last down",
        [&] {
-         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_,
-                                                                  1, FALSE, TRUE);
+         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 1,
+                                                                  FALSE, TRUE);
        }},
       {"index outside",
        [&] {
-         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_,
-                                                                  5, TRUE, TRUE);
+         return std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 5,
+                                                                  TRUE, TRUE);
        }},
       {"unknown exception",
        [&] {
-         return std::make_unique<CDeleteHourlyRateExceptionCommand>(
-             &rates_, rateId, &database_, CStringLean(u"CE-none"), TRUE);
+         return std::make_unique<CDeleteHourlyRateExceptionCommand>(&rates_, rateId, &database_,
+                                                                    CStringLean(u"CE-none"), TRUE);
        }},
       {"unknown rate",
        [&] {
@@ -343,9 +347,8 @@ TEST_F(QelTypeCommandTest, AnExceptionChangeWhoseRateCannotBeWrittenIsTakenBack)
   database_.CloseDatabase();
   EXPECT_FALSE(sink_.ExecuteCommand(std::make_unique<CDeleteHourlyRateExceptionCommand>(
       &rates_, rateId, &database_, Exception(rate, 1)->GetId(), TRUE)));
-  EXPECT_FALSE(sink_.ExecuteCommand(
-      std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, &database_, 0, FALSE,
-                                                        TRUE)));
+  EXPECT_FALSE(sink_.ExecuteCommand(std::make_unique<CMoveHourlyRateExceptionCommand>(
+      &rates_, rateId, &database_, 0, FALSE, TRUE)));
   EXPECT_EQ(CommentsOf(*rate->GetExceptions()), (Names{u"E1", u"E2", u"E3"}));
   EXPECT_FALSE(rate->IsModified());
   const FILETIME after = rate->GetLastModified();
@@ -358,8 +361,8 @@ TEST_F(QelTypeCommandTest, ExceptionCommandsWithoutADatabaseChangeOnlyTheList) {
   const CStringLean rateId = rate->GetId();
   ASSERT_TRUE(sink_.ExecuteCommand(std::make_unique<CDeleteHourlyRateExceptionCommand>(
       &rates_, rateId, nullptr, Exception(rate, 0)->GetId(), TRUE)));
-  ASSERT_TRUE(sink_.ExecuteCommand(std::make_unique<CMoveHourlyRateExceptionCommand>(
-      &rates_, rateId, nullptr, 0, FALSE, TRUE)));
+  ASSERT_TRUE(sink_.ExecuteCommand(
+      std::make_unique<CMoveHourlyRateExceptionCommand>(&rates_, rateId, nullptr, 0, FALSE, TRUE)));
   EXPECT_EQ(CommentsOf(*rate->GetExceptions()), (Names{u"E3", u"E2"}));
   ASSERT_TRUE(sink_.Undo());
   ASSERT_TRUE(sink_.Undo());
