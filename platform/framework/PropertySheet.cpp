@@ -30,13 +30,8 @@ CPropertySheet::CPropertySheet(LPCWSTR pszCaption, CWnd* pParentWnd, UINT iSelec
   m_psh.nStartPage = iSelectPage;
 }
 
-CPropertySheet::~CPropertySheet() {
-  for (CPropertyPage* page : m_pages) {
-    if (page->m_pSheet == this) {
-      page->m_pSheet = nullptr;
-    }
-  }
-}
+// The pages are usually members of the derived sheet and gone by now: not touched here.
+CPropertySheet::~CPropertySheet() = default;
 
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
   if (pPage == nullptr || GetPageIndex(pPage) >= 0) {

@@ -8,15 +8,29 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace qel::test {
 
-inline QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "test_framework";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+// The test process's application, made on first use (offscreen unless told otherwise) and
+// ended by the test environment once every test has run, before static destruction.
+inline std::unique_ptr<QApplication>& ApplicationHolder() {
+  static std::unique_ptr<QApplication> app;
   return app;
+}
+
+inline QApplication& Application() {
+  std::unique_ptr<QApplication>& app = ApplicationHolder();
+  if (app == nullptr) {
+    static int argc = 1;
+    static char name[] = "test_framework";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  return *app;
 }
 
 // Runs a real event loop, which waits (and so goes idle) between events, until done()
