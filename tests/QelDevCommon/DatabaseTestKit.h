@@ -25,6 +25,7 @@
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "wince/Time.h"
 #include "wince/ObjectStore.h"
 
 namespace database_test {

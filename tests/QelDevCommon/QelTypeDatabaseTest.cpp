@@ -99,9 +99,7 @@ TEST_F(QelTypeDatabaseTest, EveryKindComesBackInItsClassWithEveryValue) {
     EXPECT_EQ(read->GetSpareNumber2(), 4);
     EXPECT_TRUE(read->GetName() == u"Nom é");
     EXPECT_EQ(Narrow(read->GetSecondText()), "second");
-    CStringLean comment;
-    read->GetComment(comment);
-    EXPECT_EQ(Narrow(comment), "commentaire\nsur deux lignes");
+    EXPECT_EQ(Narrow(read->GetComment()), "commentaire\nsur deux lignes");
     EXPECT_EQ(Narrow(CStringLean(read->GetFlags())), "0001110000000000001");
     CStringLean extra;
     read->GetExtraText(extra);
