@@ -203,3 +203,5 @@ void BM_ModifyJob(benchmark::State& state) {
 BENCHMARK(BM_ModifyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -36,3 +36,5 @@ void BM_ReadAllReferenceData(benchmark::State& state) {
 BENCHMARK(BM_ReadAllReferenceData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

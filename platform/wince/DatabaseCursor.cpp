@@ -14,6 +14,8 @@ namespace {
 const std::string kBeyondAllKeys = "\xFF";
 // A seek's index is counted from the end when the record is at most this many from it.
 constexpr std::int64_t kCountFromEndLimit = 4096;
+// The most records read ahead at once.
+constexpr std::int64_t kMostReadAhead = 32;
 
 std::string KeyColumn(size_t position) { return "k" + std::to_string(position); }
 
@@ -59,70 +61,94 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
   auto prepare = [&](const std::string& pattern) { return &connection_->Statement(Sql(pattern.c_str(), k)); };
   const std::string records = " FROM records WHERE db = ?1 AND @ IS NOT NULL AND ";
   const char* conditions[kRangeCount] = {"@ = ?2 AND oid >= ?3", "@ = ?2 AND oid > ?3", "@ = ?2 AND oid < ?3",
-                                         "@ > ?2", "@ < ?2"};
-  const char* sequence[kRangeCount] = {"oid", "oid", "oid DESC", "@, oid", "@ DESC, oid DESC"};
+                                         "@ > ?2", "@ < ?2", "@ >= ?2"};
+  const char* sequence[kRangeCount] = {"oid", "oid", "oid DESC", "@, oid", "@ DESC, oid DESC", "@, oid"};
   for (int range = 0; range < kRangeCount; ++range) {
     // The ranges of other keys leave ?3 unused; binding it is allowed all the same.
     statements_.rows[range] = prepare("SELECT oid, @, props" + records + conditions[range] + " ORDER BY " +
-                                      sequence[range] + " LIMIT 1 OFFSET ?4");
+                                      sequence[range] + " LIMIT ?4 OFFSET ?5");
     statements_.counts[range] =
         prepare("SELECT count(*) FROM (SELECT 1" + records + conditions[range] + " LIMIT ?4)");
   }
-  statements_.byOid = prepare("SELECT oid, @ FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
+  statements_.byOid = prepare("SELECT oid, @, props FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
   statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
 }
 
 // ---- Finding records in the sort order.
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Find(Range range, std::string_view key, CEOID oid,
-                                                        std::int64_t offset, std::string* properties) {
+void DatabaseCursor::Collect(Range range, std::string_view key, CEOID oid, std::int64_t limit,
+                             std::int64_t offset, std::vector<Row>& rows) {
   StoreStatementRun run(*statements_.rows[range]);
   run->Bind(1, database_);
-  run->BindBlob(2, key);
+  run->BindBlobInPlace(2, key);  // the key outlives this run
   run->Bind(3, oid);
-  run->Bind(4, offset);
-  if (!run->Step()) {
-    return std::nullopt;
+  run->Bind(4, limit);
+  run->Bind(5, offset);
+  while (run->Step()) {
+    rows.push_back(Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))});
   }
-  if (properties) {
-    properties->assign(run->Blob(2));
-  }
-  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1))};
 }
 
 std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid, std::int64_t limit) {
   StoreStatementRun run(*statements_.counts[range]);
   run->Bind(1, database_);
-  run->BindBlob(2, key);
+  run->BindBlobInPlace(2, key);
   run->Bind(3, oid);
   run->Bind(4, limit);
   return run->Step() ? run->Int64(0) : 0;
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
-                                                           std::int64_t offset, std::string* properties) {
-  const Range group = inclusive ? kGroupFrom : kGroupAfter;
-  if (std::optional<Row> row = Find(group, key, oid, offset, properties)) {
-    return row;
+std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::string_view key, CEOID oid,
+                                                           std::int64_t count, std::int64_t offset) {
+  std::vector<Row> rows;
+  if (inclusive && oid == 0) {
+    // From a key on (no record has CEOID 0): one range.
+    Collect(kKeysFrom, key, 0, count, offset, rows);
+    return rows;
   }
-  const std::int64_t skipped = offset > 0 ? Count(group, key, oid, -1) : 0;
-  return Find(kKeysAbove, key, 0, offset - skipped, properties);
+  // One read transaction: the records of the key and those of the keys above form one sequence.
+  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
+  const Range group = inclusive ? kGroupFrom : kGroupAfter;
+  Collect(group, key, oid, count, offset, rows);
+  if (static_cast<std::int64_t>(rows.size()) < count) {
+    // Rows of the key came only when the offset ended among them.
+    const std::int64_t skipped = rows.empty() && offset > 0 ? Count(group, key, oid, -1) : offset;
+    Collect(kKeysAbove, key, 0, count - static_cast<std::int64_t>(rows.size()), offset - std::min(offset, skipped),
+            rows);
+  }
+  snapshot.Commit();
+  return rows;
+}
+
+std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
+                                                           std::int64_t offset) {
+  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset);
+  return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
 std::optional<DatabaseCursor::Row> DatabaseCursor::Backward(std::string_view key, CEOID oid,
                                                             std::int64_t offset) {
-  if (std::optional<Row> row = Find(kGroupBefore, key, oid, offset)) {
-    return row;
+  std::vector<Row> rows;
+  if (oid == 0) {
+    // Before a key (no record has CEOID 0): one range.
+    Collect(kKeysBelow, key, 0, 1, offset, rows);
+    return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
   }
-  const std::int64_t skipped = offset > 0 ? Count(kGroupBefore, key, oid, -1) : 0;
-  return Find(kKeysBelow, key, 0, offset - skipped);
+  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
+  Collect(kGroupBefore, key, oid, 1, offset, rows);
+  if (rows.empty()) {
+    const std::int64_t skipped = offset > 0 ? Count(kGroupBefore, key, oid, -1) : 0;
+    Collect(kKeysBelow, key, 0, 1, offset - std::min(offset, skipped), rows);
+  }
+  snapshot.Commit();
+  return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Current(std::int64_t offset, std::string* properties) {
+std::optional<DatabaseCursor::Row> DatabaseCursor::Current(std::int64_t offset) {
   if (place_ == Place::kEnd) {
     return std::nullopt;
   }
-  return Forward(place_ == Place::kOn, key_, oid_, offset, properties);
+  return Forward(place_ == Place::kOn, key_, oid_, offset);
 }
 
 std::int64_t DatabaseCursor::RecordCount() {
@@ -209,6 +235,16 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekMoving(DWORD seekType, LO
   }
 }
 
+std::optional<DatabaseCursor::Row> DatabaseCursor::SeekRecord(CEOID record) {
+  StoreStatementRun run(*statements_.byOid);
+  run->Bind(1, record);
+  run->Bind(2, database_);
+  if (!run->Step()) {
+    return std::nullopt;
+  }
+  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))};
+}
+
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
   const bool byValue = seekType >= CEDB_SEEK_VALUESMALLER;
   // Seek values are checked before anything moves.
@@ -216,6 +252,8 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
       byValue ? SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount) : std::string();
   const auto distance = static_cast<LONG>(static_cast<DWORD>(value));
 
+  ahead_.usable = false;
+  const StoreVersion before = connection_->CurrentVersion();
   // The index must count the same records the seek saw.
   std::optional<StoreTransaction> snapshot;
   if (index) {
@@ -223,12 +261,7 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   }
   std::optional<Row> row;
   if (seekType == CEDB_SEEK_CEOID) {
-    StoreStatementRun run(*statements_.byOid);
-    run->Bind(1, static_cast<CEOID>(value));
-    run->Bind(2, database_);
-    if (run->Step()) {
-      row = Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1))};
-    }
+    row = SeekRecord(static_cast<CEOID>(value));
   } else {
     row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
   }
@@ -249,42 +282,81 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
     snapshot->Commit();
   }
   place_ = Place::kOn;
-  key_ = std::move(row->key);
+  key_ = row->key;
   oid_ = row->oid;
+  readsSinceSeek_ = 0;
+  // A read usually follows: the record found is the first one read ahead.
+  ahead_.version = before;
+  ahead_.usable = before == connection_->CurrentVersion();
+  ahead_.rows.assign(1, std::move(*row));
+  ahead_.next = 0;
+  ahead_.reachesEnd = false;
+  ahead_.place = place_;
+  ahead_.key = key_;
+  ahead_.oid = oid_;
   return oid_;
 }
 
 // ---- Reading.
+
+bool DatabaseCursor::CursorIsWhereReadAheadGoesOn() const {
+  return ahead_.place == place_ && ahead_.oid == oid_ && ahead_.key == key_;
+}
+
+void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
+  // A few records at first, more as reading goes on; one at a time while the store keeps
+  // changing under the reader (or its version cannot be known).
+  const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
+  const std::int64_t count =
+      worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 3))) : 1;
+  ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0);
+  ahead_.version = before;
+  ahead_.usable = before == connection_->CurrentVersion();
+  ahead_.next = 0;
+  ahead_.reachesEnd = static_cast<std::int64_t>(ahead_.rows.size()) < count;
+  ahead_.place = place_;
+  ahead_.key = key_;
+  ahead_.oid = oid_;
+}
+
+const DatabaseCursor::Row* DatabaseCursor::RecordToRead() {
+  const StoreVersion now = connection_->CurrentVersion();
+  const bool current = ahead_.usable && ahead_.version == now && CursorIsWhereReadAheadGoesOn();
+  if (!current || (ahead_.next == ahead_.rows.size() && !ahead_.reachesEnd)) {
+    FillReadAhead(now);
+  }
+  return ahead_.next < ahead_.rows.size() ? &ahead_.rows[ahead_.next] : nullptr;
+}
 
 CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* ids, LPBYTE* buffer,
                            LPDWORD bufferSize) {
   if (place_ == Place::kEnd) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  std::optional<Row> row = Current(0, &record_);
+  const Row* row = RecordToRead();
   if (!row) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  DecodeRecord(record_, decoded_);
+  DecodeRecord(row->record, decoded_);
 
-  std::vector<const StoredProperty*> selected;
+  selected_.clear();
   bool foundAny = !ids;
   if (ids) {
     for (WORD i = 0; i < *propertyCount; ++i) {
       auto match = std::find_if(decoded_.begin(), decoded_.end(),
                                 [&](const StoredProperty& property) { return property.id == ids[i]; });
-      selected.push_back(match == decoded_.end() ? nullptr : &*match);
+      selected_.push_back(match == decoded_.end() ? nullptr : &*match);
       foundAny = foundAny || match != decoded_.end();
     }
   } else {
     for (const StoredProperty& property : decoded_) {
-      selected.push_back(&property);
+      selected_.push_back(&property);
     }
   }
-  const size_t needed = ReadBufferSize(selected);
+  const size_t needed = ReadBufferSize(selected_);
   if (buffer) {
     const bool mayGrow = flags & CEDB_ALLOWREALLOC;
-    const size_t available = (mayGrow && *buffer) ? LocalSize(*buffer) : (*buffer ? *bufferSize : 0);
+    const size_t available = *buffer ? *bufferSize : 0;
     if (needed > available) {
       if (!mayGrow) {
         *bufferSize = static_cast<DWORD>(needed);
@@ -296,17 +368,24 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
       }
       *buffer = static_cast<LPBYTE>(grown);
     }
-    FillReadBuffer(*buffer, selected, ids);
+    FillReadBuffer(*buffer, selected_, ids);
   }
   if (bufferSize) {
     *bufferSize = static_cast<DWORD>(needed);
   }
   if (!ids) {
-    *propertyCount = static_cast<WORD>(selected.size());
+    *propertyCount = static_cast<WORD>(selected_.size());
   }
   place_ = autoIncrement_ ? Place::kAfter : Place::kOn;
-  key_ = std::move(row->key);
+  key_ = row->key;
   oid_ = row->oid;
+  if (autoIncrement_) {
+    ++ahead_.next;
+    ++readsSinceSeek_;
+  }
+  ahead_.place = place_;
+  ahead_.key = key_;
+  ahead_.oid = oid_;
   if (!foundAny) {
     SetLastError(ERROR_NO_DATA);
   }

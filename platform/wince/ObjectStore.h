@@ -122,8 +122,8 @@ struct SORTORDERSPECEX {
 #define CEDB_VALIDDBFLAGS 0x0010
 #define CEDB_VALIDCREATE (CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC | CEDB_VALIDDBFLAGS)
 
+// Database flags (the high word of dwFlags, kept and reported, with no effect here).
 #define CEDB_NOCOMPRESS 0x00010000
-#define CEDB_SYSTEMDB 0x00000002
 
 #define CEDBASEINFOEX_VERSION 1
 
@@ -257,9 +257,10 @@ CEOID CeSeekDatabase(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, LPDW
 // *lpcPropID receives their number; otherwise the *lpcPropID properties asked for, in that order,
 // a missing one with CEDB_PROPNOTFOUND in wFlags (none found: the CEOID all the same, with
 // ERROR_NO_DATA). The buffer receives the CEPROPVAL array followed by the texts and blobs they
-// point to. With CEDB_ALLOWREALLOC, *lplpBuffer (null or from LocalAlloc) is grown with
-// LocalReAlloc when too small, and the caller frees it with LocalFree; without it a buffer too
-// small fails with ERROR_INSUFFICIENT_BUFFER. *lpcbBuffer receives the bytes used (or needed).
+// point to. A buffer of *lpcbBuffer bytes too small for them: with CEDB_ALLOWREALLOC, *lplpBuffer
+// (null or from LocalAlloc) is grown with LocalReAlloc, and the caller frees it with LocalFree;
+// without it the read fails with ERROR_INSUFFICIENT_BUFFER and the cursor stays. *lpcbBuffer
+// receives the bytes used (or needed).
 // lplpBuffer null reads nothing but the count. hHeap must be null (the local heap).
 // With CEDB_AUTOINCREMENT the cursor moves on to the next record. A record written by another
 // program that is damaged gives its properties as far as they are valid.

@@ -1,7 +1,9 @@
 #include "wince/ObjectStoreConnection.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -73,6 +75,18 @@ LogSink& Sink() {
   return sink;
 }
 
+// This process's id without a system call per database call: learnt once, and again in a forked
+// child.
+std::atomic<pid_t>& KnownProcessId() {
+  static std::atomic<pid_t> pid = [] {
+    pthread_atfork(nullptr, nullptr, [] { KnownProcessId() = getpid(); });
+    return getpid();
+  }();
+  return pid;
+}
+
+pid_t ThisProcess() { return KnownProcessId().load(std::memory_order_relaxed); }
+
 struct ConnectionCache {
   std::mutex lock;
   pid_t pid = 0;
@@ -105,7 +119,7 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   const std::filesystem::path folder = DataFolder();
   ConnectionCache& cache = Cache();
   std::lock_guard guard(cache.lock);
-  if (cache.connection && cache.pid == getpid() && cache.folder == folder.string()) {
+  if (cache.connection && cache.pid == ThisProcess() && cache.folder == folder.string()) {
     return cache.connection;
   }
   // The store of another folder (or of the parent process) is let go; handles still open on it
@@ -113,14 +127,14 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   cache.connection.reset();
   std::shared_ptr<ObjectStoreConnection> connection(new ObjectStoreConnection(folder / kFileName));
   connection->Open();
-  cache.pid = getpid();
+  cache.pid = ThisProcess();
   cache.folder = folder.string();
   cache.connection = connection;
   return connection;
 }
 
 ObjectStoreConnection::ObjectStoreConnection(std::filesystem::path file)
-    : file_(std::move(file)), pid_(getpid()) {}
+    : file_(std::move(file)), pid_(ThisProcess()) {}
 
 ObjectStoreConnection::~ObjectStoreConnection() {
   if (!BelongsToThisProcess()) {
@@ -133,7 +147,7 @@ ObjectStoreConnection::~ObjectStoreConnection() {
   }
 }
 
-bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == getpid(); }
+bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcess(); }
 
 void ObjectStoreConnection::Refuse(DWORD code, const std::string& why) {
   LogObjectStoreProblem(file_.string() + ": " + why + "; the store is not used and left as it is");
@@ -164,6 +178,8 @@ void ObjectStoreConnection::Open() {
     // Only a file known to be an object store (or still empty) gets the WAL journal.
     UseWriteAheadLog();
     Execute("PRAGMA synchronous=FULL");
+    // Room for the pages of many days' records and their index (32 MiB).
+    Execute("PRAGMA cache_size=-32768");
     if (empty) {
       CreateSchema();
     }
@@ -279,6 +295,37 @@ DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool wr
   }
 }
 
+StoreVersion ObjectStoreConnection::CurrentVersion() {
+  StoreVersion version;
+  version.localWrites = localWrites_;
+  if (!walIndex_) {
+    // The WAL index is region 0 of the -shm file, mapped by SQLite once it uses the WAL; ask its
+    // file for that mapping (the public VFS call), never map or lock the file ourselves.
+    sqlite3_file* file = nullptr;
+    volatile void* region = nullptr;
+    if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap &&
+        file->pMethods->xShmMap(file, 0, 32768, 0, &region) == SQLITE_OK) {
+      walIndex_ = static_cast<const volatile unsigned char*>(region);
+    }
+    if (!walIndex_) {
+      return version;
+    }
+  }
+  // The header is kept twice, the second copy written first; equal copies are a whole header
+  // (the way SQLite's own readers check it). isInit (byte 12) marks a valid one.
+  std::array<unsigned char, 48> second{};
+  for (size_t i = 0; i < 48; ++i) {
+    version.logHeader[i] = walIndex_[i];
+  }
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (size_t i = 0; i < 48; ++i) {
+    second[i] = walIndex_[48 + i];
+  }
+  version.known = version.logHeader == second && version.logHeader[12] != 0;
+  return version;
+}
+
 DWORD ObjectStoreConnection::AllocateOid() {
   StoreStatementRun next(
       Statement("UPDATE store SET next_oid = next_oid + 1 WHERE id = 1 RETURNING next_oid - 1"));
@@ -294,7 +341,10 @@ DWORD ObjectStoreConnection::AllocateOid() {
 }
 
 StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)
-    : connection_(connection), nested_(connection.InTransaction()) {
+    : connection_(connection), nested_(connection.InTransaction()), writes_(kind == Kind::kWrite) {
+  if (writes_) {
+    connection_.NoteWrite();
+  }
   const char* begin = nested_ ? "SAVEPOINT store_step"
                               : (kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
   StoreStatementRun run(connection_.Statement(begin));
@@ -310,6 +360,10 @@ void StoreTransaction::Commit() {
 StoreTransaction::~StoreTransaction() {
   if (!open_) {
     return;
+  }
+  if (writes_) {
+    // What was read meanwhile may hold rows that are now taken back.
+    connection_.NoteWrite();
   }
   try {
     if (nested_) {

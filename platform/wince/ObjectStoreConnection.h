@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +21,19 @@
 #include "wince/WinCETypes.h"
 
 namespace qel {
+
+// A fingerprint of what the store holds: equal fingerprints, taken at two moments, mean that no
+// process committed a change in between, nor did this connection write. An unknown fingerprint
+// equals nothing.
+struct StoreVersion {
+  bool known = false;
+  std::array<unsigned char, 48> logHeader{};  // the WAL index header, changed by every commit
+  std::uint64_t localWrites = 0;
+
+  bool operator==(const StoreVersion& other) const {
+    return known && other.known && localWrites == other.localWrites && logHeader == other.logHeader;
+  }
+};
 
 // Where the object store's problems (a refused or damaged file, a failing disk) are reported;
 // standard error unless a sink is set. An empty function restores standard error.
@@ -59,6 +74,11 @@ class ObjectStoreConnection {
 
   bool InTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
 
+  // The store's fingerprint now, read from the shared WAL index without a lock or system call.
+  StoreVersion CurrentVersion();
+  // Called when a write transaction begins: it changes the fingerprint even before it commits.
+  void NoteWrite() { ++localWrites_; }
+
  private:
   explicit ObjectStoreConnection(std::filesystem::path file);
   void Open();
@@ -78,6 +98,8 @@ class ObjectStoreConnection {
   std::unordered_map<std::string, std::unique_ptr<StoreStatement>> statements_;
   std::mutex mutex_;
   bool damaged_ = false;
+  std::uint64_t localWrites_ = 0;
+  const volatile unsigned char* walIndex_ = nullptr;  // SQLite's own mapping of the -shm file
 };
 
 // A transaction on the connection: a write transaction takes the store's write lock at once
@@ -96,6 +118,7 @@ class StoreTransaction {
  private:
   ObjectStoreConnection& connection_;
   bool nested_;
+  bool writes_;
   bool open_ = true;
 };
 

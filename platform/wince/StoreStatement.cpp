@@ -22,12 +22,25 @@ void StoreStatement::Bind(int index, std::int64_t value) {
   }
 }
 
-void StoreStatement::BindBlob(int index, std::string_view bytes) {
+namespace {
+
+int BindBlobBytes(sqlite3_stmt* statement, int index, std::string_view bytes, sqlite3_destructor_type lifetime) {
   // A zero-length blob must still be a blob, not NULL: bind a non-null pointer.
   static const char empty = 0;
   const char* data = bytes.empty() ? &empty : bytes.data();
-  if (const int rc = sqlite3_bind_blob64(statement_.get(), index, data, bytes.size(), SQLITE_TRANSIENT);
-      rc != SQLITE_OK) {
+  return sqlite3_bind_blob64(statement, index, data, bytes.size(), lifetime);
+}
+
+}  // namespace
+
+void StoreStatement::BindBlob(int index, std::string_view bytes) {
+  if (const int rc = BindBlobBytes(statement_.get(), index, bytes, SQLITE_TRANSIENT); rc != SQLITE_OK) {
+    Fail(rc);
+  }
+}
+
+void StoreStatement::BindBlobInPlace(int index, std::string_view bytes) {
+  if (const int rc = BindBlobBytes(statement_.get(), index, bytes, SQLITE_STATIC); rc != SQLITE_OK) {
     Fail(rc);
   }
 }

@@ -34,6 +34,8 @@ class StoreStatement {
   void Bind(int index, std::int64_t value);
   // A blob parameter; the bytes are copied.
   void BindBlob(int index, std::string_view bytes);
+  // A blob parameter read in place: the bytes must stay until the statement is reset.
+  void BindBlobInPlace(int index, std::string_view bytes);
 
   // Runs one step: true while it yields a row, false when done.
   bool Step();

@@ -164,6 +164,37 @@ TEST(ObjectStoreProcess, SecondProcessWritesWhileTheFirstReads) {
   EXPECT_EQ(days, expected);
 }
 
+TEST(ObjectStoreProcess, ReadingOnSeesWhatAnotherProcessChanged) {
+  qel::test::TempDataFolder folder;
+  const CEOID oid = CreateDatabase(u"QelDevJobs", 0x4715E, {SortOrder({{kCount, 0}})});
+  Database db(oid);
+  std::vector<CEOID> records;
+  for (int i = 0; i < 100; ++i) {
+    records.push_back(Write(db.get(), 0, {Int(kCount, 10 * i), Text(kTitle, u"before")}));
+  }
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(Read(db.get()).oid, records[i]);
+  }
+  // The reader holds records read ahead; another process changes some of them.
+  const pid_t child = Fork([&] {
+    HANDLE jobs = OpenByName(u"QelDevJobs");
+    const bool done = CeDeleteRecord(jobs, records[12]) && Write(jobs, 0, {Int(kCount, 145)}) &&
+                      Write(jobs, records[16], {Text(kTitle, u"after")}) == records[16];
+    return done && CloseHandle(jobs) ? 0 : 2;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  std::vector<std::int64_t> counts;
+  for (int i = 0; i < 8; ++i) {
+    counts.push_back(std::get<std::int64_t>(Read(db.get()).properties.at(0).value));
+  }
+  EXPECT_EQ(counts, (std::vector<std::int64_t>{100, 110, 130, 140, 145, 150, 160, 170}));
+  ASSERT_EQ(CeSeekDatabase(db.get(), CEDB_SEEK_CEOID, records[16], nullptr), records[16]);
+  EXPECT_EQ(Read(db.get()).properties.at(1), Text(kTitle, u"after"));
+}
+
 TEST(ObjectStoreProcess, WritesThatReturnedSurviveAWriterKilledMidway) {
   qel::test::TempDataFolder folder;
   ASSERT_NE(CreateDatabase(u"QelDevJobs", 0x4715E, {SortOrder({{kCount, 0}})}), 0u);

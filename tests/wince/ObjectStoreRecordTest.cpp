@@ -115,7 +115,7 @@ TEST_F(ObjectStoreRecord, EveryTypeComesBackAsWritten) {
   // Everything the values point to lies in the one buffer.
   EXPECT_GE(reinterpret_cast<LPBYTE>(read[6].val.lpwstr), buffer + 10 * sizeof(CEPROPVAL));
   EXPECT_LE(read[8].val.blob.lpb + sizeof bytes, buffer + size);
-  EXPECT_LE(size, LocalSize(buffer));
+  EXPECT_EQ(size, LocalSize(buffer));
   LocalFree(buffer);
 }
 

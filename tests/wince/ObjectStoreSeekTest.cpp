@@ -242,6 +242,31 @@ TEST_F(ObjectStoreDaySeek, TwoHandlesKeepTheirOwnCursors) {
   EXPECT_EQ(Read(db()).oid, late);
 }
 
+TEST_F(ObjectStoreDaySeek, RecordsReadAheadGiveWayToChangesMadeMeanwhile) {
+  Database other(dbOid_);
+  EXPECT_EQ(Label(Read(db()).oid), 'b');
+  EXPECT_EQ(Label(Read(db()).oid), 'c');  // the records up to e are read ahead now
+  EXPECT_TRUE(CeDeleteRecord(other.get(), oids_['d']));
+  const CEOID x = Write(other.get(), 0, {FileTime(kDay, DayTime(1)), FileTime(kStart, DayTime(1, 10))});
+  EXPECT_EQ(Label(Read(db()).oid), 'a');
+  EXPECT_EQ(Read(db()).oid, x);
+  EXPECT_EQ(Label(Read(db()).oid), 'e');
+
+  // Rows a batch wrote and then took back are not read.
+  ASSERT_EQ(CeSeekDatabase(db(), CEDB_SEEK_BEGINNING, 0, nullptr), oids_['b']);
+  EXPECT_EQ(Label(Read(db()).oid), 'b');
+  {
+    qel::ObjectStoreBatch batch(other.get());
+    const CEOID y = Write(other.get(), 0, {FileTime(kDay, DayTime(1)), FileTime(kStart, DayTime(1, 8) + 1)});
+    Write(other.get(), 0, {FileTime(kDay, DayTime(1)), FileTime(kStart, DayTime(1, 11))});
+    EXPECT_EQ(Label(Read(db()).oid), 'c');
+    EXPECT_EQ(Read(db()).oid, y);  // the records up to f are read ahead now, with the one at 11h
+  }
+  EXPECT_EQ(Label(Read(db()).oid), 'a');
+  EXPECT_EQ(Read(db()).oid, x);
+  EXPECT_EQ(Label(Read(db()).oid), 'e');
+}
+
 // A sort order of three properties: a text ignoring case, a descending integer, and a FILETIME
 // with missing values first.
 TEST(ObjectStoreSeek, ThreePropertyOrderWithMixedFlags) {
