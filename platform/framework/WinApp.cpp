@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "framework/DeviceScreen.h"
 #include "framework/WidgetMessageBox.h"
 #include "framework/Wnd.h"
 #include "framework/core/MessageBox.h"
@@ -117,6 +118,7 @@ int AfxWinMain(int argc, char** argv) {
   if (QApplication::instance() == nullptr) {
     qtApp = std::make_unique<QApplication>(argc, argv);
   }
+  qel::DeviceScreen::Apply();
   int exitCode = 0;
   if (!app->InitInstance()) {
     if (app->m_pMainWnd != nullptr) {

@@ -79,22 +79,26 @@ TEST(CString, BufferProtocol) {
   EXPECT_EQ(s, u"z");
 }
 
-TEST(CString, LoadStringThroughTheInstalledLoader) {
+TEST(CString, LoadStringFromTheStringTable) {
   CString text(u"old");
-  CString::SetResourceLoader(nullptr);
-  EXPECT_FALSE(text.LoadString(65083));
-  EXPECT_TRUE(text.IsEmpty());
-  CString::SetResourceLoader([](UINT id, CString& out) {
-    if (id != 65083) {
-      return false;
-    }
-    out = u"Annuler";
-    return true;
-  });
   EXPECT_TRUE(text.LoadString(65083));
   EXPECT_EQ(text, u"Annuler");
-  EXPECT_FALSE(text.LoadString(1));
-  CString::SetResourceLoader(nullptr);
+  EXPECT_FALSE(text.LoadString(4));
+  EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(CString, FormatWithTheDevicesRules) {
+  CString text;
+  text.Format(u"%s (No. = '%s') %d %.2f", u"<inconnu>", u"WT9", 42, 12.5);
+  EXPECT_EQ(text, u"<inconnu> (No. = 'WT9') 42 12.50");
+  const CString outside(u"100% %s");  // outside text is an argument, never a format
+  text.Format(u"%s", static_cast<LPCWSTR>(outside));
+  EXPECT_EQ(text, outside);
+  text.AppendFormat(u"!%S", "x");
+  EXPECT_EQ(text, u"100% %s!x");
+  const CString wide(u'a', 3000);
+  text.Format(u"[%s]", static_cast<LPCWSTR>(wide));
+  EXPECT_EQ(text.GetLength(), 3002) << "longer than the first buffer";
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // a window that is gone), sent messages, the active window and its parents.
 #include <gtest/gtest.h>
 
+#include <QPalette>
+#include <QScreen>
 #include <QTest>
 
 #include "TestWindows.h"
+#include "framework/DeviceScreen.h"
 #include "framework/Dialog.h"
 #include "framework/WindowFunctions.h"
+#include "wince/Display.h"
 
 namespace {
 
@@ -121,6 +125,30 @@ TEST_F(WindowMessageTest, ActiveWindowAndItsParentChain) {
   EXPECT_EQ(chain, (std::vector<CWnd*>{&dialog, program.frame}));
   EXPECT_EQ(program.view->GetParent(), program.frame);
   dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceScreen, TheDeviceLayerAnswersWithTheDesktopsScreenAndColours) {
+  qel::test::Application();
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+  palette.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+  QApplication::setPalette(palette);
+  qel::DeviceScreen::Apply();
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0x30, 0x8C, 0xC6));
+  EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0x30, 0x8C, 0xC6));
+  const int dpi = static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInchX() + 0.5);
+  EXPECT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), dpi);
+
+  palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  QApplication::setPalette(palette);
+  qel::DeviceScreen::Apply();
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION | SYS_COLOR_INDEX_FLAG);
+  EXPECT_TRUE(GetRValue(caption) == GetGValue(caption) && GetGValue(caption) == GetBValue(caption))
+      << "a dark desktop gets the grey caption that selects the dark toolbar";
 }
 
 }  // namespace

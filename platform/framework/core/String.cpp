@@ -1,5 +1,7 @@
 #include "framework/core/String.h"
 
+#include "wince/Resources.h"
+
 #include <algorithm>
 
 namespace {
@@ -18,11 +20,6 @@ QStringView ViewOf(LPCWSTR text) {
 bool IsWhiteSpace(QChar ch) { return ch.isSpace(); }
 
 bool IsOneOf(QChar ch, QStringView chars) { return chars.contains(ch); }
-
-CString::ResourceLoader& Loader() {
-  static CString::ResourceLoader loader;
-  return loader;
-}
 
 }  // namespace
 
@@ -257,20 +254,9 @@ void CString::ReleaseBuffer(int newLength) {
 }
 
 BOOL CString::LoadString(UINT id) {
-  Empty();
-  const ResourceLoader& loader = Loader();
-  if (!loader) {
-    return FALSE;
-  }
-  CString text;
-  if (!loader(id, text)) {
-    return FALSE;
-  }
-  *this = text;
-  return TRUE;
+  m_str = QString::fromStdU16String(qel::LoadStringResource(id));
+  return IsEmpty() ? FALSE : TRUE;
 }
-
-void CString::SetResourceLoader(ResourceLoader loader) { Loader() = std::move(loader); }
 
 CString operator+(const CString& a, const CString& b) { return a.m_str + b.m_str; }
 

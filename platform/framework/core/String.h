@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdarg>
-#include <functional>
 #include <string>
 
 #include "wince/WinCETypes.h"
@@ -91,11 +90,8 @@ class CString {
   void FormatV(LPCWSTR format, va_list args);
   void AppendFormat(LPCWSTR format, ...);
 
-  // The string resource id through the loader the resources install; FALSE (and empty)
-  // when there is no loader or no such string.
+  // String id of the program's string table; FALSE (and empty) when there is no such string.
   BOOL LoadString(UINT id);
-  using ResourceLoader = std::function<bool(UINT id, CString& text)>;
-  static void SetResourceLoader(ResourceLoader loader);
 
   friend CString operator+(const CString& a, const CString& b);
   friend CString operator+(const CString& a, LPCWSTR b);
