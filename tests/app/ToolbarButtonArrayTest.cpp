@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPalette>
+#include <QPixmap>
 #include <QString>
 #include <QToolBar>
 
@@ -13,6 +17,7 @@
 #include "GuiTestApplication.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/ResourceDefinitions.h"
+#include "app/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
 #include "support/TempDataFolder.h"
 
@@ -208,6 +213,45 @@ TEST_F(ToolbarOnCommandBar, ChangedVisibilityIsApplied) {
     for (const auto& [command, visible] : c.changes) {
       ButtonFor(model_, command)->SetVisible(!visible);
     }
+  }
+}
+
+TEST_F(ToolbarOnCommandBar, EveryButtonShowsItsImageLightAndDark) {
+  struct Case {
+    UINT normal;
+    UINT disabled;
+    QColor background;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {2060, 2061, QColor(0xef, 0xef, 0xef), "toolbar-2060-light.png"},
+      {2062, 2063, QColor(0x30, 0x30, 0x30), "toolbar-2060-dark.png"},
+  };
+  for (int i = 0; i < model_.GetSize(); ++i) {
+    model_.GetAt(i)->SetVisible(true);
+  }
+  model_.ApplyToCommandBar(&bar_);
+  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bar_.SetImageList(qel::ToolbarBitmaps::Load(c.normal));
+    bar_.SetDisabledImageList(qel::ToolbarBitmaps::Load(c.disabled));
+    bar_.EnableButton(32869, FALSE);
+    for (QAction* action : bar_.GetToolBar()->actions()) {
+      if (!action->isSeparator()) {
+        EXPECT_FALSE(action->icon().isNull()) << action->data().toUInt();
+      }
+    }
+    QPalette palette = bar_.GetToolBar()->palette();
+    palette.setColor(QPalette::Window, c.background);
+    palette.setColor(QPalette::Button, c.background);
+    bar_.GetToolBar()->setPalette(palette);
+    bar_.GetToolBar()->setAutoFillBackground(true);
+    bar_.GetToolBar()->adjustSize();
+    const QPixmap shot = bar_.GetToolBar()->grab();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromLatin1(c.file)));
   }
 }
 
