@@ -2,7 +2,7 @@
 // The toolbar bitmaps by resource id: each is an image strip (icon files of the program's
 // resources, in image order) drawn at one size in one style. The icons are one-coloured
 // drawings; a style paints them dark for a light bar, light for a dark bar, and faded for
-// disabled buttons.
+// disabled buttons. Drawing needs the QApplication.
 
 #include <QIcon>
 #include <QString>
