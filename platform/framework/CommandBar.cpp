@@ -306,11 +306,20 @@ BOOL CCommandBar::HideButton(UINT nID, BOOL bHide) {
   return SetState(nID, next);
 }
 
-BOOL CCommandBar::IsButtonEnabled(UINT nID) const { return (GetState(nID) & TBSTATE_ENABLED) != 0 && GetState(nID) >= 0; }
+BOOL CCommandBar::IsButtonEnabled(UINT nID) const {
+  const Button* button = Find(nID);
+  return button != nullptr && (button->tb.fsState & TBSTATE_ENABLED) != 0;
+}
 
-BOOL CCommandBar::IsButtonChecked(UINT nID) const { return GetState(nID) >= 0 && (GetState(nID) & TBSTATE_CHECKED) != 0; }
+BOOL CCommandBar::IsButtonChecked(UINT nID) const {
+  const Button* button = Find(nID);
+  return button != nullptr && (button->tb.fsState & TBSTATE_CHECKED) != 0;
+}
 
-BOOL CCommandBar::IsButtonHidden(UINT nID) const { return GetState(nID) >= 0 && (GetState(nID) & TBSTATE_HIDDEN) != 0; }
+BOOL CCommandBar::IsButtonHidden(UINT nID) const {
+  const Button* button = Find(nID);
+  return button != nullptr && (button->tb.fsState & TBSTATE_HIDDEN) != 0;
+}
 
 void CCommandBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
   for (std::size_t i = 0; i < m_buttons.size(); ++i) {

@@ -1,12 +1,10 @@
 #include "framework/Dialog.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QVBoxLayout>
 
 #include "framework/RoutedDialog.h"
 #include "framework/WinApp.h"
-#include "framework/WindowFunctions.h"
 #include "framework/WindowResources.h"
 
 

@@ -34,11 +34,9 @@ void RegisterShortcuts(CWnd* window, const QMenu* menu) {
 
 CFrameWnd::CFrameWnd() = default;
 
+// The menu may be a member of the derived frame and gone by now: not touched here.
 CFrameWnd::~CFrameWnd() {
   StopIdleUpdates();
-  if (m_pMenu != nullptr) {
-    m_pMenu->SetOwner(nullptr);
-  }
   if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
   }

@@ -291,12 +291,12 @@ BOOL CMenu::SetMenuItemText(UINT nIDItem, LPCWSTR lpszText, UINT nFlags) {
   return TRUE;
 }
 
-void CMenu::SetOwner(CWnd* pWnd) { Root()->m_owner = pWnd; }
+void CMenu::SetOwner(CWnd* pWnd) { Root()->m_owner = pWnd != nullptr ? pWnd->GetWidget() : nullptr; }
 
-CWnd* CMenu::GetOwner() const { return Root()->m_owner; }
+CWnd* CMenu::GetOwner() const { return CWnd::FromWidget(Root()->m_owner); }
 
 void CMenu::OnAboutToShow(QMenu* menu) {
-  CWnd* owner = m_owner;
+  CWnd* owner = GetOwner();
   CMenu* popup = WrapperOf(menu);
   if (owner == nullptr || popup == nullptr) {
     return;
@@ -309,10 +309,11 @@ void CMenu::OnAboutToShow(QMenu* menu) {
 }
 
 void CMenu::OnTriggered(QAction* action) {
-  if (m_tracking || m_owner == nullptr || !IsCommand(action)) {
+  CWnd* owner = GetOwner();
+  if (m_tracking || owner == nullptr || !IsCommand(action)) {
     return;  // a tracked popup sends its choice once it has closed
   }
-  m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CommandOf(action)), 0), 0);
+  owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CommandOf(action)), 0), 0);
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT /*lpRect*/) {
@@ -320,9 +321,9 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT /*lpRe
     return FALSE;
   }
   CMenu* root = Root();
-  CWnd* previousOwner = root->m_owner;
+  const QPointer<QWidget> previousOwner = root->m_owner;
   const bool previousTracking = root->m_tracking;
-  root->m_owner = pWnd;
+  root->m_owner = pWnd->GetWidget();
   root->m_tracking = true;
   const QPointer<QAction> chosen = m_menu->exec(QPoint(x, y));
   root->m_owner = previousOwner;

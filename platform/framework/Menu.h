@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -94,7 +95,7 @@ class CMenu {
   QPointer<QMenu> m_menu;
   bool m_owned = false;
   CMenu* m_root = nullptr;  // set on the wrappers of popups
-  CWnd* m_owner = nullptr;
+  QPointer<QWidget> m_owner;  // the owner's window: a wrapper that is gone is never called
   bool m_tracking = false;
   std::unique_ptr<QObject> m_connections;  // the root's: dropping it drops every connection
   mutable std::map<const QMenu*, std::unique_ptr<CMenu>> m_popups;

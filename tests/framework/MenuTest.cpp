@@ -167,4 +167,29 @@ TEST(Menu, BuiltItemByItem) {
   EXPECT_EQ(bar.GetMenuState(2, MF_BYCOMMAND), static_cast<UINT>(MF_GRAYED | MF_DISABLED | MF_CHECKED));
 }
 
+TEST(Menu, FrameAndMenuMayGoInEitherOrder) {
+  qel::test::Application();
+  struct MenuFrame : CFrameWnd {
+    CMenu menu;
+  };
+  auto owning = std::make_unique<MenuFrame>();
+  ASSERT_TRUE(owning->LoadFrame(128));
+  owning->menu.LoadMenu(EditMenu());
+  owning->SetMenu(&owning->menu);
+  owning.reset();  // the menu, a member, goes before the frame's own destructor runs
+
+  CMenu outliving;
+  outliving.LoadMenu(EditMenu());
+  auto frame = std::make_unique<CFrameWnd>();
+  ASSERT_TRUE(frame->LoadFrame(128));
+  frame->SetMenu(&outliving);
+  frame->DestroyWindow();
+  frame.reset();
+  EXPECT_EQ(outliving.GetOwner(), nullptr);
+  QMenu* popup = outliving.GetSubMenu(0)->GetQMenu();
+  popup->popup(QPoint(5, 5));  // nobody to ask: the states stay
+  EXPECT_TRUE(popup->actions()[4]->isEnabled());
+  popup->close();
+}
+
 }  // namespace

@@ -91,14 +91,16 @@ TEST_F(SourcesTest, MenuItemChosenWithTheMouse) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuBar->isVisible(); }));
     QAction* popup = menuBar->actions().front();
     bool wasEnabled = !state;
+    bool chosen = false;
     qel::test::WhenPopup([&](QMenu* open) {
       QAction* item = open->actions().front();
       wasEnabled = item->isEnabled();
+      chosen = true;
       QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(item).center());
       open->close();
     });
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(popup).center());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000));
     EXPECT_EQ(wasEnabled, state) << "the menu asked the route when it opened";
   }
   EXPECT_EQ(Runs(), 1);
