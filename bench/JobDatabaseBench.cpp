@@ -44,10 +44,12 @@ Store& OpenStore() {
   return store;
 }
 
-// Random days of the store, the same sequence in every run.
+// Random days of the store (or of its last `lastDays` days), the same sequence in every run.
 class RandomDays {
  public:
-  explicit RandomDays(const Store& store) : store_(store), pick_(0, store.DayCount() - 1) {}
+  explicit RandomDays(const Store& store, long lastDays = 0)
+      : store_(store),
+        pick_(lastDays > 0 && lastDays < store.DayCount() ? store.DayCount() - lastDays : 0, store.DayCount() - 1) {}
   FILETIME Next() { return store_.Day(pick_(random_)); }
 
  private:
@@ -78,12 +80,14 @@ bool Ready(benchmark::State& state) {
   return true;
 }
 
+// Days of the store at random (range(0) == 0), or the last two months again and again, as a user
+// moves between recent days (range(0) == 60).
 void BM_ReadDay(benchmark::State& state) {
   if (!Ready(state)) {
     return;
   }
   Store& store = OpenStore();
-  RandomDays days(store);
+  RandomDays days(store, state.range(0));
   CJobListLean list(false, 100);
   bench::CallTimes times;
   long read = 0;
@@ -102,7 +106,7 @@ void BM_ReadDay(benchmark::State& state) {
   times.Report(state);
   state.counters["activities_per_day"] = static_cast<double>(read) / static_cast<double>(calls);
 }
-BENCHMARK(BM_ReadDay)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadDay)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 template <bool next>
 void DaySearch(benchmark::State& state) {
