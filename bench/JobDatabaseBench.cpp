@@ -36,7 +36,9 @@ struct Store {
     }
   }
   long DayCount() const { return static_cast<long>((lastDay - firstDay) / bench::kDay) + 1; }
-  FILETIME Day(long index) const { return bench::FromTicks(firstDay + static_cast<ULONGLONG>(index) * bench::kDay); }
+  FILETIME Day(long index) const {
+    return bench::FromTicks(firstDay + static_cast<ULONGLONG>(index) * bench::kDay);
+  }
 };
 
 Store& OpenStore() {
@@ -49,7 +51,8 @@ class RandomDays {
  public:
   explicit RandomDays(const Store& store, long lastDays = 0)
       : store_(store),
-        pick_(lastDays > 0 && lastDays < store.DayCount() ? store.DayCount() - lastDays : 0, store.DayCount() - 1) {}
+        pick_(lastDays > 0 && lastDays < store.DayCount() ? store.DayCount() - lastDays : 0,
+              store.DayCount() - 1) {}
   FILETIME Next() { return store_.Day(pick_(random_)); }
 
  private:
@@ -128,7 +131,8 @@ void DaySearch(benchmark::State& state) {
     benchmark::DoNotOptimize(oid);
   }
   times.Report(state);
-  state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+  state.counters["found"] =
+      benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FindFirstJobByNextLocalDay(benchmark::State& state) { DaySearch<true>(state); }
@@ -150,7 +154,8 @@ void BM_AddJob(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto job = std::make_unique<CJobLean>(true);
-    job->SetLocalDayAsFileTime(bench::FromTicks(day + static_cast<ULONGLONG>(added.size() / 30) * bench::kDay));
+    job->SetLocalDayAsFileTime(
+        bench::FromTicks(day + static_cast<ULONGLONG>(added.size() / 30) * bench::kDay));
     job->SetTitle(u"Nouvelle activité");
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);
