@@ -1,0 +1,133 @@
+#include "framework/WinApp.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileInfo>
+
+#include "framework/DeviceScreen.h"
+#include "framework/WidgetMessageBox.h"
+#include "framework/Wnd.h"
+#include "framework/core/MessageBox.h"
+
+namespace {
+
+CWinApp*& TheApp() {
+  static CWinApp* app = nullptr;
+  return app;
+}
+
+// The program's file name, the name of an application constructed without one.
+CString ProgramName() {
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', -1);
+}
+
+}  // namespace
+
+CWinApp::CWinApp(LPCWSTR lpszAppName) : m_strAppName(lpszAppName) {
+  if (m_strAppName.IsEmpty()) {
+    m_strAppName = ProgramName();
+  }
+  m_pszAppName = m_strAppName;
+  TheApp() = this;
+  qel::SetAfxMessageBoxCaption(m_strAppName);
+  qel::WidgetMessageBox::Install();
+  OnCommand(ID_APP_EXIT, &CWinApp::OnAppExit);
+}
+
+CWinApp::~CWinApp() {
+  CloseAllDocuments(TRUE);
+  m_templates.clear();
+  if (TheApp() == this) {
+    TheApp() = nullptr;
+  }
+}
+
+CWinApp* AfxGetApp() { return TheApp(); }
+
+CWnd* AfxGetMainWnd() {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr ? app->m_pMainWnd : nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+BOOL CWinApp::OnIdle(LONG /*lCount*/) { return FALSE; }
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> pTemplate) {
+  if (pTemplate != nullptr) {
+    m_templates.push_back(std::move(pTemplate));
+  }
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) { rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNew; }
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+  if (rCmdInfo.m_nShellCommand != CCommandLineInfo::FileNew) {
+    return TRUE;
+  }
+  if (m_templates.empty()) {
+    return FALSE;
+  }
+  return m_templates.front()->OpenDocumentFile(nullptr) != nullptr;
+}
+
+void CWinApp::OnFileNew() {
+  if (!m_templates.empty()) {
+    m_templates.front()->OpenDocumentFile(nullptr);
+  }
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) {
+    m_pMainWnd->SendMessage(WM_CLOSE);
+  }
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  for (const auto& docTemplate : m_templates) {
+    docTemplate->CloseAllDocuments(bEndSession);
+  }
+  m_pMainWnd = nullptr;
+}
+
+void CWinApp::EndMessageLoop(int nExitCode) { QCoreApplication::exit(nExitCode); }
+
+int CWinApp::Run() {
+  QObject idle;
+  LONG idleCount = 0;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &idle,
+                     [this, &idleCount] { OnIdle(idleCount++); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &idle, [&idleCount] { idleCount = 0; });
+  }
+  m_running = TRUE;
+  QApplication::exec();
+  m_running = FALSE;
+  CloseAllDocuments(FALSE);
+  return ExitInstance();
+}
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) {
+    return -1;
+  }
+  std::unique_ptr<QApplication> qtApp;
+  if (QApplication::instance() == nullptr) {
+    qtApp = std::make_unique<QApplication>(argc, argv);
+  }
+  qel::DeviceScreen::Apply();
+  int exitCode = 0;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd != nullptr) {
+      app->m_pMainWnd->DestroyWindow();
+    }
+    app->CloseAllDocuments(FALSE);
+    exitCode = app->ExitInstance();
+  } else {
+    exitCode = app->Run();
+  }
+  return exitCode;
+}

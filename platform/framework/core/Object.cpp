@@ -1,0 +1,3 @@
+#include "framework/core/Object.h"
+
+CObject::~CObject() = default;

@@ -1,0 +1,126 @@
+// The application object and the single-document template: the order in which the
+// document, the frame and the view come and go, start-up that is refused, and the message
+// loop ended by closing the main window.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "TestWindows.h"
+#include "framework/core/MessageBox.h"
+#include "framework/core/MessageBoxSeam.h"
+
+namespace {
+
+using qel::test::Log;
+using qel::test::TestDoc;
+using qel::test::TestFrame;
+using qel::test::TestView;
+using qel::test::TheLog;
+
+TEST(SingleDocTemplate, CreatesDocumentFrameAndViewInTheDevicesOrder) {
+  qel::test::Program program;
+  EXPECT_EQ(TheLog(), (Log{"document constructed", "frame constructed", "frame OnCreate", "view constructed",
+                           "view created in its document", "document OnNewDocument", "view hint 3",
+                           "view OnInitialUpdate", "view hint 0"}));
+  EXPECT_EQ(program.app->m_pMainWnd, program.frame);
+  EXPECT_EQ(program.frame->GetActiveDocument(), program.doc);
+  EXPECT_EQ(program.view->GetParentFrame(), program.frame);
+  EXPECT_TRUE(program.frame->IsWindowVisible());
+  EXPECT_EQ(program.frame->GetMainWindow()->centralWidget(), program.view->GetWidget());
+}
+
+TEST(SingleDocTemplate, CaptionFollowsTheDocumentTitle) {
+  qel::test::Program program;
+  CString caption;
+  program.frame->GetWindowText(caption);
+  EXPECT_EQ(caption, u"Quellorax");
+  program.doc->SetTitle(u"Lundi");
+  program.frame->GetWindowText(caption);
+  EXPECT_EQ(caption, u"Lundi - Quellorax");
+}
+
+TEST(SingleDocTemplate, RefusedNewDocumentLeavesNothing) {
+  qel::test::Application();
+  TheLog().clear();
+  TestDoc::failNew = true;
+  CSingleDocTemplate docTemplate(128, [] { return std::make_unique<TestDoc>(); },
+                                 [] { return std::make_unique<TestFrame>(); },
+                                 [] { return std::make_unique<TestView>(); });
+  EXPECT_EQ(docTemplate.OpenDocumentFile(nullptr), nullptr);
+  TestDoc::failNew = false;
+  EXPECT_EQ(docTemplate.GetFrame(), nullptr);
+  EXPECT_EQ(docTemplate.GetDocument(), nullptr);
+  EXPECT_EQ(TheLog().back(), "document destroyed");
+  EXPECT_EQ(std::count(TheLog().begin(), TheLog().end(), "view destroyed"), 1);
+}
+
+// An application as the program writes it, recording its life.
+class LifeApp : public CWinApp {
+ public:
+  explicit LifeApp(bool refuse) : CWinApp(u"QelDev"), m_refuse(refuse) {}
+  BOOL InitInstance() override {
+    TheLog().push_back("InitInstance");
+    if (m_refuse) {
+      AfxMessageBox(u"Already running.");
+      return FALSE;
+    }
+    AddDocTemplate(CSingleDocTemplate::Make<TestDoc, TestFrame, TestView>(128));
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    if (!ProcessShellCommand(info)) {
+      return FALSE;
+    }
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    // The user closes the main window once the loop runs.
+    QTimer::singleShot(20, [this] { m_pMainWnd->GetWidget()->close(); });
+    return TRUE;
+  }
+  int ExitInstance() override {
+    TheLog().push_back("ExitInstance");
+    return m_refuse ? 3 : CWinApp::ExitInstance();
+  }
+
+ private:
+  bool m_refuse;
+};
+
+TEST(WinApp, ClosingTheMainWindowEndsTheLoopThenWindowsDocumentAndExitInstance) {
+  qel::test::Application();
+  TheLog().clear();
+  LifeApp app(false);
+  int argc = 1;
+  char name[] = "QelDev";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(AfxWinMain(argc, argv), 0);
+  const auto tail = Log(TheLog().end() - 4, TheLog().end());
+  // WM_DESTROY reaches the frame before its view, as on the device; the document goes after both.
+  EXPECT_EQ(tail, (Log{"frame destroyed", "view destroyed", "document destroyed", "ExitInstance"}));
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(WinApp, RefusedStartUpStillRunsExitInstance) {
+  qel::test::Application();
+  TheLog().clear();
+  qel::MessageBoxSeam seam;
+  LifeApp app(true);
+  int argc = 1;
+  char name[] = "QelDev";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(AfxWinMain(argc, argv), 3);
+  EXPECT_EQ(TheLog(), (Log{"InitInstance", "ExitInstance"}));
+  ASSERT_EQ(seam.Calls().size(), 1u);
+  EXPECT_EQ(seam.Calls()[0].text, u"Already running.");
+  EXPECT_EQ(seam.Calls()[0].caption, u"QelDev");
+}
+
+TEST(WinApp, ExitCommandClosesTheMainWindow) {
+  qel::test::Program program;
+  TheLog().clear();
+  program.frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+  EXPECT_EQ(TheLog(), (Log{"frame destroyed", "view destroyed"}))
+      << "outside a running loop the frame is destroyed at once, parent first";
+}
+
+}  // namespace
