@@ -12,8 +12,8 @@
 
 #include "QelCommon/PtrListLean.h"
 #include "QelCommon/QelUtilLean.h"
-#include "app/LargeIconsOption.h"
 #include "app/ListCtrlOwner.h"
+#include "app/QelDevSettings.h"
 #include "framework/ListView.h"
 #include "wince/Display.h"
 
@@ -131,8 +131,8 @@ void CQelDevListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (m_nRowHeight < 0) {
     m_nRowHeight = static_cast<int>(lpMeasureItemStruct->itemHeight);
   }
-  lpMeasureItemStruct->itemHeight =
-      static_cast<UINT>(RowHeightFor(m_nRowHeight, qel::UsesLargeIcons(s_pRowHeightSource) ? TRUE : FALSE));
+  const BOOL largeIcons = s_pRowHeightSource != nullptr && s_pRowHeightSource->GetUseLargeIcons() ? TRUE : FALSE;
+  lpMeasureItemStruct->itemHeight = static_cast<UINT>(RowHeightFor(m_nRowHeight, largeIcons));
 }
 
 int CQelDevListCtrl::RowHeightFor(int proposedHeight, BOOL largeIcons) {
