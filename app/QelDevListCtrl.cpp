@@ -12,8 +12,8 @@
 
 #include "QelCommon/PtrListLean.h"
 #include "QelCommon/QelUtilLean.h"
-#include "app/LargeIconsOption.h"
 #include "app/ListCtrlOwner.h"
+#include "app/QelDevSettings.h"
 #include "framework/ListView.h"
 #include "wince/Display.h"
 
@@ -131,8 +131,8 @@ void CQelDevListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (m_nRowHeight < 0) {
     m_nRowHeight = static_cast<int>(lpMeasureItemStruct->itemHeight);
   }
-  lpMeasureItemStruct->itemHeight =
-      static_cast<UINT>(RowHeightFor(m_nRowHeight, qel::UsesLargeIcons(s_pRowHeightSource) ? TRUE : FALSE));
+  const BOOL largeIcons = s_pRowHeightSource != nullptr && s_pRowHeightSource->GetUseLargeIcons() ? TRUE : FALSE;
+  lpMeasureItemStruct->itemHeight = static_cast<UINT>(RowHeightFor(m_nRowHeight, largeIcons));
 }
 
 int CQelDevListCtrl::RowHeightFor(int proposedHeight, BOOL largeIcons) {
@@ -201,6 +201,28 @@ CQelDevListCtrl::RowColors CQelDevListCtrl::ChooseRowColors(UINT itemState, BOOL
   }
   return colors;
 }
+
+int CQelDevListCtrl::GetHeaderColumnCount() const { return GetColumnCount(); }
+
+void CQelDevListCtrl::DeleteHeaderColumn(int column) { DeleteColumn(column); }
+
+void CQelDevListCtrl::InsertHeaderColumn(int column, LPCWSTR caption, int width) {
+  InsertColumn(column, caption, LVCFMT_LEFT, width);
+}
+
+int CQelDevListCtrl::GetHeaderColumnWidth(int column) const { return GetColumnWidth(column); }
+
+void CQelDevListCtrl::SetHeaderColumnWidth(int column, int width) { SetColumnWidth(column, width); }
+
+int CQelDevListCtrl::GetRowCount() const { return GetItemCount(); }
+
+CString CQelDevListCtrl::GetCellText(int row, int column) const { return GetItemText(row, column); }
+
+int CQelDevListCtrl::MeasureText(LPCWSTR text) const {
+  return QFontMetrics(GetFont()).horizontalAdvance(CString(text).ToQString());
+}
+
+int CQelDevListCtrl::GetAverageCharWidth() const { return QFontMetrics(GetFont()).averageCharWidth(); }
 
 void CQelDevListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   QPainter* painter = lpDrawItemStruct != nullptr ? lpDrawItemStruct->pDC : nullptr;
