@@ -93,6 +93,11 @@ CQelDevListCtrl::CQelDevListCtrl()
 
 CQelDevListCtrl::~CQelDevListCtrl() = default;
 
+void CQelDevListCtrl::OnDestroy() {
+  m_gesture.Cancel();
+  CListCtrl::OnDestroy();
+}
+
 LRESULT CQelDevListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListCtrl::WindowProc(message, wParam, lParam);
 }

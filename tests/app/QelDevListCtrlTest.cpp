@@ -418,6 +418,14 @@ TEST_F(ListControl, AShortTapOrAMoveIsNoTapAndHold) {
   EXPECT_TRUE(owner.holds.empty());
 }
 
+TEST_F(ListControl, AHoldThatOutlivesTheWindowReportsNothing) {
+  auto list = MakeList();
+  Press(*list, LabelPoint(*list, 0));
+  list->DestroyWindow();
+  QTest::qWait(qel::TapAndHoldGesture::kHoldMilliseconds + 200);
+  EXPECT_TRUE(owner.holds.empty());
+}
+
 TEST_F(ListControl, OnlyTheFirstOwnerHearsTapAndHold) {
   RecordingOwner second;
   auto list = MakeList();
