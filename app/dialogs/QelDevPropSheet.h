@@ -1,0 +1,13 @@
+#pragma once
+// The base of the program's property sheets: after the framework's initialisation of the sheet
+// it adds the context-help style (WS_EX_CONTEXTHELP) to the sheet window, the one addition every
+// sheet of the program shares.
+
+#include "framework/PropertySheet.h"
+
+class CQelDevPropSheet : public CPropertySheet {
+ public:
+  CQelDevPropSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage);
+
+  BOOL OnInitDialog() override;
+};
