@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -61,7 +62,14 @@ void TypeInto(QWidget* window, int id, const QString& text) {
   edit->setFocus();
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
+  // Typed character by character as key events that carry their text (QTest's own typing knows
+  // ASCII only).
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+  }
 }
 
 TEST_F(OptionsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
@@ -130,22 +138,26 @@ TEST_F(OptionsSheetTest, FlagNamesAreStoredOnOkFromAShownPageOnly) {
 
 struct AdjustCase {
   const char* name;
-  int storedMode;
+  DWORD stored;                 // in the registry when the settings are read
   int shownIndex;               // -1: no entry selected
   std::vector<Qt::Key> keys;    // typed into the list
   bool ok;
-  DWORD expectedMode;
+  DWORD expectedStored;
+  int expectedInMemory;
 };
 
-TEST_F(OptionsSheetTest, AdjustModeShowsTheStoredModeAndStoresEveryChoice) {
+TEST_F(OptionsSheetTest, AdjustModeShowsTheModeAndStoresEveryChoice) {
   const std::vector<AdjustCase> cases = {
-      {"unknown mode: nothing selected, kept on OK", 3, -1, {}, true, 3},
-      {"Inactif chosen, then Cancel: stays stored", 0, 0, {Qt::Key_End}, false, 2},
-      {"next activity chosen, OK", 2, 2, {Qt::Key_Home, Qt::Key_Down}, true, 1},
+      // The settings object reads a mode it does not know as mode 0; the page leaves the
+      // stored value alone until the user chooses.
+      {"unknown stored mode: left stored on OK", 3, 0, {}, true, 3, 0},
+      {"Inactif chosen, then Cancel: stays stored", 0, 0, {Qt::Key_End}, false, 2, 2},
+      {"next activity chosen, OK", 2, 2, {Qt::Key_Home, Qt::Key_Down}, true, 1, 1},
   };
   for (const AdjustCase& c : cases) {
     SCOPED_TRACE(c.name);
-    settings_->SetAdjustMode(c.storedMode);
+    SettingsKey().WriteDword(u"ReverseAutoUpdateActivities", c.stored);
+    settings_ = std::make_unique<CQelDevSettings>();
     QStringList entries;
     int shown = -2;
     const INT_PTR result = Run(kActivitiesTab, [&](QWidget* window) {
@@ -163,8 +175,8 @@ TEST_F(OptionsSheetTest, AdjustModeShowsTheStoredModeAndStoresEveryChoice) {
     EXPECT_EQ(result, c.ok ? IDOK : IDCANCEL);
     EXPECT_EQ(entries, (QStringList{"Ajuster l'activité précédente", "Ajuster l'activité suivante", "Inactif"}));
     EXPECT_EQ(shown, c.shownIndex);
-    EXPECT_EQ(StoredDword(u"ReverseAutoUpdateActivities"), c.expectedMode);
-    EXPECT_EQ(settings_->GetAdjustMode(), static_cast<int>(c.expectedMode));
+    EXPECT_EQ(StoredDword(u"ReverseAutoUpdateActivities"), c.expectedStored);
+    EXPECT_EQ(settings_->GetAdjustMode(), c.expectedInMemory);
   }
 }
 
