@@ -247,6 +247,8 @@ TEST_F(DiagnosticsSheetTest, SyncBoxRegistersAndUnregistersTheThreeObjects) {
 
 TEST_F(DiagnosticsSheetTest, SyncStoreIsTheInstalledProvider) {
   EXPECT_TRUE(IsSyncDllInstalled()) << "libQelDevSync.so next to the test";
+  const QelFileVersion version = CQelUtilLean::GetFileVersion(GetInstalledFilePath(u"QelDevSync.dll").GetBuffer());
+  EXPECT_GT(version.major + version.minor + version.build, 0) << "the stand-in carries a version";
   RegisterSyncObjects();
   ASSERT_TRUE(IsSyncRegistered());
   const CStringLean store =
