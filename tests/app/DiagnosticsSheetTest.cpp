@@ -101,6 +101,7 @@ TEST_F(DiagnosticsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
   QStringList tabs;
   QString title;
   DWORD exStyle = 0;
+  QStringList buttons;
   RunSheet(sheet, [&](QWidget* window) {
     auto* tabWidget = window->findChild<QTabWidget*>();
     for (int i = 0; i < tabWidget->count(); ++i) {
@@ -108,11 +109,15 @@ TEST_F(DiagnosticsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
     }
     title = window->windowTitle();
     exStyle = sheet.GetExStyle();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+      buttons << button->text();
+    }
     PressOK(window);
   });
   EXPECT_EQ(tabs, (QStringList{"Base de données", "Extensions", "Journalisation"}));
   EXPECT_EQ(title, QString("Diagnostic"));
   EXPECT_NE(exStyle & WS_EX_CONTEXTHELP, 0u);
+  EXPECT_FALSE(buttons.contains("Appliquer")) << "no page is applied before OK";
 }
 
 // ---- Database page ----
@@ -152,6 +157,7 @@ TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYes) {
       for (int id : {1012, 1014, 1017}) {
         before.push_back(TextOf(FindControl<QLabel>(window, id)));
       }
+      window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DiagDatabase.png"));
       ClickControl(window, c.button);
       for (int id : {1012, 1014, 1017}) {
         after.push_back(TextOf(FindControl<QLabel>(window, id)));
@@ -222,6 +228,7 @@ TEST_F(DiagnosticsSheetTest, SyncBoxRegistersAndUnregistersTheThreeObjects) {
     bool ticked = !c.shownTicked, enabled = !c.enabled;
     CPropSheetDiag sheet(settings_.get(), nullptr, nullptr, kDiagCaption, nullptr, kExtensionsTab);
     RunSheet(sheet, [&](QWidget* window) {
+      window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DiagExtensions.png"));
       ticked = IsChecked(window, kSyncCheck);
       enabled = IsEnabled(window, kSyncCheck);
       if (c.click) {

@@ -132,6 +132,7 @@ TEST_F(LoggingPageTest, PageShowsEnabledAndReadingBothModulesRaisesTheCounter) {
   bool qelDev = false, qelDevSync = true;
   QString folder;
   RunPage([&](QWidget* window) {
+    window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DiagLogging.png"));
     qelDev = IsChecked(window, 1021);
     qelDevSync = IsChecked(window, 1020);
     folder = FindControl<QLineEdit>(window, 1056)->text();
@@ -282,19 +283,23 @@ TEST_F(LoggingPageTest, OptionsShowTheStoredValues) {
   bool messageBoxEnabled = true;
   QString size;
   int maxLength = 0;
+  QString title;
   RunModal(dialog, [&](QWidget* window) {
+    window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/LogOptions.png"));
     for (int id : {kProtocol, kErrors, kMessageBox, kDetails}) {
       checked.push_back(IsChecked(window, id));
     }
     messageBoxEnabled = IsEnabled(window, kMessageBox);
     size = FindControl<QLineEdit>(window, kMaxSize)->text();
     maxLength = FindControl<QLineEdit>(window, kMaxSize)->maxLength();
+    title = window->windowTitle();
     window->close();
   });
   EXPECT_EQ(checked, (std::vector<bool>{true, false, true, true})) << "errors need both values";
   EXPECT_FALSE(messageBoxEnabled);
   EXPECT_EQ(size, QString("4096"));
   EXPECT_EQ(maxLength, 8);
+  EXPECT_EQ(title, QString("Quellorax Journal"));
 }
 
 struct SizeCase {

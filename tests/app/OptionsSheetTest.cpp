@@ -77,6 +77,7 @@ TEST_F(OptionsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
   QStringList tabs;
   QString title;
   DWORD exStyle = 0;
+  QStringList buttons;
   RunSheet(sheet, [&](QWidget* window) {
     auto* tabWidget = window->findChild<QTabWidget*>();
     for (int i = 0; i < tabWidget->count(); ++i) {
@@ -84,11 +85,15 @@ TEST_F(OptionsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
     }
     title = window->windowTitle();
     exStyle = sheet.GetExStyle();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+      buttons << button->text();
+    }
     PressCancel(window);
   });
   EXPECT_EQ(tabs, (QStringList{"Format", "Activités", "Indicateurs", "Affichage"}));
   EXPECT_EQ(title, QString("Options"));
   EXPECT_NE(exStyle & WS_EX_CONTEXTHELP, 0u);
+  EXPECT_FALSE(buttons.contains("Appliquer")) << "no page is applied before OK";
 }
 
 // ---- Flags: stored on OK only, from a page that was shown ----
@@ -161,6 +166,7 @@ TEST_F(OptionsSheetTest, AdjustModeShowsTheModeAndStoresEveryChoice) {
     QStringList entries;
     int shown = -2;
     const INT_PTR result = Run(kActivitiesTab, [&](QWidget* window) {
+      window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/OptionsActivities.png"));
       auto* list = FindControl<QComboBox>(window, 1098);
       for (int i = 0; i < list->count(); ++i) {
         entries << list->itemText(i);
@@ -248,6 +254,7 @@ TEST_F(OptionsSheetTest, DateFormatDialogStoresOnOkAndRedrawsTheSample) {
     settings_->SetDateFormat(1);
     std::string before, after, timeSample;
     Run(kFormatTab, [&](QWidget* window) {
+      window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/OptionsFormat.png"));
       before = TextOf(FindControl<QLabel>(window, 1058));
       timeSample = TextOf(FindControl<QLabel>(window, 1060));
       WhenNextModal(window, [&c](QWidget* dialog) {
