@@ -110,11 +110,11 @@ TEST_F(DlgModTypeListTest, AddIsOneUndoableStepThatReachesTheDatabase) {
     rows.Command(kAdd);
     EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Beta", "Général", "Zeta"}));
     EXPECT_EQ(rows.Selected(), 1);
-    EXPECT_EQ(device.Stored(CQelTypeLean::kKindWorkType), (Texts{"Beta"}));
+    EXPECT_TRUE(device.IsStored("Beta"));
 
     ASSERT_TRUE(device.sink.Undo());
     EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Général", "Zeta"}));
-    EXPECT_TRUE(device.Stored(CQelTypeLean::kKindWorkType).empty());
+    EXPECT_FALSE(device.IsStored("Beta"));
     ASSERT_TRUE(device.sink.Redo());
     EXPECT_EQ(rows.RowOf("Beta", 0) >= 0, true);
 
@@ -168,7 +168,8 @@ TEST_F(DlgModTypeListTest, PropertiesModifyOnlyTheChangedItemsAsOneUndoStep) {
     dialog.onEdit = NameTo(u"Omega");
     rows.Command(kProperties);
     EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Général", "Omega"}));
-    EXPECT_EQ(device.Stored(CQelTypeLean::kKindWorkType), (Texts{"Omega"}));
+    EXPECT_TRUE(device.IsStored("Omega"));
+    EXPECT_FALSE(device.IsStored("Zeta"));
     ASSERT_TRUE(device.sink.Undo());
     EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Général", "Zeta"}));
 
@@ -200,13 +201,15 @@ TEST_F(DlgModTypeListTest, DeleteSelectsTheNextRowOrTheOneBeforeTheLast) {
     rows.Select(rows.RowOf("alpha", 0));
     rows.Command(kDelete);
     EXPECT_EQ(rows.Column(0), (Texts{"Général", "Zeta"}));
+    EXPECT_FALSE(device.IsStored("alpha"));
     EXPECT_EQ(rows.Selected(), 0);
 
     rows.Select(rows.RowOf("Zeta", 0));
     rows.Command(kDelete);
     EXPECT_EQ(rows.Column(0), (Texts{"Général"}));
     EXPECT_EQ(rows.Selected(), 0);
-    EXPECT_EQ(device.Stored(CQelTypeLean::kKindWorkType), Texts{});
+    EXPECT_FALSE(device.IsStored("alpha"));
+    EXPECT_FALSE(device.IsStored("Zeta"));
 
     ASSERT_TRUE(device.sink.Undo());
     ASSERT_TRUE(device.sink.Undo());
@@ -247,6 +250,9 @@ TEST_F(DlgModTypeListTest, HeaderClicksSortByBillableFirstThenLast) {
     NMLISTVIEW click{};
     click.hdr.idFrom = CDlgModTypeList::kList;
     click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = 0;
+    rows.dialog.SendMessage(WM_NOTIFY, CDlgModTypeList::kList, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Général", "Zeta"}));
     click.iSubItem = 1;
     rows.dialog.SendMessage(WM_NOTIFY, CDlgModTypeList::kList, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(rows.Column(1).back(), "Non");

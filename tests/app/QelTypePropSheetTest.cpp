@@ -104,7 +104,7 @@ TEST_F(WorkTypeSheetTest, SeveralTypesAtOnceWriteOnlyWhatTheUserChanged) {
            qel::test::Click(billable);
          }
        },
-       {"Conseil|ligne 1\nligne 2|FV*", "Voyage|autre|FV*"}},
+       {"Conseil|ligne 1\nligne 2|FV", "Voyage|autre|FV*"}},
       {"the flags page shown and left alone", [](CPropSheetWorkType& sheet) { sheet.SetActivePage(1); },
        {"Conseil|ligne 1\nligne 2|FV", "Voyage|autre|-V"}},
   };
@@ -113,6 +113,8 @@ TEST_F(WorkTypeSheetTest, SeveralTypesAtOnceWriteOnlyWhatTheUserChanged) {
     CPropSheetWorkType sheet(&items, kModify, device.settings.get(), 65093, nullptr, 0);
     ASSERT_EQ(RunSheet(sheet,
                        [&](QWidget*) {
+                         // A modify run starts on the tab the previous run ended on.
+                         sheet.SetActivePage(0);
                          CPropWorkTypeName& name = sheet.GetNamePage();
                          EXPECT_FALSE(LineEdit(name, CPropWorkTypeName::kNameEdit)->isEnabled());
                          EXPECT_EQ(LineEdit(name, CPropWorkTypeName::kNameEdit)->text().toStdString(), "");

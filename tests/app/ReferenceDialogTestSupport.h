@@ -18,6 +18,7 @@
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceDefinitions.h"
 #include "app/referencedata/DlgModTypeList.h"
 #include "framework/CommandBar.h"
 #include "framework/Menu.h"
@@ -33,7 +34,10 @@ inline std::string Narrow(const CString& text) { return text.ToQString().toStdSt
 // A device of its own with its settings (and their reference lists) and a sink with undo.
 class ReferenceDevice {
  public:
-  ReferenceDevice() : settings(std::make_unique<CQelDevSettings>()) {}
+  ReferenceDevice() : settings(std::make_unique<CQelDevSettings>()) {
+    EnsureGuiApplication();
+    ResourceDefinitions::RegisterProgramResources();
+  }
 
   CWorkTypeLean* AddWorkType(const char16_t* id, const char16_t* name, bool billable = true, bool visible = true) {
     auto* type = new CWorkTypeLean(false);
@@ -42,6 +46,7 @@ class ReferenceDevice {
     type->SetBillable(billable);
     type->SetVisible(visible);
     type->SetModified(false);
+    settings->GetTypeDatabase()->AddQelType(type, true);
     settings->GetWorkTypes()->AddType(type);
     return type;
   }
@@ -52,8 +57,18 @@ class ReferenceDevice {
     person->SetLastName(CStringLean(last));
     person->SetVisible(visible);
     person->SetModified(false);
+    settings->GetTypeDatabase()->AddQelType(person, true);
     settings->GetPersons()->AddType(person);
     return person;
+  }
+  // Whether the database holds an item of that display name.
+  bool IsStored(const std::string& name, int kind = CQelTypeLean::kKindWorkType) const {
+    for (const std::string& stored : Stored(kind)) {
+      if (stored == name) {
+        return true;
+      }
+    }
+    return false;
   }
   // The display names of what the database holds, of one kind.
   std::vector<std::string> Stored(int kind) const {
@@ -106,7 +121,11 @@ struct ManagedRows {
     }
     return -1;
   }
+  // Selects the row alone.
   void Select(int row) const {
+    for (int other = List().GetNextItem(-1, LVNI_SELECTED); other >= 0; other = List().GetNextItem(-1, LVNI_SELECTED)) {
+      List().SetItemState(other, 0, LVIS_SELECTED);
+    }
     List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
   void Command(UINT id) const { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
