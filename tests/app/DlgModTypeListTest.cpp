@@ -16,6 +16,9 @@
 #include "app/referencedata/DlgModWorkType.h"
 #include "framework/core/MessageBoxSeam.h"
 
+#include <QMenu>
+#include <QTimer>
+
 namespace {
 
 using qel::test::ManagedRows;
@@ -243,6 +246,78 @@ TEST_F(DlgModTypeListTest, BuiltInTypesCannotBeDeleted) {
     rows.dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(device.sink.history.GetUndoCount(), 0);
+}
+
+// Once the context menu is up, chooses the item with that text.
+void ChooseInPopup(const QString& text) {
+  auto* timer = new QTimer(QApplication::instance());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) {
+        menu->setActiveAction(action);
+      }
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  timer->start();
+}
+
+struct ContextDeleteCase {
+  const char* name;
+  bool deleted;
+};
+
+TEST_F(DlgModTypeListTest, TheContextMenuDeletesButNeverABuiltInType) {
+  const std::vector<ContextDeleteCase> cases = {{"alpha", true}, {"Général", false}};
+  RunWorkTypes([&](auto& dialog, ManagedRows& rows) {
+    for (const ContextDeleteCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const int row = rows.RowOf(c.name, 0);
+      rows.Select(row);
+      ChooseInPopup(QStringLiteral("Supprimer"));
+      dialog.OnTapAndHold(4, 4, row);
+      EXPECT_EQ(rows.RowOf(c.name, 0) < 0, c.deleted);
+    }
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
+TEST_F(DlgModTypeListTest, TheColumnLayoutIsStoredOnCloseOnlyWithRows) {
+  const WCHAR* key = u"SOFTWARE\\Quellorax\\QelDev\\DlgModPerson";
+  {
+    Scripted<CDlgModPerson> empty(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+    RunModal(empty, [&](QWidget*) { empty.EndDialog(IDCANCEL); });
+    CRegistryKey stored(HKEY_LOCAL_MACHINE, key, false, true);
+    EXPECT_TRUE(stored.ReadString(u"ActiveColumns").IsNull());
+  }
+  device.AddPerson(u"PE1", u"Anne", u"Martin");
+  Scripted<CDlgModPerson> dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  RunModal(dialog, [&](QWidget*) { dialog.EndDialog(IDCANCEL); });
+  CRegistryKey stored(HKEY_LOCAL_MACHINE, key, false, true);
+  EXPECT_EQ(qel::test::Narrow(stored.ReadString(u"ActiveColumns")), "Col01;Col02");
+}
+
+TEST_F(DlgModTypeListTest, AfterChoosingColumnsTheRowsStandInTheModelsOrder) {
+  RunWorkTypes([&](auto& dialog, ManagedRows& rows) {
+    qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* chooser) {
+      CWnd::FromWidget(chooser)->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    rows.Command(CDlgModTypeList::kCmdChooseColumns);
+    EXPECT_EQ(rows.Column(0), (Texts{"Général", "Zeta", "alpha"}));
+    rows.Command(kShowHidden);
+    EXPECT_EQ(rows.Column(0), (Texts{"alpha", "Caché", "Général", "Zeta"}));
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+  CRegistryKey stored(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgModWorkType", false, true);
+  EXPECT_EQ(qel::test::Narrow(stored.ReadString(u"ColumnOrder")), "Col00;Col01;Col02;Col03;Col04;Col05;Col06;Col07");
 }
 
 TEST_F(DlgModTypeListTest, HeaderClicksSortByBillableFirstThenLast) {
