@@ -451,9 +451,6 @@ void CDlgModTypeList::OnAdd() {
     created.AddType(item);
   }
   if (item != nullptr && EditNewItems(&created) && IncludeItem(item)) {
-    --m_nFillDepth;
-    RememberSelection();
-    ++m_nFillDepth;
     CStringLean name;
     item->GetDisplayName(name);
     bool exists = false;
@@ -486,7 +483,8 @@ void CDlgModTypeList::OnAdd() {
   }
   SortRows();
   --m_nFillDepth;
-  // The rows changed while the fill depth held the selection back: remember it now.
+  // The selection changed while the fill depth held it back: remember it now, so that a
+  // refill (show hidden) selects and checks the new item too.
   RememberSelection();
   UpdateCommandStates();
 }
