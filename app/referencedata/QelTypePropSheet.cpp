@@ -22,7 +22,7 @@ QString ToQt(const CStringLean& text) {
 
 CQelTypePropSheet::CQelTypePropSheet(CQelTypeListLean* list, int mode, CQelDevSettings* settings, UINT captionId,
                                      CWnd* parent, UINT startPage, LPCWSTR keyName)
-    : CPropertySheet(captionId, parent, startPage),
+    : CQelDevPropSheet(captionId, parent, startPage),
       m_nMode(mode),
       m_pList(list),
       m_pSettings(settings),
@@ -57,18 +57,12 @@ void CQelTypePropSheet::LoadDefaultTab() {
   }
 }
 
-BOOL CQelTypePropSheet::OnInitDialog() {
-  const BOOL result = CPropertySheet::OnInitDialog();
-  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
-  return result;
-}
-
 void CQelTypePropSheet::OnDestroy() {
   CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
   if (key.IsOpen() && GetActiveIndex() >= 0) {
     key.WriteDword(kDefaultTabValue, static_cast<DWORD>(GetActiveIndex()));
   }
-  CPropertySheet::OnDestroy();
+  CQelDevPropSheet::OnDestroy();
 }
 
 bool CQelTypePropSheet::ShowSharedComment(QPlainTextEdit* edit, const CQelTypeListLean* list) {

@@ -5,9 +5,10 @@
 //
 // In create mode the sheet edits the caller's own list (it holds the new item); in modify
 // mode an owning deep copy of it, which the caller takes with DetachList(true) after IDOK.
-// The sheet writes nothing to the database and builds no command. Its window carries the
-// context-help button. The active page is stored as DWORD "DefaultTabIndex" under the sheet's
-// key on every close, and read back as the start page in modify mode only.
+// The sheet writes nothing to the database and builds no command. The active page is stored
+// as DWORD "DefaultTabIndex" under the sheet's key on every close, and read back as the start
+// page in modify mode only. The help button and the OK/Cancel-only buttons come from the
+// program's sheet base.
 //
 // Editing several items at once: a single-item field is filled and written only for one
 // item; a shared text that differs between the items shows empty and is written only once the
@@ -18,14 +19,14 @@
 #include <memory>
 
 #include "QelCommon/StringLean.h"
-#include "framework/PropertySheet.h"
+#include "app/dialogs/QelDevPropSheet.h"
 
 class CQelDevSettings;
 class CQelTypeLean;
 class CQelTypeListLean;
 class QPlainTextEdit;
 
-class CQelTypePropSheet : public CPropertySheet {
+class CQelTypePropSheet : public CQelDevPropSheet {
  public:
   static constexpr int kModeCreate = 0;
   static constexpr int kModeModify = 1;
@@ -40,9 +41,6 @@ class CQelTypePropSheet : public CPropertySheet {
   int GetMode() const { return m_nMode; }
   CQelDevSettings* GetSettings() const { return m_pSettings; }
   const CStringLean& GetKeyPath() const { return m_strKeyPath; }
-
-  // The framework's initialisation, then the context-help button.
-  BOOL OnInitDialog() override;
 
   // --- The rules of editing several items, for the pages ---
   // Shows the first item's comment, or nothing when the items' comments differ; TRUE then
