@@ -38,7 +38,6 @@ constexpr UINT kContextMenu = 134;
 constexpr int kManageQelTypesPopup = 1;
 constexpr int kFixedColumnWidth = 20;
 constexpr int kSetCapacity = 100;
-constexpr UINT kCheckedImage = 2;
 constexpr UINT kUncheckedImage = 1;
 
 // The toolbar images: normal and disabled strips by density and icon size, light and dark.
