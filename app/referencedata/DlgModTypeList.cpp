@@ -14,7 +14,7 @@
 #include "app/ListColumnArray.h"
 #include "app/ModifyQelTypeCommand.h"
 #include "app/QelDevSettings.h"
-#include "app/dialogs/ChooserLayout.h"
+#include "app/dialogs/DlgChooserBase.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/dialogs/DlgChooseColumns.h"
 #include "framework/DataExchange.h"
@@ -208,7 +208,7 @@ void CDlgModTypeList::ResizeControls(int cx, int cy) {
   if (m_list.GetWidget() == nullptr) {
     return;
   }
-  qel::LayoutChooser(*this, m_list, nullptr, cx, cy);
+  CDlgChooserBase::LayoutListAndButtons(*this, m_list, nullptr, cx, cy);
 }
 
 void CDlgModTypeList::GetCommandState(UINT nID, BOOL& bEnabled, BOOL& bChecked) {
