@@ -21,6 +21,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/Menu.h"
 #include "framework/WinApp.h"
+#include "framework/WindowClass.h"
 #include "framework/WindowFunctions.h"
 #include "framework/WindowMessageEvent.h"
 #include "framework/WindowResources.h"
@@ -186,6 +187,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CREATESTRUCT& cs, CWnd* pParentWnd,
   if (!widget->isWindow()) {
     widget->setVisible((m_dwStyle & WS_VISIBLE) != 0);
   }
+  qel::WindowClasses::OnWindowCreated(this);
   return TRUE;
 }
 

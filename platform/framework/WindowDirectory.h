@@ -1,0 +1,31 @@
+#pragma once
+// Where the windows that other processes of the device may find are published: a folder of
+// the user's runtime folder (XDG_RUNTIME_DIR) with mode 0700, one per device (named after a
+// hash of the data folder, so that two devices of one user never see each other's windows).
+// Each published window listens on a local socket in that folder, named after the window's
+// class (or another name the framework gives it), lower-cased: window class names are
+// case-insensitive.
+
+#include <QString>
+
+#include <filesystem>
+#include <string_view>
+
+namespace qel {
+
+class WindowDirectory {
+ public:
+  WindowDirectory() = delete;
+
+  // The folder, created when missing. Empty when it cannot be used: it is not a folder of
+  // this user, its mode cannot be made 0700, or the runtime folder is missing.
+  static std::filesystem::path Folder();
+  // The socket path of the window published under that name; empty when the folder cannot
+  // be used or the path would not fit a local socket address.
+  static QString SocketPath(std::u16string_view name);
+  // The socket's file name for a window name: the lower-cased name when it is made of
+  // letters, digits, '.', '_' and '-' only (and short), else '#' and a hash of it.
+  static QString SocketName(std::u16string_view name);
+};
+
+}  // namespace qel
