@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 
 #include <map>
+#include <vector>
 
 #include "framework/WindowDirectory.h"
 #include "framework/WindowMessageEvent.h"
@@ -77,6 +78,21 @@ void PublishedWindow::AllowMessages(QWidget* window, const std::vector<UINT>& me
 
 bool PublishedWindow::IsAllowed(const QWidget* window, UINT message) {
   return window != nullptr && window->property(kAllowedMessages).value<QList<uint>>().contains(message);
+}
+
+void PublishedWindow::Withdraw(QWidget* window) {
+  if (window == nullptr) {
+    return;
+  }
+  std::vector<PublishedWindow*> withdrawn;
+  for (const auto& [path, publication] : Publications()) {
+    if (publication->window_ == window) {
+      withdrawn.push_back(publication);
+    }
+  }
+  for (PublishedWindow* publication : withdrawn) {
+    delete publication;  // leaves the table itself
+  }
 }
 
 PublishedWindow::PublishedWindow(QWidget* window, QString key)

@@ -33,6 +33,8 @@ class PublishedWindow : public QObject {
   // The messages other processes may post to the window, replacing any given before.
   static void AllowMessages(QWidget* window, const std::vector<UINT>& messages);
   static bool IsAllowed(const QWidget* window, UINT message);
+  // The window is being destroyed: whatever it publishes goes at once, before the widget.
+  static void Withdraw(QWidget* window);
 
   ~PublishedWindow() override;
 

@@ -158,4 +158,6 @@ void WindowClasses::OnWindowCreated(CWnd* window) {
   PublishedWindow::Publish(widget, registered->name);
 }
 
+void WindowClasses::OnWindowDestroyed(QWidget* widget) { PublishedWindow::Withdraw(widget); }
+
 }  // namespace qel

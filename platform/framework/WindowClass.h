@@ -12,6 +12,7 @@
 #include "framework/core/WinUser.h"
 
 class CWnd;
+class QWidget;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using ATOM = WORD;
@@ -67,6 +68,8 @@ class WindowClasses {
   // Called once a window is created: a top-level window of a registered class gets the
   // class's icon and is published for other processes.
   static void OnWindowCreated(CWnd* window);
+  // Called as a window is destroyed: it is no longer found from other processes.
+  static void OnWindowDestroyed(QWidget* widget);
 };
 
 }  // namespace qel

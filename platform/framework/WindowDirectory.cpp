@@ -48,10 +48,17 @@ bool MakePrivate(const std::filesystem::path& folder) {
   return true;
 }
 
+// The user's runtime folder does not change while the process runs; asked once (Qt makes and
+// checks one in /tmp when XDG_RUNTIME_DIR is not set, and says so).
+const QString& RuntimeFolder() {
+  static const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return folder;
+}
+
 }  // namespace
 
 std::filesystem::path WindowDirectory::Folder() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString& runtime = RuntimeFolder();
   if (runtime.isEmpty()) {
     return {};
   }

@@ -211,6 +211,7 @@ BOOL CWnd::DestroyWindow() {
   }
   std::vector<CWnd*> destroyed;
   for (const QPointer<QWidget>& widget : widgets) {
+    qel::WindowClasses::OnWindowDestroyed(widget);
     if (CWnd* wnd = FromWidget(widget)) {
       wnd->ForgetWidget();
       destroyed.push_back(wnd);
