@@ -1,0 +1,42 @@
+#include "QelDevCommon/DatabaseLock.h"
+
+#include "QelCommon/LogSite.h"
+#include "wince/Synchronization.h"
+
+namespace qel {
+
+DatabaseLock::DatabaseLock(HANDLE mutex, bool take, const char* method) : mutex_(mutex) {
+  if (!take) {
+    return;
+  }
+  held_ = Wait(mutex_);
+  if (!held_) {
+    failed_ = true;
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(u"Cannot lock database; waited %lu ms; Error = %d", kWaitMilliseconds,
+               static_cast<int>(GetLastError()));
+  }
+}
+
+DatabaseLock::~DatabaseLock() { Release(); }
+
+void DatabaseLock::Release() {
+  if (held_) {
+    ReleaseMutex(mutex_);
+    held_ = false;
+  }
+}
+
+bool DatabaseLock::Wait(HANDLE mutex) {
+  if (!mutex) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  const DWORD result = WaitForSingleObject(mutex, kWaitMilliseconds);
+  if (result == WAIT_TIMEOUT) {
+    SetLastError(ERROR_TIMEOUT);
+  }
+  return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+}  // namespace qel

@@ -1,0 +1,5 @@
+#include "QelDevCommon/DocJobDatabase.h"
+
+#include "QelCommon/Job.h"
+
+std::unique_ptr<CJobLean> CDocJobDatabase::CreateJob(bool makeNew) { return std::make_unique<CJob>(makeNew); }

@@ -1,0 +1,137 @@
+#pragma once
+// Activity records (CJobLean) in a property database, one record per activity: "QelDevJobs" for
+// the activities and "QelDevFavJobs" for the favourites, in one record format. Reads the whole
+// database, one local day, the nearest earlier or later day that has records, or the record of
+// one activity; adds, rewrites and deletes records; upgrades records of the older format.
+//
+// The synchronisation side reads and writes the same databases, so the record format below is
+// an interface towards it, and every record operation asked to lock holds the database's named
+// mutex (named after the database) for its whole run. A record that another program wrote with
+// missing or mistyped properties is passed over, never read beyond its values.
+//
+// Failures show only in the results (-1, CEOID 0, false, a count of 0) and in the log.
+
+#include <memory>
+
+#include "QelDevCommon/DatabaseAid.h"
+#include "QelDevCommon/RecordValues.h"
+
+class CJobLean;
+class CJobListLean;
+
+class CJobDatabase : public CDatabaseAid {
+ public:
+  // The activity record: 22 properties, always written in this order (the property number in
+  // the high word, the value type in the low word).
+  enum PropertyId : CEPROPID {
+    kPropId = 0x4000001F,                   // id
+    kPropSpareNumber = 0x40010003,          // spare number (default 23)
+    kPropLastModified = 0x40020040,         // last modified, UTC
+    kPropTitle = 0x4003001F,
+    kPropComment = 0x4004001F,
+    kPropOldWorkType = 0x40050003,          // numeric references of the older format: -2
+    kPropOldProject = 0x40060003,
+    kPropOldCollaborationType = 0x40070003,
+    kPropStart = 0x40080040,                // UTC
+    kPropEnd = 0x40090040,                  // UTC; 0 while running
+    kPropPersons = 0x400A001F,              // person ids joined by "; "
+    kPropFlags = 0x400B001F,                // flag string, 19 characters
+    kPropFlag1 = 0x400C000B,
+    kPropFlag2 = 0x400D000B,
+    kPropUnused = 0x400E000B,               // always FALSE
+    kPropFlag3 = 0x400F000B,
+    kPropSpareNumber2 = 0x40100003,         // default -1
+    kPropCategory = 0x4011001F,             // favourite category: id, space, name
+    kPropLocalDay = 0x40120040,             // local midnight, not UTC
+    kPropWorkType = 0x4013001F,             // reference ids, raw
+    kPropProject = 0x4014001F,
+    kPropCollaborationType = 0x4015001F,
+  };
+  static constexpr int kPropertyCount = 22;
+  // Records of the older format end after the local day.
+  static constexpr int kVersion0PropertyCount = 19;
+  static const CEPROPID kLayout[kPropertyCount];
+  // Written into the numeric references of the older format.
+  static constexpr LONG kNoOldReference = -2;
+  // DatabaseVersion once the records are in the current format.
+  static constexpr DWORD kCurrentDatabaseVersion = 74;
+
+  // Keeps the name, creates the database's named mutex and sets the sort order: local day, then
+  // start, both ascending.
+  explicit CJobDatabase(LPCWSTR name);
+  // Closes the mutex, then the database.
+  ~CJobDatabase() override;
+
+  // The record made for each stored record (a plain CJobLean here).
+  virtual std::unique_ptr<CJobLean> CreateJob(bool makeNew);
+
+  // Takes the database's mutex, waiting at most 10 seconds: true when held (release it with
+  // Unlock), false when the wait ran out.
+  bool Lock();
+  void Unlock();
+
+  // 22 values carrying the ids of the record, in order; count = 22.
+  static qel::RecordValues AllocPropValArray(WORD& count);
+  // Fills the first `count` values (-1: all of them) from the job, each by its property id.
+  static void FillPropValArray(qel::RecordValues& values, const CJobLean& job, int count);
+  // Reads a stored record into the job, by position. False, the job untouched, when the record
+  // does not hold the 22 properties of the format in order.
+  static bool FillJobBase(CJobLean& job, const CEPROPVAL* values, WORD count);
+  // The same for a record of the older format (19 properties): the numeric references give the
+  // job's reference ids (-2 leaves one as it is, -1 makes it empty, a number its decimal text).
+  static bool FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, WORD count);
+
+  // Every record (with a list: made and added to it, between begin and end update
+  // notifications; the list is not emptied first). The number of records, or -1 when the
+  // database is not open or cannot be locked.
+  int Read(CJobListLean* list, bool lock);
+  // Moves to the first record of the local day (firstEqual) or to the next record of an equal
+  // day: its CEOID, or 0.
+  CEOID SeekLocalDay(const FILETIME& day, bool firstEqual, bool lock);
+  // The CEOID of the job's record, 0 when not found. Found, `stored` receives the record read
+  // (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is reset.
+  CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
+  CEOID FindJobOid(const CJobLean* job, bool lock);
+  bool DeleteRecord(CEOID oid, bool lock);
+  bool DeleteJob(const CJobLean* job, bool lock);
+  // Writes the job as a new record: its CEOID, or 0.
+  CEOID AddJob(const CJobLean* job, bool lock);
+  // Rewrites the record with the job's values.
+  bool ModifyJob(CEOID oid, const CJobLean* job, bool lock);
+  // Rewrites the job's record; when the stored record carries neither synchronisation flag, the
+  // job is first marked "changed during sync" (silently).
+  bool ModifyJob(CJobLean* job, bool lock);
+  // Adds the records of the local day to the list and sorts it by time: the number added.
+  int ReadDay(const FILETIME& day, CJobListLean* list, bool lock);
+  // The CEOID of the first record of the nearest earlier (later) local day that has records, 0
+  // when there is none; `foundDay` receives that day (it is left alone when there is none).
+  CEOID FindFirstJobByPreviousLocalDay(const FILETIME& day, FILETIME& foundDay, bool lock);
+  CEOID FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& foundDay, bool lock);
+  // Deletes every record; nothing when the database is not open.
+  void DeleteAllRecords(bool lock);
+
+  // Converts the records of the older format of both activity databases, once: while the
+  // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
+  // the version becomes 74 only when no record of the older format remains.
+  static void UpgradeDatabases();
+  // Adds the three reference texts to every record of the older format of this (open)
+  // database. True when no such record remains.
+  bool UpgradeRecords();
+
+  HANDLE GetMutex() const { return mutex_; }
+
+ private:
+  // The job's record as a new record (oid 0) or over an existing one.
+  CEOID WriteJob(CEOID oid, const CJobLean& job);
+  // ModifyJob(job, lock) without its trace.
+  bool FindAndModifyJob(CJobLean* job, bool lock);
+  // The record read, made into a job; null when it has not the shape of the format.
+  std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
+
+  // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
+  // null when it cannot be read.
+  const CEPROPVAL* ReadLocalDay(CEOID expected);
+
+  HANDLE mutex_ = nullptr;
+  alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
+};

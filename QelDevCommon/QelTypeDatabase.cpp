@@ -1,0 +1,339 @@
+#include "QelDevCommon/QelTypeDatabase.h"
+
+#include "QelCommon/CollaborationTypeLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/LogSite.h"
+#include "QelCommon/PersonLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/DatabaseLock.h"
+#include "QelDevCommon/DatabaseLogText.h"
+#include "QelDevCommon/RecordReader.h"
+#include "wince/Synchronization.h"
+
+const CEPROPID CQelTypeDatabase::kLayout[CQelTypeDatabase::kPropertyCount] = {
+    kPropKind,       kPropId,     kPropSpareNumber,  kPropLastModified, kPropCreated,
+    kPropSpareNumber2, kPropName, kPropSecondText,   kPropComment,      kPropFlags,
+    kPropExtraText,  kPropThirdText, kPropFirstNumber, kPropSecondNumber, kPropExtraTime,
+};
+
+namespace {
+
+constexpr DWORD kSortPropertyFlags = CEDB_SORT_NONNULL;
+
+enum Position {
+  kPosKind, kPosId, kPosSpareNumber, kPosLastModified, kPosCreated, kPosSpareNumber2, kPosName,
+  kPosSecondText, kPosComment, kPosFlags, kPosExtraText, kPosThirdText, kPosFirstNumber,
+  kPosSecondNumber, kPosExtraTime,
+};
+
+// Records of other programs may hold a null text: it reads as the empty text.
+CStringLean Text(const CEPROPVAL& value) { return CStringLean(value.val.lpwstr ? value.val.lpwstr : u""); }
+
+bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+
+void LogSkipped(const char* method, CEOID oid, WORD count) {
+  QEL_LOG_SITE(method, kLogUnexpected)
+      .Write(u"Record skipped: not a reference-data record; CEOID = %ld; Properties = %d",
+             static_cast<LONG>(oid), static_cast<int>(count));
+}
+
+// "Qel type id = '%s'; Name = '%s'" and its kin, with the display name.
+void LogItem(const char* method, DWORD level, LPCWSTR format, const CQelTypeLean& item) {
+  CStringLean name;
+  item.GetDisplayName(name);
+  QEL_LOG_SITE(method, level).Write(format, LogText(item.GetId()), LogText(name));
+}
+
+}  // namespace
+
+CQelTypeDatabase::CQelTypeDatabase(LPCWSTR name) {
+  KeepName(name);
+  mutex_ = CreateMutexW(nullptr, FALSE, name);
+  AddSortOrder({kPropCreated}, kSortPropertyFlags);
+}
+
+CQelTypeDatabase::~CQelTypeDatabase() {
+  if (mutex_) {
+    CloseHandle(mutex_);
+  }
+}
+
+std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelType(int kind, bool makeNew) {
+  switch (kind) {
+    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(makeNew);
+    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(makeNew);
+    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(makeNew);
+    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(makeNew);
+    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(makeNew);
+    default: return nullptr;
+  }
+}
+
+bool CQelTypeDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
+
+void CQelTypeDatabase::Unlock() { ReleaseMutex(mutex_); }
+
+qel::RecordValues CQelTypeDatabase::AllocPropValArray(WORD& count) {
+  count = kPropertyCount;
+  return qel::RecordValues(kLayout, kPropertyCount);
+}
+
+void CQelTypeDatabase::FillPropValArray(qel::RecordValues& values, const CQelTypeLean& item, int count) {
+  const int filled = (count < 0 || count > values.Count()) ? values.Count() : count;
+  for (int i = 0; i < filled; ++i) {
+    CEPROPVAL& value = values[i];
+    switch (value.propid) {
+      case kPropKind: value.val.lVal = item.GetKind(); break;
+      case kPropId: values.SetText(value, item.GetId()); break;
+      case kPropSpareNumber: value.val.lVal = item.GetSpareNumber(); break;
+      case kPropLastModified: value.val.filetime = item.GetLastModified(); break;
+      case kPropCreated: value.val.filetime = item.GetCreated(); break;
+      case kPropSpareNumber2: value.val.lVal = item.GetSpareNumber2(); break;
+      case kPropName: values.SetText(value, item.GetName()); break;
+      case kPropSecondText: values.SetText(value, item.GetSecondText()); break;
+      case kPropComment: values.SetText(value, item.GetComment()); break;
+      case kPropFlags: values.SetText(value, CStringLean(item.GetFlags())); break;
+      case kPropExtraText: {
+        // An hourly rate rebuilds it from its exceptions first.
+        CStringLean extra;
+        item.GetExtraText(extra);
+        values.SetText(value, extra);
+        break;
+      }
+      case kPropThirdText: values.SetText(value, item.GetThirdText()); break;
+      case kPropFirstNumber: value.val.lVal = item.GetFirstNumber(); break;
+      case kPropSecondNumber: value.val.lVal = item.GetSecondNumber(); break;
+      case kPropExtraTime: value.val.filetime = item.GetExtraTime(); break;
+      default: break;
+    }
+  }
+}
+
+bool CQelTypeDatabase::FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* values, WORD count) {
+  if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
+    return false;
+  }
+  item.SetKind(values[kPosKind].val.lVal);
+  item.SetId(Text(values[kPosId]));
+  item.SetSpareNumber(values[kPosSpareNumber].val.lVal);
+  const FILETIME lastModified = values[kPosLastModified].val.filetime;
+  item.SetCreated(values[kPosCreated].val.filetime);
+  item.SetSpareNumber2(values[kPosSpareNumber2].val.lVal);
+  item.SetName(Text(values[kPosName]));
+  item.SetSecondText(Text(values[kPosSecondText]));
+  item.SetComment(Text(values[kPosComment]));
+  item.SetFlags(values[kPosFlags].val.lpwstr ? values[kPosFlags].val.lpwstr : u"");
+  item.SetExtraText(Text(values[kPosExtraText]));
+  item.SetThirdText(Text(values[kPosThirdText]));
+  item.SetFirstNumber(values[kPosFirstNumber].val.lVal);
+  item.SetSecondNumber(values[kPosSecondNumber].val.lVal);
+  item.SetExtraTime(values[kPosExtraTime].val.filetime);
+  if (!IsZero(lastModified)) {
+    item.SetLastModified(lastModified, false);
+  }
+  return true;
+}
+
+std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* values, WORD count) {
+  if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
+    return nullptr;
+  }
+  std::unique_ptr<CQelTypeLean> item = CreateQelType(values[kPosKind].val.lVal, true);
+  if (item && !FillQelTypeBase(*item, values, count)) {
+    return nullptr;
+  }
+  return item;
+}
+
+int CQelTypeDatabase::Read(CQelTypeListLean* list, bool lock) {
+  if (!IsOpen()) {
+    return -1;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::Read");
+  if (guard.Failed()) {
+    return -1;
+  }
+  int count = 0;
+  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
+  if (list) {
+    list->NotifyBeginUpdate(0);
+  }
+  qel::RecordReader reader(handle_);
+  while (CEOID oid = reader.Read()) {
+    std::unique_ptr<CQelTypeLean> item = MakeQelType(reader.Values(), reader.Count());
+    if (!item) {
+      LogSkipped("CQelTypeDatabase::Read", oid, reader.Count());
+      continue;
+    }
+    if (list) {
+      list->AddType(item.release());
+    }
+    ++count;
+  }
+  if (list) {
+    list->NotifyEndUpdate(0);
+  }
+  return count;
+}
+
+CEOID CQelTypeDatabase::SeekCreationTime(const FILETIME& time, bool firstEqual, bool lock) {
+  if (!IsOpen()) {
+    return 0;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::SeekCreationTime");
+  if (guard.Failed()) {
+    return 0;
+  }
+  CEPROPVAL value{};
+  value.propid = kPropCreated;
+  value.val.filetime = time;
+  const DWORD seekType = firstEqual ? CEDB_SEEK_VALUEFIRSTEQUAL : CEDB_SEEK_VALUENEXTEQUAL;
+  return CeSeekDatabaseEx(handle_, seekType, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
+}
+
+CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQelTypeLean>& stored, bool lock) {
+  LogEnter("CQelTypeDatabase::FindQelType");
+  CEOID result = 0;
+  stored.reset();
+  qel::DatabaseLock guard(mutex_, lock && IsOpen() && item, "CQelTypeDatabase::FindQelType");
+  if (IsOpen() && item && !guard.Failed() && SeekCreationTime(item->GetCreated(), true, false)) {
+    const CStringLean id = item->GetId();
+    qel::RecordReader reader(handle_);
+    // Reads on through later creation times when needed. Only the record whose id matches is
+    // made into an item; the id is looked at where the format keeps it.
+    while (CEOID oid = reader.Read()) {
+      if (reader.Count() <= kPosId || reader.Values()[kPosId].propid != kPropId ||
+          Text(reader.Values()[kPosId]) != id) {
+        continue;
+      }
+      std::unique_ptr<CQelTypeLean> made = MakeQelType(reader.Values(), reader.Count());
+      if (!made) {
+        LogSkipped("CQelTypeDatabase::FindQelType", oid, reader.Count());
+        continue;
+      }
+      LogItem("CQelTypeDatabase::FindQelType", kLogProgress, u"Qel type found; Qel type id = '%s'; Name = '%s'", *made);
+      stored = std::move(made);
+      result = oid;
+      break;
+    }
+  }
+  QEL_LOG_SITE("CQelTypeDatabase::FindQelType", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  LogLeave("CQelTypeDatabase::FindQelType");
+  return result;
+}
+
+CEOID CQelTypeDatabase::FindQelTypeOid(const CQelTypeLean* item, bool lock) {
+  std::unique_ptr<CQelTypeLean> stored;
+  return FindQelType(item, stored, lock);
+}
+
+bool CQelTypeDatabase::DeleteQelType(const CQelTypeLean* item, bool lock) {
+  if (!IsOpen() || !item) {
+    return false;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::DeleteQelType");
+  if (guard.Failed()) {
+    return false;
+  }
+  const CEOID oid = FindQelTypeOid(item, false);
+  return oid != 0 && CeDeleteRecord(handle_, oid) != FALSE;
+}
+
+CEOID CQelTypeDatabase::WriteQelType(CEOID oid, const CQelTypeLean& item) {
+  WORD count = 0;
+  qel::RecordValues values = AllocPropValArray(count);
+  FillPropValArray(values, item, count);
+  return CeWriteRecordProps(handle_, oid, count, values.Data());
+}
+
+CEOID CQelTypeDatabase::AddQelType(const CQelTypeLean* item, bool lock) {
+  LogEnter("CQelTypeDatabase::AddQelType");
+  CEOID result = 0;
+  if (!item) {
+    QEL_LOG_SITE("CQelTypeDatabase::AddQelType", kLogUnexpected).Write(u"Qel type is null");
+  } else {
+    LogItem("CQelTypeDatabase::AddQelType", kLogVerbose, u"Qel type id = '%s'; Name = '%s'", *item);
+    qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::AddQelType");
+    if (!guard.Failed()) {
+      result = WriteQelType(0, *item);
+      if (result == 0) {
+        lastError_ = GetLastError();
+        QEL_LOG_SITE("CQelTypeDatabase::AddQelType", kLogFailure)
+            .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+      }
+    }
+  }
+  QEL_LOG_SITE("CQelTypeDatabase::AddQelType", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  LogLeave("CQelTypeDatabase::AddQelType");
+  return result;
+}
+
+bool CQelTypeDatabase::ModifyQelType(CEOID oid, const CQelTypeLean* item, bool lock) {
+  LogEnter("CQelTypeDatabase::ModifyQelType");
+  bool result = false;
+  if (item) {
+    LogItem("CQelTypeDatabase::ModifyQelType", kLogVerbose, u"Qel type id = '%s'; Name = '%s'", *item);
+  }
+  qel::DatabaseLock guard(mutex_, lock && oid != 0 && item, "CQelTypeDatabase::ModifyQelType");
+  if (oid != 0 && item && !guard.Failed()) {
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogVerbose)
+        .Write(u"Modification time = %s", qel::ModificationTimeText(item->GetLastModified()).GetBuffer());
+    result = WriteQelType(oid, *item) != 0;
+    if (!result) {
+      lastError_ = GetLastError();
+      QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogFailure)
+          .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+    }
+  }
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  LogLeave("CQelTypeDatabase::ModifyQelType");
+  return result;
+}
+
+bool CQelTypeDatabase::ModifyQelType(CQelTypeLean* item, bool lock) {
+  LogEnter("CQelTypeDatabase::ModifyQelType");
+  const bool result = FindAndModifyQelType(item, lock);
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  LogLeave("CQelTypeDatabase::ModifyQelType");
+  return result;
+}
+
+bool CQelTypeDatabase::FindAndModifyQelType(CQelTypeLean* item, bool lock) {
+  if (!item) {
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogUnexpected).Write(u"Qel type is null");
+    return false;
+  }
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogVerbose).Write(u"Qel type id = '%s'", LogText(item->GetId()));
+  if (!IsOpen()) {
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogUnexpected).Write(u"Database not open");
+    return false;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::ModifyQelType");
+  if (guard.Failed()) {
+    return false;
+  }
+  std::unique_ptr<CQelTypeLean> stored;
+  const CEOID oid = FindQelType(item, stored, true);
+  if (oid == 0 || !stored) {
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogUnexpected).Write(u"Qel type not found");
+    return false;
+  }
+  if (!stored->GetSyncFlag(0) && !stored->GetSyncFlag(1)) {
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogProgress).Write(u"Setting 'changed during sync' flag");
+    item->SetChangedDuringSync(true);
+  }
+  return ModifyQelType(oid, item, false);
+}
+
+void CQelTypeDatabase::DeleteAllRecords(bool lock) {
+  if (!IsOpen()) {
+    return;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::DeleteAllRecords");
+  if (!guard.Failed()) {
+    DeleteEveryRecord("CQelTypeDatabase::DeleteAllRecords");
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Reads the records of one open property database, one after the other, into a buffer that the
+// object store grows as needed and that is reused by every read and freed at the end.
+//
+// Records may come from another process (the synchronisation side), so a reader never trusts
+// their shape: HoldsLayout tells whether the first properties carry the expected ids (an id
+// holds the value type too), and Find looks a property up by id without going past the record.
+
+#include "wince/ObjectStore.h"
+
+namespace qel {
+
+class RecordReader {
+ public:
+  explicit RecordReader(HANDLE database) : database_(database) {}
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // Reads every property of the record at the cursor, which then moves on to the next record
+  // (the databases are opened with automatic increment). The record's CEOID, or 0 when there is
+  // no record left or the read failed (GetLastError says which).
+  CEOID Read();
+
+  // The properties of the last successful read, in stored order.
+  const CEPROPVAL* Values() const { return values_; }
+  WORD Count() const { return count_; }
+
+  // True when the record holds at least `count` properties and property i carries layout[i]
+  // for every i below `count`.
+  bool HoldsLayout(const CEPROPID* layout, int count) const;
+  // The first property of the record with this id, or null.
+  const CEPROPVAL* Find(CEPROPID id) const;
+
+ private:
+  HANDLE database_;
+  LPBYTE buffer_ = nullptr;
+  DWORD size_ = 0;
+  const CEPROPVAL* values_ = nullptr;
+  WORD count_ = 0;
+};
+
+// True when the values hold at least `count` properties carrying the ids of the layout in order.
+bool HoldsLayout(const CEPROPVAL* values, WORD valueCount, const CEPROPID* layout, int count);
+
+}  // namespace qel

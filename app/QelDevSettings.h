@@ -1,0 +1,142 @@
+#pragma once
+// The application-wide settings: the display and behaviour settings, each read once from the
+// registry when the object is built and written back by its setter the moment it changes; the
+// user's names of the two activity flags; and the reference data, its database and one list per
+// kind. It also reads and writes a few values that it does not keep (the project long-name
+// separator, the favourites dialog's per-tab settings) and merges reference data that another
+// process changed, as commands handed to a command sink.
+//
+// One object for the whole run, created before the document and the windows and deleted after
+// them. Windows observe the reference lists and change them only through commands.
+
+#include <array>
+#include <memory>
+
+#include "QelCommon/StringLean.h"
+#include "framework/core/String.h"
+#include "wince/WinCETypes.h"
+
+class CCommandSink;
+class CHourlyRateExceptionLean;
+class CQelTypeDatabase;
+class CQelTypeListLean;
+
+class CQelDevSettings {
+ public:
+  // Hour-adjustment modes: which neighbour follows when an activity is added or deleted.
+  static constexpr int kAdjustPrevious = 0;
+  static constexpr int kAdjustNext = 1;
+  static constexpr int kAdjustNone = 2;
+
+  static constexpr DWORD kDefaultDateFormat = 1;
+  static constexpr DWORD kDefaultTimeFormat = 74;
+  static constexpr DWORD kDefaultDurationFormat = 582;
+
+  // The registry keys, below HKEY_LOCAL_MACHINE.
+  static constexpr WCHAR kSettingsKey[] = u"SOFTWARE\\Quellorax\\QelDev";
+  static constexpr WCHAR kProjectDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj";
+  static constexpr WCHAR kFavoritesDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct";
+
+  // Reads every setting (the defaults stay for what is missing or when the key cannot be
+  // opened; the key is created), opens or creates the reference-data database "QelDevTypes"
+  // and loads every stored item into the list of its kind.
+  CQelDevSettings();
+  virtual ~CQelDevSettings();
+  CQelDevSettings(const CQelDevSettings&) = delete;
+  CQelDevSettings& operator=(const CQelDevSettings&) = delete;
+
+  DWORD GetDateFormat() const { return m_dateFormat; }
+  DWORD GetTimeFormat() const { return m_timeFormat; }
+  DWORD GetDurationFormat() const { return m_durationFormat; }
+  BOOL GetAutoEditActivity() const { return m_autoEditActivity; }
+  // Always 0, 1 or 2.
+  int GetAdjustMode() const { return m_adjustMode; }
+  BOOL GetAutoOptimizeColumnWidths() const { return m_autoOptimizeColumnWidths; }
+  BOOL GetUseLargeIcons() const { return m_useLargeIcons; }
+
+  CQelTypeListLean* GetWorkTypes() const { return m_workTypes.get(); }
+  CQelTypeListLean* GetProjects() const { return m_projects.get(); }
+  CQelTypeListLean* GetPersons() const { return m_persons.get(); }
+  CQelTypeListLean* GetCollaborationTypes() const { return m_collaborationTypes.get(); }
+  CQelTypeListLean* GetHourlyRates() const { return m_hourlyRates.get(); }
+  // The list of reference kind 1 to 5, or null for any other kind.
+  CQelTypeListLean* GetListOfKind(int kind) const;
+  CQelTypeDatabase* GetTypeDatabase() const { return m_typeDatabase.get(); }
+
+  // Flag name 1 for index 0, flag name 2 for index 1, the empty text otherwise.
+  void GetFlagName(CString& out, int index) const;
+
+  // Each stores the value and writes it at once (0/1 for the switches); when the key cannot be
+  // opened only the field changes.
+  void SetDateFormat(DWORD format);
+  void SetTimeFormat(DWORD format);
+  void SetDurationFormat(DWORD format);
+  void SetAutoEditActivity(BOOL on);
+  // A mode outside 0 to 2 is taken as 0, as when it is read.
+  void SetAdjustMode(int mode);
+  void SetAutoOptimizeColumnWidths(BOOL on);
+  void SetUseLargeIcons(BOOL on);
+  // Index 0 or 1 stores and writes the flag name; any other index does nothing.
+  void SetFlagName(int index, LPCWSTR name);
+
+  // The separator of project long names: "." when none is stored; the empty text when the key
+  // cannot be opened (it is created when missing).
+  void GetLongNameSeparator(CStringLean& out) const;
+
+  // The favourites dialog's settings of one category (tab). They live in a subkey named after
+  // the category id; an empty id or one that would name another key (it holds a backslash) is
+  // refused: reads give the absent value, writes do nothing. Reads never create the key.
+  BOOL GetShowCurrentProject(const CStringLean& categoryId) const;
+  void SetShowCurrentProject(const CStringLean& categoryId, BOOL on);
+  // The null string when absent.
+  void GetCurrentProjectId(CStringLean& out, const CStringLean& categoryId) const;
+  void SetCurrentProjectId(const CStringLean& categoryId, const CStringLean& projectId);
+
+  // Merges the stored reference data into the five lists, kind by kind: items gone from the
+  // store are deleted, new ones added, changed ones modified, each as a command without a
+  // database handed to the sink (so neither the merge nor its undo writes the store back).
+  void ReloadTypes(CCommandSink* sink);
+
+  // The one-line summary of an exception's conditions: weekdays, times, holidays, activity
+  // type, then the two flag conditions, joined by ", "; empty for an exception without any.
+  void DescribeRateConditions(CStringLean& out, const CHourlyRateExceptionLean* exception) const;
+
+ private:
+  struct MergeStrings {
+    UINT add;
+    UINT modify;
+    UINT remove;
+  };
+
+  void ReadSettings();
+  void LoadTypes();
+  void LoadTexts();
+  // Writes one DWORD value of the settings key, creating the key when missing.
+  void WriteSetting(LPCWSTR valueName, DWORD value);
+  void WriteSetting(LPCWSTR valueName, const CStringLean& text);
+  void MergeTypes(CCommandSink* sink, CQelTypeListLean* list, const CQelTypeListLean& stored,
+                  int kind, const MergeStrings& strings);
+  // The favourites dialog's key of the category, or the null string for a refused id.
+  static CStringLean CategoryKeyPath(const CStringLean& categoryId);
+
+  DWORD m_dateFormat = kDefaultDateFormat;
+  DWORD m_timeFormat = kDefaultTimeFormat;
+  DWORD m_durationFormat = kDefaultDurationFormat;
+  BOOL m_autoEditActivity = FALSE;
+  int m_adjustMode = kAdjustPrevious;
+  BOOL m_autoOptimizeColumnWidths = FALSE;
+  CString m_flagName1;
+  CString m_flagName2;
+  std::unique_ptr<CQelTypeListLean> m_workTypes;
+  std::unique_ptr<CQelTypeListLean> m_projects;
+  std::unique_ptr<CQelTypeListLean> m_persons;
+  std::unique_ptr<CQelTypeListLean> m_collaborationTypes;
+  std::unique_ptr<CQelTypeListLean> m_hourlyRates;
+  std::unique_ptr<CQelTypeDatabase> m_typeDatabase;
+  // Monday first.
+  std::array<CStringLean, 7> m_dayAbbreviations;
+  CStringLean m_yesText;
+  CStringLean m_noText;
+  CStringLean m_holidaysText;
+  BOOL m_useLargeIcons = FALSE;
+};

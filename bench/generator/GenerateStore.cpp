@@ -1,0 +1,229 @@
+// Writes a large store for the benchmarks: GenerateStore <data folder> [activities] [reference items]
+// (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference items by default)
+// into the object store of the given data folder, which must not hold a store yet.
+// Records are written in batches so that loading does not wait for the disk once per record.
+
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchStore.h"
+#include "QelCommon/CollaborationTypeLean.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/JobLean.h"
+#include "QelCommon/PersonLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/QelUtilLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/JobDatabase.h"
+#include "QelDevCommon/QelTypeDatabase.h"
+#include "wince/ObjectStoreBatch.h"
+#include "wince/Time.h"
+
+namespace {
+
+constexpr int kBatchRecords = 50000;
+constexpr ULONGLONG kMinute = 60 * bench::kSecond;
+
+struct ReferenceIds {
+  std::vector<CStringLean> workTypes;
+  std::vector<CStringLean> projects;
+  std::vector<CStringLean> persons;
+  std::vector<CStringLean> collaborationTypes;
+};
+
+CStringLean Text(const std::string& utf8) {
+  return CStringLean(QString::fromStdString(utf8).toStdU16String().c_str());
+}
+
+FILETIME FirstDay() {
+  SYSTEMTIME first{};
+  first.wYear = bench::kFirstYear;
+  first.wMonth = 1;
+  first.wDay = 1;
+  FILETIME day{};
+  SystemTimeToFileTime(&first, &day);
+  return day;
+}
+
+// Writes through a batch that is committed every kBatchRecords records.
+class BatchedWriter {
+ public:
+  explicit BatchedWriter(HANDLE database) : database_(database) { Open(); }
+  ~BatchedWriter() { Commit(); }
+  void Written() {
+    if (++written_ % kBatchRecords == 0) {
+      Commit();
+      Open();
+    }
+  }
+
+ private:
+  void Open() { batch_ = std::make_unique<qel::ObjectStoreBatch>(database_); }
+  void Commit() {
+    if (batch_ && !batch_->Commit()) {
+      std::fprintf(stderr, "Commit failed; Error = %u\n", GetLastError());
+      std::exit(1);
+    }
+    batch_.reset();
+  }
+  HANDLE database_;
+  std::unique_ptr<qel::ObjectStoreBatch> batch_;
+  long written_ = 0;
+};
+
+void Add(CQelTypeDatabase& types, BatchedWriter& writer, CQelTypeLean& item, FILETIME& created) {
+  created = bench::FromTicks(bench::Ticks(created) + bench::kSecond);
+  item.SetCreated(created);
+  if (types.AddQelType(&item, false) == 0) {
+    std::fprintf(stderr, "Cannot add reference item; Error = %u\n", types.GetLastErrorCode());
+    std::exit(1);
+  }
+  writer.Written();
+}
+
+ReferenceIds GenerateReferenceData(int count) {
+  CQelTypeDatabase types(u"QelDevTypes");
+  if (!types.OpenIfClosed(true)) {
+    std::fprintf(stderr, "Cannot create the reference-data database; Error = %u\n", types.GetLastErrorCode());
+    std::exit(1);
+  }
+  BatchedWriter writer(types.GetHandle());
+  ReferenceIds ids;
+  FILETIME created = bench::FromTicks(bench::Ticks(FirstDay()));
+  const int workTypes = count / 50;
+  const int collaborationTypes = count / 100;
+  const int rates = count / 15;
+  const int persons = count * 3 / 10;
+  const int projects = count - workTypes - collaborationTypes - rates - persons;
+  for (int i = 0; i < workTypes; ++i) {
+    CWorkTypeLean item(true);
+    item.SetName(Text("Type d'activité " + std::to_string(i)));
+    Add(types, writer, item, created);
+    ids.workTypes.push_back(item.GetId());
+  }
+  for (int i = 0; i < collaborationTypes; ++i) {
+    CCollaborationTypeLean item(true);
+    item.SetName(Text("Collaboration " + std::to_string(i)));
+    Add(types, writer, item, created);
+    ids.collaborationTypes.push_back(item.GetId());
+  }
+  std::vector<CStringLean> rateIds;
+  for (int i = 0; i < rates; ++i) {
+    CHourlyRateLean rate(true);
+    rate.SetName(Text("Taux " + std::to_string(i)));
+    rate.SetRate(40.0f + static_cast<float>(i % 50));
+    rate.SetUnit(CStringLean(u"EUR/h"));
+    for (int e = 0; e < 2; ++e) {
+      auto* exception = new CHourlyRateExceptionLean(true);
+      exception->SetRate(60.0f + static_cast<float>(e));
+      exception->SetWeekdayFrom(5);
+      exception->SetWeekdayTo(6);
+      exception->SetOwner(&rate);
+      rate.GetExceptions()->AddType(exception);
+    }
+    Add(types, writer, rate, created);
+    rateIds.push_back(rate.GetId());
+  }
+  for (int i = 0; i < persons; ++i) {
+    CPersonLean person(true);
+    person.SetName(Text("Prénom" + std::to_string(i)));
+    person.SetSecondText(Text("Nom" + std::to_string(i)));
+    Add(types, writer, person, created);
+    ids.persons.push_back(person.GetId());
+  }
+  for (int i = 0; i < projects; ++i) {
+    CProjectLean project(true);
+    project.SetName(Text("Projet " + std::to_string(i)));
+    project.SetCostCenter(Text("CC" + std::to_string(i % 97)));
+    if (i % 4 != 0) {
+      project.SetParentId(ids.projects[static_cast<size_t>(i / 4) * 4 % ids.projects.size()]);
+    } else if (!rateIds.empty()) {
+      project.SetHourlyRateId(rateIds[static_cast<size_t>(i) % rateIds.size()]);
+    }
+    Add(types, writer, project, created);
+    ids.projects.push_back(project.GetId());
+  }
+  return ids;
+}
+
+const CStringLean& Pick(const std::vector<CStringLean>& ids, long n) {
+  static const CStringLean none(u"");
+  return ids.empty() ? none : ids[static_cast<size_t>(n) % ids.size()];
+}
+
+// Answers the number of days written.
+long GenerateActivities(long count, const ReferenceIds& ids) {
+  CJobDatabase jobs(u"QelDevJobs");
+  if (!jobs.OpenIfClosed(true)) {
+    std::fprintf(stderr, "Cannot create the activities database; Error = %u\n", jobs.GetLastErrorCode());
+    std::exit(1);
+  }
+  BatchedWriter writer(jobs.GetHandle());
+  const ULONGLONG firstDay = bench::Ticks(FirstDay());
+  long written = 0;
+  long day = 0;
+  for (; written < count; ++day) {
+    if (day % bench::kEmptyDayEvery == bench::kEmptyDayEvery - 1) {
+      continue;
+    }
+    const ULONGLONG localDay = firstDay + static_cast<ULONGLONG>(day) * bench::kDay;
+    for (int i = 0; i < bench::kActivitiesPerDay && written < count; ++i, ++written) {
+      // From 07:00 local time (06:00 UTC in winter), 20 minutes each.
+      const ULONGLONG start = localDay + 6 * 60 * kMinute + static_cast<ULONGLONG>(i) * 20 * kMinute;
+      CJobLean job(true);
+      job.SetLocalDayAsFileTime(bench::FromTicks(localDay));
+      job.SetStart(bench::FromTicks(start));
+      job.SetEnd(bench::FromTicks(start + 20 * kMinute));
+      job.SetTitle(Text("Activité " + std::to_string(written)).GetBuffer());
+      job.SetComment(Text("Commentaire de l'activité " + std::to_string(written)).GetBuffer());
+      job.SetWorkTypeId(Pick(ids.workTypes, written));
+      job.SetProjectId(Pick(ids.projects, written * 7));
+      job.SetCollaborationTypeId(Pick(ids.collaborationTypes, written));
+      job.SetPersonsText((Pick(ids.persons, written) + CStringLean(u"; ") + Pick(ids.persons, written + 1)).GetBuffer());
+      if (jobs.AddJob(&job, false) == 0) {
+        std::fprintf(stderr, "Cannot add activity; Error = %u\n", jobs.GetLastErrorCode());
+        std::exit(1);
+      }
+      writer.Written();
+    }
+    if (written % 100000 < bench::kActivitiesPerDay) {
+      std::printf("%ld activities\n", written);
+      std::fflush(stdout);
+    }
+  }
+  return day;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const long activities = argc > 2 ? std::atol(argv[2]) : bench::kDefaultActivities;
+  const int items = argc > 3 ? std::atoi(argv[3]) : bench::kDefaultReferenceItems;
+  if (std::filesystem::exists(folder / "objectstore.sqlite3")) {
+    std::fprintf(stderr, "%s already holds a store\n", folder.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(folder);
+  setenv("QUELLORAX_HOME", std::filesystem::absolute(folder).c_str(), 1);
+
+  const auto start = std::chrono::steady_clock::now();
+  const ReferenceIds ids = GenerateReferenceData(items);
+  const long days = GenerateActivities(activities, ids);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%ld activities on %ld days from %d-01-01, %d reference items, in %.1f s\n", activities, days,
+              bench::kFirstYear, items, seconds);
+  return 0;
+}

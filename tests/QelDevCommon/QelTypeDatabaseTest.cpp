@@ -1,0 +1,290 @@
+// The reference-data database against a real store: each kind's record, items created in the
+// same second, hourly rates with their exceptions, the "changed during sync" rule, and records
+// of other kinds or shapes written by other programs.
+
+#include <gtest/gtest.h>
+
+#include "DatabaseTestKit.h"
+#include "QelCommon/CollaborationTypeLean.h"
+#include "QelCommon/DateTimeLean.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/PersonLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/QelTypeDatabase.h"
+
+using namespace database_test;
+
+namespace {
+
+class QelTypeDatabaseTest : public DatabaseTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(types_.OpenIfClosed(true)); }
+
+  // The stored values of an item; the texts live as long as `keep`.
+  static std::vector<CEPROPVAL> ItemValues(const CQelTypeLean& item, std::unique_ptr<qel::RecordValues>& keep) {
+    WORD count = 0;
+    keep = std::make_unique<qel::RecordValues>(CQelTypeDatabase::AllocPropValArray(count));
+    CQelTypeDatabase::FillPropValArray(*keep, item, count);
+    return std::vector<CEPROPVAL>(keep->Data(), keep->Data() + keep->Count());
+  }
+
+  static std::unique_ptr<CQelTypeLean> Person(LPCWSTR id, LPCWSTR name) {
+    auto person = std::make_unique<CPersonLean>(true);
+    person->SetId(CStringLean(id));
+    person->SetName(CStringLean(name));
+    return person;
+  }
+
+  std::vector<std::string> ReadIds() {
+    CQelTypeListLean list(true, 100);
+    types_.Read(&list, true);
+    std::vector<std::string> ids;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      ids.push_back(Narrow(list.GetAt(i)->GetId()));
+    }
+    return ids;
+  }
+
+  CQelTypeDatabase types_{u"QelDevTypes"};
+};
+
+struct KindCase {
+  int kind;
+  std::function<bool(const CQelTypeLean*)> isOfClass;
+};
+
+TEST_F(QelTypeDatabaseTest, EveryKindComesBackInItsClassWithEveryValue) {
+  const std::vector<KindCase> cases = {
+      {1, [](const CQelTypeLean* i) { return dynamic_cast<const CWorkTypeLean*>(i) != nullptr; }},
+      {2, [](const CQelTypeLean* i) { return dynamic_cast<const CProjectLean*>(i) != nullptr; }},
+      {3, [](const CQelTypeLean* i) { return dynamic_cast<const CPersonLean*>(i) != nullptr; }},
+      {4, [](const CQelTypeLean* i) { return dynamic_cast<const CCollaborationTypeLean*>(i) != nullptr; }},
+      {5, [](const CQelTypeLean* i) { return dynamic_cast<const CHourlyRateLean*>(i) != nullptr; }},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    types_.DeleteAllRecords(true);
+    std::unique_ptr<CQelTypeLean> item = types_.CreateQelType(c.kind, true);
+    ASSERT_TRUE(item);
+    item->SetId(CStringLean(u"CE-abc-1"));
+    item->SetSpareNumber(33);
+    item->SetCreated(Utc(2023, 5, 1, 10));
+    item->SetSpareNumber2(4);
+    item->SetName(CStringLean(u"Nom é"));
+    item->SetSecondText(CStringLean(u"second"));
+    item->SetComment(CStringLean(u"commentaire\nsur deux lignes"));
+    item->SetFlags(u"0001110000000000001");
+    if (c.kind != 5) {
+      item->SetExtraText(CStringLean(u"PR7"));
+    }
+    item->SetThirdText(CStringLean(u"troisième"));
+    item->SetFirstNumber(-1);
+    item->SetSecondNumber(6);
+    item->SetExtraTime(Utc(2023, 5, 2, 0));
+    const FILETIME lastModified = item->GetLastModified();
+    ASSERT_NE(types_.AddQelType(item.get(), true), 0u);
+
+    clock_.Advance(60 * 1000);
+    CQelTypeListLean list(true, 100);
+    ASSERT_EQ(types_.Read(&list, true), 1);
+    const CQelTypeLean* read = list.GetAt(0);
+    EXPECT_TRUE(c.isOfClass(read));
+    EXPECT_EQ(read->GetKind(), c.kind);
+    EXPECT_EQ(Narrow(read->GetId()), "CE-abc-1");
+    EXPECT_EQ(read->GetSpareNumber(), 33);
+    EXPECT_TRUE(Same(read->GetCreated(), Utc(2023, 5, 1, 10)));
+    EXPECT_EQ(read->GetSpareNumber2(), 4);
+    EXPECT_TRUE(read->GetName() == u"Nom é");
+    EXPECT_EQ(Narrow(read->GetSecondText()), "second");
+    EXPECT_EQ(Narrow(read->GetComment()), "commentaire\nsur deux lignes");
+    EXPECT_EQ(Narrow(CStringLean(read->GetFlags())), "0001110000000000001");
+    CStringLean extra;
+    read->GetExtraText(extra);
+    EXPECT_EQ(Narrow(extra), c.kind != 5 ? "PR7" : "");
+    EXPECT_TRUE(read->GetThirdText() == u"troisième");
+    EXPECT_EQ(read->GetFirstNumber(), -1);
+    EXPECT_EQ(read->GetSecondNumber(), 6);
+    EXPECT_TRUE(Same(read->GetExtraTime(), Utc(2023, 5, 2, 0)));
+    EXPECT_TRUE(Same(read->GetLastModified(), lastModified));
+  }
+}
+
+TEST_F(QelTypeDatabaseTest, RecordsOfKindsWithoutAClassArePassedOver) {
+  auto person = Person(u"PE1", u"Anne");
+  ASSERT_NE(types_.AddQelType(person.get(), true), 0u);
+  for (LONG kind : {6, 0, 9, -1}) {
+    std::unique_ptr<qel::RecordValues> keep;
+    auto other = Person(CStringLean(static_cast<int>(kind)).GetBuffer(), u"other");
+    std::vector<CEPROPVAL> values = ItemValues(*other, keep);
+    values[0].val.lVal = kind;
+    ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+    EXPECT_EQ(types_.FindQelTypeOid(other.get(), true), 0u) << kind;
+  }
+  EXPECT_EQ(ReadIds(), (std::vector<std::string>{"PE1"}));
+  EXPECT_EQ(types_.Read(nullptr, true), 1);
+}
+
+TEST_F(QelTypeDatabaseTest, ItemsCreatedInTheSameSecondAreEachFoundByTheirId) {
+  std::vector<std::unique_ptr<CQelTypeLean>> items;
+  std::vector<CEOID> oids;
+  for (LPCWSTR id : {u"PE1", u"PE2", u"PE3"}) {
+    items.push_back(Person(id, id));  // the clock stands still: one creation time
+    oids.push_back(types_.AddQelType(items.back().get(), true));
+  }
+  auto later = Person(u"PE4", u"later");
+  later->SetCreated(Utc(2024, 3, 12, 10));
+  ASSERT_NE(types_.AddQelType(later.get(), true), 0u);
+  for (size_t i = 0; i < items.size(); ++i) {
+    std::unique_ptr<CQelTypeLean> stored;
+    EXPECT_EQ(types_.FindQelType(items[i].get(), stored, true), oids[i]);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->GetId() == items[i]->GetId());
+  }
+  auto missing = Person(u"PE9", u"missing");
+  std::unique_ptr<CQelTypeLean> stored = Person(u"x", u"x");
+  EXPECT_EQ(types_.FindQelType(missing.get(), stored, true), 0u);
+  EXPECT_FALSE(stored);
+}
+
+TEST_F(QelTypeDatabaseTest, AnHourlyRateStoresItsCurrentExceptions) {
+  auto rate = std::make_unique<CHourlyRateLean>(true);
+  rate->SetName(CStringLean(u"Standard"));
+  rate->SetRate(42.5f);
+  auto* exception = new CHourlyRateExceptionLean(true);
+  exception->SetRate(60.0f);
+  exception->SetOwner(rate.get());
+  rate->GetExceptions()->AddType(exception);
+  ASSERT_NE(types_.AddQelType(rate.get(), true), 0u);
+  {
+    CQelTypeListLean list(true, 100);
+    ASSERT_EQ(types_.Read(&list, true), 1);
+    auto* read = dynamic_cast<CHourlyRateLean*>(list.GetAt(0));
+    ASSERT_TRUE(read);
+    EXPECT_FLOAT_EQ(read->GetRate(), 42.5f);
+    ASSERT_EQ(read->GetExceptions()->GetCount(), 1);
+    EXPECT_FLOAT_EQ(static_cast<CHourlyRateExceptionLean*>(read->GetExceptions()->GetAt(0))->GetRate(), 60.0f);
+  }
+
+  rate->GetExceptions()->RemoveAt(0, false);  // the last exception goes
+  ASSERT_TRUE(types_.ModifyQelType(rate.get(), true));
+  CQelTypeListLean list(true, 100);
+  ASSERT_EQ(types_.Read(&list, true), 1);
+  auto* read = dynamic_cast<CHourlyRateLean*>(list.GetAt(0));
+  ASSERT_TRUE(read);
+  CStringLean extra;
+  read->GetExtraText(extra);
+  EXPECT_TRUE(extra.IsEmpty());
+  EXPECT_EQ(read->GetExceptions()->GetCount(), 0);
+}
+
+struct TypeSyncCase {
+  const char* name;
+  bool storedSync1;
+  bool storedSync2;
+  char changedDuringSync;  // position 2 of the rewritten record
+};
+
+TEST_F(QelTypeDatabaseTest, ModifyMarksChangedDuringSyncOnlyWhenNoSyncFlagIsStored) {
+  const std::vector<TypeSyncCase> cases = {
+      {"no synchronisation flag stored", false, false, '1'},
+      {"synchronisation flag 1 stored", true, false, '0'},
+      {"synchronisation flag 2 stored", false, true, '0'},
+  };
+  for (const TypeSyncCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    types_.DeleteAllRecords(true);
+    auto stored = Person(u"PE1", u"before");
+    stored->SetSyncFlag(0, c.storedSync1);
+    stored->SetSyncFlag(1, c.storedSync2);
+    ASSERT_NE(types_.AddQelType(stored.get(), true), 0u);
+
+    std::unique_ptr<CQelTypeLean> changed(stored->Clone());
+    changed->SetName(CStringLean(u"after"));
+    changed->SetSyncFlag(0, false);
+    changed->SetSyncFlag(1, false);
+    clock_.Advance(90 * 1000);
+    const FILETIME before = changed->GetLastModified();
+    ASSERT_TRUE(types_.ModifyQelType(changed.get(), true));
+
+    CQelTypeListLean list(true, 100);
+    ASSERT_EQ(types_.Read(&list, true), 1);
+    EXPECT_EQ(Narrow(list.GetAt(0)->GetName()), "after");
+    EXPECT_EQ(list.GetAt(0)->GetFlags()[2], c.changedDuringSync);
+    EXPECT_EQ(list.GetAt(0)->GetFlags()[3], '1') << "visible stays";
+    FILETIME now{};
+    GetNowAsFileTime(now, false, false);
+    const FILETIME expectedTime = c.changedDuringSync == '1' ? now : before;
+    EXPECT_TRUE(Same(list.GetAt(0)->GetLastModified(), expectedTime));
+  }
+}
+
+TEST_F(QelTypeDatabaseTest, ModifyOrDeleteOfAMissingItemFails) {
+  auto person = Person(u"PE1", u"Anne");
+  EXPECT_FALSE(types_.ModifyQelType(person.get(), true));
+  EXPECT_FALSE(types_.DeleteQelType(person.get(), true));
+  EXPECT_FALSE(types_.ModifyQelType(nullptr, true));
+  ASSERT_NE(types_.AddQelType(person.get(), true), 0u);
+  EXPECT_TRUE(types_.DeleteQelType(person.get(), true));
+  EXPECT_EQ(types_.GetRecordCount(), 0);
+  types_.CloseDatabase();
+  EXPECT_FALSE(types_.ModifyQelType(person.get(), true));
+  EXPECT_EQ(types_.Read(nullptr, true), -1);
+}
+
+struct ForeignTypeCase {
+  const char* name;
+  std::function<void(std::vector<CEPROPVAL>&)> damage;
+};
+
+TEST_F(QelTypeDatabaseTest, ForeignRecordsWithMissingOrMistypedPropertiesArePassedOver) {
+  const std::vector<ForeignTypeCase> cases = {
+      {"the extra time missing", [](auto& v) { v.pop_back(); }},
+      {"only the creation time", [](auto& v) { v = {v[4]}; }},
+      {"the kind as a text",
+       [](auto& v) {
+         v[0].propid = 0x4020001F;
+         v[0].val.lpwstr = const_cast<LPWSTR>(u"3");
+       }},
+      {"the name under another id", [](auto& v) { v[6].propid = 0x4060001F; }},
+  };
+  for (const ForeignTypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    types_.DeleteAllRecords(true);
+    auto good = Person(u"PE1", u"Anne");
+    ASSERT_NE(types_.AddQelType(good.get(), true), 0u);
+    auto foreign = Person(u"PE2", u"Bruno");
+    std::unique_ptr<qel::RecordValues> keep;
+    std::vector<CEPROPVAL> values = ItemValues(*foreign, keep);
+    c.damage(values);
+    ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+
+    EXPECT_EQ(ReadIds(), (std::vector<std::string>{"PE1"}));
+    EXPECT_EQ(types_.Read(nullptr, true), 1);
+    EXPECT_EQ(types_.FindQelTypeOid(foreign.get(), true), 0u);
+    EXPECT_NE(types_.FindQelTypeOid(good.get(), true), 0u);
+  }
+}
+
+TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {
+  auto second = Person(u"PE2", u"second");
+  second->SetCreated(Utc(2024, 1, 2, 0));
+  auto first = Person(u"PE1", u"first");
+  first->SetCreated(Utc(2024, 1, 1, 0));
+  types_.AddQelType(second.get(), true);
+  types_.AddQelType(first.get(), true);
+  CQelTypeListLean list(true, 100);
+  RecordingObserver observer;
+  list.AddObserver(&observer);
+  EXPECT_EQ(types_.Read(&list, true), 2);
+  EXPECT_EQ(Narrow(list.GetAt(0)->GetId()), "PE1");
+  EXPECT_EQ(Narrow(list.GetAt(1)->GetId()), "PE2");
+  EXPECT_EQ(observer.calls, (std::vector<std::string>{"begin", "inserted", "inserted", "end"}));
+  list.RemoveObserver(&observer);
+  types_.DeleteAllRecords(true);
+  EXPECT_EQ(types_.GetRecordCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The one-time upgrade of activity records of the older format (19 properties, numeric
+// references) to the current one (22 properties, reference texts).
+
+#include <gtest/gtest.h>
+
+#include "DatabaseTestKit.h"
+#include "QelCommon/RegistryKey.h"
+#include "QelDevCommon/JobDatabase.h"
+
+using namespace database_test;
+
+namespace {
+
+constexpr LPCWSTR kVersionKey = u"SOFTWARE\\Quellorax";
+constexpr LPCWSTR kVersionValue = u"DatabaseVersion";
+constexpr DWORD kMissing = 0xFFFFFFFF;
+
+class UpgradeTest : public DatabaseTest {
+ protected:
+  static DWORD Version() {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, false, false);
+    return key.ReadDword(kVersionValue, kMissing);
+  }
+  static void SetVersion(DWORD version) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
+    ASSERT_TRUE(key.WriteDword(kVersionValue, version));
+  }
+
+  // A record of the older format with the three numeric references; `keep` holds its texts.
+  static std::vector<CEPROPVAL> OldRecord(LPCWSTR id, LONG workType, LONG project, LONG collaboration,
+                                          std::unique_ptr<qel::RecordValues>& keep) {
+    auto job = MakeJob(id, Day(2024, 3, 12), Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9), u"old title");
+    job->SetPersonsText(u"7; 9");
+    std::vector<CEPROPVAL> values = JobValues(*job, keep);
+    values.resize(CJobDatabase::kVersion0PropertyCount);
+    values[5].val.lVal = workType;
+    values[6].val.lVal = project;
+    values[7].val.lVal = collaboration;
+    return values;
+  }
+
+  // Creates the database (with its sort order) and writes the records into it.
+  static void Store(LPCWSTR name, const std::vector<std::vector<CEPROPVAL>>& records) {
+    CJobDatabase database(name);
+    ASSERT_TRUE(database.OpenDatabase(name, true));
+    for (const auto& record : records) {
+      ASSERT_NE(WriteRaw(database.GetHandle(), record), 0u);
+    }
+  }
+
+  static std::vector<RawRecord> Stored(LPCWSTR name) {
+    CJobDatabase database(name);
+    EXPECT_TRUE(database.OpenDatabase(name, false));
+    return ReadRaw(database.GetHandle());
+  }
+};
+
+TEST_F(UpgradeTest, AFreshDeviceGetsTheCurrentVersionAndNoDatabase) {
+  CJobDatabase::UpgradeDatabases();
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+  CJobDatabase finder(u"QelDevJobs");
+  EXPECT_EQ(finder.FindDatabase(u"QelDevJobs", nullptr), 0u);
+  EXPECT_EQ(finder.FindDatabase(u"QelDevFavJobs", nullptr), 0u);
+}
+
+TEST_F(UpgradeTest, OldRecordsGetTheirReferenceTextsAndKeepEverythingElse) {
+  std::unique_ptr<qel::RecordValues> keep1, keep2;
+  const std::vector<CEPROPVAL> before = OldRecord(u"old", 3, -1, -2, keep1);
+  Store(u"QelDevJobs", {before});
+  Store(u"QelDevFavJobs", {OldRecord(u"favourite", 12, 40, 1, keep2)});
+  const std::vector<RawRecord> original = Stored(u"QelDevJobs");
+
+  CJobDatabase::UpgradeDatabases();
+
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+  const std::vector<RawRecord> after = Stored(u"QelDevJobs");
+  ASSERT_EQ(after.size(), 1u);
+  ASSERT_EQ(after[0].values.size(), 22u);
+  EXPECT_EQ(after[0].oid, original[0].oid);
+  for (int i = 0; i < 22; ++i) {
+    EXPECT_EQ(after[0].values[i].propid, CJobDatabase::kLayout[i]) << "position " << i;
+  }
+  for (int i = 0; i < CJobDatabase::kVersion0PropertyCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[0].texts[i], original[0].texts[i]);
+    if (TypeFromPropID(after[0].values[i].propid) != CEVT_LPWSTR) {
+      EXPECT_EQ(after[0].values[i].val.filetime.dwLowDateTime, original[0].values[i].val.filetime.dwLowDateTime);
+      EXPECT_EQ(after[0].values[i].val.filetime.dwHighDateTime, original[0].values[i].val.filetime.dwHighDateTime);
+    }
+  }
+  EXPECT_EQ(after[0].texts[19], u"3");
+  EXPECT_EQ(after[0].texts[20], u"");
+  EXPECT_EQ(after[0].texts[21], u"");
+
+  const std::vector<RawRecord> favourites = Stored(u"QelDevFavJobs");
+  ASSERT_EQ(favourites.size(), 1u);
+  ASSERT_EQ(favourites[0].values.size(), 22u);
+  EXPECT_EQ(favourites[0].texts[19], u"12");
+  EXPECT_EQ(favourites[0].texts[20], u"40");
+  EXPECT_EQ(favourites[0].texts[21], u"1");
+
+  // Read as activities, the references find their items with the kind's prefix.
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(false));
+  JobList list;
+  ASSERT_EQ(jobs.ReadDay(Day(2024, 3, 12), list.Get(), true), 1);
+  EXPECT_EQ(Narrow(list.At(0)->GetWorkTypeIdNormalized()), "WT3");
+  EXPECT_EQ(Narrow(list.At(0)->GetPersonsText()), "7; 9");
+}
+
+TEST_F(UpgradeTest, ARecordAlreadyCurrentKeepsItsReferenceTexts) {
+  auto current = MakeJob(u"current", Day(2024, 3, 12), Utc(2024, 3, 12, 10), Utc(2024, 3, 12, 11));
+  current->SetWorkTypeId(CStringLean(u"CE-1-2-3-4"));
+  current->SetProjectId(CStringLean(u"PRX"));
+  std::unique_ptr<qel::RecordValues> keep1, keep2;
+  std::vector<CEPROPVAL> values = JobValues(*current, keep1);
+  values[5].val.lVal = 8;  // a number the upgrade would turn into a text
+  Store(u"QelDevJobs", {values, OldRecord(u"old", 5, 6, 7, keep2)});
+  Store(u"QelDevFavJobs", {});
+  SetVersion(0);
+
+  CJobDatabase::UpgradeDatabases();
+
+  const std::vector<RawRecord> after = Stored(u"QelDevJobs");
+  ASSERT_EQ(after.size(), 2u);
+  for (const RawRecord& record : after) {
+    ASSERT_EQ(record.values.size(), 22u);
+    if (record.texts[0] == u"current") {
+      EXPECT_EQ(record.texts[19], u"CE-1-2-3-4");
+      EXPECT_EQ(record.texts[20], u"PRX");
+    } else {
+      EXPECT_EQ(record.texts[19], u"5");
+    }
+  }
+}
+
+TEST_F(UpgradeTest, ARecordedVersionStopsTheConversion) {
+  std::unique_ptr<qel::RecordValues> keep;
+  Store(u"QelDevJobs", {OldRecord(u"old", 3, 4, 5, keep)});
+  Store(u"QelDevFavJobs", {});
+  SetVersion(CJobDatabase::kCurrentDatabaseVersion);
+  CJobDatabase::UpgradeDatabases();
+  EXPECT_EQ(Stored(u"QelDevJobs")[0].values.size(), 19u);
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+}
+
+// A missing database no longer stops the conversion of the other one: the version is recorded
+// only once no record of the older format is left.
+TEST_F(UpgradeTest, EachDatabaseThatExistsIsConverted) {
+  struct Case {
+    const char* name;
+    LPCWSTR existing;
+  };
+  const std::vector<Case> cases = {
+      {"only the activities", u"QelDevJobs"},
+      {"only the favourites", u"QelDevFavJobs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qel::test::TempDataFolder device;
+    std::unique_ptr<qel::RecordValues> keep;
+    Store(c.existing, {OldRecord(u"old", 3, 4, 5, keep)});
+    CJobDatabase::UpgradeDatabases();
+    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+    const std::vector<RawRecord> after = Stored(c.existing);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].values.size(), 22u);
+    EXPECT_EQ(after[0].texts[21], u"5");
+  }
+}
+
+TEST_F(UpgradeTest, TheVersionWaitsWhileAnOldRecordCannotBeRead) {
+  std::unique_ptr<qel::RecordValues> keep1, keep2;
+  std::vector<CEPROPVAL> damaged = OldRecord(u"damaged", 3, 4, 5, keep1);
+  damaged[6].propid = 0x4006001F;  // the project number as a text
+  damaged[6].val.lpwstr = const_cast<LPWSTR>(u"4");
+  Store(u"QelDevJobs", {damaged, OldRecord(u"good", 1, 2, 3, keep2)});
+
+  CJobDatabase::UpgradeDatabases();
+
+  EXPECT_EQ(Version(), kMissing) << "still to be done";
+  for (const RawRecord& record : Stored(u"QelDevJobs")) {
+    EXPECT_EQ(record.values.size(), record.texts[0] == u"good" ? 22u : 19u);
+  }
+  // Once the other program has put the record right, the next start finishes the job.
+  {
+    CJobDatabase jobs(u"QelDevJobs");
+    ASSERT_TRUE(jobs.OpenIfClosed(false));
+    for (const RawRecord& record : ReadRaw(jobs.GetHandle())) {
+      if (record.values.size() == 19u) {
+        ASSERT_TRUE(CeDeleteRecord(jobs.GetHandle(), record.oid));
+      }
+    }
+    std::unique_ptr<qel::RecordValues> keep3;
+    ASSERT_NE(WriteRaw(jobs.GetHandle(), OldRecord(u"damaged", 3, 4, 5, keep3)), 0u);
+  }
+  CJobDatabase::UpgradeDatabases();
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+  for (const RawRecord& record : Stored(u"QelDevJobs")) {
+    EXPECT_EQ(record.values.size(), 22u);
+  }
+}
+
+}  // namespace

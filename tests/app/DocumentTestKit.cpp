@@ -1,0 +1,116 @@
+#include "DocumentTestKit.h"
+
+#include <cstdio>
+
+#include "wince/Time.h"
+
+namespace document_test {
+
+FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME local{};
+  local.wYear = year;
+  local.wMonth = month;
+  local.wDay = day;
+  local.wHour = hour;
+  local.wMinute = minute;
+  local.wSecond = second;
+  FILETIME localFileTime{};
+  FILETIME utc{};
+  SystemTimeToFileTime(&local, &localFileTime);
+  LocalFileTimeToFileTime(&localFileTime, &utc);
+  return utc;
+}
+
+FILETIME LocalDay(WORD year, WORD month, WORD day) {
+  SYSTEMTIME midnight{};
+  midnight.wYear = year;
+  midnight.wMonth = month;
+  midnight.wDay = day;
+  FILETIME result{};
+  SystemTimeToFileTime(&midnight, &result);
+  return result;
+}
+
+
+std::string LocalClockText(const FILETIME& utc) {
+  if (utc.dwLowDateTime == 0 && utc.dwHighDateTime == 0) {
+    return "running";
+  }
+  FILETIME local{};
+  SYSTEMTIME time{};
+  FileTimeToLocalFileTime(&utc, &local);
+  FileTimeToSystemTime(&local, &time);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d", time.wMonth, time.wDay, time.wHour,
+                time.wMinute, time.wSecond);
+  return text;
+}
+
+SecondProcess::SecondProcess(std::function<int(SecondProcess&)> body) {
+  if (pipe(m_toParent) != 0 || pipe(m_toChild) != 0) {
+    return;
+  }
+  m_pid = fork();
+  if (m_pid == 0) {
+    close(m_toParent[0]);
+    close(m_toChild[1]);
+    int result = 1;
+    try {
+      result = body(*this);
+    } catch (...) {
+      result = 2;
+    }
+    // No exit handlers: they belong to the parent's objects.
+    _exit(result);
+  }
+  close(m_toParent[1]);
+  close(m_toChild[0]);
+  m_toParent[1] = m_toChild[0] = -1;
+}
+
+SecondProcess::~SecondProcess() {
+  if (m_pid > 0 && !m_joined) {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  for (int fd : {m_toParent[0], m_toParent[1], m_toChild[0], m_toChild[1]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+}
+
+void SecondProcess::SignalReady() {
+  const char byte = 'r';
+  (void)!write(m_toParent[1], &byte, 1);
+}
+
+void SecondProcess::WaitForParent() {
+  char byte = 0;
+  (void)!read(m_toChild[0], &byte, 1);
+}
+
+bool SecondProcess::WaitUntilReady() {
+  char byte = 0;
+  return m_pid > 0 && read(m_toParent[0], &byte, 1) == 1;
+}
+
+void SecondProcess::Release() {
+  const char byte = 'g';
+  (void)!write(m_toChild[1], &byte, 1);
+}
+
+int SecondProcess::Join() {
+  if (m_pid <= 0) {
+    return -1;
+  }
+  if (!m_joined) {
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_joined = true;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return m_exitCode;
+}
+
+}  // namespace document_test
