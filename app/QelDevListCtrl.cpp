@@ -202,6 +202,28 @@ CQelDevListCtrl::RowColors CQelDevListCtrl::ChooseRowColors(UINT itemState, BOOL
   return colors;
 }
 
+int CQelDevListCtrl::GetHeaderColumnCount() const { return GetColumnCount(); }
+
+void CQelDevListCtrl::DeleteHeaderColumn(int column) { DeleteColumn(column); }
+
+void CQelDevListCtrl::InsertHeaderColumn(int column, LPCWSTR caption, int width) {
+  InsertColumn(column, caption, LVCFMT_LEFT, width);
+}
+
+int CQelDevListCtrl::GetHeaderColumnWidth(int column) const { return GetColumnWidth(column); }
+
+void CQelDevListCtrl::SetHeaderColumnWidth(int column, int width) { SetColumnWidth(column, width); }
+
+int CQelDevListCtrl::GetRowCount() const { return GetItemCount(); }
+
+CString CQelDevListCtrl::GetCellText(int row, int column) const { return GetItemText(row, column); }
+
+int CQelDevListCtrl::MeasureText(LPCWSTR text) const {
+  return QFontMetrics(GetFont()).horizontalAdvance(CString(text).ToQString());
+}
+
+int CQelDevListCtrl::GetAverageCharWidth() const { return QFontMetrics(GetFont()).averageCharWidth(); }
+
 void CQelDevListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   QPainter* painter = lpDrawItemStruct != nullptr ? lpDrawItemStruct->pDC : nullptr;
   QWidget* widget = GetWidget();

@@ -7,12 +7,14 @@
 // its first owner, and toggles a row's check box exactly once per tap.
 //
 // The drawing decisions are plain functions (FitText, LayoutCellText, ChooseRowColors,
-// RowHeightFor) so that they can be checked without painting.
+// RowHeightFor) so that they can be checked without painting. The list answers a column set's
+// questions about its header, cells and font itself (CListColumnHost).
 
 #include <QFont>
 
 #include <memory>
 
+#include "app/ListColumnHost.h"
 #include "framework/ListCtrl.h"
 #include "framework/TapAndHoldGesture.h"
 
@@ -21,7 +23,7 @@ class CPtrListLean;
 class CQelDevSettings;
 class QFontMetrics;
 
-class CQelDevListCtrl : public CListCtrl {
+class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
  public:
   // What a cell shows in place of its text.
   enum class CellGlyph { None, Tick, Cross };
@@ -77,6 +79,17 @@ class CQelDevListCtrl : public CListCtrl {
                                    COLORREF background, COLORREF text);
   // Twice the proposed height plus one with large icons, else the proposed height.
   static int RowHeightFor(int proposedHeight, BOOL largeIcons);
+
+  // CListColumnHost: the header's columns, the cells' texts and the list's font.
+  int GetHeaderColumnCount() const override;
+  void DeleteHeaderColumn(int column) override;
+  void InsertHeaderColumn(int column, LPCWSTR caption, int width) override;
+  int GetHeaderColumnWidth(int column) const override;
+  void SetHeaderColumnWidth(int column, int width) override;
+  int GetRowCount() const override;
+  CString GetCellText(int row, int column) const override;
+  int MeasureText(LPCWSTR text) const override;
+  int GetAverageCharWidth() const override;
 
  protected:
   // The framework's processing; the list adds nothing of its own here.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "app/ListColumnArray.h"
 #include "app/ListCtrlOwner.h"
 #include "app/QelDevListCtrl.h"
 #include "framework/ListView.h"
@@ -472,6 +473,26 @@ TEST_F(ListControl, TypedCharactersReachEveryOwnerInOrder) {
   QTest::keyClicks(list->GetWidget(), u"0a"_qs);
   EXPECT_EQ(owner.chars, (std::vector<UINT>{u'0', u'a'}));
   EXPECT_EQ(second.chars, owner.chars);
+}
+
+TEST_F(ListControl, AColumnSetFillsTheHeaderAndFitsTheWidthsToTheCells) {
+  auto list = MakeList();
+  list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  CListColumnArray columns;
+  columns.Add(new CListColumn(65008, u"Col00", 50, 65008, true));   // "Début"
+  columns.Add(new CListColumn(65010, u"Col02", 100, 65010, false));  // "Durée", hidden
+  columns.Add(new CListColumn(65011, u"Col10", 110, 65011, true));   // "Titre"
+
+  EXPECT_EQ(columns.FillHeader(*list), 3);
+  ASSERT_EQ(list->GetColumnCount(), 2);
+  EXPECT_EQ(list->GetColumnWidth(0), 50);
+  EXPECT_EQ(list->GetColumnWidth(1), 110);
+  EXPECT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+
+  list->SetItemText(0, 1, u"Réunion de projet avec toute l'équipe");
+  columns.AutoFitWidths(*list, 20);
+  EXPECT_GE(list->GetColumnWidth(1), Advance(u"Réunion de projet avec toute l'équipe"_qs));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the application's window tests: the test process's one QApplication (offscreen
-// unless told otherwise), a host window for controls, and a real event loop that runs until a
-// condition holds.
+// Helpers of the application's window tests: the test process's one QApplication, a host
+// window for controls, and a real event loop that runs until a condition holds.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,29 +10,15 @@
 #include <functional>
 #include <memory>
 
+#include "GuiTestApplication.h"
 #include "framework/Wnd.h"
 
 namespace qel::test {
 
-// Made on first use; the test environment ends it after the last test, before static
-// destruction (ending it then crashes inside Qt).
-inline std::unique_ptr<QApplication>& WidgetApplicationHolder() {
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-
+// The test process's QApplication (GuiTestApplication.h), made on first use.
 inline QApplication& WidgetApplication() {
-  std::unique_ptr<QApplication>& app = WidgetApplicationHolder();
-  if (app == nullptr) {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    app = std::make_unique<QApplication>(argc, argv);
-  }
-  return *app;
+  EnsureGuiApplication();
+  return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // Runs a real event loop until done() holds or the time is up; answers done().
@@ -53,6 +38,20 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000
   poll.start();
   loop.exec();
   return done();
+}
+
+// Polls the event loop until the next modal window is shown, then runs action on it once.
+inline void WhenModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(&WidgetApplication());  // owned by the application until it fires
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
 }
 
 // A shown, active top-level window whose wrapper is the parent of the controls under test.
