@@ -173,12 +173,17 @@ class DayViewTest : public ::testing::Test {
     return column < 0 ? std::string("<hidden>") : Utf8(List().GetItemText(row, column));
   }
 
-  // The rows as the list shows them: "start-end title", and the flags of the row's activity.
+  // The rows as the list shows them: "start-end title", and the flags of the row's activity. An
+  // end on the next day is shown without its mark.
   Rows Listed() {
     Rows rows;
     for (int row = 0; row < List().GetItemCount(); ++row) {
       const auto* job = reinterpret_cast<const CJobLean*>(List().GetItemData(row));
-      rows.push_back(Cell(row, CDayRowTexts::kColStart) + "-" + Cell(row, CDayRowTexts::kColEnd) + " " +
+      std::string end = Cell(row, CDayRowTexts::kColEnd);
+      if (end.size() > 2 && end.substr(end.size() - 2) == " !") {
+        end.resize(end.size() - 2);
+      }
+      rows.push_back(Cell(row, CDayRowTexts::kColStart) + "-" + end + " " +
                      Cell(row, CDayRowTexts::kColTitle) + (job != nullptr ? Flags(*job) : " <no activity>"));
     }
     return rows;
@@ -329,6 +334,8 @@ TEST_F(DayViewTest, CommandsChangeTheRowsAndTheStoreAndUndoAndRedoTakeThemBackAn
   const std::vector<CommandCase> cases = {
       {"insert before the selected row", 0, true, {{1, CQelDevView::kIdInsertActivity}},
        {"08:00-09:00 Mail", "09:00-09:00 ", "09:00-09:30 Réunion", "09:30-09:50 Code"}, 1},
+      {"insert before the first row", 0, true, {{0, CQelDevView::kIdInsertActivity}},
+       {"08:00-08:00 ", "08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code"}, 0},
       {"split a finished activity", 0, true, {{0, CQelDevView::kIdSplitActivity}},
        {"08:00-08:30 Mail", "08:30-08:30 ", "08:30-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code"}, 1},
       {"split the last finished activity", 0, true, {{2, CQelDevView::kIdSplitActivity}},
@@ -666,4 +673,80 @@ TEST_F(DayViewTest, RenamingAReferenceItemRefillsTheRowsThatUseIt) {
     EXPECT_EQ(Cell(0, c.column), c.after);
     EXPECT_EQ(Cell(1, c.column), other);
   }
+}
+
+TEST_F(DayViewTest, UpdatingTheEndTakesNowOnlyOnTheSameDayOrJustAfterMidnight) {
+  struct Case {
+    const char* name;
+    FILETIME day;
+    FILETIME firstStart;  // the day's first activity, "Début"
+    FILETIME lastStart;   // the last one, "Fin"
+    FILETIME lastEnd;
+    std::string end;  // the end cell afterwards
+  };
+  const std::vector<Case> cases = {
+      {"ended earlier today", Today(), At(7), At(8), At(9), "10:00"},
+      {"ends later today", Today(), At(7), At(8), At(11), "11:00"},
+      {"running today", Today(), At(7), At(8), kRunning, "10:00"},
+      {"yesterday, a day begun yesterday", Day(11), At(7, 0, 11), At(22, 0, 11), At(23, 0, 11), "10:00 !"},
+      {"yesterday, a day begun the day before", Day(11), At(23, 30, 10), At(22, 0, 11), At(23, 0, 11), "23:00"},
+      {"two days back", Day(10), At(7, 0, 10), At(8, 0, 10), At(9, 0, 10), "09:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDevice();
+    store_->Add(u"Début", c.day, c.firstStart, c.lastStart);
+    store_->Add(u"Fin", c.day, c.lastStart, c.lastEnd);
+    Open();
+    doc_->LoadDay(c.day);
+    TapRow(1);
+    Command(CQelDevView::kIdUpdateEndTime);
+    EXPECT_EQ(Cell(1, CDayRowTexts::kColEnd), c.end);
+    EXPECT_EQ(Cell(0, CDayRowTexts::kColEnd).substr(0, 5), Clock(c.lastStart)) << "the neighbours never follow";
+    EXPECT_EQ(Stored(c.day), Listed());
+  }
+}
+
+TEST_F(DayViewTest, HintsRefillRelabelAndFitAsTheDocumentAsks) {
+  StoreUsualDay();
+  CQelDevSettings().SetAutoOptimizeColumnWidths(TRUE);
+  ShowColumns(u"Col00;Col01;Col07;Col10");
+  Open();
+  const int flagColumn = view_->GetColumns().GetShownIndex(CDayRowTexts::kColFlag1);
+  const auto caption = [&](int column) {
+    WCHAR text[64] = {};
+    LVCOLUMN info;
+    info.mask = LVCF_TEXT;
+    info.pszText = text;
+    info.cchTextMax = 64;
+    List().GetColumn(column, &info);
+    return QString::fromUtf16(text).toStdString();
+  };
+
+  // 5: the flag names changed.
+  settings_->SetFlagName(0, u"Vérifié");
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintFlagNamesChanged);
+  EXPECT_EQ(caption(flagColumn), "Vérifié");
+  EXPECT_EQ(Cell(0, CDayRowTexts::kColFlag1), "Non");
+
+  // 2: a format changed.
+  settings_->SetTimeFormat(74 | 4);  // with seconds
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintFormatsChanged);
+  EXPECT_EQ(Cell(0, CDayRowTexts::kColStart), "08:00:00");
+
+  // 6 fits the widths; 7 stops fitting until 8.
+  const int titleColumn = view_->GetColumns().GetShownIndex(CDayRowTexts::kColTitle);
+  List().SetColumnWidth(titleColumn, 400);
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintOptimizeColumns);
+  const int fitted = List().GetColumnWidth(titleColumn);
+  EXPECT_LT(fitted, 400);
+  EXPECT_TRUE(view_->IsListReady());
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintDayChangeBegin);
+  EXPECT_FALSE(view_->IsListReady());
+  List().SetColumnWidth(titleColumn, 400);
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintOptimizeColumns);
+  EXPECT_EQ(List().GetColumnWidth(titleColumn), 400) << "no fitting during a day change";
+  doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintDayChangeEnd);
+  EXPECT_TRUE(view_->IsListReady());
+  EXPECT_EQ(List().GetColumnWidth(titleColumn), fitted);
 }
