@@ -110,7 +110,7 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   BOOL IsListReady() const { return m_listReady; }
   // The recorded timer interval (ms) and the ticks so far.
   UINT GetTimerInterval() const { return m_timerInterval; }
-  UINT GetTickCount() const { return m_tickCount; }
+  UINT GetTimerTicks() const { return m_tickCount; }
   // The first selected row, or -1.
   int GetSelectedRow() const;
 

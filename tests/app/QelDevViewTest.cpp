@@ -466,8 +466,8 @@ TEST_F(DayViewTest, TheTotalGrowsEverySecondWhileAnActivityRunsAndSkipsTypesNotB
   EXPECT_EQ(TotalLine(), "Total: 1:30:07");
 
   // The view's own timer ticks every second.
-  const UINT ticks = view_->GetTickCount();
-  EXPECT_TRUE(RunLoopUntil([&] { return view_->GetTickCount() > ticks; }, 2500));
+  const UINT ticks = view_->GetTimerTicks();
+  EXPECT_TRUE(RunLoopUntil([&] { return view_->GetTimerTicks() > ticks; }, 2500));
   EXPECT_EQ(view_->GetTimerInterval(), CQelDevView::kTickMs);
 
   // Ending the running activity stops the growth.
@@ -749,4 +749,17 @@ TEST_F(DayViewTest, HintsRefillRelabelAndFitAsTheDocumentAsks) {
   doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintDayChangeEnd);
   EXPECT_TRUE(view_->IsListReady());
   EXPECT_EQ(List().GetColumnWidth(titleColumn), fitted);
+}
+
+TEST_F(DayViewTest, EverySixtiethTickLooksAtTheDayNavigationAgain) {
+  store_->Add(u"Mail", Today(), At(8), At(9));
+  Open();
+  EXPECT_FALSE(Enabled(CQelDevDoc::kIdPreviousDay));
+  store_->Add(u"Lundi", Day(11), At(10, 0, 11), At(11, 0, 11));  // by another process
+  for (UINT tick = view_->GetTimerTicks() + 1; tick % CQelDevView::kNavigationTicks != 0; ++tick) {
+    Tick();
+  }
+  EXPECT_FALSE(Enabled(CQelDevDoc::kIdPreviousDay));
+  Tick();
+  EXPECT_TRUE(Enabled(CQelDevDoc::kIdPreviousDay));
 }
