@@ -49,7 +49,8 @@ bool CDatabaseAid::IsOpen() const { return handle_ && handle_ != INVALID_HANDLE_
 void CDatabaseAid::CloseDatabase() {
   LogEnter("CDatabaseAid::CloseDatabase");
   if (IsOpen()) {
-    QEL_LOG_SITE("CDatabaseAid::CloseDatabase", kLogProgress).Write(u"Closing handle = %lu", HandleNumber(handle_));
+    QEL_LOG_SITE("CDatabaseAid::CloseDatabase", kLogProgress)
+        .Write(u"Closing handle = %lu", HandleNumber(handle_));
     CloseHandle(handle_);
   }
   handle_ = nullptr;
@@ -76,7 +77,8 @@ CEOID CDatabaseAid::FindDatabase(LPCWSTR name, CEOIDINFOEX* info) {
       }
     }
   }
-  QEL_LOG_SITE("CDatabaseAid::FindDatabase", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CDatabaseAid::FindDatabase", kLogResults)
+      .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CDatabaseAid::FindDatabase");
   return result;
 }
@@ -114,7 +116,8 @@ bool CDatabaseAid::OpenDatabase(LPCWSTR name, bool create) {
   CEOID oid = FindDatabase(name, nullptr);
   if (oid == 0 && create && name) {
     oid = CreateDatabase(name);
-    QEL_LOG_SITE("CDatabaseAid::OpenDatabase", kLogProgress).Write(u"Created new database; CEOID = %ld", static_cast<LONG>(oid));
+    QEL_LOG_SITE("CDatabaseAid::OpenDatabase", kLogProgress)
+        .Write(u"Created new database; CEOID = %ld", static_cast<LONG>(oid));
   }
   if (oid == 0) {
     LogLeave("CDatabaseAid::OpenDatabase");
@@ -125,7 +128,8 @@ bool CDatabaseAid::OpenDatabase(LPCWSTR name, bool create) {
   if (handle_ == INVALID_HANDLE_VALUE) {
     lastError_ = GetLastError();
   }
-  QEL_LOG_SITE("CDatabaseAid::OpenDatabase", kLogProgress).Write(u"Opened handle = %lu", HandleNumber(handle_));
+  QEL_LOG_SITE("CDatabaseAid::OpenDatabase", kLogProgress)
+      .Write(u"Opened handle = %lu", HandleNumber(handle_));
   LogLeave("CDatabaseAid::OpenDatabase");
   return IsOpen();
 }
@@ -177,8 +181,9 @@ void CDatabaseAid::DeleteEveryRecord(const char* method) {
   while (CEOID oid = CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr)) {
     if (!CeDeleteRecord(handle_, oid)) {
       // Seeking again would find the same record: stop rather than loop for ever.
-      QEL_LOG_SITE(method, kLogFailure).Write(u"Delete failed; CEOID = %ld; Error = %d", static_cast<LONG>(oid),
-                                              static_cast<int>(GetLastError()));
+      QEL_LOG_SITE(method, kLogFailure)
+          .Write(u"Delete failed; CEOID = %ld; Error = %d", static_cast<LONG>(oid),
+                 static_cast<int>(GetLastError()));
       return;
     }
   }

@@ -11,11 +11,17 @@
 #include "wince/Time.h"
 
 const CEPROPID CJobDatabase::kLayout[CJobDatabase::kPropertyCount] = {
-    kPropId,        kPropSpareNumber, kPropLastModified, kPropTitle,        kPropComment,
-    kPropOldWorkType, kPropOldProject, kPropOldCollaborationType, kPropStart, kPropEnd,
-    kPropPersons,   kPropFlags,       kPropFlag1,        kPropFlag2,        kPropUnused,
-    kPropFlag3,     kPropSpareNumber2, kPropCategory,    kPropLocalDay,     kPropWorkType,
-    kPropProject,   kPropCollaborationType,
+    kPropId,           kPropSpareNumber,
+    kPropLastModified, kPropTitle,
+    kPropComment,      kPropOldWorkType,
+    kPropOldProject,   kPropOldCollaborationType,
+    kPropStart,        kPropEnd,
+    kPropPersons,      kPropFlags,
+    kPropFlag1,        kPropFlag2,
+    kPropUnused,       kPropFlag3,
+    kPropSpareNumber2, kPropCategory,
+    kPropLocalDay,     kPropWorkType,
+    kPropProject,      kPropCollaborationType,
 };
 
 namespace {
@@ -30,10 +36,28 @@ constexpr ULONGLONG kHourTicks = 36000000000ULL;
 
 // Positions of the record's properties.
 enum Position {
-  kPosId, kPosSpareNumber, kPosLastModified, kPosTitle, kPosComment, kPosOldWorkType,
-  kPosOldProject, kPosOldCollaborationType, kPosStart, kPosEnd, kPosPersons, kPosFlags,
-  kPosFlag1, kPosFlag2, kPosUnused, kPosFlag3, kPosSpareNumber2, kPosCategory, kPosLocalDay,
-  kPosWorkType, kPosProject, kPosCollaborationType,
+  kPosId,
+  kPosSpareNumber,
+  kPosLastModified,
+  kPosTitle,
+  kPosComment,
+  kPosOldWorkType,
+  kPosOldProject,
+  kPosOldCollaborationType,
+  kPosStart,
+  kPosEnd,
+  kPosPersons,
+  kPosFlags,
+  kPosFlag1,
+  kPosFlag2,
+  kPosUnused,
+  kPosFlag3,
+  kPosSpareNumber2,
+  kPosCategory,
+  kPosLocalDay,
+  kPosWorkType,
+  kPosProject,
+  kPosCollaborationType,
 };
 
 // Records of other programs may hold a null text: it reads as the empty text.
@@ -123,7 +147,9 @@ CJobDatabase::~CJobDatabase() {
   }
 }
 
-std::unique_ptr<CJobLean> CJobDatabase::CreateJob(bool makeNew) { return std::make_unique<CJobLean>(makeNew); }
+std::unique_ptr<CJobLean> CJobDatabase::CreateJob(bool makeNew) {
+  return std::make_unique<CJobLean>(makeNew);
+}
 
 bool CJobDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
 
@@ -282,7 +308,8 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
       break;
     }
   }
-  QEL_LOG_SITE("CJobDatabase::FindJob", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CJobDatabase::FindJob", kLogResults)
+      .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::FindJob");
   return result;
 }
@@ -335,7 +362,8 @@ CEOID CJobDatabase::AddJob(const CJobLean* job, bool lock) {
       result = WriteJob(0, *job);
       if (result == 0) {
         lastError_ = GetLastError();
-        QEL_LOG_SITE("CJobDatabase::AddJob", kLogFailure).Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+        QEL_LOG_SITE("CJobDatabase::AddJob", kLogFailure)
+            .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
       }
     }
   }
@@ -357,10 +385,12 @@ bool CJobDatabase::ModifyJob(CEOID oid, const CJobLean* job, bool lock) {
     result = WriteJob(oid, *job) != 0;
     if (!result) {
       lastError_ = GetLastError();
-      QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogFailure).Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+      QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogFailure)
+          .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
     }
   }
-  QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogResults)
+      .Write(u"Result (bool) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::ModifyJob");
   return result;
 }
@@ -368,7 +398,8 @@ bool CJobDatabase::ModifyJob(CEOID oid, const CJobLean* job, bool lock) {
 bool CJobDatabase::ModifyJob(CJobLean* job, bool lock) {
   LogEnter("CJobDatabase::ModifyJob");
   const bool result = FindAndModifyJob(job, lock);
-  QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CJobDatabase::ModifyJob", kLogResults)
+      .Write(u"Result (bool) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::ModifyJob");
   return result;
 }
@@ -404,7 +435,8 @@ bool CJobDatabase::FindAndModifyJob(CJobLean* job, bool lock) {
 int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
   LogEnter("CJobDatabase::ReadDay");
   QEL_LOG_SITE("CJobDatabase::ReadDay", kLogProgress)
-      .Write(u"Local day = %s %s", qel::LocalDayDateText(day).GetBuffer(), qel::LocalDayTimeText(day).GetBuffer());
+      .Write(u"Local day = %s %s", qel::LocalDayDateText(day).GetBuffer(),
+             qel::LocalDayTimeText(day).GetBuffer());
   int count = 0;
   qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::ReadDay");
   if (list && IsOpen() && !guard.Failed()) {
@@ -471,7 +503,8 @@ CEOID CJobDatabase::FindFirstJobByPreviousLocalDay(const FILETIME& day, FILETIME
 CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& foundDay, bool lock) {
   LogEnter("CJobDatabase::FindFirstJobByNextLocalDay");
   QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
-      .Write(u"Local day = %s %s", qel::LocalDayDateText(day).GetBuffer(), qel::LocalDayTimeText(day).GetBuffer());
+      .Write(u"Local day = %s %s", qel::LocalDayDateText(day).GetBuffer(),
+             qel::LocalDayTimeText(day).GetBuffer());
   CEOID result = 0;
   qel::DatabaseLock guard(mutex_, lock && IsOpen(), "CJobDatabase::FindFirstJobByNextLocalDay");
   if (IsOpen() && !guard.Failed()) {
@@ -505,7 +538,8 @@ const CEPROPVAL* CJobDatabase::ReadLocalDay(CEOID expected) {
   // The local day alone, into a buffer of this object: no allocation.
   const CEOID oid = CeReadRecordPropsEx(handle_, 0, &count, &id, &buffer, &size, nullptr);
   const auto* value = reinterpret_cast<const CEPROPVAL*>(localDayBuffer_);
-  if (oid != expected || count != 1 || (value->wFlags & CEDB_PROPNOTFOUND) || value->propid != kPropLocalDay) {
+  if (oid != expected || count != 1 || (value->wFlags & CEDB_PROPNOTFOUND) ||
+      value->propid != kPropLocalDay) {
     return nullptr;
   }
   return value;

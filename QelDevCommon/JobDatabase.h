@@ -24,26 +24,26 @@ class CJobDatabase : public CDatabaseAid {
   // The activity record: 22 properties, always written in this order (the property number in
   // the high word, the value type in the low word).
   enum PropertyId : CEPROPID {
-    kPropId = 0x4000001F,                   // id
-    kPropSpareNumber = 0x40010003,          // spare number (default 23)
-    kPropLastModified = 0x40020040,         // last modified, UTC
+    kPropId = 0x4000001F,            // id
+    kPropSpareNumber = 0x40010003,   // spare number (default 23)
+    kPropLastModified = 0x40020040,  // last modified, UTC
     kPropTitle = 0x4003001F,
     kPropComment = 0x4004001F,
-    kPropOldWorkType = 0x40050003,          // numeric references of the older format: -2
+    kPropOldWorkType = 0x40050003,  // numeric references of the older format: -2
     kPropOldProject = 0x40060003,
     kPropOldCollaborationType = 0x40070003,
-    kPropStart = 0x40080040,                // UTC
-    kPropEnd = 0x40090040,                  // UTC; 0 while running
-    kPropPersons = 0x400A001F,              // person ids joined by "; "
-    kPropFlags = 0x400B001F,                // flag string, 19 characters
+    kPropStart = 0x40080040,    // UTC
+    kPropEnd = 0x40090040,      // UTC; 0 while running
+    kPropPersons = 0x400A001F,  // person ids joined by "; "
+    kPropFlags = 0x400B001F,    // flag string, 19 characters
     kPropFlag1 = 0x400C000B,
     kPropFlag2 = 0x400D000B,
-    kPropUnused = 0x400E000B,               // always FALSE
+    kPropUnused = 0x400E000B,  // always FALSE
     kPropFlag3 = 0x400F000B,
-    kPropSpareNumber2 = 0x40100003,         // default -1
-    kPropCategory = 0x4011001F,             // favourite category: id, space, name
-    kPropLocalDay = 0x40120040,             // local midnight, not UTC
-    kPropWorkType = 0x4013001F,             // reference ids, raw
+    kPropSpareNumber2 = 0x40100003,  // default -1
+    kPropCategory = 0x4011001F,      // favourite category: id, space, name
+    kPropLocalDay = 0x40120040,      // local midnight, not UTC
+    kPropWorkType = 0x4013001F,      // reference ids, raw
     kPropProject = 0x4014001F,
     kPropCollaborationType = 0x4015001F,
   };

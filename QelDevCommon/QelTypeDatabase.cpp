@@ -14,9 +14,9 @@
 #include "wince/Synchronization.h"
 
 const CEPROPID CQelTypeDatabase::kLayout[CQelTypeDatabase::kPropertyCount] = {
-    kPropKind,       kPropId,     kPropSpareNumber,  kPropLastModified, kPropCreated,
-    kPropSpareNumber2, kPropName, kPropSecondText,   kPropComment,      kPropFlags,
-    kPropExtraText,  kPropThirdText, kPropFirstNumber, kPropSecondNumber, kPropExtraTime,
+    kPropKind,         kPropId,        kPropSpareNumber, kPropLastModified, kPropCreated,
+    kPropSpareNumber2, kPropName,      kPropSecondText,  kPropComment,      kPropFlags,
+    kPropExtraText,    kPropThirdText, kPropFirstNumber, kPropSecondNumber, kPropExtraTime,
 };
 
 namespace {
@@ -24,9 +24,21 @@ namespace {
 constexpr DWORD kSortPropertyFlags = CEDB_SORT_NONNULL;
 
 enum Position {
-  kPosKind, kPosId, kPosSpareNumber, kPosLastModified, kPosCreated, kPosSpareNumber2, kPosName,
-  kPosSecondText, kPosComment, kPosFlags, kPosExtraText, kPosThirdText, kPosFirstNumber,
-  kPosSecondNumber, kPosExtraTime,
+  kPosKind,
+  kPosId,
+  kPosSpareNumber,
+  kPosLastModified,
+  kPosCreated,
+  kPosSpareNumber2,
+  kPosName,
+  kPosSecondText,
+  kPosComment,
+  kPosFlags,
+  kPosExtraText,
+  kPosThirdText,
+  kPosFirstNumber,
+  kPosSecondNumber,
+  kPosExtraTime,
 };
 
 // Records of other programs may hold a null text: it reads as the empty text.
@@ -194,7 +206,8 @@ CEOID CQelTypeDatabase::SeekCreationTime(const FILETIME& time, bool firstEqual, 
   return CeSeekDatabaseEx(handle_, seekType, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
 }
 
-CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQelTypeLean>& stored, bool lock) {
+CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQelTypeLean>& stored,
+                                    bool lock) {
   LogEnter("CQelTypeDatabase::FindQelType");
   CEOID result = 0;
   stored.reset();
@@ -214,13 +227,15 @@ CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQ
         LogSkipped("CQelTypeDatabase::FindQelType", oid, reader.Count());
         continue;
       }
-      LogItem("CQelTypeDatabase::FindQelType", kLogProgress, u"Qel type found; Qel type id = '%s'; Name = '%s'", *made);
+      LogItem("CQelTypeDatabase::FindQelType", kLogProgress,
+              u"Qel type found; Qel type id = '%s'; Name = '%s'", *made);
       stored = std::move(made);
       result = oid;
       break;
     }
   }
-  QEL_LOG_SITE("CQelTypeDatabase::FindQelType", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CQelTypeDatabase::FindQelType", kLogResults)
+      .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CQelTypeDatabase::FindQelType");
   return result;
 }
@@ -266,7 +281,8 @@ CEOID CQelTypeDatabase::AddQelType(const CQelTypeLean* item, bool lock) {
       }
     }
   }
-  QEL_LOG_SITE("CQelTypeDatabase::AddQelType", kLogResults).Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CQelTypeDatabase::AddQelType", kLogResults)
+      .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CQelTypeDatabase::AddQelType");
   return result;
 }
@@ -288,7 +304,8 @@ bool CQelTypeDatabase::ModifyQelType(CEOID oid, const CQelTypeLean* item, bool l
           .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
     }
   }
-  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults)
+      .Write(u"Result (bool) = %ld", static_cast<LONG>(result));
   LogLeave("CQelTypeDatabase::ModifyQelType");
   return result;
 }
@@ -296,7 +313,8 @@ bool CQelTypeDatabase::ModifyQelType(CEOID oid, const CQelTypeLean* item, bool l
 bool CQelTypeDatabase::ModifyQelType(CQelTypeLean* item, bool lock) {
   LogEnter("CQelTypeDatabase::ModifyQelType");
   const bool result = FindAndModifyQelType(item, lock);
-  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults).Write(u"Result (bool) = %ld", static_cast<LONG>(result));
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogResults)
+      .Write(u"Result (bool) = %ld", static_cast<LONG>(result));
   LogLeave("CQelTypeDatabase::ModifyQelType");
   return result;
 }
@@ -306,7 +324,8 @@ bool CQelTypeDatabase::FindAndModifyQelType(CQelTypeLean* item, bool lock) {
     QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogUnexpected).Write(u"Qel type is null");
     return false;
   }
-  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogVerbose).Write(u"Qel type id = '%s'", LogText(item->GetId()));
+  QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogVerbose)
+      .Write(u"Qel type id = '%s'", LogText(item->GetId()));
   if (!IsOpen()) {
     QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogUnexpected).Write(u"Database not open");
     return false;
@@ -322,7 +341,8 @@ bool CQelTypeDatabase::FindAndModifyQelType(CQelTypeLean* item, bool lock) {
     return false;
   }
   if (!stored->GetSyncFlag(0) && !stored->GetSyncFlag(1)) {
-    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogProgress).Write(u"Setting 'changed during sync' flag");
+    QEL_LOG_SITE("CQelTypeDatabase::ModifyQelType", kLogProgress)
+        .Write(u"Setting 'changed during sync' flag");
     item->SetChangedDuringSync(true);
   }
   return ModifyQelType(oid, item, false);

@@ -21,7 +21,7 @@ class CQelTypeDatabase : public CDatabaseAid {
  public:
   // The reference-data record: 15 properties, always written in this order.
   enum PropertyId : CEPROPID {
-    kPropKind = 0x40200003,          // 1 to 5
+    kPropKind = 0x40200003,  // 1 to 5
     kPropId = 0x4021001F,
     kPropSpareNumber = 0x40220003,   // default 32
     kPropLastModified = 0x40230040,  // UTC
@@ -30,8 +30,8 @@ class CQelTypeDatabase : public CDatabaseAid {
     kPropName = 0x4026001F,
     kPropSecondText = 0x4027001F,
     kPropComment = 0x4028001F,
-    kPropFlags = 0x4029001F,         // flag string, 19 characters
-    kPropExtraText = 0x402A001F,     // a project's parent id; an hourly rate's exceptions
+    kPropFlags = 0x4029001F,      // flag string, 19 characters
+    kPropExtraText = 0x402A001F,  // a project's parent id; an hourly rate's exceptions
     kPropThirdText = 0x402B001F,
     kPropFirstNumber = 0x402C0003,
     kPropSecondNumber = 0x402D0003,

@@ -18,7 +18,9 @@ class CallTimes {
   using Clock = std::chrono::steady_clock;
 
   void Start() { start_ = Clock::now(); }
-  void Stop() { samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count()); }
+  void Stop() {
+    samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
+  }
 
   void Report(benchmark::State& state) {
     if (samples_.empty()) {

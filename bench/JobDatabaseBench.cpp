@@ -36,7 +36,9 @@ struct Store {
     }
   }
   long DayCount() const { return static_cast<long>((lastDay - firstDay) / bench::kDay) + 1; }
-  FILETIME Day(long index) const { return bench::FromTicks(firstDay + static_cast<ULONGLONG>(index) * bench::kDay); }
+  FILETIME Day(long index) const {
+    return bench::FromTicks(firstDay + static_cast<ULONGLONG>(index) * bench::kDay);
+  }
 };
 
 Store& OpenStore() {
@@ -44,10 +46,13 @@ Store& OpenStore() {
   return store;
 }
 
-// Random days of the store, the same sequence in every run.
+// Random days of the store (or of its last `lastDays` days), the same sequence in every run.
 class RandomDays {
  public:
-  explicit RandomDays(const Store& store) : store_(store), pick_(0, store.DayCount() - 1) {}
+  explicit RandomDays(const Store& store, long lastDays = 0)
+      : store_(store),
+        pick_(lastDays > 0 && lastDays < store.DayCount() ? store.DayCount() - lastDays : 0,
+              store.DayCount() - 1) {}
   FILETIME Next() { return store_.Day(pick_(random_)); }
 
  private:
@@ -78,12 +83,14 @@ bool Ready(benchmark::State& state) {
   return true;
 }
 
+// Days of the store at random (range(0) == 0), or the last two months again and again, as a user
+// moves between recent days (range(0) == 60).
 void BM_ReadDay(benchmark::State& state) {
   if (!Ready(state)) {
     return;
   }
   Store& store = OpenStore();
-  RandomDays days(store);
+  RandomDays days(store, state.range(0));
   CJobListLean list(false, 100);
   bench::CallTimes times;
   long read = 0;
@@ -102,7 +109,7 @@ void BM_ReadDay(benchmark::State& state) {
   times.Report(state);
   state.counters["activities_per_day"] = static_cast<double>(read) / static_cast<double>(calls);
 }
-BENCHMARK(BM_ReadDay)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadDay)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 template <bool next>
 void DaySearch(benchmark::State& state) {
@@ -124,7 +131,8 @@ void DaySearch(benchmark::State& state) {
     benchmark::DoNotOptimize(oid);
   }
   times.Report(state);
-  state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+  state.counters["found"] =
+      benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FindFirstJobByNextLocalDay(benchmark::State& state) { DaySearch<true>(state); }
@@ -146,7 +154,8 @@ void BM_AddJob(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto job = std::make_unique<CJobLean>(true);
-    job->SetLocalDayAsFileTime(bench::FromTicks(day + static_cast<ULONGLONG>(added.size() / 30) * bench::kDay));
+    job->SetLocalDayAsFileTime(
+        bench::FromTicks(day + static_cast<ULONGLONG>(added.size() / 30) * bench::kDay));
     job->SetTitle(u"Nouvelle activité");
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);

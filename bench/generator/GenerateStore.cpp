@@ -187,7 +187,8 @@ long GenerateActivities(long count, const ReferenceIds& ids) {
       job.SetWorkTypeId(Pick(ids.workTypes, written));
       job.SetProjectId(Pick(ids.projects, written * 7));
       job.SetCollaborationTypeId(Pick(ids.collaborationTypes, written));
-      job.SetPersonsText((Pick(ids.persons, written) + CStringLean(u"; ") + Pick(ids.persons, written + 1)).GetBuffer());
+      job.SetPersonsText(
+          (Pick(ids.persons, written) + CStringLean(u"; ") + Pick(ids.persons, written + 1)).GetBuffer());
       if (jobs.AddJob(&job, false) == 0) {
         std::fprintf(stderr, "Cannot add activity; Error = %u\n", jobs.GetLastErrorCode());
         std::exit(1);

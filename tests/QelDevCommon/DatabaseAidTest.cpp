@@ -32,10 +32,9 @@ TEST_F(DatabaseAidTest, FindsOnlyTheExactNameAmongTheProgramsType) {
     bool found;
   };
   const std::vector<Case> cases = {
-      {u"QelDevJobs", true},
-      {u"qeldevjobs", false},   // differs in case only
-      {u"QelDevJob", false},    // a prefix
-      {u"OtherTypes", false},   // exists, but of another type
+      {u"QelDevJobs", true},     {u"qeldevjobs", false},  // differs in case only
+      {u"QelDevJob", false},                              // a prefix
+      {u"OtherTypes", false},                             // exists, but of another type
       {u"QelDevFavJobs", false},
   };
   CDatabaseAid finder;

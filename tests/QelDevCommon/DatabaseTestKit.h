@@ -25,8 +25,8 @@
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
-#include "wince/Time.h"
 #include "wince/ObjectStore.h"
+#include "wince/Time.h"
 
 namespace database_test {
 
@@ -34,7 +34,9 @@ using qel::test::MakeFileTime;
 using qel::test::MakeSystemTime;
 
 // Local midnight of a date, as activities keep their day (not converted to UTC).
-inline FILETIME Day(WORD year, WORD month, WORD day) { return MakeFileTime(MakeSystemTime(year, month, day)); }
+inline FILETIME Day(WORD year, WORD month, WORD day) {
+  return MakeFileTime(MakeSystemTime(year, month, day));
+}
 inline FILETIME Utc(WORD year, WORD month, WORD day, WORD hour, WORD minute = 0) {
   return MakeFileTime(MakeSystemTime(year, month, day, hour, minute));
 }

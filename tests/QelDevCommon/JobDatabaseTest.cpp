@@ -346,7 +346,10 @@ TEST_F(JobDatabaseTest, ForeignRecordsWithMissingOrMistypedPropertiesArePassedOv
   const std::vector<ForeignCase> cases = {
       {"the last property missing", [](auto& v) { v.pop_back(); }},
       {"only the older format's 19 properties", [](auto& v) { v.resize(19); }},
-      {"only the sort properties", [](auto& v) { v = {v[18], v[8]}; }},
+      {"only the sort properties",
+       [](auto& v) {
+         v = {v[18], v[8]};
+       }},
       {"the title as a number",
        [](auto& v) {
          v[3].propid = 0x40030003;

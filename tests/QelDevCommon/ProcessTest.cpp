@@ -47,7 +47,8 @@ int HoldDatabaseMutex(LPCWSTR name, int toParent, int fromParent) {
 // leaves the mutex as it found it.
 void ExpectCleanTimeout(const qel::test::TempDataFolder& device, LPCWSTR name, HANDLE mutex,
                         const std::function<bool()>& operation) {
-  Child holder([name](int toParent, int fromParent) { return HoldDatabaseMutex(name, toParent, fromParent); });
+  Child holder(
+      [name](int toParent, int fromParent) { return HoldDatabaseMutex(name, toParent, fromParent); });
   char byte = 0;
   ASSERT_TRUE(holder.Receive(byte));
   ASSERT_EQ(byte, 'L');
@@ -81,7 +82,8 @@ TEST_F(ProcessTest, AnActivityWriteFailsCleanlyWhileAnotherProcessHoldsTheMutex)
   CJobDatabase jobs(u"QelDevJobs");
   ASSERT_TRUE(jobs.OpenIfClosed(true));
   auto job = MakeJob(u"job", Day(2024, 3, 12), Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9));
-  ExpectCleanTimeout(device_, u"QelDevJobs", jobs.GetMutex(), [&] { return jobs.AddJob(job.get(), true) != 0; });
+  ExpectCleanTimeout(device_, u"QelDevJobs", jobs.GetMutex(),
+                     [&] { return jobs.AddJob(job.get(), true) != 0; });
   EXPECT_EQ(jobs.GetRecordCount(), 1) << "only the write after the release";
 }
 
@@ -93,7 +95,8 @@ TEST_F(ProcessTest, AReferenceRewriteFailsCleanlyWhileAnotherProcessHoldsTheMute
   ASSERT_NE(types.AddQelType(&person, true), 0u);
   person.SetName(CStringLean(u"Anne-Marie"));
   // The rewrite locks, and its search locks again inside.
-  ExpectCleanTimeout(device_, u"QelDevTypes", types.GetMutex(), [&] { return types.ModifyQelType(&person, true); });
+  ExpectCleanTimeout(device_, u"QelDevTypes", types.GetMutex(),
+                     [&] { return types.ModifyQelType(&person, true); });
 }
 
 TEST_F(ProcessTest, EmptyingADatabaseEndsWhenADeleteFails) {
@@ -107,7 +110,8 @@ TEST_F(ProcessTest, EmptyingADatabaseEndsWhenADeleteFails) {
   const std::string file = (device_.Path() / "objectstore.sqlite3").string();
   Child writer([file](int toParent, int fromParent) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
       return 2;
     }
     SendByte(toParent, 'L');
@@ -136,7 +140,8 @@ std::string StoreQuery(const std::filesystem::path& file, const char* sql) {
   std::string answer;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
       answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     }
     sqlite3_finalize(statement);

@@ -24,7 +24,8 @@ class QelTypeDatabaseTest : public DatabaseTest {
   void SetUp() override { ASSERT_TRUE(types_.OpenIfClosed(true)); }
 
   // The stored values of an item; the texts live as long as `keep`.
-  static std::vector<CEPROPVAL> ItemValues(const CQelTypeLean& item, std::unique_ptr<qel::RecordValues>& keep) {
+  static std::vector<CEPROPVAL> ItemValues(const CQelTypeLean& item,
+                                           std::unique_ptr<qel::RecordValues>& keep) {
     WORD count = 0;
     keep = std::make_unique<qel::RecordValues>(CQelTypeDatabase::AllocPropValArray(count));
     CQelTypeDatabase::FillPropValArray(*keep, item, count);
@@ -165,7 +166,8 @@ TEST_F(QelTypeDatabaseTest, AnHourlyRateStoresItsCurrentExceptions) {
     ASSERT_TRUE(read);
     EXPECT_FLOAT_EQ(read->GetRate(), 42.5f);
     ASSERT_EQ(read->GetExceptions()->GetCount(), 1);
-    EXPECT_FLOAT_EQ(static_cast<CHourlyRateExceptionLean*>(read->GetExceptions()->GetAt(0))->GetRate(), 60.0f);
+    EXPECT_FLOAT_EQ(static_cast<CHourlyRateExceptionLean*>(read->GetExceptions()->GetAt(0))->GetRate(),
+                    60.0f);
   }
 
   rate->GetExceptions()->RemoveAt(0, false);  // the last exception goes

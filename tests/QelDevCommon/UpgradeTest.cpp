@@ -84,8 +84,10 @@ TEST_F(UpgradeTest, OldRecordsGetTheirReferenceTextsAndKeepEverythingElse) {
     SCOPED_TRACE(i);
     EXPECT_EQ(after[0].texts[i], original[0].texts[i]);
     if (TypeFromPropID(after[0].values[i].propid) != CEVT_LPWSTR) {
-      EXPECT_EQ(after[0].values[i].val.filetime.dwLowDateTime, original[0].values[i].val.filetime.dwLowDateTime);
-      EXPECT_EQ(after[0].values[i].val.filetime.dwHighDateTime, original[0].values[i].val.filetime.dwHighDateTime);
+      EXPECT_EQ(after[0].values[i].val.filetime.dwLowDateTime,
+                original[0].values[i].val.filetime.dwLowDateTime);
+      EXPECT_EQ(after[0].values[i].val.filetime.dwHighDateTime,
+                original[0].values[i].val.filetime.dwHighDateTime);
     }
   }
   EXPECT_EQ(after[0].texts[19], u"3");

@@ -1,0 +1,76 @@
+#pragma once
+// The rows and columns of a list control. A row keeps its datum, its image and its states
+// whatever happens to the columns, as the device's list view keeps its items: deleting every
+// column and inserting new ones leaves the rows and their data in place. A row's texts are one
+// per column and go with their column. Selection and focus are the view's (its selection model); the other states live here.
+//
+// Qt always sees at least one column, so the rows stay reachable (and selected) while the
+// header is empty; that column then has no caption.
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include <functional>
+#include <vector>
+
+#include "framework/core/WinUser.h"
+
+namespace qel {
+
+class ListModel : public QAbstractTableModel {
+ public:
+  struct Row {
+    std::vector<QString> texts;  // by column; missing ones read empty
+    DWORD_PTR data = 0;
+    int image = -1;
+    UINT state = 0;  // LVIS_CUT, LVIS_DROPHILITED, overlay and state image bits
+  };
+  struct Column {
+    QString caption;
+    int format = 0;  // LVCFMT_*
+  };
+
+  explicit ListModel(QObject* parent = nullptr);
+
+  int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+  const Column* GetColumn(int column) const;
+  // At the end when at lies beyond the last column; answers the column's index.
+  int InsertColumn(int at, const QString& caption, int format);
+  bool RemoveColumn(int column);
+
+  int RowCount() const { return static_cast<int>(m_rows.size()); }
+  const Row* GetRow(int row) const;
+  // At the end when at lies beyond the last row (or below 0); answers the row's index.
+  int InsertRow(int at, const QString& text, int image);
+  bool RemoveRow(int row);
+  void RemoveAllRows();
+  bool SetText(int row, int column, const QString& text);
+  QString Text(int row, int column) const;
+  bool SetData(int row, DWORD_PTR data);
+  bool SetImage(int row, int image);
+  bool SetState(int row, UINT state);
+  // A stable reordering; selection and focus move with their rows.
+  void SortRows(const std::function<bool(const Row& a, const Row& b)>& goesBefore);
+
+  // What the view shows for the rows: check boxes from the state images, the small images.
+  void SetCheckBoxes(bool on);
+  void SetSmallImages(const std::vector<QIcon>* images);
+
+  // QAbstractTableModel.
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  void RowChanged(int row);
+  void AllRowsChanged();
+
+  std::vector<Row> m_rows;
+  std::vector<Column> m_columns;
+  bool m_checkBoxes = false;
+  const std::vector<QIcon>* m_smallImages = nullptr;
+};
+
+}  // namespace qel

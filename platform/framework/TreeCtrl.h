@@ -1,0 +1,84 @@
+#pragma once
+// The tree control: items with a text and a datum, nested under one another, one of them
+// selected, in the way the device's tree view is driven. Its widget is a qel::TreeView,
+// created by Create or placed by a dialog template and bound with DDX_Control.
+//
+// An item handle (HTREEITEM) names an item of this tree; a handle of an item that was deleted,
+// or of another tree, is refused (FALSE, null or empty answers), never followed. A change of
+// the selected item reaches the parent as WM_NOTIFY TVN_SELCHANGED.
+
+#include <unordered_set>
+
+#include "framework/CommonControls.h"
+#include "framework/Wnd.h"
+#include "framework/core/String.h"
+
+class QTreeWidgetItem;
+
+namespace qel {
+class TreeView;
+}
+
+class CTreeCtrl : public CWnd {
+ public:
+  CTreeCtrl();
+  ~CTreeCtrl() override;
+
+  // Creates the tree as a child of pParentWnd; the low word of dwStyle holds its TVS_* styles.
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  qel::TreeView* GetTreeView() const;
+
+  // hParent TVI_ROOT (or null) for a top-level item; hInsertAfter TVI_FIRST, TVI_LAST, TVI_SORT
+  // (by text, ignoring case) or a child of hParent. Null when the tree or hParent is not there.
+  HTREEITEM InsertItem(LPCWSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  // Deletes the item with everything below it.
+  BOOL DeleteItem(HTREEITEM hItem);
+  BOOL DeleteAllItems();
+  UINT GetCount() const;
+  BOOL IsItem(HTREEITEM hItem) const;
+
+  CString GetItemText(HTREEITEM hItem) const;
+  BOOL SetItemText(HTREEITEM hItem, LPCWSTR lpszItem);
+  DWORD_PTR GetItemData(HTREEITEM hItem) const;
+  BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
+
+  // Navigation (TVGN_ROOT, TVGN_NEXT, TVGN_PREVIOUS, TVGN_PARENT, TVGN_CHILD, TVGN_CARET).
+  HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
+  HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+  HTREEITEM GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+  HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+  HTREEITEM GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
+  HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+  BOOL ItemHasChildren(HTREEITEM hItem) const;
+
+  // The selected item (TVGN_CARET); null for none.
+  HTREEITEM GetSelectedItem() const;
+  // Selects the item, or clears the selection for null.
+  BOOL SelectItem(HTREEITEM hItem);
+  BOOL Select(HTREEITEM hItem, UINT nCode);  // TVGN_CARET
+  BOOL Expand(HTREEITEM hItem, UINT nCode);  // TVE_EXPAND, TVE_COLLAPSE, TVE_TOGGLE
+  BOOL IsExpanded(HTREEITEM hItem) const;
+  BOOL EnsureVisible(HTREEITEM hItem);
+  // Orders hItem's children (the top-level items for TVI_ROOT or null) by text, ignoring case.
+  BOOL SortChildren(HTREEITEM hItem);
+
+  // Geometry in client coordinates.
+  HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
+  HTREEITEM HitTest(POINT pt, UINT* pFlags = nullptr) const;
+  BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  friend class qel::TreeView;
+
+  QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
+  static HTREEITEM HandleOf(const QTreeWidgetItem* item);
+  void Forget(QTreeWidgetItem* item);  // with its descendants
+  // Called by the widget when the selection may have changed.
+  void OnSelectionChanged(UINT action);
+
+  std::unordered_set<const QTreeWidgetItem*> m_items;
+  HTREEITEM m_hSelected = nullptr;
+};

@@ -1,0 +1,266 @@
+// The list and tree controls: rows that keep their data and states while the header is rebuilt,
+// sorting that carries states with the rows, the notifications the parent hears, the default
+// press handling, and tree handles that are refused once their item is gone.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "FrameworkTestSupport.h"
+#include "framework/ListCtrl.h"
+#include "framework/ListView.h"
+#include "framework/TreeCtrl.h"
+#include "framework/TreeView.h"
+
+namespace {
+
+using qel::test::Application;
+
+struct Notice {
+  UINT code;
+  int item;
+  UINT oldState;
+  UINT newState;
+  int subItem;
+  HTREEITEM treeItem;
+};
+
+// A shown parent window that records the notifications of its controls.
+class Parent : public CWnd {
+ public:
+  Parent() {
+    Application();
+    Create(nullptr, u"Parent", WS_VISIBLE, RECT{0, 0, 360, 240}, nullptr, 0);
+    GetWidget()->show();
+    QApplication::setActiveWindow(GetWidget());
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget());
+    OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM lParam) {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      Notice notice{header->code, -1, 0, 0, -1, nullptr};
+      if (header->code == TVN_SELCHANGED) {
+        notice.treeItem = reinterpret_cast<const NMTREEVIEW*>(header)->itemNew;
+      } else {
+        const auto* list = reinterpret_cast<const NMLISTVIEW*>(header);
+        notice = Notice{header->code, list->iItem, list->uOldState, list->uNewState, list->iSubItem, nullptr};
+      }
+      notices.push_back(notice);
+      return LRESULT{0};
+    });
+  }
+  ~Parent() override { DestroyWindow(); }
+
+  std::vector<Notice> notices;
+};
+
+int CompareDescending(LPARAM a, LPARAM b, LPARAM /*sort*/) { return a < b ? 1 : (a > b ? -1 : 0); }
+
+class ListCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, RECT{0, 0, 360, 240}, &parent, 1059));
+    list.InsertColumn(0, u"Nom", LVCFMT_LEFT, 150);
+    list.InsertColumn(1, u"No.", LVCFMT_RIGHT, 60);
+    for (int i = 0; i < 4; ++i) {
+      const int row = list.InsertItem(i, CString(QString(u"Ligne %1"_qs).arg(i)));
+      list.SetItemText(row, 1, CString(QString::number(i)));
+      list.SetItemData(row, static_cast<DWORD_PTR>(10 + i));
+    }
+    list.GetWidget()->show();
+    parent.notices.clear();
+  }
+
+  QPoint InRows(int row) {
+    RECT label;
+    list.GetItemRect(row, &label, LVIR_LABEL);
+    return QPoint(label.left + 30, (label.top + label.bottom) / 2) - list.GetListView()->ViewportOffset();
+  }
+
+  Parent parent;
+  CListCtrl list;
+};
+
+TEST_F(ListCtrlTest, RowsKeepTheirDataAndStatesWhileTheHeaderIsRebuilt) {
+  list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  while (list.GetColumnCount() > 0) {
+    ASSERT_TRUE(list.DeleteColumn(0));
+  }
+  EXPECT_EQ(list.GetItemCount(), 4);
+  list.InsertColumn(0, u"Nom", LVCFMT_LEFT, 120);
+  list.InsertColumn(1, u"Commentaire", LVCFMT_LEFT, 120);
+
+  EXPECT_EQ(list.GetColumnCount(), 2);
+  EXPECT_EQ(list.GetColumnWidth(1), 120);
+  EXPECT_EQ(list.GetItemData(3), 13U);
+  EXPECT_TRUE(list.GetItemText(3, 0).IsEmpty());  // the texts went with their columns
+  EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED | LVIS_FOCUSED), static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED));
+  LVCOLUMN column;
+  WCHAR caption[8];
+  column.mask = LVCF_TEXT | LVCF_FMT;
+  column.pszText = caption;
+  column.cchTextMax = 8;
+  ASSERT_TRUE(list.GetColumn(1, &column));
+  EXPECT_EQ(CString(caption).ToQString(), u"Comment"_qs);  // cut to the buffer
+  EXPECT_FALSE(list.GetColumn(2, &column));
+}
+
+TEST_F(ListCtrlTest, SortingCarriesStatesWithTheRowsAndNotifiesNothing) {
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetCheck(3);
+  parent.notices.clear();
+
+  ASSERT_TRUE(list.SortItems(CompareDescending, 0));
+
+  const std::vector<DWORD_PTR> order = {13, 12, 11, 10};
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(list.GetItemData(row), order[static_cast<std::size_t>(row)]);
+  }
+  EXPECT_EQ(list.GetItemText(0, 1).ToQString(), u"3"_qs);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+  EXPECT_TRUE(list.GetCheck(0));
+  EXPECT_FALSE(list.GetCheck(3));
+  EXPECT_TRUE(parent.notices.empty());
+}
+
+TEST_F(ListCtrlTest, StateChangesReachTheParent) {
+  list.ModifyListStyle(0, LVS_SINGLESEL);
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);  // single selection: 1 goes
+  list.SetCheck(0);
+
+  ASSERT_EQ(parent.notices.size(), 4U);
+  const auto& n = parent.notices;
+  EXPECT_EQ(n[0].code, LVN_ITEMCHANGED);
+  EXPECT_EQ(n[0].item, 1);
+  EXPECT_EQ(n[0].newState & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  EXPECT_EQ(n[1].item, 1);
+  EXPECT_EQ(n[1].oldState & LVIS_SELECTED, static_cast<UINT>(LVIS_SELECTED));
+  EXPECT_EQ(n[1].newState & LVIS_SELECTED, 0U);
+  EXPECT_EQ(n[2].item, 2);
+  EXPECT_EQ(n[3].item, 0);
+  EXPECT_EQ(STATEIMAGEINDEX(n[3].oldState), 1U);
+  EXPECT_EQ(STATEIMAGEINDEX(n[3].newState), 2U);
+  EXPECT_EQ(list.GetSelectedCount(), 1U);
+}
+
+TEST_F(ListCtrlTest, PressesSelectToggleAndDeselectAsOnTheDevice) {
+  QWidget* rows = list.GetListView()->viewport();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, InRows(1));
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+
+  QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, InRows(3));
+  EXPECT_EQ(list.GetSelectedCount(), 2U);
+  QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, InRows(1));
+  EXPECT_EQ(list.GetSelectedCount(), 1U);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+
+  QTest::mouseClick(rows, Qt::LeftButton, {}, InRows(0));
+  EXPECT_EQ(list.GetSelectedCount(), 1U);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+
+  RECT last;
+  list.GetItemRect(3, &last, LVIR_BOUNDS);
+  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(30, last.bottom + 30) - list.GetListView()->ViewportOffset());
+  EXPECT_EQ(list.GetSelectedCount(), 0U);
+}
+
+TEST_F(ListCtrlTest, HitTestsFindRowsColumnsAndTheCheckBox) {
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+  RECT bounds;
+  ASSERT_TRUE(list.GetItemRect(2, &bounds, LVIR_BOUNDS));
+  const int middle = (bounds.top + bounds.bottom) / 2;
+  struct Case {
+    const char* name;
+    POINT point;
+    int row;
+    int subItem;
+    UINT flags;
+  };
+  const std::vector<Case> cases = {
+      {"check box", {bounds.left + 4, middle}, 2, 0, LVHT_ONITEMSTATEICON},
+      {"label", {bounds.left + 80, middle}, 2, 0, LVHT_ONITEMLABEL},
+      {"second column", {bounds.left + 160, middle}, 2, 1, LVHT_ONITEMLABEL},
+      {"beyond the columns", {bounds.left + 300, middle}, -1, -1, LVHT_NOWHERE},
+      {"header", {bounds.left + 80, 2}, -1, -1, LVHT_ABOVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LVHITTESTINFO info;
+    info.pt = c.point;
+    EXPECT_EQ(list.SubItemHitTest(&info), c.row);
+    EXPECT_EQ(info.iSubItem, c.subItem);
+    EXPECT_EQ(info.flags, c.flags);
+  }
+}
+
+TEST_F(ListCtrlTest, AColumnClickReachesTheParent) {
+  QHeaderView* header = list.GetListView()->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+  ASSERT_EQ(parent.notices.size(), 1U);
+  EXPECT_EQ(parent.notices[0].code, LVN_COLUMNCLICK);
+  EXPECT_EQ(parent.notices[0].subItem, 1);
+}
+
+class TreeCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, RECT{0, 0, 360, 240}, &parent, 1091));
+    root = tree.InsertItem(u"Projets");
+    b = tree.InsertItem(u"b", root);
+    a = tree.InsertItem(u"A", root, TVI_SORT);
+    leaf = tree.InsertItem(u"feuille", b);
+    tree.SetItemData(leaf, 42);
+    parent.notices.clear();
+  }
+
+  Parent parent;
+  CTreeCtrl tree;
+  HTREEITEM root = nullptr;
+  HTREEITEM a = nullptr;
+  HTREEITEM b = nullptr;
+  HTREEITEM leaf = nullptr;
+};
+
+TEST_F(TreeCtrlTest, ItemsAreNestedInOrderAndGoneHandlesAreRefused) {
+  EXPECT_EQ(tree.GetRootItem(), root);
+  EXPECT_EQ(tree.GetChildItem(root), a);
+  EXPECT_EQ(tree.GetNextSiblingItem(a), b);
+  EXPECT_EQ(tree.GetParentItem(leaf), b);
+  EXPECT_EQ(tree.GetItemData(leaf), 42U);
+  EXPECT_EQ(tree.GetCount(), 4U);
+
+  ASSERT_TRUE(tree.DeleteItem(b));
+  EXPECT_EQ(tree.GetCount(), 2U);
+  EXPECT_FALSE(tree.IsItem(leaf));
+  EXPECT_EQ(tree.GetItemData(leaf), 0U);
+  EXPECT_FALSE(tree.SetItemText(b, u"x"));
+  EXPECT_EQ(tree.InsertItem(u"sous b", b), nullptr);
+  EXPECT_FALSE(tree.SelectItem(leaf));
+}
+
+TEST_F(TreeCtrlTest, SelectionChangesReachTheParentOnce) {
+  tree.SelectItem(leaf);
+  tree.SelectItem(leaf);
+  tree.SelectItem(nullptr);
+  ASSERT_EQ(parent.notices.size(), 2U);
+  EXPECT_EQ(parent.notices[0].code, TVN_SELCHANGED);
+  EXPECT_EQ(parent.notices[0].treeItem, leaf);
+  EXPECT_EQ(parent.notices[1].treeItem, nullptr);
+
+  tree.SelectItem(leaf);
+  parent.notices.clear();
+  tree.DeleteItem(b);  // takes the selected item with it
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  for (const Notice& notice : parent.notices) {
+    EXPECT_NE(notice.treeItem, leaf);
+  }
+}
+
+}  // namespace
