@@ -55,6 +55,10 @@ bool InstalledProgram::WaitForMainWindow(int timeoutMs) const {
   return false;
 }
 
+std::u16string InstalledProgram::InstanceName(const QString& programName) const {
+  return (installFolder_ / programName.toStdString()).u16string();
+}
+
 int InstalledProgram::Post(const QString& word) const {
   QProcess post;
   post.setProcessChannelMode(QProcess::ForwardedChannels);

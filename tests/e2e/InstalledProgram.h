@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "support/TempDataFolder.h"
 
@@ -37,6 +38,9 @@ class InstalledProgram {
   bool WaitForLog(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 10000) const;
   std::filesystem::path LogFile() const;
   std::filesystem::path InstallFolder() const { return installFolder_; }
+  // The name the running program's main window is published under for a later start of the
+  // same program file: its path.
+  std::u16string InstanceName(const QString& programName) const;
 
  private:
   TempDataFolder device_;

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "InstalledProgram.h"
+#include "framework/RemoteWindow.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ TEST(Program, AnotherCopyOfTheProgramFindsTheWindowClassAndSaysAlreadyRunning) {
   ASSERT_FALSE(copy->waitForFinished(3000)) << "the copy waits in its message box";
   EXPECT_EQ(CountLines(program.ReadLog(), kStartLine), 2);
   EXPECT_EQ(CountLines(program.ReadLog(), kStopLine), 0);
+  // A program whose message loop runs can be found by its module path; the copy has none.
+  EXPECT_NE(qel::RemoteWindow::Find(program.InstanceName(QStringLiteral("QelDev"))), nullptr);
+  EXPECT_EQ(qel::RemoteWindow::Find(program.InstanceName(QStringLiteral("QelDev-copy"))), nullptr);
 
   EXPECT_EQ(CloseAndWait(*copy), 0) << "the close request closes the box, then the start-up ends";
   EXPECT_EQ(CountLines(program.ReadLog(), kStopLine), 1);
