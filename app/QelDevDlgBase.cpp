@@ -6,7 +6,7 @@
 
 #include "QelCommon/QelUtilLean.h"
 #include "app/ContentResizeWatcher.h"
-#include "app/LargeIconsOption.h"
+#include "app/QelDevSettings.h"
 #include "app/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
 #include "framework/Menu.h"
@@ -65,7 +65,7 @@ void CQelDevDlgBase::CreateCommandBar() {
   if (m_nToolbarDisabledBitmapId != 0) {
     m_pCommandBar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_nToolbarDisabledBitmapId));
   }
-  if (qel::UsesLargeIcons(m_pSettings)) {
+  if (m_pSettings != nullptr && m_pSettings->GetUseLargeIcons()) {
     // Taller for the large images; the content above gives up the room, so the bar keeps its bottom.
     const int height = CommandBarHeightFor(m_nImageSize, IsHighDpi() ? TRUE : FALSE);
     m_nCommandBarGrowth = height - bar->sizeHint().height();

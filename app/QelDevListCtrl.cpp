@@ -12,8 +12,8 @@
 
 #include "QelCommon/PtrListLean.h"
 #include "QelCommon/QelUtilLean.h"
-#include "app/LargeIconsOption.h"
 #include "app/ListCtrlOwner.h"
+#include "app/QelDevSettings.h"
 #include "framework/ListView.h"
 #include "wince/Display.h"
 
@@ -93,6 +93,11 @@ CQelDevListCtrl::CQelDevListCtrl()
 
 CQelDevListCtrl::~CQelDevListCtrl() = default;
 
+void CQelDevListCtrl::OnDestroy() {
+  m_gesture.Cancel();
+  CListCtrl::OnDestroy();
+}
+
 LRESULT CQelDevListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListCtrl::WindowProc(message, wParam, lParam);
 }
@@ -131,8 +136,8 @@ void CQelDevListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
   if (m_nRowHeight < 0) {
     m_nRowHeight = static_cast<int>(lpMeasureItemStruct->itemHeight);
   }
-  lpMeasureItemStruct->itemHeight =
-      static_cast<UINT>(RowHeightFor(m_nRowHeight, qel::UsesLargeIcons(s_pRowHeightSource) ? TRUE : FALSE));
+  const BOOL largeIcons = s_pRowHeightSource != nullptr && s_pRowHeightSource->GetUseLargeIcons() ? TRUE : FALSE;
+  lpMeasureItemStruct->itemHeight = static_cast<UINT>(RowHeightFor(m_nRowHeight, largeIcons));
 }
 
 int CQelDevListCtrl::RowHeightFor(int proposedHeight, BOOL largeIcons) {

@@ -94,6 +94,8 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
  protected:
   // The framework's processing; the list adds nothing of its own here.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A press still being held reports nothing once the window is gone.
+  void OnDestroy() override;
 
  private:
   CListCtrlOwner* Owner(int index) const;

@@ -34,6 +34,11 @@ CQelDevTreeCtrl::CQelDevTreeCtrl() {
 
 CQelDevTreeCtrl::~CQelDevTreeCtrl() = default;
 
+void CQelDevTreeCtrl::OnDestroy() {
+  m_gesture.Cancel();
+  CTreeCtrl::OnDestroy();
+}
+
 void CQelDevTreeCtrl::AddOwner(CTreeCtrlOwner* pOwner) {
   if (m_pOwners == nullptr) {
     m_pOwners = std::make_unique<CPtrListLean>(false, kOwnerCapacity, 0);

@@ -19,6 +19,10 @@ class CQelDevTreeCtrl : public CTreeCtrl {
   // does not own them.
   void AddOwner(CTreeCtrlOwner* pOwner);
 
+ protected:
+  // A press still being held reports nothing once the window is gone.
+  void OnDestroy() override;
+
  private:
   int OwnerCount() const;
   // The tap at a press; rightClick is a tap-and-hold at once. Answers whether the tree's own

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "QelCommon/QelUtilLean.h"
 #include "app/ListCtrlOwner.h"
 #include "app/QelDevDlgBase.h"
 #include "app/QelDevListCtrl.h"
 #include "app/QelDevPropBase.h"
+#include "app/QelDevSettings.h"
 #include "app/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
 #include "framework/DeviceScreen.h"
@@ -31,6 +33,7 @@
 #include "framework/Menu.h"
 #include "framework/PropertySheet.h"
 #include "framework/WindowResources.h"
+#include "support/TempDataFolder.h"
 #include "wince/Display.h"
 
 namespace {
@@ -44,6 +47,7 @@ constexpr UINT kPageTemplate = 137;
 constexpr UINT kMenuBar = 1145;
 constexpr UINT kToolbar = 2000;
 constexpr UINT kDisabledImages = 2001;
+constexpr UINT kLargeImages = 2008;
 constexpr int kHeaderStatic = 1060;
 constexpr int kList = 1059;
 constexpr int kLabel = 1061;
@@ -99,6 +103,7 @@ void RegisterResources() {
                                        u":/qel/icons/user-trash-symbolic.svg"_qs, u":/qel/icons/starred-symbolic.svg"_qs};
   qel::ToolbarBitmaps::Register(kToolbar, {images, 16, qel::ToolbarImageStyle::kNormal});
   qel::ToolbarBitmaps::Register(kDisabledImages, {images, 16, qel::ToolbarImageStyle::kDisabled});
+  qel::ToolbarBitmaps::Register(kLargeImages, {images, 48, qel::ToolbarImageStyle::kNormal});
 }
 
 class RecordingDelegate : public CQelDevDlgDelegate {
@@ -113,12 +118,15 @@ class RecordingDelegate : public CQelDevDlgDelegate {
 // A persons dialog on the base: its delete is allowed or not, its hidden items shown or not.
 class PersonsDialog : public CQelDevDlgBase, public CListCtrlOwner {
  public:
-  explicit PersonsDialog(bool withBar = true, CQelDevDlgDelegate* delegate = nullptr)
-      : CQelDevDlgBase(kTemplate, delegate, nullptr, nullptr) {
+  explicit PersonsDialog(bool withBar = true, CQelDevDlgDelegate* delegate = nullptr,
+                         CQelDevSettings* settings = nullptr, int imageSize = 16)
+      : CQelDevDlgBase(kTemplate, delegate, settings, nullptr) {
     if (withBar) {
       m_nMenuBarId = kMenuBar;
-      m_nToolbarBitmapId = kToolbar;
-      m_nToolbarDisabledBitmapId = kDisabledImages;
+      m_nToolbarBitmapId = imageSize == 48 ? kLargeImages : kToolbar;
+      m_nToolbarDisabledBitmapId = imageSize == 48 ? 0 : kDisabledImages;
+      m_nToolbarId = kToolbar;
+      m_nImageSize = imageSize;
     }
     m_strHeaderTitle = u"Gestion des personnes";
     OnCommand(kDelete, [this] { ++deletes; });
@@ -302,6 +310,29 @@ TEST_F(DialogBase, ControlsAreLaidOutInTheAreaAboveTheCommandBar) {
   EXPECT_EQ(bar->geometry().bottom(), 359);
   EXPECT_EQ(dialog.GetCommandBarGrowth(), 0);
   dialog.DestroyWindow();
+}
+
+TEST_F(DialogBase, WithLargeIconsOnAHighResolutionScreenTheCommandBarGrowsUpward) {
+  qel::test::TempDataFolder device;
+  CQelDevSettings settings;
+  settings.SetUseLargeIcons(TRUE);
+  qel::SetScreenPixelsPerInch(192, 192);
+  DetectHighDpi(nullptr);
+  ASSERT_TRUE(IsHighDpi());
+
+  PersonsDialog dialog(true, nullptr, &settings, 48);
+  Open(dialog);
+  ASSERT_TRUE(RunLoopUntil([&] { return !dialog.sizes.empty() && dialog.sizes.back().first == 300; }));
+  const QToolBar* bar = dialog.GetCommandBar()->GetToolBar();
+  EXPECT_EQ(bar->height(), 64);
+  EXPECT_EQ(bar->iconSize(), QSize(48, 48));
+  EXPECT_GT(dialog.GetCommandBarGrowth(), 0);
+  EXPECT_EQ(bar->geometry().bottom(), 359);
+  EXPECT_EQ(dialog.sizes.back().second, 360 - 64);
+  dialog.DestroyWindow();
+
+  qel::SetScreenPixelsPerInch(96, 96);
+  DetectHighDpi(nullptr);
 }
 
 TEST_F(DialogBase, TheCommandBarIsAsHighAsTheLargeImagesNeed) {

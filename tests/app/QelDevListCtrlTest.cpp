@@ -18,7 +18,9 @@
 #include "app/ListColumnArray.h"
 #include "app/ListCtrlOwner.h"
 #include "app/QelDevListCtrl.h"
+#include "app/QelDevSettings.h"
 #include "framework/ListView.h"
+#include "support/TempDataFolder.h"
 #include "wince/Display.h"
 
 namespace {
@@ -416,6 +418,14 @@ TEST_F(ListControl, AShortTapOrAMoveIsNoTapAndHold) {
   EXPECT_TRUE(owner.holds.empty());
 }
 
+TEST_F(ListControl, AHoldThatOutlivesTheWindowReportsNothing) {
+  auto list = MakeList();
+  Press(*list, LabelPoint(*list, 0));
+  list->DestroyWindow();
+  QTest::qWait(qel::TapAndHoldGesture::kHoldMilliseconds + 200);
+  EXPECT_TRUE(owner.holds.empty());
+}
+
 TEST_F(ListControl, OnlyTheFirstOwnerHearsTapAndHold) {
   RecordingOwner second;
   auto list = MakeList();
@@ -493,6 +503,20 @@ TEST_F(ListControl, AColumnSetFillsTheHeaderAndFitsTheWidthsToTheCells) {
   list->SetItemText(0, 1, u"Réunion de projet avec toute l'équipe");
   columns.AutoFitWidths(*list, 20);
   EXPECT_GE(list->GetColumnWidth(1), Advance(u"Réunion de projet avec toute l'équipe"_qs));
+}
+
+TEST_F(ListControl, WithLargeIconsRowsAreTwiceTheProposedHeightPlusOne) {
+  auto plain = MakeList();
+  const int proposed = plain->GetListView()->RowHeight();
+  ASSERT_GT(proposed, 0);
+
+  qel::test::TempDataFolder device;
+  CQelDevSettings settings;
+  settings.SetUseLargeIcons(TRUE);
+  CQelDevListCtrl::SetRowHeightSource(&settings);
+  auto large = MakeList();
+  EXPECT_EQ(large->GetListView()->RowHeight(), 2 * proposed + 1);
+  CQelDevListCtrl::SetRowHeightSource(nullptr);
 }
 
 }  // namespace
