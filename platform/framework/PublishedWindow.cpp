@@ -129,6 +129,7 @@ void PublishedWindow::OnNewConnection() {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!PeerIsThisUser(socket)) {
       socket->abort();
+      socket->deleteLater();
       continue;
     }
     QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
@@ -143,6 +144,7 @@ void PublishedWindow::OnReadyRead(QLocalSocket* socket) {
     const std::optional<WindowRequest> request = WindowRequest::Decode(socket->read(WindowRequest::kSize));
     if (!request) {
       socket->abort();  // not one of ours: nothing more from it is read
+      socket->deleteLater();
       return;
     }
     const char answer = Handle(request->kind, request->message);

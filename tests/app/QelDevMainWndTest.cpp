@@ -232,6 +232,32 @@ TEST_F(MainWindowTest, TheToolbarShowsTheDefaultButtonsWithTheirStatesAndTheAdju
   EXPECT_FALSE(ButtonEnabled(CQelDevDoc::kIdRedo));
 }
 
+TEST_F(MainWindowTest, TheMenuBarsPopupShowsTheCommandStatesWhenItOpens) {
+  ASSERT_TRUE(Start());
+  frame_->SendMessage(WM_COMMAND, CQelDevDoc::kIdNewActivity);
+  QMenuBar* bar = Window()->menuBar();
+  QAction* menu = bar->actions().front();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+  ASSERT_TRUE(RunLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  const auto stateOf = [menu](UINT id) -> std::string {
+    for (QAction* action : menu->menu()->actions()) {
+      const QList<QAction*> inner = action->menu() != nullptr ? action->menu()->actions() : QList<QAction*>{action};
+      for (QAction* item : inner) {
+        if (!item->isSeparator() && item->data().toUInt() == id) {
+          return item->isEnabled() ? "enabled" : "greyed";
+        }
+      }
+    }
+    return "missing";
+  };
+  EXPECT_EQ(stateOf(CQelDevDoc::kIdUndo), "enabled");
+  EXPECT_EQ(stateOf(CQelDevDoc::kIdRedo), "greyed");
+  EXPECT_EQ(stateOf(ID_APP_EXIT), "enabled");
+  EXPECT_EQ(stateOf(CQelDevMainWnd::kIdHelpTopics), "enabled");
+  EXPECT_EQ(stateOf(CQelDevMainWnd::kIdCustomizeToolbar), "enabled");
+  QApplication::activePopupWidget()->close();
+}
+
 TEST_F(MainWindowTest, TheRebuiltToolbarChecksTheButtonOfTheHourAdjustmentMode) {
   ASSERT_TRUE(Start());
   const UINT buttons[] = {CQelDevMainWnd::kIdAdjustPrevious, CQelDevMainWnd::kIdAdjustNext,
