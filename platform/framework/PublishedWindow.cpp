@@ -60,7 +60,12 @@ bool PublishedWindow::Publish(QWidget* window, std::u16string_view name) {
     delete it->second;  // a destroyed window whose widget has not gone yet
   }
   auto* publication = new PublishedWindow(window, path);  // owned by the window
-  if (!publication->Listen(path)) {
+  bool listening = publication->Listen(path);
+  if (!listening && WindowDirectory::Folder(false).empty()) {
+    // Another process's last window removed the folder meanwhile: it is made again, once.
+    listening = !WindowDirectory::SocketPath(name).isEmpty() && publication->Listen(path);
+  }
+  if (!listening) {
     delete publication;
     return false;
   }
@@ -105,7 +110,10 @@ PublishedWindow::~PublishedWindow() {
   if (const auto it = publications.find(key_); it != publications.end() && it->second == this) {
     publications.erase(it);
   }
-  server_.close();  // removes the socket file
+  if (server_.isListening()) {
+    server_.close();  // removes the socket file
+    WindowDirectory::RemoveIfEmpty(key_);
+  }
 }
 
 bool PublishedWindow::StillPublishing() const {
