@@ -448,6 +448,16 @@ TEST_F(MainWindowTest, ScreenshotsOfADayWithARunningANonBillableAndAnUnknownType
   }
 }
 
+TEST_F(MainWindowTest, TheLastErrorIsShownWithTheSystemsText) {
+  CQelDevApp app;
+  SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+  app.ShowLastErrorBox();
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, u"La classe existe déjà.\r\n");
+  EXPECT_EQ(boxes_.Calls()[0].caption, u"");
+  EXPECT_EQ(boxes_.Calls()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
 // --- Messages from other processes ---
 
 TEST_F(MainWindowTest, ActivitiesChangedReachTheDayViewAsAPostedMessage) {
