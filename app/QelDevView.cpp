@@ -21,9 +21,7 @@
 #include "app/ListColumnArray.h"
 #include "app/MethodTrace.h"
 #include "app/QelDevDoc.h"
-#if __has_include("app/QelDevMainWnd.h")
 #include "app/QelDevMainWnd.h"
-#endif
 #include "app/QelDevPropBase.h"
 #include "app/QelDevSettings.h"
 #include "framework/DataExchange.h"
@@ -406,21 +404,11 @@ int CQelDevView::StripHeight() const {
   return metrics.height() + 10;
 }
 
-CQelDevMainWnd* CQelDevView::GetMainFrame() const {
-#if __has_include("app/QelDevMainWnd.h")
-  return dynamic_cast<CQelDevMainWnd*>(GetParentFrame());
-#else
-  return nullptr;
-#endif
-}
+CQelDevMainWnd* CQelDevView::GetMainFrame() const { return dynamic_cast<CQelDevMainWnd*>(GetParentFrame()); }
 
 int CQelDevView::BottomBarsHeight() const {
-#if __has_include("app/QelDevMainWnd.h")
-  if (CQelDevMainWnd* frame = GetMainFrame()) {
-    return frame->GetBottomBarStack().GetTotalHeight();
-  }
-#endif
-  return 0;
+  CQelDevMainWnd* frame = GetMainFrame();
+  return frame != nullptr ? frame->GetBottomBarStack().GetTotalHeight() : 0;
 }
 
 void CQelDevView::RepositionControls(int cx, int cy) {
@@ -876,14 +864,14 @@ void CQelDevView::OnAdjustMode(UINT nID) {
 void CQelDevView::OnFitColumnWidths() { FitWidthsIfPossible(); }
 
 void CQelDevView::UpdateAdjustModeButtons() {
-#if __has_include("app/QelDevMainWnd.h")
-  if (CQelDevMainWnd* frame = GetMainFrame()) {
-    const int mode = m_settings->GetAdjustMode();
-    for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
-      frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
-    }
+  CQelDevMainWnd* frame = GetMainFrame();
+  if (frame == nullptr) {
+    return;
   }
-#endif
+  const int mode = m_settings->GetAdjustMode();
+  for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
+    frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
+  }
 }
 
 // --- Update handlers ---
