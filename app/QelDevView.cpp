@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -32,6 +31,7 @@
 #include "framework/core/CmdUI.h"
 #include "wince/CrtTime.h"
 #include "wince/Time.h"
+#include "ui_QelDevView.h"
 
 namespace {
 
@@ -76,16 +76,17 @@ constexpr ColumnSpec kColumns[CQelDevView::kColumnCount] = {
     {CDayRowTexts::kColRootComment, u"Col18", 110, false},
 };
 
-// Template 101: the list, the total line and the hidden static that marks the header's place.
+// Form 101 (res/dialogs/QelDevView.ui): the list, the total line and the hidden static that marks
+// the header's place. The list gets its styles here, as a device template gave them.
 void BuildDayViewTemplate(QWidget* content) {
-  auto* list = new qel::ListView(content);
-  list->SetListStyle(kListStyle);
-  qel::SetControlId(list, static_cast<int>(CQelDevView::kIdList));
-  auto* total = new QLabel(content);
-  qel::SetControlId(total, static_cast<int>(CQelDevView::kIdTotalLine));
-  auto* headerPlace = new QLabel(content);
-  headerPlace->hide();
-  qel::SetControlId(headerPlace, static_cast<int>(CQelDevView::kIdHeaderPlace));
+  Ui::QelDevView().setupUi(content);
+  for (QWidget* child : content->findChildren<QWidget*>()) {
+    if (qel::ControlId(child) == static_cast<int>(CQelDevView::kIdList)) {
+      if (auto* list = dynamic_cast<qel::ListView*>(child)) {
+        list->SetListStyle(kListStyle);
+      }
+    }
+  }
 }
 
 void RegisterDayViewTemplate() {
