@@ -513,6 +513,12 @@ TEST_F(DayViewTest, TheTotalGrowsEverySecondWhileAnActivityRunsAndSkipsTypesNotB
   clock_.Advance(3000);
   Tick();
   EXPECT_EQ(TotalLine(), "Total: 1:30:07") << "Mail and Code until 10:00:07, without the pause";
+
+  // A type that becomes billable counts at once.
+  auto* pauseType = dynamic_cast<CWorkTypeLean*>(settings_->GetWorkTypes()->FindById(CStringLean(u"CE-1-2-3-4")));
+  ASSERT_NE(pauseType, nullptr);
+  pauseType->SetBillable(true);
+  EXPECT_EQ(TotalLine(), "Total: 2:00:07");
 }
 
 // --- Days ---
