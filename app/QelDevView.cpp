@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,9 +20,7 @@
 #include "app/ListColumnArray.h"
 #include "app/MethodTrace.h"
 #include "app/QelDevDoc.h"
-#if __has_include("app/QelDevMainWnd.h")
 #include "app/QelDevMainWnd.h"
-#endif
 #include "app/QelDevPropBase.h"
 #include "app/QelDevSettings.h"
 #include "framework/DataExchange.h"
@@ -34,6 +31,7 @@
 #include "framework/core/CmdUI.h"
 #include "wince/CrtTime.h"
 #include "wince/Time.h"
+#include "ui_QelDevView.h"
 
 namespace {
 
@@ -78,16 +76,17 @@ constexpr ColumnSpec kColumns[CQelDevView::kColumnCount] = {
     {CDayRowTexts::kColRootComment, u"Col18", 110, false},
 };
 
-// Template 101: the list, the total line and the hidden static that marks the header's place.
+// Form 101 (res/dialogs/QelDevView.ui): the list, the total line and the hidden static that marks
+// the header's place. The list gets its styles here, as a device template gave them.
 void BuildDayViewTemplate(QWidget* content) {
-  auto* list = new qel::ListView(content);
-  list->SetListStyle(kListStyle);
-  qel::SetControlId(list, static_cast<int>(CQelDevView::kIdList));
-  auto* total = new QLabel(content);
-  qel::SetControlId(total, static_cast<int>(CQelDevView::kIdTotalLine));
-  auto* headerPlace = new QLabel(content);
-  headerPlace->hide();
-  qel::SetControlId(headerPlace, static_cast<int>(CQelDevView::kIdHeaderPlace));
+  Ui::QelDevView().setupUi(content);
+  for (QWidget* child : content->findChildren<QWidget*>()) {
+    if (qel::ControlId(child) == static_cast<int>(CQelDevView::kIdList)) {
+      if (auto* list = dynamic_cast<qel::ListView*>(child)) {
+        list->SetListStyle(kListStyle);
+      }
+    }
+  }
 }
 
 void RegisterDayViewTemplate() {
@@ -406,21 +405,11 @@ int CQelDevView::StripHeight() const {
   return metrics.height() + 10;
 }
 
-CQelDevMainWnd* CQelDevView::GetMainFrame() const {
-#if __has_include("app/QelDevMainWnd.h")
-  return dynamic_cast<CQelDevMainWnd*>(GetParentFrame());
-#else
-  return nullptr;
-#endif
-}
+CQelDevMainWnd* CQelDevView::GetMainFrame() const { return dynamic_cast<CQelDevMainWnd*>(GetParentFrame()); }
 
 int CQelDevView::BottomBarsHeight() const {
-#if __has_include("app/QelDevMainWnd.h")
-  if (CQelDevMainWnd* frame = GetMainFrame()) {
-    return frame->GetBottomBarStack().GetTotalHeight();
-  }
-#endif
-  return 0;
+  CQelDevMainWnd* frame = GetMainFrame();
+  return frame != nullptr ? frame->GetBottomBarStack().GetTotalHeight() : 0;
 }
 
 void CQelDevView::RepositionControls(int cx, int cy) {
@@ -876,14 +865,14 @@ void CQelDevView::OnAdjustMode(UINT nID) {
 void CQelDevView::OnFitColumnWidths() { FitWidthsIfPossible(); }
 
 void CQelDevView::UpdateAdjustModeButtons() {
-#if __has_include("app/QelDevMainWnd.h")
-  if (CQelDevMainWnd* frame = GetMainFrame()) {
-    const int mode = m_settings->GetAdjustMode();
-    for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
-      frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
-    }
+  CQelDevMainWnd* frame = GetMainFrame();
+  if (frame == nullptr) {
+    return;
   }
-#endif
+  const int mode = m_settings->GetAdjustMode();
+  for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
+    frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
+  }
 }
 
 // --- Update handlers ---

@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,17 +31,19 @@
 #include "WidgetTestSupport.h"
 #include "app/DayRowTexts.h"
 #include "app/ListColumnArray.h"
+#include "app/QelDevApp.h"
 #include "app/QelDevDoc.h"
+#include "app/QelDevMainWnd.h"
 #include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
-#include "app/ResourceDefinitions.h"
-#include "framework/FrameWnd.h"
+#include "framework/CommandBar.h"
 #include "framework/ListView.h"
 #include "framework/Menu.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
+#include "wince/DevicePath.h"
 #include "wince/Time.h"
 
 namespace {
@@ -110,7 +114,6 @@ class DayViewTest : public ::testing::Test {
 
   void SetUp() override {
     qel::test::WidgetApplication();
-    ASSERT_TRUE(qel::ResourceDefinitions::RegisterProgramResources());
     NewDevice();
   }
 
@@ -120,21 +123,15 @@ class DayViewTest : public ::testing::Test {
     device_.reset();
   }
 
-  // A fresh device with an empty store and registry (for the cases of a table).
+  // A fresh device with an empty store and registry (for the cases of a table). Its own folder
+  // is the installation folder, where no logging library is found: the tests write no log.
   void NewDevice() {
     TearDown();
     device_ = std::make_unique<qel::test::TempDataFolder>();
+    CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false);
+    key.WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(device_->Path()) + u"\\").c_str()));
     store_ = std::make_unique<Store>();
     qel::ClearJobBuffer();
-  }
-
-  void Close() {
-    if (frame_ != nullptr) {
-      frame_->DestroyWindow();
-    }
-    frame_.reset();
-    doc_.reset();
-    settings_.reset();
   }
 
   // A usual day: three activities, the last one still running.
@@ -144,26 +141,36 @@ class DayViewTest : public ::testing::Test {
     store_->Add(u"Code", Today(), At(9, 30), kRunning);
   }
 
-  // The document, the frame and the view as the start-up makes them; today is loaded and shown,
-  // and a second passes, so that the first add is not within a second of the document's birth.
+  // The program's start-up as the framework runs it: the settings, the document that loads
+  // today, the main window with the day view; the window is made active and a second passes,
+  // so that the first add is not within a second of the document's birth.
   void Open() {
-    settings_ = std::make_unique<CQelDevSettings>();
-    doc_ = std::make_unique<CQelDevDoc>(settings_.get());
-    frame_ = std::make_unique<CFrameWnd>();
-    CCreateContext context;
-    context.m_pNewViewClass = [this] { return std::make_unique<CQelDevView>(settings_.get()); };
-    context.m_pCurrentDoc = doc_.get();
-    ASSERT_TRUE(frame_->LoadFrame(128, 0, nullptr, &context));
-    ASSERT_TRUE(menu_.LoadMenu(128));
-    frame_->SetMenu(&menu_);
-    ASSERT_TRUE(doc_->OnNewDocument());
-    frame_->GetMainWindow()->resize(480, 640);
-    frame_->InitialUpdateFrame(doc_.get(), TRUE);
+    app_ = std::make_unique<CQelDevApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    frame_ = dynamic_cast<CQelDevMainWnd*>(app_->m_pMainWnd);
+    ASSERT_NE(frame_, nullptr);
     view_ = dynamic_cast<CQelDevView*>(frame_->GetActiveView());
+    doc_ = dynamic_cast<CQelDevDoc*>(frame_->GetActiveDocument());
+    settings_ = app_->GetSettings();
     ASSERT_NE(view_, nullptr);
+    ASSERT_NE(doc_, nullptr);
     QApplication::setActiveWindow(frame_->GetWidget());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
     clock_.Advance(1000);
+  }
+
+  // The framework's end of the program: the windows and the document, then the exit.
+  void Close() {
+    if (app_ == nullptr) {
+      return;
+    }
+    app_->CloseAllDocuments(FALSE);
+    app_->ExitInstance();
+    app_.reset();
+    frame_ = nullptr;
+    view_ = nullptr;
+    doc_ = nullptr;
+    settings_ = nullptr;
   }
 
   CQelDevListCtrl& List() { return view_->GetListCtrl(); }
@@ -205,8 +212,33 @@ class DayViewTest : public ::testing::Test {
 
   bool Enabled(UINT id) {
     CCmdUI ui(id);
-    ui.DoUpdate(frame_.get(), TRUE);
+    ui.DoUpdate(frame_, TRUE);
     return ui.IsEnabled() != FALSE;
+  }
+
+  // A click on the toolbar's button, once the idle loop has given the buttons their states.
+  void ClickButton(UINT id) {
+    frame_->OnIdleUpdateCmdUI();
+    QToolBar* bar = frame_->GetToolbar()->GetToolBar();
+    for (QAction* action : bar->actions()) {
+      if (!action->isSeparator() && action->data().toUInt() == id) {
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    FAIL() << "no toolbar button " << id;
+  }
+
+  // The hour-adjustment buttons are hidden by default.
+  static void ShowAdjustmentButtons() {
+    CRegistryKey key(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\QelDev\\DayViewToolbar\\Visibility", true, false);
+    ASSERT_TRUE(key.IsOpen());
+    for (const WCHAR* id : {u"1095", u"1096", u"1097"}) {
+      key.WriteDword(id, 1);
+    }
   }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
@@ -233,11 +265,11 @@ class DayViewTest : public ::testing::Test {
   qel::MessageBoxSeam boxes_;
   std::unique_ptr<qel::test::TempDataFolder> device_;
   std::unique_ptr<Store> store_;
-  std::unique_ptr<CQelDevSettings> settings_;
-  std::unique_ptr<CQelDevDoc> doc_;
-  CMenu menu_;
-  std::unique_ptr<CFrameWnd> frame_;
+  std::unique_ptr<CQelDevApp> app_;
+  CQelDevMainWnd* frame_ = nullptr;
   CQelDevView* view_ = nullptr;
+  CQelDevDoc* doc_ = nullptr;
+  CQelDevSettings* settings_ = nullptr;
 };
 
 // --- Rows ---
@@ -299,19 +331,24 @@ TEST_F(DayViewTest, TheAdjustmentButtonsDecideWhereANewActivityStarts) {
     Rows after;
   };
   const std::vector<Case> cases = {
-      {CQelDevView::kIdAdjustPrevious, 0, {"08:00-10:00 Mail", "10:00- "}},
       {CQelDevView::kIdAdjustNext, 1, {"08:00-09:00 Mail", "09:00- "}},
       {CQelDevView::kIdAdjustNone, 2, {"08:00-09:00 Mail", "10:00- "}},
+      {CQelDevView::kIdAdjustPrevious, 0, {"08:00-10:00 Mail", "10:00- "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     NewDevice();
+    ShowAdjustmentButtons();
+    CQelDevSettings().SetAdjustMode(c.mode == 0 ? 2 : 0);
     store_->Add(u"Mail", Today(), At(8), At(9));
     Open();
-    Command(c.button);
+    ClickButton(c.button);
     EXPECT_EQ(settings_->GetAdjustMode(), c.mode);
     EXPECT_EQ(CQelDevSettings().GetAdjustMode(), c.mode) << "written at once";
-    Key(Qt::Key_N);
+    for (UINT button = CQelDevView::kIdAdjustPrevious; button <= CQelDevView::kIdAdjustNone; ++button) {
+      EXPECT_EQ(frame_->GetToolbar()->IsButtonChecked(button) != FALSE, button == c.button) << button;
+    }
+    Key(Qt::Key_N);  // "Nouvelle activité"
     EXPECT_EQ(Listed(), c.after);
     EXPECT_EQ(Stored(Today()), c.after);
   }
@@ -476,6 +513,12 @@ TEST_F(DayViewTest, TheTotalGrowsEverySecondWhileAnActivityRunsAndSkipsTypesNotB
   clock_.Advance(3000);
   Tick();
   EXPECT_EQ(TotalLine(), "Total: 1:30:07") << "Mail and Code until 10:00:07, without the pause";
+
+  // A type that becomes billable counts at once.
+  auto* pauseType = dynamic_cast<CWorkTypeLean*>(settings_->GetWorkTypes()->FindById(CStringLean(u"CE-1-2-3-4")));
+  ASSERT_NE(pauseType, nullptr);
+  pauseType->SetBillable(true);
+  EXPECT_EQ(TotalLine(), "Total: 2:00:07");
 }
 
 // --- Days ---
@@ -491,7 +534,7 @@ TEST_F(DayViewTest, PreviousTodayAndNextMoveBetweenStoredDays) {
   EXPECT_FALSE(Enabled(CQelDevDoc::kIdToday));
   EXPECT_FALSE(Enabled(CQelDevDoc::kIdNextDay));
 
-  Command(CQelDevDoc::kIdPreviousDay);
+  ClickButton(CQelDevDoc::kIdPreviousDay);
   EXPECT_EQ(Listed(), Rows{"10:00-11:00 Lundi"});
   const FILETIME monday = Day(11);
   const FILETIME shown = doc_->GetLocalDay();
@@ -500,12 +543,12 @@ TEST_F(DayViewTest, PreviousTodayAndNextMoveBetweenStoredDays) {
   Tick();
   EXPECT_EQ(view_->GetTimerInterval(), CQelDevView::kTickMs);
 
-  Command(CQelDevDoc::kIdPreviousDay);
+  ClickButton(CQelDevDoc::kIdPreviousDay);
   EXPECT_EQ(Listed(), Rows{"08:00-09:00 Vendredi"});
   EXPECT_FALSE(Enabled(CQelDevDoc::kIdPreviousDay));
-  Command(CQelDevDoc::kIdNextDay);
+  ClickButton(CQelDevDoc::kIdNextDay);
   EXPECT_EQ(Listed(), Rows{"10:00-11:00 Lundi"});
-  Command(CQelDevDoc::kIdToday);
+  ClickButton(CQelDevDoc::kIdToday);
   EXPECT_EQ(Listed(), today);
   EXPECT_TRUE(view_->IsListReady());
 }
@@ -762,4 +805,22 @@ TEST_F(DayViewTest, EverySixtiethTickLooksAtTheDayNavigationAgain) {
   EXPECT_FALSE(Enabled(CQelDevDoc::kIdPreviousDay));
   Tick();
   EXPECT_TRUE(Enabled(CQelDevDoc::kIdPreviousDay));
+}
+
+TEST_F(DayViewTest, TheTotalLineSitsBetweenTheListAndTheToolbar) {
+  StoreUsualDay();
+  Open();
+  QWidget* viewWidget = view_->GetWidget();
+  const QRect list = List().GetWidget()->geometry();
+  const QRect total = view_->GetDlgItem(CQelDevView::kIdTotalLine)->GetWidget()->geometry();
+  QWidget* toolbar = frame_->GetToolbar()->GetToolBar();
+  const QRect bar(toolbar->mapTo(frame_->GetWidget(), QPoint(0, 0)) - viewWidget->mapTo(frame_->GetWidget(), QPoint(0, 0)),
+                  toolbar->size());
+  EXPECT_GT(list.top(), 0) << "the header strip above the list";
+  EXPECT_GE(total.top(), list.bottom());
+  EXPECT_LE(total.bottom(), bar.top());
+  EXPECT_TRUE(view_->GetDlgItem(CQelDevView::kIdTotalLine)->GetWidget()->isVisible());
+  if (const char* shot = std::getenv("QEL_DAYVIEW_SHOT")) {
+    frame_->GetWidget()->grab().save(QString::fromUtf8(shot));
+  }
 }
