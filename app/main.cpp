@@ -1,8 +1,11 @@
-#include <cstdio>
+// Quellorax: the program. The application object is made before the framework's entry point
+// runs, as the device's run time did with its static objects.
+#include "app/QelDevApp.h"
 
-#include "wince/DataFolder.h"
+namespace {
 
-int main() {
-  std::printf("Quellorax: data folder %s\n", qel::DataFolder().c_str());
-  return 0;
-}
+CQelDevApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

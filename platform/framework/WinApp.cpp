@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "framework/CloseRequests.h"
 #include "framework/DeviceScreen.h"
+#include "framework/Exception.h"
+#include "framework/SingleInstance.h"
 #include "framework/WidgetMessageBox.h"
 #include "framework/Wnd.h"
 #include "framework/core/MessageBox.h"
@@ -19,6 +22,15 @@ CWinApp*& TheApp() {
 // The program's file name, the name of an application constructed without one.
 CString ProgramName() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', -1);
+}
+
+// InitInstance; an exception of the framework that leaves it abandons the start-up.
+BOOL StartInstance(CWinApp& app) {
+  try {
+    return app.InitInstance();
+  } catch (const CException&) {
+    return FALSE;
+  }
 }
 
 }  // namespace
@@ -103,6 +115,8 @@ int CWinApp::Run() {
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &idle, [&idleCount] { idleCount = 0; });
   }
   m_running = TRUE;
+  qel::SingleInstance::PublishMainWindow(m_pMainWnd);
+  qel::CloseRequests::OnMessageLoopStart();
   QApplication::exec();
   m_running = FALSE;
   CloseAllDocuments(FALSE);
@@ -118,16 +132,17 @@ int AfxWinMain(int argc, char** argv) {
   if (QApplication::instance() == nullptr) {
     qtApp = std::make_unique<QApplication>(argc, argv);
   }
+  if (!qel::SingleInstance::Claim()) {
+    return -1;  // the running instance was brought to the front
+  }
+  qel::CloseRequests::Install();
   qel::DeviceScreen::Apply();
-  int exitCode = 0;
-  if (!app->InitInstance()) {
+  if (!StartInstance(*app)) {
     if (app->m_pMainWnd != nullptr) {
       app->m_pMainWnd->DestroyWindow();
     }
     app->CloseAllDocuments(FALSE);
-    exitCode = app->ExitInstance();
-  } else {
-    exitCode = app->Run();
+    return app->ExitInstance();
   }
-  return exitCode;
+  return app->Run();
 }

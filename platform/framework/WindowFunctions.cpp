@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "framework/RemoteWindow.h"
 #include "framework/Wnd.h"
 #include "framework/WindowMessageEvent.h"
 
@@ -36,6 +37,14 @@ QWidget* LiveWidget(HWND hWnd) {
 }  // namespace
 
 BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (qel::RemoteWindow::IsRemote(hWnd)) {
+    qel::WindowRequest request;
+    request.kind = qel::WindowRequest::kPostMessage;
+    request.message = Msg;
+    request.wParam = wParam;
+    request.lParam = lParam;
+    return qel::RemoteWindow::Send(hWnd, request);
+  }
   QWidget* widget = LiveWidget(hWnd);
   if (widget == nullptr) {
     return FALSE;

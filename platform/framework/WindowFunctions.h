@@ -1,7 +1,8 @@
 #pragma once
 // The device's window functions on window handles, for callers that hold an HWND rather
 // than a window wrapper. A handle is the address of a live widget; a handle of a window that
-// is gone is refused (ERROR_INVALID_WINDOW_HANDLE), never followed.
+// is gone is refused (ERROR_INVALID_WINDOW_HANDLE), never followed. A handle that FindWindowW
+// gave for a window of another process is sent there (qel::RemoteWindow).
 
 #include "framework/core/WinUser.h"
 

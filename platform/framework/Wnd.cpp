@@ -21,6 +21,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/Menu.h"
 #include "framework/WinApp.h"
+#include "framework/WindowClass.h"
 #include "framework/WindowFunctions.h"
 #include "framework/WindowMessageEvent.h"
 #include "framework/WindowResources.h"
@@ -191,6 +192,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CREATESTRUCT& cs, CWnd* pParentWnd,
   if (!widget->isWindow()) {
     widget->setVisible((m_dwStyle & WS_VISIBLE) != 0);
   }
+  qel::WindowClasses::OnWindowCreated(this);
   return TRUE;
 }
 
@@ -214,6 +216,7 @@ BOOL CWnd::DestroyWindow() {
   }
   std::vector<CWnd*> destroyed;
   for (const QPointer<QWidget>& widget : widgets) {
+    qel::WindowClasses::OnWindowDestroyed(widget);
     if (CWnd* wnd = FromWidget(widget)) {
       wnd->ForgetWidget();
       destroyed.push_back(wnd);

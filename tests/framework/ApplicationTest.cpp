@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "TestWindows.h"
+#include "support/TempDataFolder.h"
 #include "framework/core/MessageBox.h"
 #include "framework/core/MessageBoxSeam.h"
 
@@ -87,6 +88,7 @@ class LifeApp : public CWinApp {
 };
 
 TEST(WinApp, ClosingTheMainWindowEndsTheLoopThenWindowsDocumentAndExitInstance) {
+  qel::test::TempDataFolder device;  // the program's single-instance mutex
   qel::test::Application();
   TheLog().clear();
   LifeApp app(false);
@@ -101,6 +103,7 @@ TEST(WinApp, ClosingTheMainWindowEndsTheLoopThenWindowsDocumentAndExitInstance) 
 }
 
 TEST(WinApp, RefusedStartUpStillRunsExitInstance) {
+  qel::test::TempDataFolder device;  // the program's single-instance mutex
   qel::test::Application();
   TheLog().clear();
   qel::MessageBoxSeam seam;

@@ -1,0 +1,131 @@
+#include "app/QelDevApp.h"
+
+#include "QelCommon/LogLibrary.h"
+#include "QelCommon/LogSite.h"
+#include "QelCommon/QelUtilLean.h"
+#include "app/MethodTrace.h"
+#include "app/QelDevDoc.h"
+#include "app/QelDevMainWnd.h"
+#include "app/QelDevSettings.h"
+#include "app/QelDevView.h"
+#include "app/ResourceDefinitions.h"
+#include "app/dialogs/DlgAbout.h"
+#include "framework/IconResources.h"
+#include "framework/ResourceException.h"
+#include "framework/WindowClass.h"
+#include "framework/core/MessageBox.h"
+#include "wince/LocalMemory.h"
+#include "wince/SystemMessages.h"
+
+namespace {
+
+constexpr char kApplicationIcon[] = ":/qel/icons/qel-application.svg";
+
+}  // namespace
+
+CQelDevApp::CQelDevApp() : CWinApp(nullptr) { OnCommand(kIdAppAbout, &CQelDevApp::OnAppAbout); }
+
+CQelDevApp::~CQelDevApp() = default;
+
+CQelDevApp* GetQelDevApp() { return dynamic_cast<CQelDevApp*>(AfxGetApp()); }
+
+void CQelDevApp::StartLogging() {
+  const CStringLean installFolder = GetInstallPath();
+  const CStringLean logFolder = installFolder + kLogFolderName;
+  // Without a recorded installation folder the folder would land at the root of the file
+  // system: nothing is created then, and tracing stays off.
+  if (!installFolder.IsNull() && installFolder.GetLength() > 1) {
+    CreateDirectoryPath(logFolder.GetBuffer());
+  }
+  const CStringLean logFile = logFolder + u"\\" + kLogFileName;
+  LoadLogLibrary(kModuleName, logFile.GetBuffer());
+
+  const QelFileVersion version = CQelUtilLean::GetFileVersion(GetModuleFileNameText(m_hInstance).GetBuffer());
+  QEL_LOG_SITE("CQelDevApp::InitInstance", kLogStartStop)
+      .Write(u"%s version %d.%d build %d started.", kProgramFileName, version.major, version.minor, version.build);
+}
+
+void CQelDevApp::RegisterWindowResources() {
+  static bool registered = false;
+  if (registered) {
+    return;
+  }
+  registered = true;
+  qel::ResourceDefinitions::RegisterProgramResources();
+  qel::IconResources::Register(kIdIcon, QIcon(QString::fromLatin1(kApplicationIcon)));
+}
+
+BOOL CQelDevApp::InitInstance() {
+  qel::MethodTrace trace("CQelDevApp::InitInstance");
+  StartLogging();
+  m_settings = std::make_unique<CQelDevSettings>();
+  RegisterWindowResources();
+
+  // The frame and the view are made after the class name is set: they are created with it.
+  CQelDevSettings* settings = m_settings.get();
+  const CString& className = m_windowClassName;
+  AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+      kIdDocTemplate, [settings] { return std::make_unique<CQelDevDoc>(settings); },
+      [settings, &className] { return std::make_unique<CQelDevMainWnd>(settings, className); },
+      [settings, &className] { return std::make_unique<CQelDevView>(settings, className); }));
+  CCommandLineInfo commandLine;
+  ParseCommandLine(commandLine);
+
+  m_windowClassName = kWindowClassName;
+  if (!RegisterWindowClass(m_windowClassName)) {
+    AfxMessageBox(kAlreadyRunning);
+    return FALSE;
+  }
+  if (!ProcessShellCommand(commandLine)) {
+    return FALSE;
+  }
+  if (auto* document = dynamic_cast<CQelDevDoc*>(GetDocTemplates().front()->GetDocument())) {
+    document->SetMainWindow(m_pMainWnd->GetSafeHwnd());
+  }
+  m_pMainWnd->ShowWindow(SW_SHOW);
+  m_pMainWnd->UpdateWindow();
+
+  CDlgAbout about(settings, TRUE);
+  about.DoModal();
+  return TRUE;
+}
+
+int CQelDevApp::ExitInstance() {
+  qel::MethodTrace trace("CQelDevApp::ExitInstance");
+  QEL_LOG_SITE("CQelDevApp::ExitInstance", kLogStartStop).Write(u"%s stopped.", kProgramFileName);
+  m_settings.reset();
+  return CWinApp::ExitInstance();
+}
+
+void CQelDevApp::OnAppAbout() {
+  CDlgAbout about(m_settings.get(), FALSE);
+  about.DoModal();
+}
+
+BOOL CQelDevApp::RegisterWindowClass(LPCWSTR className) {
+  if (FindWindowW(className, nullptr) != nullptr) {
+    return FALSE;
+  }
+  WNDCLASS windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = m_hInstance;
+  windowClass.hIcon = LoadIconW(m_hInstance, MAKEINTRESOURCEW(kIdIcon));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = className;
+  if (!AfxRegisterClass(&windowClass)) {
+    ShowLastErrorBox();
+    AfxThrowResourceException();
+  }
+  return TRUE;
+}
+
+void CQelDevApp::ShowLastErrorBox() {
+  LPWSTR text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 GetLastError(), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0,
+                 nullptr);
+  const HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  MessageBoxW(owner, text != nullptr ? text : u"", u"", MB_OK | MB_ICONERROR);
+  LocalFree(text);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The application object: one static instance (main.cpp), constructed before the framework's
+// entry point runs. Its start-up prepares tracing and writes the start line, creates the
+// application-wide settings, registers the single-document template (document, main frame,
+// day view), makes the program's own single-instance test through its window class, shows
+// the main window and runs the About box once in its close-at-once mode. Its exit writes the
+// stop line and deletes the settings. Every window and dialog reaches the settings through it.
+
+#include <memory>
+
+#include "framework/WinApp.h"
+#include "framework/core/String.h"
+
+class CQelDevSettings;
+
+class CQelDevApp : public CWinApp {
+ public:
+  static constexpr UINT kIdAppAbout = 57664;  // "À propos de Quellorax..."
+  static constexpr UINT kIdDocTemplate = 128;
+  static constexpr UINT kIdIcon = 128;
+  static constexpr WCHAR kWindowClassName[] = u"QelDev";
+  static constexpr WCHAR kModuleName[] = u"QelDev";
+  static constexpr WCHAR kLogFileName[] = u"QelDev.log.txt";
+  static constexpr WCHAR kLogFolderName[] = u"Logging";
+  static constexpr WCHAR kProgramFileName[] = u"QelDev.exe";
+  // Built in, not from the string table: shown before anything of the program's own runs.
+  static constexpr WCHAR kAlreadyRunning[] = u"Already running.";
+
+  CQelDevApp();
+  ~CQelDevApp() override;
+  CQelDevApp(const CQelDevApp&) = delete;
+  CQelDevApp& operator=(const CQelDevApp&) = delete;
+
+  // Null until InitInstance has created it, and after ExitInstance.
+  CQelDevSettings* GetSettings() const { return m_settings.get(); }
+  // Empty until InitInstance, "QelDev" from then on.
+  void GetWindowClassName(CString& out) const { out = m_windowClassName; }
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // Runs the About box modally.
+  void OnAppAbout();
+
+  // FALSE when a top-level window of the class already exists (here or in another process
+  // of this device), which is then left alone. Otherwise registers the class; when that
+  // fails, shows the system's error text and abandons the start-up (CResourceException).
+  BOOL RegisterWindowClass(LPCWSTR className);
+  // The system's text of the last error in an error box owned by the main window.
+  void ShowLastErrorBox();
+
+ private:
+  // The installation folder's "Logging" folder, the logging library and the start line.
+  void StartLogging();
+  // The menus, toolbars and icons of the program, registered once before the first window.
+  static void RegisterWindowResources();
+
+  std::unique_ptr<CQelDevSettings> m_settings;
+  CString m_windowClassName;
+};
+
+// The running program's application object; null when the application is another one.
+CQelDevApp* GetQelDevApp();

@@ -1,0 +1,919 @@
+#include "app/QelDevView.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "QelCommon/DateTimeLean.h"
+#include "QelCommon/Job.h"
+#include "QelCommon/JobListLean.h"
+#include "QelCommon/QelTypeIds.h"
+#include "QelCommon/QelTypeLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "app/DayRowTexts.h"
+#include "app/ListColumn.h"
+#include "app/ListColumnArray.h"
+#include "app/MethodTrace.h"
+#include "app/QelDevDoc.h"
+#include "app/QelDevMainWnd.h"
+#include "app/QelDevPropBase.h"
+#include "app/QelDevSettings.h"
+#include "framework/DataExchange.h"
+#include "framework/FrameWnd.h"
+#include "framework/ListView.h"
+#include "framework/Menu.h"
+#include "framework/WindowResources.h"
+#include "framework/core/CmdUI.h"
+#include "wince/CrtTime.h"
+#include "wince/Time.h"
+#include "ui_QelDevView.h"
+
+namespace {
+
+constexpr UINT kIdsTotal = 65044;  // "Total"
+constexpr WCHAR kTotalSeparator[] = u": ";
+// The work type of a new activity, and the one a resumed activity follows in mode 1 ("WT40"
+// without its prefix, as activities store short ids).
+constexpr WCHAR kNewActivityWorkTypeId[] = u"0";
+constexpr WCHAR kResumeBreakWorkTypeId[] = u"40";
+
+// The list's styles in the view's template: report, single selection, selection always shown,
+// owner-drawn rows, aligned left.
+constexpr DWORD kListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT;
+
+struct ColumnSpec {
+  UINT captionId;
+  const WCHAR* name;
+  int width;
+  bool shown;
+};
+
+// In the order the columns are created.
+constexpr ColumnSpec kColumns[CQelDevView::kColumnCount] = {
+    {CDayRowTexts::kColStart, u"Col00", 50, true},
+    {CDayRowTexts::kColEnd, u"Col01", 50, true},
+    {CDayRowTexts::kColDuration, u"Col02", 100, false},
+    {CDayRowTexts::kColWorkType, u"Col03", 110, false},
+    {CDayRowTexts::kColProject, u"Col04", 106, false},
+    {CDayRowTexts::kColCostCenter, u"Col13", 110, false},
+    {CDayRowTexts::kColProjectComment, u"Col15", 110, false},
+    {CDayRowTexts::kColProjectLongName, u"Col14", 110, false},
+    {CDayRowTexts::kColCollaboration, u"Col05", 106, false},
+    {CDayRowTexts::kColComment, u"Col06", 100, false},
+    {CDayRowTexts::kColFlag1, u"Col07", 50, false},
+    {CDayRowTexts::kColFlag2, u"Col08", 50, false},
+    {CDayRowTexts::kColTitle, u"Col10", 110, true},
+    {CDayRowTexts::kColPersons, u"Col09", 110, false},
+    {CDayRowTexts::kColModified, u"Col11", 110, false},
+    {CDayRowTexts::kColSourceSystem, u"Col12", 110, false},
+    {CDayRowTexts::kColRootProject, u"Col16", 110, false},
+    {CDayRowTexts::kColRootCostCenter, u"Col17", 110, false},
+    {CDayRowTexts::kColRootComment, u"Col18", 110, false},
+};
+
+// Form 101 (res/dialogs/QelDevView.ui): the list, the total line and the hidden static that marks
+// the header's place. The list gets its styles here, as a device template gave them.
+void BuildDayViewTemplate(QWidget* content) {
+  Ui::QelDevView().setupUi(content);
+  for (QWidget* child : content->findChildren<QWidget*>()) {
+    if (qel::ControlId(child) == static_cast<int>(CQelDevView::kIdList)) {
+      if (auto* list = dynamic_cast<qel::ListView*>(child)) {
+        list->SetListStyle(kListStyle);
+      }
+    }
+  }
+}
+
+void RegisterDayViewTemplate() {
+  static std::once_flag registered;
+  std::call_once(registered,
+                 [] { qel::WindowResources::RegisterDialog(CQelDevView::kTemplateId, BuildDayViewTemplate); });
+}
+
+FILETIME NowUtc() {
+  FILETIME now{};
+  GetNowAsFileTime(now, false, false);
+  return now;
+}
+
+FILETIME TodayLocal() {
+  FILETIME today{};
+  GetNowAsFileTime(today, true, true);
+  return today;
+}
+
+LONGLONG SecondsBetween(const FILETIME& from, const FILETIME& to) {
+  const auto difference = static_cast<LONGLONG>(qel::FileTimeToTicks(to) - qel::FileTimeToTicks(from));
+  return difference / static_cast<LONGLONG>(qel::kTicksPerSecond);
+}
+
+// The activity as the copy buffer and the local-time helpers take it.
+CJob FullCopy(const CJobLean& job) { return CJob(job, false); }
+
+__time64_t LocalStartSeconds(const CJobLean& job) {
+  if (const auto* full = dynamic_cast<const CJob*>(&job)) {
+    return full->GetStartTime();
+  }
+  return FullCopy(job).GetStartTime();
+}
+
+}  // namespace
+
+// The fourth base: the observer of the four reference lists. Its first six notifications are the
+// day-list handlers (which ignore every other list); a changed item refreshes the rows using it.
+class CQelDevView::ReferenceObserver : public CListLeanObserver {
+ public:
+  explicit ReferenceObserver(CQelDevView& view) : m_view(view) {}
+  virtual ~ReferenceObserver() = default;
+
+  void OnItemInserted(void* item, int index, CPtrListLean* list) override { m_view.OnItemInserted(item, index, list); }
+  void OnItemReplaced(void* item, int index, CPtrListLean* list) override { m_view.OnItemReplaced(item, index, list); }
+  void OnItemRemoved(void* item, int index, CPtrListLean* list) override { m_view.OnItemRemoved(item, index, list); }
+  void OnAllRemoved(CPtrListLean* list) override { m_view.OnAllRemoved(list); }
+  void OnBeginUpdate(int hint, CPtrListLean* list) override { m_view.OnBeginUpdate(hint, list); }
+  void OnEndUpdate(int hint, CPtrListLean* list) override { m_view.OnEndUpdate(hint, list); }
+  void OnItemChanged(void* item, int index, CPtrListLean* list) override { m_view.OnTypeChanged(item, index, list); }
+
+ private:
+  CQelDevView& m_view;
+};
+
+// --- Construction ---
+
+CQelDevView::CQelDevView(CQelDevSettings* settings, const CString& windowClassName)
+    : CFormView(kTemplateId),
+      m_columns(std::make_unique<CListColumnArray>()),
+      m_settings(settings),
+      m_windowClassName(windowClassName),
+      m_referenceObserver(std::make_unique<ReferenceObserver>(*this)) {
+  RegisterDayViewTemplate();
+  BuildColumns();
+  UpdateFlagColumnTitles();
+  m_columns->LoadFromRegistry(kColumnsKey, false);
+  for (CQelTypeListLean* list : {m_settings->GetWorkTypes(), m_settings->GetProjects(), m_settings->GetPersons(),
+                                 m_settings->GetCollaborationTypes()}) {
+    if (list != nullptr) {
+      list->AddObserver(m_referenceObserver.get());
+    }
+  }
+  RegisterCommands();
+}
+
+CQelDevView::~CQelDevView() {
+  for (CQelTypeListLean* list : {m_settings->GetWorkTypes(), m_settings->GetProjects(), m_settings->GetPersons(),
+                                 m_settings->GetCollaborationTypes()}) {
+    if (list != nullptr) {
+      list->RemoveObserver(m_referenceObserver.get());
+    }
+  }
+  if (CJobListLean* dayList = DayList()) {
+    dayList->RemoveObserver(this);
+  }
+}
+
+void CQelDevView::BuildColumns() {
+  for (const ColumnSpec& spec : kColumns) {
+    m_columns->Add(new CListColumn(spec.captionId, spec.name, spec.width, static_cast<int>(spec.captionId), spec.shown));
+  }
+}
+
+void CQelDevView::RegisterCommands() {
+  OnCommand(kIdInsertActivity, &CQelDevView::OnInsertActivity);
+  OnCommand(kIdSplitActivity, &CQelDevView::OnSplitActivity);
+  OnCommand(kIdResumeActivity, &CQelDevView::OnResumeActivity);
+  OnCommand(kIdDeleteActivity, &CQelDevView::OnDeleteActivity);
+  OnCommand(kIdCopyActivity, &CQelDevView::OnCopyActivity);
+  OnCommand(kIdPasteActivity, &CQelDevView::OnPasteActivity);
+  OnCommand(kIdReplaceActivity, &CQelDevView::OnReplaceActivity);
+  OnCommand(kIdUpdateEndTime, &CQelDevView::OnUpdateEndTime);
+  OnCommandRange(kIdFlag1, kIdFlag2, &CQelDevView::OnToggleFlag);
+  OnCommandRange(kIdAdjustPrevious, kIdAdjustNone, &CQelDevView::OnAdjustMode);
+  OnCommand(kIdFitColumnWidths, &CQelDevView::OnFitColumnWidths);
+
+  OnUpdateCommandUI(kIdInsertActivity, &CQelDevView::OnUpdateInsertActivity);
+  OnUpdateCommandUI(kIdSplitActivity, &CQelDevView::OnUpdateSplitActivity);
+  OnUpdateCommandUI(kIdResumeActivity, &CQelDevView::OnUpdateResumeActivity);
+  OnUpdateCommandUI(kIdDeleteActivity, &CQelDevView::OnUpdateRowSelected);
+  OnUpdateCommandUI(kIdCopyActivity, &CQelDevView::OnUpdateRowSelected);
+  OnUpdateCommandUI(kIdPasteActivity, &CQelDevView::OnUpdatePasteActivity);
+  OnUpdateCommandUI(kIdReplaceActivity, &CQelDevView::OnUpdateReplaceActivity);
+  OnUpdateCommandUI(kIdUpdateEndTime, &CQelDevView::OnUpdateUpdateEndTime);
+  OnUpdateCommandUI(kIdProperties, &CQelDevView::OnUpdateOneRowSelected);
+  OnUpdateCommandUIRange(kIdFlag1, kIdFlag2, &CQelDevView::OnUpdateFlag);
+}
+
+CQelDevDoc* CQelDevView::GetDocument() const { return dynamic_cast<CQelDevDoc*>(CView::GetDocument()); }
+
+BOOL CQelDevView::ExecuteCommand(std::unique_ptr<CCommand> command) {
+  CQelDevDoc* document = GetDocument();
+  return document != nullptr ? document->ExecuteCommand(std::move(command)) : FALSE;
+}
+
+BOOL CQelDevView::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!m_windowClassName.IsEmpty()) {
+    cs.lpszClass = m_windowClassName;
+  }
+  return CFormView::PreCreateWindow(cs);
+}
+
+void CQelDevView::DoDataExchange(CDataExchange* pDX) {
+  CFormView::DoDataExchange(pDX);
+  DDX_Control(pDX, static_cast<int>(kIdList), m_list);
+  DDX_Control(pDX, static_cast<int>(kIdTotalLine), m_totalLine);
+  DDX_Control(pDX, static_cast<int>(kIdHeaderPlace), m_headerPlace);
+}
+
+void CQelDevView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  m_list.EnableOwnerDraw(TRUE);
+  CQelDevListCtrl::SetRowHeightSource(m_settings);
+  m_columns->FillHeader(m_list);
+  RECT client{};
+  GetClientRect(&client);
+  RepositionControls(client.right - client.left, client.bottom - client.top);
+  if (CJobListLean* dayList = DayList(); dayList != nullptr && !m_observingDayList) {
+    dayList->AddObserver(this);
+    m_list.AddOwner(this);
+    m_observingDayList = TRUE;
+  }
+  FillList();
+  StartTimer(kTickMs);
+  UpdateTotalLabel();
+}
+
+void CQelDevView::OnSize(UINT nType, int cx, int cy) {
+  CFormView::OnSize(nType, cx, cy);
+  RepositionControls(cx, cy);
+}
+
+void CQelDevView::OnDestroy() {
+  KillTimer(kTimerId);
+  m_timerId = 0;
+  if (RowCount() > 0) {
+    SaveColumnLayout();
+  }
+  CFormView::OnDestroy();
+}
+
+// --- Rows and totals ---
+
+CJobListLean* CQelDevView::DayList() const {
+  CQelDevDoc* document = GetDocument();
+  return document != nullptr ? document->GetJobList() : nullptr;
+}
+
+bool CQelDevView::IsDayList(const CPtrListLean* list) const { return list != nullptr && list == DayList(); }
+
+CJobLean* CQelDevView::RowJob(int row) const {
+  if (row < 0 || row >= RowCount()) {
+    return nullptr;
+  }
+  return reinterpret_cast<CJobLean*>(m_list.GetItemData(row));
+}
+
+int CQelDevView::RowCount() const { return m_list.GetSafeHwnd() != nullptr ? m_list.GetItemCount() : 0; }
+
+void CQelDevView::DeleteAllRows() {
+  if (m_list.GetSafeHwnd() != nullptr) {
+    m_list.DeleteAllItems();
+  }
+}
+
+void CQelDevView::FillList() {
+  DeleteAllRows();
+  if (CJobListLean* dayList = DayList(); dayList != nullptr && m_list.GetSafeHwnd() != nullptr) {
+    for (int index = 0; index < dayList->GetCount(); ++index) {
+      m_list.InsertItem(index, u"");
+      FillRow(index, dayList->GetAt(index));
+    }
+  }
+  RecalcDayTotal();
+  UpdateTotalLabel();
+  InvalidateHeader();
+  AutoFitWhenWanted();
+}
+
+void CQelDevView::InsertRow(CJobLean* job, int index, BOOL ensureVisible) {
+  if (m_list.GetSafeHwnd() == nullptr) {
+    return;
+  }
+  if (index < 0 || index > RowCount()) {
+    index = RowCount();
+  }
+  const int row = m_list.InsertItem(index, u"");
+  if (row < 0) {
+    return;
+  }
+  FillRow(row, job);
+  if (ensureVisible) {
+    m_list.EnsureVisible(row, FALSE);
+  }
+}
+
+void CQelDevView::FillRow(int row, CJobLean* job) {
+  if (job == nullptr || row < 0 || row >= RowCount()) {
+    return;
+  }
+  const CDayRowTexts texts(*job, *m_settings);
+  for (int n = 0;; ++n) {
+    const CListColumn* column = m_columns->GetShownColumn(n);
+    if (column == nullptr) {
+      break;
+    }
+    m_list.SetItemText(row, n, texts.GetText(column->GetId()));
+  }
+  m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(job));
+  UpdateTotalLabel();
+}
+
+void CQelDevView::RecalcDayTotal() {
+  m_dayTotal = 0;
+  m_running = FALSE;
+  for (int row = 0; row < RowCount(); ++row) {
+    const CJobLean* job = RowJob(row);
+    if (job == nullptr || !CDayRowTexts::CountsInTotal(*job, m_settings->GetWorkTypes())) {
+      continue;
+    }
+    if (job->IsRunning()) {
+      m_running = TRUE;
+      m_runningStart = job->GetStart();
+    } else {
+      m_dayTotal += SecondsBetween(job->GetStart(), job->GetEnd());
+    }
+  }
+}
+
+LONGLONG CQelDevView::GetShownTotal() const {
+  return m_running ? m_dayTotal + SecondsBetween(m_runningStart, NowUtc()) : m_dayTotal;
+}
+
+void CQelDevView::UpdateTotalLabel() {
+  if (m_totalLine.GetSafeHwnd() == nullptr) {
+    return;
+  }
+  CString text;
+  text.LoadString(kIdsTotal);
+  text += kTotalSeparator;
+  text += CDayRowTexts::FormatDuration(GetShownTotal(), *m_settings);
+  m_totalLine.SetWindowText(text);
+}
+
+void CQelDevView::RefreshTotal() {
+  RecalcDayTotal();
+  UpdateTotalLabel();
+  AutoFitWhenWanted();
+}
+
+void CQelDevView::AutoFitWhenWanted() {
+  if (m_settings->GetAutoOptimizeColumnWidths()) {
+    FitWidthsIfPossible();
+  }
+}
+
+void CQelDevView::FitWidthsIfPossible() {
+  if (RowCount() > 0 && m_listReady) {
+    m_columns->AutoFitWidths(m_list, kFixedColumnWidth);
+  }
+}
+
+void CQelDevView::SaveColumnLayout() {
+  if (m_list.GetSafeHwnd() != nullptr) {
+    m_columns->SaveToRegistry(m_list, kColumnsKey, false);
+  }
+}
+
+void CQelDevView::UpdateFlagColumnTitles() {
+  for (int index = 0; index < 2; ++index) {
+    CString name;
+    m_settings->GetFlagName(name, index);
+    if (CListColumn* column = m_columns->FindById(index == 0 ? CDayRowTexts::kColFlag1 : CDayRowTexts::kColFlag2)) {
+      column->SetCaption(CStringLean(name.GetString()));
+    }
+  }
+}
+
+// --- Layout and painting ---
+
+int CQelDevView::StripHeight() const {
+  const QWidget* place = m_headerPlace.GetWidget();
+  const QFontMetrics metrics(place != nullptr ? place->font() : QFont());
+  return metrics.height() + 10;
+}
+
+CQelDevMainWnd* CQelDevView::GetMainFrame() const { return dynamic_cast<CQelDevMainWnd*>(GetParentFrame()); }
+
+int CQelDevView::BottomBarsHeight() const {
+  CQelDevMainWnd* frame = GetMainFrame();
+  return frame != nullptr ? frame->GetBottomBarStack().GetTotalHeight() : 0;
+}
+
+void CQelDevView::RepositionControls(int cx, int cy) {
+  if (m_list.GetSafeHwnd() == nullptr) {
+    return;
+  }
+  const int c = StripHeight();
+  const int b = BottomBarsHeight();
+  const int listHeight = std::max(0, cy - 2 * c - b);
+  m_list.MoveWindow(-1, c, cx + 2, listHeight);
+  if (m_headerPlace.GetSafeHwnd() != nullptr) {
+    m_headerPlace.MoveWindow(6, 3, std::max(0, cx - 12), c - 8);
+  }
+  if (m_totalLine.GetSafeHwnd() != nullptr) {
+    const QWidget* label = m_totalLine.GetWidget();
+    const int h = std::min(c, QFontMetrics(label->font()).height() + 2);
+    m_totalLine.MoveWindow(3, c + listHeight + (c - h) / 2, std::max(0, cx - 3), h);
+  }
+}
+
+void CQelDevView::InvalidateHeader() {
+  if (GetSafeHwnd() == nullptr) {
+    return;
+  }
+  RECT client{};
+  GetClientRect(&client);
+  const RECT header{0, 0, client.right, StripHeight()};
+  InvalidateRect(&header, TRUE);
+}
+
+void CQelDevView::OnPaint() {
+  CQelDevDoc* document = GetDocument();
+  QWidget* widget = GetWidget();
+  if (document == nullptr || widget == nullptr || m_headerPlace.GetSafeHwnd() == nullptr) {
+    return;
+  }
+  const CStringLean day = FormatDate(document->GetLocalDay(), true, static_cast<int>(m_settings->GetDateFormat()));
+  QPainter painter(widget);
+  // Made for this paint only.
+  const std::optional<QFont> font = CQelDevPropBase::CreatePageHeaderFont(&painter, TRUE, FALSE);
+  CQelDevPropBase::PaintPageHeader(this, &painter, &m_headerPlace, font ? &*font : nullptr, CString(day.GetBuffer()));
+}
+
+// --- Timer ---
+
+void CQelDevView::StartTimer(UINT intervalMs) {
+  m_timerId = SetTimer(kTimerId, intervalMs);
+  m_timerInterval = intervalMs;
+}
+
+void CQelDevView::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTimerId) {
+    if (m_timerInterval == kSlowTickMs) {
+      KillTimer(kTimerId);
+      StartTimer(kTickMs);
+    }
+    ++m_tickCount;
+    UpdateTotalLabel();
+    if (m_tickCount % kNavigationTicks == 0) {
+      if (CQelDevDoc* document = GetDocument()) {
+        document->UpdateDayNavigation();
+      }
+    }
+  }
+  CFormView::OnTimer(nIDEvent);
+}
+
+// --- Messages and hints ---
+
+LRESULT CQelDevView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgActivitiesChanged) {
+    const qel::MethodTrace trace("CQelDevView::WindowProc");
+    if (CQelDevDoc* document = GetDocument()) {
+      document->Reload(TRUE);
+    }
+    return 0;
+  }
+  if (message == kMsgReferenceDataChanged) {
+    const qel::MethodTrace trace("CQelDevView::WindowProc");
+    m_settings->ReloadTypes(GetDocument());
+    FillList();
+    return 0;
+  }
+  return CFormView::WindowProc(message, wParam, lParam);
+}
+
+void CQelDevView::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/) {
+  switch (lHint) {
+    case CQelDevDoc::kHintSystemSettingsChanged: {
+      RECT client{};
+      GetClientRect(&client);
+      RepositionControls(client.right - client.left, client.bottom - client.top);
+      break;
+    }
+    case CQelDevDoc::kHintFormatsChanged:
+      FillList();
+      UpdateTotalLabel();
+      StartTimer(kTickMs);
+      break;
+    case CQelDevDoc::kHintDayLoaded:
+      InvalidateHeader();
+      break;
+    case CQelDevDoc::kHintDayChangeSlow:
+      StartTimer(kSlowTickMs);
+      break;
+    case CQelDevDoc::kHintFlagNamesChanged:
+      UpdateFlagColumnTitles();
+      DeleteAllRows();
+      if (m_list.GetSafeHwnd() != nullptr) {
+        m_columns->FillHeader(m_list);
+      }
+      FillList();
+      SaveColumnLayout();
+      break;
+    case CQelDevDoc::kHintOptimizeColumns:
+      AutoFitWhenWanted();
+      break;
+    case CQelDevDoc::kHintDayChangeBegin:
+      if (m_list.GetSafeHwnd() != nullptr) {
+        m_list.SetRedraw(FALSE);
+        m_listReady = FALSE;
+      }
+      break;
+    case CQelDevDoc::kHintDayChangeEnd:
+      if (m_list.GetSafeHwnd() != nullptr) {
+        m_list.SetRedraw(TRUE);
+        m_listReady = TRUE;
+        AutoFitWhenWanted();
+        UpdateTotalLabel();
+      }
+      break;
+    case CQelDevDoc::kHintAdjustModeChanged:
+      UpdateAdjustModeButtons();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- The day list's notifications ---
+
+void CQelDevView::OnItemInserted(void* item, int index, CPtrListLean* list) {
+  if (!IsDayList(list)) {
+    return;
+  }
+  InsertRow(static_cast<CJobLean*>(item), index, !m_bulkUpdate);
+  if (!m_bulkUpdate) {
+    RefreshTotal();
+  }
+}
+
+void CQelDevView::OnItemReplaced(void* item, int index, CPtrListLean* list) {
+  if (!IsDayList(list)) {
+    return;
+  }
+  FillRow(index, static_cast<CJobLean*>(item));
+  if (!m_bulkUpdate) {
+    RefreshTotal();
+  }
+}
+
+void CQelDevView::OnItemRemoved(void* /*item*/, int index, CPtrListLean* list) {
+  if (!IsDayList(list)) {
+    return;
+  }
+  if (index >= 0 && index < RowCount()) {
+    m_list.DeleteItem(index);
+  }
+  if (!m_bulkUpdate) {
+    RefreshTotal();
+  }
+}
+
+void CQelDevView::OnAllRemoved(CPtrListLean* list) {
+  if (IsDayList(list)) {
+    DeleteAllRows();
+  }
+}
+
+void CQelDevView::OnBeginUpdate(int /*hint*/, CPtrListLean* list) {
+  if (IsDayList(list)) {
+    m_bulkUpdate = TRUE;
+  }
+}
+
+void CQelDevView::OnEndUpdate(int /*hint*/, CPtrListLean* list) {
+  if (!IsDayList(list)) {
+    return;
+  }
+  m_bulkUpdate = FALSE;
+  RefreshTotal();
+}
+
+void CQelDevView::OnItemChanged(void* item, int index, CPtrListLean* list) {
+  if (!IsDayList(list)) {
+    return;
+  }
+  FillRow(index, static_cast<CJobLean*>(item));
+  RefreshTotal();
+}
+
+void CQelDevView::OnTypeChanged(void* item, int /*index*/, CPtrListLean* list) {
+  int kind = 0;
+  if (list == m_settings->GetWorkTypes()) {
+    kind = CQelTypeLean::kKindWorkType;
+  } else if (list == m_settings->GetProjects()) {
+    kind = CQelTypeLean::kKindProject;
+  } else if (list == m_settings->GetPersons()) {
+    kind = CQelTypeLean::kKindPerson;
+  } else if (list == m_settings->GetCollaborationTypes()) {
+    kind = CQelTypeLean::kKindCollaborationType;
+  }
+  const auto* type = static_cast<const CQelTypeLean*>(item);
+  CJobListLean* dayList = DayList();
+  if (kind == 0 || type == nullptr || dayList == nullptr) {
+    return;
+  }
+  const CStringLean id = type->GetId();
+  for (int index = 0; index < dayList->GetCount() && index < RowCount(); ++index) {
+    CJobLean* job = dayList->GetAt(index);
+    if (job != nullptr && CDayRowTexts::RefersTo(*job, kind, id)) {
+      FillRow(index, job);
+    }
+  }
+  if (kind == CQelTypeLean::kKindWorkType) {
+    // Whether a type is billable decides what the total counts.
+    RecalcDayTotal();
+    UpdateTotalLabel();
+  }
+}
+
+// --- The list control's owner ---
+
+void CQelDevView::GetItemColors(int nRow, BOOL bSelected, COLORREF& crBackground, COLORREF& /*crText*/) {
+  const CJobLean* job = RowJob(nRow);
+  if (bSelected || job == nullptr) {
+    return;
+  }
+  COLORREF background = 0;
+  if (CDayRowTexts(*job, *m_settings).GetBackground(background)) {
+    crBackground = background;
+  }
+}
+
+void CQelDevView::OnChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/, CQelDevListCtrl* /*pListCtrl*/) {}
+
+BOOL CQelDevView::DrawCellText(int /*nRow*/, int /*nColumn*/, QPainter* /*pDC*/, const RECT& /*rcText*/,
+                               const CString& /*strText*/) {
+  return FALSE;
+}
+
+void CQelDevView::OnTapAndHold(int x, int y, int /*nRow*/) {
+  POINT point{x, y};
+  m_list.ClientToScreen(&point);
+  CMenu menu;
+  if (!menu.LoadMenu(kContextMenuId)) {
+    return;
+  }
+  if (CMenu* popup = menu.GetSubMenu(0)) {
+    CWnd* owner = GetParentFrame();
+    popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, owner != nullptr ? owner : this);
+  }
+}
+
+// --- Commands ---
+
+int CQelDevView::GetSelectedRow() const {
+  return m_list.GetSafeHwnd() != nullptr ? m_list.GetNextItem(-1, LVNI_SELECTED) : -1;
+}
+
+void CQelDevView::SelectRow(int row) {
+  if (row >= 0 && row < RowCount()) {
+    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.EnsureVisible(row, FALSE);
+  }
+}
+
+std::unique_ptr<CJob> CQelDevView::CopyOfRow(int row) const {
+  const CJobLean* job = RowJob(row);
+  return job != nullptr ? std::make_unique<CJob>(*job, false) : nullptr;
+}
+
+void CQelDevView::OnInsertActivity() {
+  CQelDevDoc* document = GetDocument();
+  const int row = GetSelectedRow();
+  if (document == nullptr || row < 0) {
+    return;
+  }
+  auto job = std::make_unique<CJob>(true);
+  job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
+  job->SetStart(NowUtc());
+  if (document->AddJob(job.release(), row, TRUE, TRUE, TRUE, TRUE)) {
+    SelectRow(row);
+  }
+}
+
+void CQelDevView::OnSplitActivity() {
+  CQelDevDoc* document = GetDocument();
+  const int row = GetSelectedRow();
+  const CJobLean* selected = RowJob(row);
+  if (document == nullptr || selected == nullptr || selected->IsRunning()) {
+    return;
+  }
+  auto job = std::make_unique<CJob>(true);
+  job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
+  if (document->SplitActivity(job.release(), row, TRUE)) {
+    SelectRow(row + 1);
+  }
+}
+
+void CQelDevView::OnResumeActivity() {
+  CQelDevDoc* document = GetDocument();
+  if (document == nullptr || !document->CanAddJob()) {
+    return;
+  }
+  int row = GetSelectedRow();
+  if (row < 0) {
+    row = RowCount() >= 2 ? RowCount() - 2 : 0;
+  }
+  if (RowJob(row) == nullptr) {
+    return;
+  }
+  if (row != RowCount() - 1 || document->IsNotToday()) {
+    ResumeRow(row);
+  } else {
+    ResumeLastRowOfToday(row);
+  }
+}
+
+// A copy under a new id, started now and appended to today (loaded first).
+void CQelDevView::ResumeRow(int row) {
+  CQelDevDoc* document = GetDocument();
+  auto copy = std::make_unique<CJob>(*RowJob(row), true);
+  copy->SetStart(NowUtc());
+  document->LoadDay(TodayLocal());
+  document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
+}
+
+void CQelDevView::ResumeLastRowOfToday(int row) {
+  CQelDevDoc* document = GetDocument();
+  const CJobLean* last = RowJob(row);
+  if (last->IsRunning()) {
+    return;
+  }
+  switch (m_settings->GetAdjustMode()) {
+    case CQelDevSettings::kAdjustPrevious: {
+      // The same activity runs again.
+      std::unique_ptr<CJob> copy = CopyOfRow(row);
+      copy->ClearEnd();
+      document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, TRUE);
+      break;
+    }
+    case CQelDevSettings::kAdjustNext: {
+      // The pause between the end and now becomes an activity of its own, then the copy follows.
+      auto copy = std::make_unique<CJob>(*last, true);
+      CJob pause(true);
+      pause.SetWorkTypeId(CStringLean(kResumeBreakWorkTypeId));
+      document->AddJob(&pause, -1, FALSE, TRUE, TRUE, TRUE);
+      document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
+      break;
+    }
+    case CQelDevSettings::kAdjustNone:
+      document->AddJob(new CJob(*last, true), -1, TRUE, TRUE, TRUE, TRUE);
+      break;
+    default:
+      break;
+  }
+}
+
+void CQelDevView::OnDeleteActivity() {
+  CQelDevDoc* document = GetDocument();
+  const CJobLean* job = RowJob(GetSelectedRow());
+  if (document != nullptr && job != nullptr) {
+    document->DeleteActivity(job, TRUE, TRUE, -1);
+  }
+}
+
+void CQelDevView::OnCopyActivity() {
+  if (std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow())) {
+    CopyJobToBuffer(*copy);
+  }
+}
+
+void CQelDevView::OnPasteActivity() {
+  CQelDevDoc* document = GetDocument();
+  if (document == nullptr || !document->CanAddJob() || !IsJobBufferFilled()) {
+    return;
+  }
+  std::unique_ptr<CJob> job = PasteJobFromBuffer();
+  if (job == nullptr) {
+    return;
+  }
+  job->SetStart(NowUtc());
+  document->AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE);
+}
+
+void CQelDevView::OnReplaceActivity() {
+  CQelDevDoc* document = GetDocument();
+  const CJobLean* selected = RowJob(GetSelectedRow());
+  if (document == nullptr || selected == nullptr || !IsJobBufferFilled()) {
+    return;
+  }
+  std::unique_ptr<CJob> job = PasteJobFromBuffer();
+  if (job == nullptr) {
+    return;
+  }
+  // It stands for the selected activity with the buffer's other values.
+  job->SetStart(selected->GetStart());
+  job->SetEnd(selected->GetEnd());
+  job->SetLocalDayAsFileTime(selected->GetLocalDay());
+  job->SetId(selected->GetId().GetBuffer());
+  const BOOL adjust = m_settings->GetAdjustMode() != CQelDevSettings::kAdjustNone;
+  document->ModifyJob(job.release(), TRUE, TRUE, TRUE, adjust);
+}
+
+void CQelDevView::OnUpdateEndTime() {
+  CQelDevDoc* document = GetDocument();
+  std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow());
+  const CJobLean* first = RowJob(0);
+  if (document == nullptr || copy == nullptr || first == nullptr) {
+    return;
+  }
+  const __time64_t firstStart = LocalStartSeconds(*first);
+  const __time64_t candidate = copy->IsRunning() ? copy->GetStartTime() : copy->GetEndTime();
+  const __time64_t now = _time64(nullptr);
+  __time64_t end = candidate;
+  if (IsSameDay(candidate, now)) {
+    end = std::max(candidate, now);
+  } else if (IsNextDay(candidate, now)) {
+    // Past midnight: the activity ends now only when the day itself began on the candidate's day.
+    end = IsSameDay(firstStart, candidate) ? now : candidate;
+  }
+  copy->SetEndTime(end);
+  document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, FALSE);
+}
+
+void CQelDevView::OnToggleFlag(UINT nID) {
+  CQelDevDoc* document = GetDocument();
+  std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow());
+  if (document == nullptr || copy == nullptr) {
+    return;
+  }
+  const int index = nID == kIdFlag1 ? 0 : 1;
+  copy->SetFlag(index, !copy->GetFlag(index));
+  document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, TRUE);
+}
+
+void CQelDevView::OnAdjustMode(UINT nID) {
+  m_settings->SetAdjustMode(static_cast<int>(nID - kIdAdjustPrevious));
+  UpdateAdjustModeButtons();
+}
+
+void CQelDevView::OnFitColumnWidths() { FitWidthsIfPossible(); }
+
+void CQelDevView::UpdateAdjustModeButtons() {
+  CQelDevMainWnd* frame = GetMainFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  const int mode = m_settings->GetAdjustMode();
+  for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
+    frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
+  }
+}
+
+// --- Update handlers ---
+
+void CQelDevView::OnUpdateInsertActivity(CCmdUI* pCmdUI) { OnUpdateOneRowSelected(pCmdUI); }
+
+void CQelDevView::OnUpdateOneRowSelected(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_list.GetSafeHwnd() != nullptr && m_list.GetSelectedCount() == 1);
+}
+
+void CQelDevView::OnUpdateRowSelected(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSelectedRow() >= 0); }
+
+void CQelDevView::OnUpdateSplitActivity(CCmdUI* pCmdUI) {
+  const CJobLean* job = RowJob(GetSelectedRow());
+  pCmdUI->Enable(job != nullptr && !job->IsRunning());
+}
+
+void CQelDevView::OnUpdateResumeActivity(CCmdUI* pCmdUI) {
+  const UINT selected = m_list.GetSafeHwnd() != nullptr ? m_list.GetSelectedCount() : 0;
+  CQelDevDoc* document = GetDocument();
+  const bool showsToday = document != nullptr && IsSameDayFileTime(document->GetLocalDay(), TodayLocal());
+  pCmdUI->Enable(selected == 1 || (selected == 0 && RowCount() > 0 && showsToday));
+}
+
+void CQelDevView::OnUpdatePasteActivity(CCmdUI* pCmdUI) { pCmdUI->Enable(IsJobBufferFilled()); }
+
+void CQelDevView::OnUpdateReplaceActivity(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(IsJobBufferFilled() && GetSelectedRow() >= 0);
+}
+
+void CQelDevView::OnUpdateUpdateEndTime(CCmdUI* pCmdUI) {
+  const int row = GetSelectedRow();
+  pCmdUI->Enable(row >= 0 && row == RowCount() - 1);
+}
+
+void CQelDevView::OnUpdateFlag(CCmdUI* pCmdUI) {
+  const int index = pCmdUI->m_nID == kIdFlag1 ? 0 : 1;
+  CString name;
+  m_settings->GetFlagName(name, index);
+  pCmdUI->SetText(name);
+  OnUpdateOneRowSelected(pCmdUI);
+  const CJobLean* job = RowJob(GetSelectedRow());
+  pCmdUI->SetCheck(job != nullptr && job->GetFlag(index) ? 1 : 0);
+}

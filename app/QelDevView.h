@@ -1,0 +1,209 @@
+#pragma once
+// The day view: the single view of the program's document. It shows the document's current day
+// as a report list, one row per activity in the day list's order, under a header strip that
+// names the day and above a total line. It follows the day list (rows inserted, refilled and
+// removed as the list reports), refills the rows that use a reference item when that item
+// changes, refreshes the total every second while an activity runs, and carries the commands
+// that act on the day's rows. Menu-bar, toolbar and context-menu commands reach it first.
+//
+// Every change to an activity is made on a copy and handed to the document, which records it for
+// undo; the rows then follow through the day list's notifications.
+
+#include <memory>
+
+#include "QelCommon/ListLeanObserver.h"
+#include "QelCommon/StringLean.h"
+#include "app/CommandSink.h"
+#include "app/ListCtrlOwner.h"
+#include "app/QelDevListCtrl.h"
+#include "framework/FormView.h"
+#include "wince/WinCETypes.h"
+
+class CJob;
+class CJobLean;
+class CJobListLean;
+class CListColumnArray;
+class CQelDevDoc;
+class CQelDevMainWnd;
+class CQelDevSettings;
+
+class CQelDevView : public CFormView, public CCommandSink, public CListLeanObserver, public CListCtrlOwner {
+ public:
+  // The view's dialog template and its controls.
+  static constexpr UINT kTemplateId = 101;
+  static constexpr UINT kIdList = 1000;
+  static constexpr UINT kIdTotalLine = 65044;
+  static constexpr UINT kIdHeaderPlace = 65045;
+
+  // Messages from other processes (posted here by the main frame).
+  static constexpr UINT kMsgActivitiesChanged = WM_USER + 102;
+  static constexpr UINT kMsgReferenceDataChanged = WM_USER + 103;
+
+  // The one timer.
+  static constexpr UINT_PTR kTimerId = 1;
+  static constexpr UINT kTickMs = 1000;
+  static constexpr UINT kSlowTickMs = 3000;
+  // Every this many ticks the day navigation is looked at again.
+  static constexpr UINT kNavigationTicks = 60;
+
+  // Commands of the view.
+  static constexpr UINT kIdInsertActivity = 32867;
+  static constexpr UINT kIdSplitActivity = 32874;
+  static constexpr UINT kIdResumeActivity = 32801;
+  static constexpr UINT kIdDeleteActivity = 32783;
+  static constexpr UINT kIdCopyActivity = 32868;
+  static constexpr UINT kIdPasteActivity = 32869;
+  static constexpr UINT kIdReplaceActivity = 32870;
+  static constexpr UINT kIdUpdateEndTime = 32793;
+  static constexpr UINT kIdProperties = 32794;
+  static constexpr UINT kIdFlag1 = 32858;
+  static constexpr UINT kIdFlag2 = 32859;
+  static constexpr UINT kIdAdjustPrevious = 1095;
+  static constexpr UINT kIdAdjustNext = 1096;
+  static constexpr UINT kIdAdjustNone = 1097;
+  static constexpr UINT kIdFitColumnWidths = 32802;
+
+  // The context menu: popup 0 ("DayViewList") of menu 134.
+  static constexpr UINT kContextMenuId = 134;
+
+  // Where the column layout lives, below HKEY_LOCAL_MACHINE.
+  static constexpr WCHAR kColumnsKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DayView\\ActivityList";
+  static constexpr int kColumnCount = 19;
+  // The width fitting gives fixed columns.
+  static constexpr int kFixedColumnWidth = 20;
+
+  // The settings must outlive the view. A window class name that is not empty is the class the
+  // view's window is created with (the application's).
+  explicit CQelDevView(CQelDevSettings* settings, const CString& windowClassName = CString());
+  ~CQelDevView() override;
+
+  CQelDevDoc* GetDocument() const;
+  CQelDevListCtrl& GetListCtrl() { return m_list; }
+  CListColumnArray& GetColumns() { return *m_columns; }
+  CQelDevSettings* GetSettings() const { return m_settings; }
+
+  // The command sink: hands the command to the document (refused without a document).
+  BOOL ExecuteCommand(std::unique_ptr<CCommand> command) override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Rows and totals.
+  void FillList();
+  // index -1 appends.
+  void InsertRow(CJobLean* job, int index, BOOL ensureVisible);
+  void FillRow(int row, CJobLean* job);
+  void RecalcDayTotal();
+  void UpdateTotalLabel();
+  void RepositionControls(int cx, int cy);
+  void InvalidateHeader();
+  void UpdateFlagColumnTitles();
+  // Checks the toolbar button of the settings' hour-adjustment mode and clears the other two.
+  void UpdateAdjustModeButtons();
+
+  // The finished activities' seconds that count (not the running one's).
+  LONGLONG GetDayTotal() const { return m_dayTotal; }
+  // The total the total line shows: the day total plus the running activity's seconds so far.
+  LONGLONG GetShownTotal() const;
+  BOOL IsListReady() const { return m_listReady; }
+  // The recorded timer interval (ms) and the ticks so far.
+  UINT GetTimerInterval() const { return m_timerInterval; }
+  UINT GetTimerTicks() const { return m_tickCount; }
+  // The first selected row, or -1.
+  int GetSelectedRow() const;
+
+  // Commands (menu bar, toolbar, context menu).
+  void OnInsertActivity();
+  void OnSplitActivity();
+  void OnResumeActivity();
+  void OnDeleteActivity();
+  void OnCopyActivity();
+  void OnPasteActivity();
+  void OnReplaceActivity();
+  void OnUpdateEndTime();
+  void OnToggleFlag(UINT nID);
+  void OnAdjustMode(UINT nID);
+  void OnFitColumnWidths();
+
+  void OnUpdateInsertActivity(CCmdUI* pCmdUI);
+  void OnUpdateSplitActivity(CCmdUI* pCmdUI);
+  void OnUpdateResumeActivity(CCmdUI* pCmdUI);
+  void OnUpdateRowSelected(CCmdUI* pCmdUI);
+  void OnUpdatePasteActivity(CCmdUI* pCmdUI);
+  void OnUpdateReplaceActivity(CCmdUI* pCmdUI);
+  void OnUpdateUpdateEndTime(CCmdUI* pCmdUI);
+  void OnUpdateOneRowSelected(CCmdUI* pCmdUI);
+  void OnUpdateFlag(CCmdUI* pCmdUI);
+
+  // The day list's notifications.
+  void OnItemInserted(void* item, int index, CPtrListLean* list) override;
+  void OnItemReplaced(void* item, int index, CPtrListLean* list) override;
+  void OnItemRemoved(void* item, int index, CPtrListLean* list) override;
+  void OnAllRemoved(CPtrListLean* list) override;
+  void OnBeginUpdate(int hint, CPtrListLean* list) override;
+  void OnEndUpdate(int hint, CPtrListLean* list) override;
+  void OnItemChanged(void* item, int index, CPtrListLean* list) override;
+  // A reference item of one of the four lists the rows show changed: the rows that refer to it
+  // are filled again.
+  void OnTypeChanged(void* item, int index, CPtrListLean* list);
+
+  // The list control's owner.
+  void GetItemColors(int nRow, BOOL bSelected, COLORREF& crBackground, COLORREF& crText) override;
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags, CQelDevListCtrl* pListCtrl) override;
+  BOOL DrawCellText(int nRow, int nColumn, QPainter* pDC, const RECT& rcText, const CString& strText) override;
+  // The context menu at the point, routed like the menu bar's commands.
+  void OnTapAndHold(int x, int y, int nRow) override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  void OnDestroy() override;
+  void OnPaint() override;
+  void OnTimer(UINT_PTR nIDEvent) override;
+
+ private:
+  class ReferenceObserver;
+
+  void RegisterCommands();
+  void BuildColumns();
+  CJobListLean* DayList() const;
+  bool IsDayList(const CPtrListLean* list) const;
+  CJobLean* RowJob(int row) const;
+  int RowCount() const;
+  void DeleteAllRows();
+  // RecalcDayTotal, UpdateTotalLabel and, when asked for, the width fitting.
+  void RefreshTotal();
+  void AutoFitWhenWanted();
+  void FitWidthsIfPossible();
+  void SaveColumnLayout();
+  void StartTimer(UINT intervalMs);
+  void SelectRow(int row);
+  // Height of the header strip (and of the strip that holds the total line).
+  int StripHeight() const;
+  int BottomBarsHeight() const;
+  // The program's main frame, or null while the view sits in another frame.
+  CQelDevMainWnd* GetMainFrame() const;
+  // A copy of the row's activity (same id), or null without one.
+  std::unique_ptr<CJob> CopyOfRow(int row) const;
+  void ResumeRow(int row);
+  void ResumeLastRowOfToday(int row);
+
+  CWnd m_totalLine;
+  CWnd m_headerPlace;
+  CQelDevListCtrl m_list;
+  BOOL m_bulkUpdate = FALSE;
+  BOOL m_listReady = TRUE;
+  std::unique_ptr<CListColumnArray> m_columns;
+  BOOL m_running = FALSE;
+  FILETIME m_runningStart{};
+  LONGLONG m_dayTotal = 0;
+  UINT_PTR m_timerId = 0;
+  UINT m_tickCount = 0;
+  UINT m_timerInterval = kTickMs;
+  CQelDevSettings* m_settings;
+  CString m_windowClassName;
+  std::unique_ptr<ReferenceObserver> m_referenceObserver;
+  BOOL m_observingDayList = FALSE;
+};

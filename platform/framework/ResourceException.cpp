@@ -1,0 +1,3 @@
+#include "framework/ResourceException.h"
+
+void AfxThrowResourceException() { throw CResourceException(); }

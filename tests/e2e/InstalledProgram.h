@@ -1,0 +1,55 @@
+#pragma once
+// The built program installed for one test: a fresh device (data folder) and an installation
+// folder of its own inside it, holding copies of the program and its logging library, so that
+// the program's log file and single-instance mutex belong to this test alone. The device's
+// registry records that folder as the installation folder.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/TempDataFolder.h"
+
+namespace qel::test {
+
+class InstalledProgram {
+ public:
+  // Copies the program under each file name given (the first is "QelDev").
+  explicit InstalledProgram(const QStringList& programNames = {QStringLiteral("QelDev")});
+
+  // Starts the installed program of that name, offscreen.
+  std::unique_ptr<QProcess> Start(const QString& programName = QStringLiteral("QelDev")) const;
+  // Until the window of the class "QelDev" answers on this device, at most the time given.
+  bool WaitForMainWindow(int timeoutMs = 20000) const;
+  // Runs tools/qeldev-post with the word; its exit status (-1 when it did not end).
+  int Post(const QString& word) const;
+
+  // Logging for the module "QelDev": start and stop lines, verbose lines and method entry and
+  // exit, so that the log shows what the program did.
+  void LogEverything() const;
+  QByteArray ReadLog() const;
+  // Until the log satisfies the test, at most the time given; whether it did.
+  bool WaitForLog(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 10000) const;
+  std::filesystem::path LogFile() const;
+  std::filesystem::path InstallFolder() const { return installFolder_; }
+  // The name the running program's main window is published under for a later start of the
+  // same program file: its path.
+  std::u16string InstanceName(const QString& programName) const;
+
+ private:
+  TempDataFolder device_;
+  std::filesystem::path installFolder_;
+};
+
+// Sends SIGTERM and waits for the end; the exit code, or -1000 when it did not end in time.
+int CloseAndWait(QProcess& process, int timeoutMs = 20000);
+// The number of lines of the text that contain the part.
+int CountLines(const QByteArray& text, const QByteArray& part);
+
+}  // namespace qel::test
