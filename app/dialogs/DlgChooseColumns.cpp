@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/ListColumnArray.h"
-#include "app/dialogs/ChooserLayout.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "framework/DataExchange.h"
 #include "ui_DlgChooseColumns.h"
@@ -11,39 +10,22 @@
 namespace {
 
 constexpr UINT kHeaderTitle = 65033;  // "Choix des colonnes"
-constexpr UINT kColumnCaption = 65034;  // "Colonnes"
 constexpr int kSpin = 1038;
-constexpr int kList = 1035;
-constexpr int kHeaderStatic = 1039;
 
 }  // namespace
 
 CDlgChooseColumns::CDlgChooseColumns(CListColumnArray* columns, CQelDevSettings* settings, CWnd* parent)
-    : CQelDevDlgBase(IDD, nullptr, settings, parent), m_pColumns(columns) {
+    : CDlgChooserBase(IDD, kHeaderTitle, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, settings, parent),
+      m_pColumns(columns) {
   qel::RegisterDialogTemplate<Ui::DlgChooseColumns>(IDD);
-  m_strHeaderTitle.LoadString(kHeaderTitle);
   OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM lParam) {
     return lParam != 0 ? OnNotify(*reinterpret_cast<const NMHDR*>(lParam)) : 0;
   });
 }
 
 void CDlgChooseColumns::DoDataExchange(CDataExchange* pDX) {
-  CQelDevDlgBase::DoDataExchange(pDX);
+  CDlgChooserBase::DoDataExchange(pDX);
   DDX_Control(pDX, kSpin, m_spin);
-  DDX_Control(pDX, kList, m_list);
-  DDX_Control(pDX, kHeaderStatic, m_headerStatic);
-}
-
-BOOL CDlgChooseColumns::OnInitDialog() {
-  CQelDevDlgBase::OnInitDialog();
-  SetHeaderStatic(&m_headerStatic);
-  qel::PrepareChooserList(m_list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, kColumnCaption);
-  FillList();
-  qel::FitChooserColumn(m_list);
-  RECT client{};
-  GetClientRect(&client);
-  ResizeControls(client.right - client.left, client.bottom - client.top);
-  return TRUE;
 }
 
 void CDlgChooseColumns::FillList() {
@@ -90,7 +72,7 @@ void CDlgChooseColumns::MoveSelectedRow(int delta) {
 
 void CDlgChooseColumns::OnOK() {
   if (m_pColumns == nullptr || m_pColumns->GetSize() == 0) {
-    CQelDevDlgBase::OnOK();
+    CDlgChooserBase::OnOK();
     return;
   }
   // The slots of the columns the list offers, in the set's order; fixed columns keep theirs.
@@ -109,9 +91,5 @@ void CDlgChooseColumns::OnOK() {
       m_pColumns->SetAt(offeredSlots[static_cast<size_t>(row)], column);
     }
   }
-  CQelDevDlgBase::OnOK();
-}
-
-void CDlgChooseColumns::ResizeControls(int cx, int cy) {
-  qel::LayoutChooser(*this, m_list, &m_spin, cx, cy);
+  CDlgChooserBase::OnOK();
 }

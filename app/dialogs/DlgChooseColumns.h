@@ -5,36 +5,30 @@
 // columns are not offered and keep their places in the set. The caller rebuilds its list and
 // saves the set.
 
-#include "app/QelDevDlgBase.h"
-#include "app/QelDevListCtrl.h"
+#include "app/dialogs/DlgChooserBase.h"
 #include "framework/SpinButtonCtrl.h"
 
 class CListColumnArray;
 class CQelDevSettings;
 
-class CDlgChooseColumns : public CQelDevDlgBase {
+class CDlgChooseColumns : public CDlgChooserBase {
  public:
   static constexpr UINT IDD = 144;
 
   // The set stays the caller's.
   CDlgChooseColumns(CListColumnArray* columns, CQelDevSettings* settings, CWnd* parent);
 
-  // The list and the spin button follow the dialog's size.
-  void ResizeControls(int cx, int cy) override;
-
  protected:
-  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  void FillList() override;
+  CWnd* SpinButton() override { return &m_spin; }
   void OnOK() override;
 
  private:
-  void FillList();
   LRESULT OnNotify(const NMHDR& header);
   // delta < 0 moves the selected row up, delta > 0 down; the ends stay where they are.
   void MoveSelectedRow(int delta);
 
   CSpinButtonCtrl m_spin;
-  CQelDevListCtrl m_list;
-  CWnd m_headerStatic;
   CListColumnArray* m_pColumns;
 };

@@ -3,18 +3,12 @@
 #include "QelCommon/QelUtilLean.h"
 #include "app/ToolbarBitmaps.h"
 #include "app/ToolbarButtonArray.h"
-#include "app/dialogs/ChooserLayout.h"
 #include "app/dialogs/DialogTemplate.h"
-#include "framework/DataExchange.h"
 #include "ui_DlgCustomizeToolbar.h"
 
 namespace {
 
 constexpr UINT kHeaderTitle = 107;      // "Personnaliser la barre d'outils"
-constexpr UINT kColumnCaption = 65034;  // "Colonnes"
-constexpr int kList = 1035;
-constexpr int kHeaderStatic = 1039;
-
 constexpr UINT kToolbarBitmap = 2060;
 constexpr UINT kToolbarBitmapHighDpi = 2064;
 constexpr int kImageSize = 16;
@@ -23,31 +17,13 @@ constexpr int kImageSizeHighDpi = 32;
 }  // namespace
 
 CDlgCustomizeToolbar::CDlgCustomizeToolbar(CToolbarButtonArray* buttons, CQelDevSettings* settings, CWnd* parent)
-    : CQelDevDlgBase(IDD, nullptr, settings, parent), m_pButtons(buttons) {
+    : CDlgChooserBase(IDD, kHeaderTitle, LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                      settings, parent),
+      m_pButtons(buttons) {
   qel::RegisterDialogTemplate<Ui::DlgCustomizeToolbar>(IDD);
-  m_strHeaderTitle.LoadString(kHeaderTitle);
 }
 
-void CDlgCustomizeToolbar::DoDataExchange(CDataExchange* pDX) {
-  CQelDevDlgBase::DoDataExchange(pDX);
-  DDX_Control(pDX, kList, m_list);
-  DDX_Control(pDX, kHeaderStatic, m_headerStatic);
-}
-
-BOOL CDlgCustomizeToolbar::OnInitDialog() {
-  CQelDevDlgBase::OnInitDialog();
-  SetHeaderStatic(&m_headerStatic);
-  LoadImages();
-  qel::PrepareChooserList(m_list, LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, kColumnCaption);
-  FillList();
-  qel::FitChooserColumn(m_list);
-  RECT client{};
-  GetClientRect(&client);
-  ResizeControls(client.right - client.left, client.bottom - client.top);
-  return TRUE;
-}
-
-void CDlgCustomizeToolbar::LoadImages() {
+void CDlgCustomizeToolbar::PrepareList() {
   const bool highDpi = IsHighDpi();
   m_list.SetImageList(qel::ToolbarBitmaps::Load(highDpi ? kToolbarBitmapHighDpi : kToolbarBitmap), LVSIL_SMALL,
                       highDpi ? kImageSizeHighDpi : kImageSize);
@@ -80,7 +56,5 @@ void CDlgCustomizeToolbar::OnOK() {
       }
     }
   }
-  CQelDevDlgBase::OnOK();
+  CDlgChooserBase::OnOK();
 }
-
-void CDlgCustomizeToolbar::ResizeControls(int cx, int cy) { qel::LayoutChooser(*this, m_list, nullptr, cx, cy); }

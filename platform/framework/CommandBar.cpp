@@ -276,35 +276,21 @@ BOOL CCommandBar::SetState(UINT nID, UINT nState) {
   return TRUE;
 }
 
-BOOL CCommandBar::EnableButton(UINT nID, BOOL bEnable) {
+BOOL CCommandBar::SetStateFlag(UINT nID, BYTE flag, bool on) {
   const int state = GetState(nID);
   if (state < 0) {
     return FALSE;
   }
   BYTE next = static_cast<BYTE>(state);
-  SetFlag(next, TBSTATE_ENABLED, bEnable != FALSE);
+  SetFlag(next, flag, on);
   return SetState(nID, next);
 }
 
-BOOL CCommandBar::CheckButton(UINT nID, BOOL bCheck) {
-  const int state = GetState(nID);
-  if (state < 0) {
-    return FALSE;
-  }
-  BYTE next = static_cast<BYTE>(state);
-  SetFlag(next, TBSTATE_CHECKED, bCheck != FALSE);
-  return SetState(nID, next);
-}
+BOOL CCommandBar::EnableButton(UINT nID, BOOL bEnable) { return SetStateFlag(nID, TBSTATE_ENABLED, bEnable != FALSE); }
 
-BOOL CCommandBar::HideButton(UINT nID, BOOL bHide) {
-  const int state = GetState(nID);
-  if (state < 0) {
-    return FALSE;
-  }
-  BYTE next = static_cast<BYTE>(state);
-  SetFlag(next, TBSTATE_HIDDEN, bHide != FALSE);
-  return SetState(nID, next);
-}
+BOOL CCommandBar::CheckButton(UINT nID, BOOL bCheck) { return SetStateFlag(nID, TBSTATE_CHECKED, bCheck != FALSE); }
+
+BOOL CCommandBar::HideButton(UINT nID, BOOL bHide) { return SetStateFlag(nID, TBSTATE_HIDDEN, bHide != FALSE); }
 
 BOOL CCommandBar::IsButtonEnabled(UINT nID) const {
   const Button* button = Find(nID);

@@ -97,6 +97,8 @@ class CCommandBar : public CWnd {
   void RefreshIcons();
   const Button* Find(UINT nID) const;
   Button* Find(UINT nID);
+  // Sets or clears one TBSTATE_* flag of the button through SetState; FALSE without the button.
+  BOOL SetStateFlag(UINT nID, BYTE flag, bool on);
   void OnClicked(QAction* action);
   void RemoveMenuBar();
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

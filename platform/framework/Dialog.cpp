@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
+#include "framework/ModalLoop.h"
 #include "framework/RoutedDialog.h"
 #include "framework/WinApp.h"
 #include "framework/WindowResources.h"
@@ -50,15 +51,7 @@ INT_PTR CDialog::DoModal() {
     return -1;
   }
   RouteControlCommands(GetWidget());
-  QDialog* dialog = GetDialog();
-  dialog->setWindowModality(Qt::ApplicationModal);
-  SendMessage(WM_INITDIALOG);
-  if (!m_bEnded && GetDialog() != nullptr) {
-    const int result = dialog->exec();
-    if (!m_bEnded) {
-      m_nModalResult = result;
-    }
-  }
+  qel::RunModalLoop(*this, m_bEnded, m_nModalResult);
   const INT_PTR result = m_nModalResult;
   DestroyWindow();
   return result;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "framework/CommonControls.h"
+#include "framework/MouseMessage.h"
 #include "framework/ListCtrl.h"
 #include "framework/ListModel.h"
 
@@ -41,23 +42,6 @@ class ListView::RowDelegate : public QStyledItemDelegate {
 };
 
 namespace {
-
-WPARAM KeysOf(const QMouseEvent* event) {
-  WPARAM keys = 0;
-  if (event->buttons() & Qt::LeftButton) {
-    keys |= MK_LBUTTON;
-  }
-  if (event->buttons() & Qt::RightButton) {
-    keys |= MK_RBUTTON;
-  }
-  if (event->modifiers() & Qt::ShiftModifier) {
-    keys |= MK_SHIFT;
-  }
-  if (event->modifiers() & Qt::ControlModifier) {
-    keys |= MK_CONTROL;
-  }
-  return keys;
-}
 
 std::set<int> RowsOf(const QItemSelection& selection) {
   std::set<int> rows;
@@ -215,9 +199,7 @@ bool ListView::SendMouse(UINT message, const QMouseEvent* event) {
     return false;
   }
   const QPoint client = event->position().toPoint() + ViewportOffset();
-  list->SendMessage(message, KeysOf(event),
-                    MAKELPARAM(static_cast<WORD>(static_cast<short>(client.x())),
-                               static_cast<WORD>(static_cast<short>(client.y()))));
+  list->SendMessage(message, MouseKeysOf(event), MousePointParam(client));
   return true;
 }
 

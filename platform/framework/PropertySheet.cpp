@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "framework/ModalLoop.h"
 #include "framework/PropertyPage.h"
 #include "framework/RoutedDialog.h"
 #include "framework/WinApp.h"
@@ -136,15 +137,7 @@ INT_PTR CPropertySheet::DoModal() {
   }
   RouteControlCommands(GetWidget());
   QObject::connect(m_tabs, &QTabWidget::currentChanged, m_tabs, [this](int nPage) { OnTabChanged(nPage); });
-  QDialog* dialog = GetDialog();
-  dialog->setWindowModality(Qt::ApplicationModal);
-  SendMessage(WM_INITDIALOG);
-  if (!m_bEnded && GetDialog() != nullptr) {
-    const int result = dialog->exec();
-    if (!m_bEnded) {
-      m_nModalResult = result;
-    }
-  }
+  qel::RunModalLoop(*this, m_bEnded, m_nModalResult);
   const INT_PTR result = m_nModalResult;
   DestroyWindow();  // the sheet hears WM_DESTROY while its active page is still known
   m_nActive = -1;

@@ -24,13 +24,7 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
   QWidget* parent = pParentWnd != nullptr ? pParentWnd->GetWidget() : nullptr;
   auto* view = new qel::TreeView(parent);  // owned by this wrapper, then by its parent widget
   view->SetTreeStyle(dwStyle & 0xFFFF);
-  CREATESTRUCT cs;
-  cs.lpszClass = u"SysTreeView32";
-  cs.style = static_cast<LONG>(dwStyle);
-  cs.x = rect.left;
-  cs.y = rect.top;
-  cs.cx = rect.right - rect.left;
-  cs.cy = rect.bottom - rect.top;
+  CREATESTRUCT cs = qel::CreateStructAt(u"SysTreeView32", dwStyle, rect);
   return CreateFromWidget(view, cs, pParentWnd, nID);
 }
 

@@ -5,30 +5,10 @@
 #include <QPointer>
 
 #include "framework/CommonControls.h"
+#include "framework/MouseMessage.h"
 #include "framework/TreeCtrl.h"
 
 namespace qel {
-
-namespace {
-
-WPARAM KeysOf(const QMouseEvent* event) {
-  WPARAM keys = 0;
-  if (event->buttons() & Qt::LeftButton) {
-    keys |= MK_LBUTTON;
-  }
-  if (event->buttons() & Qt::RightButton) {
-    keys |= MK_RBUTTON;
-  }
-  if (event->modifiers() & Qt::ShiftModifier) {
-    keys |= MK_SHIFT;
-  }
-  if (event->modifiers() & Qt::ControlModifier) {
-    keys |= MK_CONTROL;
-  }
-  return keys;
-}
-
-}  // namespace
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
@@ -66,9 +46,7 @@ bool TreeView::Dispatch(UINT message, QMouseEvent* event) {
   const QPoint client = event->position().toPoint() + ViewportOffset();
   const QPointer<TreeView> alive(this);
   m_pendingMouse = event;
-  tree->SendMessage(message, KeysOf(event),
-                    MAKELPARAM(static_cast<WORD>(static_cast<short>(client.x())),
-                               static_cast<WORD>(static_cast<short>(client.y()))));
+  tree->SendMessage(message, MouseKeysOf(event), MousePointParam(client));
   if (alive != nullptr) {
     m_pendingMouse = nullptr;
   }

@@ -148,16 +148,21 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
   return TRUE;
 }
 
-BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID) {
+CREATESTRUCT qel::CreateStructAt(LPCWSTR className, DWORD style, const RECT& rect) {
   CREATESTRUCT cs;
-  cs.lpszClass = lpszClassName;
-  cs.lpszName = lpszWindowName;
-  cs.style = static_cast<LONG>(dwStyle);
+  cs.lpszClass = className;
+  cs.style = static_cast<LONG>(style);
   cs.x = rect.left;
   cs.y = rect.top;
   cs.cx = rect.right - rect.left;
   cs.cy = rect.bottom - rect.top;
+  return cs;
+}
+
+BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID) {
+  CREATESTRUCT cs = qel::CreateStructAt(lpszClassName, dwStyle, rect);
+  cs.lpszName = lpszWindowName;
   QWidget* parent = pParentWnd != nullptr ? pParentWnd->GetWidget() : nullptr;
   return CreateFromWidget(new QWidget(parent), cs, pParentWnd, nID);
 }

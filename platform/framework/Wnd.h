@@ -36,6 +36,13 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+namespace qel {
+
+// The creation parameters of a window of class className placed at rect.
+CREATESTRUCT CreateStructAt(LPCWSTR className, DWORD style, const RECT& rect);
+
+}  // namespace qel
+
 class CWnd : public CCmdTarget {
  public:
   CWnd();

@@ -13,24 +13,6 @@ namespace {
 constexpr size_t kMaxTextUnits = CEDB_MAXPROPDATASIZE / sizeof(WCHAR) - 1;
 constexpr size_t kMaxBlobBytes = CEDB_MAXPROPDATASIZE;
 
-// The size of a fixed-size value; 0 for a text or blob (a length and its data).
-size_t FixedSize(WORD type) {
-  switch (type) {
-    case CEVT_I2:
-    case CEVT_UI2:
-      return 2;
-    case CEVT_I4:
-    case CEVT_UI4:
-    case CEVT_BOOL:
-      return 4;
-    case CEVT_R8:
-    case CEVT_FILETIME:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 void AppendLittle16(std::string& out, std::uint16_t value) {
   out += static_cast<char>(value & 0xFF);
   out += static_cast<char>(value >> 8);
@@ -79,7 +61,7 @@ std::string EncodeBlob(const CEBLOB& blob) {
 
 // The stored size of the value at the front of `bytes`, 0 when it does not fit or is too long.
 size_t StoredValueSize(WORD type, std::string_view bytes) {
-  if (const size_t fixed = FixedSize(type)) {
+  if (const size_t fixed = FixedValueSize(type)) {
     return bytes.size() >= fixed ? fixed : 0;
   }
   if (bytes.size() < 4) {
@@ -156,8 +138,25 @@ char16_t TextUnit(std::string_view value, size_t index) {
   return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
 }
 
+size_t FixedValueSize(WORD type) {
+  switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+      return 2;
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+      return 4;
+    case CEVT_R8:
+    case CEVT_FILETIME:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 bool IsStorableType(WORD type) {
-  return FixedSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
+  return FixedValueSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
 }
 
 std::string EncodeValue(const CEPROPVAL& value) {

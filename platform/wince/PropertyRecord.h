@@ -25,6 +25,10 @@ struct EncodedProperty {
   std::string value;
 };
 
+// The size of a fixed-size value, stored or in a sort key; 0 for a text or blob (a length and
+// its data).
+size_t FixedValueSize(WORD type);
+
 // The types a property may have: 16- and 32-bit integers, BOOL, double, FILETIME, text, blob.
 bool IsStorableType(WORD type);
 

@@ -93,20 +93,6 @@ void AppendComponent(std::string& key, WORD type, DWORD flags, std::string_view 
   }
 }
 
-size_t FixedKeySize(WORD type) {
-  switch (type) {
-    case CEVT_I2:
-    case CEVT_UI2:
-      return 2;
-    case CEVT_I4:
-    case CEVT_UI4:
-    case CEVT_BOOL:
-      return 4;
-    default:
-      return 8;
-  }
-}
-
 }  // namespace
 
 bool IsSortableType(WORD type) { return IsStorableType(type) && type != CEVT_BLOB; }
@@ -157,7 +143,7 @@ size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, i
     }
     const WORD type = TypeFromPropID(order.rgPropID[i]);
     if (type != CEVT_LPWSTR) {
-      position += FixedKeySize(type);
+      position += FixedValueSize(type);
       continue;
     }
     const char end = (order.rgdwFlags[i] & CEDB_SORT_DESCENDING) ? static_cast<char>(0xFF) : 0;

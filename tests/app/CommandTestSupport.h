@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the command tests: a command sink with an undo history that behaves as the
-// document's, local times on the test day, and a child process holding a named mutex.
+// document's, local times on the test day (support/LocalFileTimes.h), and a child process holding a named mutex.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include "app/CommandHistory.h"
 #include "app/CommandSink.h"
+#include "support/LocalFileTimes.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 #include "wince/WinCETypes.h"
@@ -48,49 +49,6 @@ class TestCommandSink : public CCommandSink {
 
   CCommandHistory history{200};
 };
-
-// A local wall-clock time as the UTC FILETIME an activity stores.
-inline FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute = 0,
-                          WORD second = 0) {
-  SYSTEMTIME local{};
-  local.wYear = year;
-  local.wMonth = month;
-  local.wDay = day;
-  local.wHour = hour;
-  local.wMinute = minute;
-  local.wSecond = second;
-  FILETIME localFileTime{};
-  FILETIME utc{};
-  SystemTimeToFileTime(&local, &localFileTime);
-  LocalFileTimeToFileTime(&localFileTime, &utc);
-  return utc;
-}
-
-// Local midnight of the day written as a FILETIME without conversion: an activity's day.
-inline FILETIME LocalDay(WORD year, WORD month, WORD day) {
-  SYSTEMTIME midnight{};
-  midnight.wYear = year;
-  midnight.wMonth = month;
-  midnight.wDay = day;
-  FILETIME day_{};
-  SystemTimeToFileTime(&midnight, &day_);
-  return day_;
-}
-
-// "HH:MM:SS" of a UTC FILETIME in local time; "running" for 0.
-inline std::string LocalClock(const FILETIME& utc) {
-  if (utc.dwLowDateTime == 0 && utc.dwHighDateTime == 0) {
-    return "running";
-  }
-  FILETIME local{};
-  SYSTEMTIME time{};
-  FileTimeToLocalFileTime(&utc, &local);
-  FileTimeToSystemTime(&local, &time);
-  char text[32];
-  snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d", time.wMonth, time.wDay, time.wHour,
-           time.wMinute, time.wSecond);
-  return text;
-}
 
 // A forked child that takes the named mutex and keeps it until it is ended.
 class MutexHoldingChild {

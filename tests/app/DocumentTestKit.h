@@ -20,14 +20,13 @@
 #include "QelCommon/JobListLean.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "framework/core/DocumentView.h"
+#include "support/LocalFileTimes.h"
 #include "wince/WinCETypes.h"
 
 namespace document_test {
 
-// A local wall-clock time as the UTC FILETIME an activity stores.
-FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute = 0, WORD second = 0);
-// Local midnight written as a FILETIME without conversion: an activity's local day.
-FILETIME LocalDay(WORD year, WORD month, WORD day);
+using qel::test::LocalDay;
+using qel::test::LocalTime;
 
 // One stored or listed activity, as the tests compare them.
 struct Row {
@@ -53,11 +52,9 @@ inline std::string Narrow(LPCWSTR text) {
   return text != nullptr ? QString::fromUtf16(text).toStdString() : std::string();
 }
 
-std::string LocalClockText(const FILETIME& utc);
-
 inline Row RowOf(const CJobLean& job) {
-  return Row{Narrow(job.GetTitle().GetBuffer()), LocalClockText(job.GetStart()),
-             LocalClockText(job.GetEnd())};
+  return Row{Narrow(job.GetTitle().GetBuffer()), qel::test::LocalClock(job.GetStart()),
+             qel::test::LocalClock(job.GetEnd())};
 }
 
 inline std::vector<Row> RowsOf(const CJobListLean& list) {

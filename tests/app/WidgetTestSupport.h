@@ -3,15 +3,14 @@
 // window for controls, and a real event loop that runs until a condition holds.
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 #include "GuiTestApplication.h"
 #include "framework/Wnd.h"
+#include "support/EventLoopWait.h"
 
 namespace qel::test {
 
@@ -21,37 +20,10 @@ inline QApplication& WidgetApplication() {
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// Runs a real event loop until done() holds or the time is up; answers done().
-inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
-  if (done()) {
-    return true;
-  }
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) {
-      loop.quit();
-    }
-  });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-  poll.start();
-  loop.exec();
-  return done();
-}
-
 // Polls the event loop until the next modal window is shown, then runs action on it once.
 inline void WhenModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer(&WidgetApplication());  // owned by the application until it fires
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
+  WidgetApplication();
+  WhenShown([] { return QApplication::activeModalWidget(); }, std::move(action));
 }
 
 // A shown, active top-level window whose wrapper is the parent of the controls under test.

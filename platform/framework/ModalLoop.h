@@ -1,0 +1,14 @@
+#pragma once
+// The modal run that dialogs and property sheets share once their window is created.
+
+class CWnd;
+
+namespace qel {
+
+// Makes the window's QDialog application-modal, sends it WM_INITDIALOG and, unless it was
+// ended meanwhile (ended) or is gone, runs its modal loop. The loop's result goes to
+// modalResult only when nothing ended the window through its own EndDialog (which set
+// modalResult itself).
+void RunModalLoop(CWnd& window, const bool& ended, int& modalResult);
+
+}  // namespace qel

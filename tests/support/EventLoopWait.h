@@ -1,0 +1,50 @@
+#pragma once
+// Waiting in a real event loop, for the window tests of the framework and of the application:
+// until a condition holds, or until a widget is shown to act on it once. Header only: the
+// programs that include it link Qt Widgets, the shared test library does not.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace qel::test {
+
+// Runs a real event loop, which waits (and so goes idle) between events, until done()
+// holds or the time is up; answers done().
+inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
+  if (done()) {
+    return true;
+  }
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      loop.quit();
+    }
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  poll.start();
+  loop.exec();
+  return done();
+}
+
+// Polls the event loop until find() yields a widget, then runs action on it once. The poll
+// belongs to the application, which must exist, until it fires.
+inline void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(QCoreApplication::instance());  // owned by the application until it fires
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, find = std::move(find), action = std::move(action)] {
+    if (QWidget* widget = find()) {
+      timer->stop();
+      timer->deleteLater();
+      action(widget);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace qel::test

@@ -1,0 +1,20 @@
+#pragma once
+// Local wall-clock times as the FILETIMEs the activities store, and back as text, for the
+// tests of commands and of the document.
+
+#include <string>
+
+#include "wince/WinCETypes.h"
+
+namespace qel::test {
+
+// A local wall-clock time as the UTC FILETIME an activity stores.
+FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute = 0, WORD second = 0);
+
+// Local midnight of the day written as a FILETIME without conversion: an activity's day.
+FILETIME LocalDay(WORD year, WORD month, WORD day);
+
+// "MM-DD HH:MM:SS" of a UTC FILETIME in local time; "running" for 0.
+std::string LocalClock(const FILETIME& utc);
+
+}  // namespace qel::test
