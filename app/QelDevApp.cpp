@@ -9,10 +9,7 @@
 #include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
 #include "app/ResourceDefinitions.h"
-#if __has_include("app/dialogs/DlgAbout.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgAbout.h"
-#define QEL_HAVE_DLGABOUT 1
-#endif
 #include "framework/IconResources.h"
 #include "framework/ResourceException.h"
 #include "framework/WindowClass.h"
@@ -88,10 +85,8 @@ BOOL CQelDevApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
 
-#ifdef QEL_HAVE_DLGABOUT
   CDlgAbout about(settings, TRUE);
   about.DoModal();
-#endif
   return TRUE;
 }
 
@@ -103,10 +98,8 @@ int CQelDevApp::ExitInstance() {
 }
 
 void CQelDevApp::OnAppAbout() {
-#ifdef QEL_HAVE_DLGABOUT
   CDlgAbout about(m_settings.get(), FALSE);
   about.DoModal();
-#endif
 }
 
 BOOL CQelDevApp::RegisterWindowClass(LPCWSTR className) {

@@ -1,5 +1,6 @@
 #include "app/QelDevMainWnd.h"
 
+#include <QPalette>
 #include <QToolBar>
 
 #include <vector>
@@ -11,26 +12,11 @@
 #include "app/QelDevSettings.h"
 #include "app/ToolbarBitmaps.h"
 #include "app/ToolbarButtonArray.h"
-#if __has_include("app/dialogs/DlgAbout.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgAbout.h"
-#define QEL_HAVE_DLGABOUT 1
-#endif
-#if __has_include("app/dialogs/DlgCustomizeToolbar.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgCustomizeToolbar.h"
-#define QEL_HAVE_DLGCUSTOMIZETOOLBAR 1
-#endif
-#if __has_include("app/dialogs/DlgDateFormat.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgDateFormat.h"
-#define QEL_HAVE_DLGDATEFORMAT 1
-#endif
-#if __has_include("app/dialogs/DlgDurationFormat.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgDurationFormat.h"
-#define QEL_HAVE_DLGDURATIONFORMAT 1
-#endif
-#if __has_include("app/dialogs/DlgTimeFormat.h")  // TEMPORARY until dialogs land
 #include "app/dialogs/DlgTimeFormat.h"
-#define QEL_HAVE_DLGTIMEFORMAT 1
-#endif
 #include "framework/CommandBar.h"
 #include "framework/PublishedWindow.h"
 #include "framework/View.h"
@@ -63,6 +49,17 @@ constexpr COLORREF kNormalMaskColor = 0xC0C0C0;
 constexpr COLORREF kDarkMaskColor = 0;
 
 CString LoadText(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
+
+// The dark images are light drawings: the device drew such a bar in its dark caption colour.
+// Here the bar is painted dark itself, so they stand out whatever the desktop's colours.
+void PaintDark(QToolBar* toolbar) {
+  static const QColor kDarkBar(0x30, 0x30, 0x30);
+  QPalette palette = toolbar->palette();
+  palette.setColor(QPalette::Window, kDarkBar);
+  palette.setColor(QPalette::Button, kDarkBar);
+  toolbar->setPalette(palette);
+  toolbar->setAutoFillBackground(true);
+}
 
 }  // namespace
 
@@ -146,6 +143,9 @@ void CQelDevMainWnd::RebuildToolbar(BOOL refresh) {
   const int mode = m_settings != nullptr ? m_settings->GetAdjustMode() : CQelDevSettings::kAdjustPrevious;
   CheckToolbarButton(kIdAdjustPrevious + static_cast<UINT>(mode), TRUE);
 
+  if (UseDarkToolbarStyle()) {
+    PaintDark(m_toolbar->GetToolBar());
+  }
   m_toolbar->SetImageList(qel::ToolbarBitmaps::Load(m_bitmaps.normalBitmap));
   m_toolbar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_bitmaps.disabledBitmap));
   std::vector<CString> labels;
@@ -156,14 +156,10 @@ void CQelDevMainWnd::RebuildToolbar(BOOL refresh) {
 
   m_bottomBars.AddBar(m_toolbar.get(), m_bitmaps.imageSize);
   m_buttons->ApplyToCommandBar(m_toolbar.get());
-#ifdef QEL_HAVE_DLGABOUT
   if (refresh) {
     CDlgAbout about(m_settings, TRUE);
     about.DoModal();
   }
-#else
-  (void)refresh;
-#endif
 }
 
 void CQelDevMainWnd::CheckToolbarButton(UINT commandId, BOOL checked) {
@@ -241,7 +237,6 @@ void CQelDevMainWnd::NotifyView(UINT message) {
   }
 }
 
-#ifdef QEL_HAVE_DLGDATEFORMAT
 void CQelDevMainWnd::OnDateFormat() {
   if (m_settings == nullptr) {
     return;
@@ -286,17 +281,10 @@ void CQelDevMainWnd::OnDurationFormat() {
   }
 }
 
-#else
-void CQelDevMainWnd::OnDateFormat() {}
-void CQelDevMainWnd::OnTimeFormat() {}
-void CQelDevMainWnd::OnDurationFormat() {}
-#endif
-
 void CQelDevMainWnd::OnHelpTopics() {
   MessageBoxW(m_hWnd, LoadText(kIdHelpText), LoadText(kIdProductName), MB_OK | MB_ICONINFORMATION);
 }
 
-#ifdef QEL_HAVE_DLGCUSTOMIZETOOLBAR
 void CQelDevMainWnd::OnCustomizeToolbar() {
   CDlgCustomizeToolbar dialog(m_buttons.get(), m_settings, this);
   if (dialog.DoModal() != IDOK) {
@@ -305,6 +293,3 @@ void CQelDevMainWnd::OnCustomizeToolbar() {
   m_buttons->ApplyToCommandBar(m_toolbar.get());
   m_buttons->SaveVisibility(m_toolbarKey.GetBuffer());
 }
-#else
-void CQelDevMainWnd::OnCustomizeToolbar() {}
-#endif

@@ -60,7 +60,12 @@ bool PublishedWindow::Publish(QWidget* window, std::u16string_view name) {
     delete it->second;  // a destroyed window whose widget has not gone yet
   }
   auto* publication = new PublishedWindow(window, path);  // owned by the window
-  if (!publication->Listen(path)) {
+  bool listening = publication->Listen(path);
+  if (!listening && WindowDirectory::Folder(false).empty()) {
+    // Another process's last window removed the folder meanwhile: it is made again, once.
+    listening = !WindowDirectory::SocketPath(name).isEmpty() && publication->Listen(path);
+  }
+  if (!listening) {
     delete publication;
     return false;
   }
@@ -105,7 +110,10 @@ PublishedWindow::~PublishedWindow() {
   if (const auto it = publications.find(key_); it != publications.end() && it->second == this) {
     publications.erase(it);
   }
-  server_.close();  // removes the socket file
+  if (server_.isListening()) {
+    server_.close();  // removes the socket file
+    WindowDirectory::RemoveIfEmpty(key_);
+  }
 }
 
 bool PublishedWindow::StillPublishing() const {
@@ -129,6 +137,7 @@ void PublishedWindow::OnNewConnection() {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!PeerIsThisUser(socket)) {
       socket->abort();
+      socket->deleteLater();
       continue;
     }
     QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
@@ -143,6 +152,7 @@ void PublishedWindow::OnReadyRead(QLocalSocket* socket) {
     const std::optional<WindowRequest> request = WindowRequest::Decode(socket->read(WindowRequest::kSize));
     if (!request) {
       socket->abort();  // not one of ours: nothing more from it is read
+      socket->deleteLater();
       return;
     }
     const char answer = Handle(request->kind, request->message);

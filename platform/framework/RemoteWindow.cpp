@@ -63,7 +63,7 @@ bool Connect(QLocalSocket& socket, const QString& path) {
 }  // namespace
 
 HWND RemoteWindow::Find(std::u16string_view name) {
-  const QString path = WindowDirectory::SocketPath(name);
+  const QString path = WindowDirectory::SocketPath(name, false);
   if (path.isEmpty()) {
     return nullptr;
   }

@@ -34,8 +34,8 @@ bool IsPlainName(const QString& name) {
 }
 
 // The folder must be a real folder (no link) of this user that no one else may enter.
-bool MakePrivate(const std::filesystem::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+bool MakePrivate(const std::filesystem::path& folder, bool create) {
+  if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return false;
   }
   struct stat info {};
@@ -57,7 +57,7 @@ const QString& RuntimeFolder() {
 
 }  // namespace
 
-std::filesystem::path WindowDirectory::Folder() {
+std::filesystem::path WindowDirectory::Folder(bool create) {
   const QString& runtime = RuntimeFolder();
   if (runtime.isEmpty()) {
     return {};
@@ -69,7 +69,7 @@ std::filesystem::path WindowDirectory::Folder() {
   }
   const QString name = QStringLiteral("quellorax-") + ShortHash(QByteArray::fromStdString(device.string()));
   std::filesystem::path folder = std::filesystem::path(runtime.toStdString()) / name.toStdString();
-  return MakePrivate(folder) ? folder : std::filesystem::path();
+  return MakePrivate(folder, create) ? folder : std::filesystem::path();
 }
 
 QString WindowDirectory::SocketName(std::u16string_view name) {
@@ -80,8 +80,8 @@ QString WindowDirectory::SocketName(std::u16string_view name) {
   return u'#' + ShortHash(text.toUtf8());
 }
 
-QString WindowDirectory::SocketPath(std::u16string_view name) {
-  const std::filesystem::path folder = Folder();
+QString WindowDirectory::SocketPath(std::u16string_view name, bool create) {
+  const std::filesystem::path folder = Folder(create);
   if (folder.empty()) {
     return {};
   }
@@ -90,6 +90,11 @@ QString WindowDirectory::SocketPath(std::u16string_view name) {
     return {};
   }
   return QString::fromStdString(path);
+}
+
+void WindowDirectory::RemoveIfEmpty(const QString& socketPath) {
+  const std::filesystem::path folder = std::filesystem::path(socketPath.toStdString()).parent_path();
+  ::rmdir(folder.c_str());  // fails, as it should, while another window is published there
 }
 
 }  // namespace qel

@@ -17,12 +17,16 @@ class WindowDirectory {
  public:
   WindowDirectory() = delete;
 
-  // The folder, created when missing. Empty when it cannot be used: it is not a folder of
-  // this user, its mode cannot be made 0700, or the runtime folder is missing.
-  static std::filesystem::path Folder();
+  // The folder, created when missing and asked to. Empty when it cannot be used: it is not
+  // a folder of this user, its mode cannot be made 0700, the runtime folder is missing, or
+  // it does not exist and is not to be created.
+  static std::filesystem::path Folder(bool create = true);
   // The socket path of the window published under that name; empty when the folder cannot
-  // be used or the path would not fit a local socket address.
-  static QString SocketPath(std::u16string_view name);
+  // be used (or, without create, does not exist) or the path would not fit a local socket
+  // address. A search for windows does not create the folder; publishing one does.
+  static QString SocketPath(std::u16string_view name, bool create = true);
+  // Removes the folder when no window is published in it any more.
+  static void RemoveIfEmpty(const QString& socketPath);
   // The socket's file name for a window name: the lower-cased name when it is made of
   // letters, digits, '.', '_' and '-' only (and short), else '#' and a hash of it.
   static QString SocketName(std::u16string_view name);

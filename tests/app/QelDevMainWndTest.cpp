@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "DialogTestSupport.h"
 #include "DocumentTestKit.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/QelTypeListLean.h"
@@ -30,6 +32,8 @@
 #include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
 #include "framework/CommandBar.h"
+#include "framework/ListCtrl.h"
+#include "framework/ListView.h"
 #include "framework/RemoteWindow.h"
 #include "framework/WindowClass.h"
 #include "framework/WindowFunctions.h"
@@ -43,8 +47,11 @@ namespace {
 using document_test::LocalDay;
 using document_test::LocalTime;
 using document_test::Store;
+using qel::test::ClickControl;
+using qel::test::FindControl;
 using qel::test::MakeSystemTime;
 using qel::test::RunLoopUntil;
+using qel::test::WhenModal;
 
 constexpr FILETIME kRunning{};
 
@@ -225,6 +232,32 @@ TEST_F(MainWindowTest, TheToolbarShowsTheDefaultButtonsWithTheirStatesAndTheAdju
   EXPECT_FALSE(ButtonEnabled(CQelDevDoc::kIdRedo));
 }
 
+TEST_F(MainWindowTest, TheMenuBarsPopupShowsTheCommandStatesWhenItOpens) {
+  ASSERT_TRUE(Start());
+  frame_->SendMessage(WM_COMMAND, CQelDevDoc::kIdNewActivity);
+  QMenuBar* bar = Window()->menuBar();
+  QAction* menu = bar->actions().front();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+  ASSERT_TRUE(RunLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  const auto stateOf = [menu](UINT id) -> std::string {
+    for (QAction* action : menu->menu()->actions()) {
+      const QList<QAction*> inner = action->menu() != nullptr ? action->menu()->actions() : QList<QAction*>{action};
+      for (QAction* item : inner) {
+        if (!item->isSeparator() && item->data().toUInt() == id) {
+          return item->isEnabled() ? "enabled" : "greyed";
+        }
+      }
+    }
+    return "missing";
+  };
+  EXPECT_EQ(stateOf(CQelDevDoc::kIdUndo), "enabled");
+  EXPECT_EQ(stateOf(CQelDevDoc::kIdRedo), "greyed");
+  EXPECT_EQ(stateOf(ID_APP_EXIT), "enabled");
+  EXPECT_EQ(stateOf(CQelDevMainWnd::kIdHelpTopics), "enabled");
+  EXPECT_EQ(stateOf(CQelDevMainWnd::kIdCustomizeToolbar), "enabled");
+  QApplication::activePopupWidget()->close();
+}
+
 TEST_F(MainWindowTest, TheRebuiltToolbarChecksTheButtonOfTheHourAdjustmentMode) {
   ASSERT_TRUE(Start());
   const UINT buttons[] = {CQelDevMainWnd::kIdAdjustPrevious, CQelDevMainWnd::kIdAdjustNext,
@@ -307,6 +340,122 @@ TEST_F(MainWindowTest, AnotherInstancesWindowStopsTheStartUpWithAlreadyRunning) 
   EXPECT_EQ(app_->GetSettings(), nullptr) << "the exit deletes the settings again";
   app_.reset();
   runningWindow.DestroyWindow();
+}
+
+// --- Commands of the main window ---
+
+TEST_F(MainWindowTest, FormatCommandsStoreTheChosenCodeInTheSettings) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    const char* name;
+    UINT command;
+    int click;
+    std::function<DWORD(const CQelDevSettings&)> stored;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"date: short date", CQelDevMainWnd::kIdDateFormat, 1044, &CQelDevSettings::GetDateFormat, 0},
+      {"time: the system's format", CQelDevMainWnd::kIdTimeFormat, 1045, &CQelDevSettings::GetTimeFormat, 1},
+      {"duration: with seconds", CQelDevMainWnd::kIdDurationFormat, 1048, &CQelDevSettings::GetDurationFormat, 590},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhenModal([&](QWidget* window) {
+      ClickControl(window, c.click);
+      ClickControl(window, IDOK);
+    });
+    frame_->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(c.stored(*app_->GetSettings()), c.expected);
+    EXPECT_EQ(c.stored(CQelDevSettings()), c.expected) << "written at once";
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Quellorax"));
+  }
+}
+
+TEST_F(MainWindowTest, TheToolbarChooserShowsTheTickedButtonsAndStoresTheirVisibility) {
+  ASSERT_TRUE(Start());
+  WhenModal([](QWidget* window) {
+    auto* view = FindControl<qel::ListView>(window, 1035);
+    auto* list = view != nullptr ? dynamic_cast<CListCtrl*>(CWnd::FromWidget(view)) : nullptr;
+    ASSERT_NE(list, nullptr);
+    list->SetCheck(6, TRUE);   // "Copier" on
+    list->SetCheck(0, FALSE);  // "Nouvelle activité favorite" off
+    ClickControl(window, IDOK);
+  });
+  frame_->SendMessage(WM_COMMAND, CQelDevMainWnd::kIdCustomizeToolbar);
+
+  const std::vector<UINT> shown{0, 32777, 32778, 32779, 0, 32868, 32783, 0, 32780, 32781, 0, 32801, 32794};
+  EXPECT_EQ(ShownEntries(), shown);
+  CRegistryKey visibility(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\QelDev\\DayViewToolbar\\Visibility", false, true);
+  ASSERT_TRUE(visibility.IsOpen());
+  EXPECT_EQ(visibility.ReadDword(u"32868", 7), 1u);
+  EXPECT_EQ(visibility.ReadDword(u"32788", 7), 0u);
+  EXPECT_EQ(visibility.ReadDword(u"32869", 7), 0u);
+
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownEntries(), shown) << "the next start shows the stored choice";
+}
+
+TEST_F(MainWindowTest, TheAboutCommandRunsTheAboutBoxUntilTheUserClosesIt) {
+  ASSERT_TRUE(Start());
+  QString caption;
+  WhenModal([&](QWidget* window) {
+    caption = window->windowTitle();
+    ClickControl(window, IDOK);
+  });
+  frame_->SendMessage(WM_COMMAND, CQelDevApp::kIdAppAbout);
+  EXPECT_EQ(caption, QStringLiteral("À propos de Quellorax"));
+}
+
+// --- A day on screen ---
+
+TEST_F(MainWindowTest, ScreenshotsOfADayWithARunningANonBillableAndAnUnknownTypeActivity) {
+  StoreWorkType(u"CE-1-2-3-4", u"Pause", false);
+  StoreWorkType(u"CE-5-6-7-8", u"Développement", true);
+  CRegistryKey columns(HKEY_LOCAL_MACHINE, CQelDevView::kColumnsKey, true, false);
+  columns.WriteString(u"ActiveColumns", u"Col00;Col01;Col02;Col03;Col10");
+  const auto withType = [this](const std::string& id, LPCWSTR type) {
+    store_->Change(Today(), id, [type](CJobLean& job) { job.SetWorkTypeId(CStringLean(type)); });
+  };
+  withType(store_->Add(u"Courrier", Today(), At(7, 45), At(8, 30)), u"CE-5-6-7-8");
+  withType(store_->Add(u"Revue de code", Today(), At(8, 30), At(9, 10)), u"CE-5-6-7-8");
+  withType(store_->Add(u"Pause café", Today(), At(9, 10), At(9, 25)), u"CE-1-2-3-4");
+  withType(store_->Add(u"Réunion client", Today(), At(9, 25), At(9, 45)), u"12");
+  withType(store_->Add(u"Correctifs", Today(), At(9, 45), kRunning), u"CE-5-6-7-8");
+
+  struct Case {
+    DWORD useDarkToolbar;  // 1 always, 2 never
+    const char* file;
+  };
+  for (const Case& c : {Case{2, "MainWindow.png"}, Case{1, "MainWindow-dark-toolbar.png"}}) {
+    SCOPED_TRACE(c.file);
+    CRegistryKey settings(HKEY_LOCAL_MACHINE, CQelDevSettings::kSettingsKey, true, false);
+    settings.WriteDword(u"UseDarkToolbar", c.useDarkToolbar);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(ListedRows(), 5);
+    view_->GetListCtrl().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    view_->SendMessage(WM_TIMER, CQelDevView::kTimerId);
+    frame_->OnIdleUpdateCmdUI();
+    QApplication::processEvents();
+
+    const QString total = FindControl<QLabel>(view_->GetWidget(), CQelDevView::kIdTotalLine)->text();
+    EXPECT_EQ(total, QStringLiteral("Total: 2:00")) << "the pause does not count; the running one does, to 10:00";
+    EXPECT_TRUE(Toolbar()->IsButtonEnabled(32794)) << "properties of the selected row";
+    const QPixmap shot = Window()->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(qel::test::ScreenshotFolder() + QLatin1Char('/') + QString::fromLatin1(c.file)));
+    Stop();
+  }
+}
+
+TEST_F(MainWindowTest, TheLastErrorIsShownWithTheSystemsText) {
+  CQelDevApp app;
+  SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+  app.ShowLastErrorBox();
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, u"La classe existe déjà.\r\n");
+  EXPECT_EQ(boxes_.Calls()[0].caption, u"");
+  EXPECT_EQ(boxes_.Calls()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 // --- Messages from other processes ---

@@ -247,9 +247,26 @@ TEST(WindowDirectory, IsPrivateToTheUserAndSeparateForEachDevice) {
     EXPECT_EQ(info.st_uid, ::geteuid());
     firstPath = qel::WindowDirectory::SocketPath(u"QelDev");
     EXPECT_TRUE(firstPath.endsWith(u"/qeldev"));
+    qel::WindowDirectory::RemoveIfEmpty(firstPath);
   }
   qel::test::TempDataFolder otherDevice;
   EXPECT_NE(qel::WindowDirectory::SocketPath(u"QelDev"), firstPath);
+}
+
+TEST_F(WindowClassTest, TheFolderIsMadeByTheFirstWindowOnlyAndGoesWithTheLast) {
+  EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr);
+  EXPECT_TRUE(qel::WindowDirectory::Folder(false).empty()) << "a search makes no folder";
+  Window first;
+  ASSERT_TRUE(first.CreateTopLevel(kClass));
+  const std::filesystem::path folder = qel::WindowDirectory::Folder(false);
+  ASSERT_FALSE(folder.empty());
+  Window second;
+  ASSERT_TRUE(second.CreateTopLevel(u"QelOtherClass"));
+  ASSERT_TRUE(qel::PublishedWindow::Publish(second.GetWidget(), u"QelOtherClass"));
+  first.DestroyWindow();
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "another window is still published there";
+  second.DestroyWindow();
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST(WindowDirectory, NamesThatAreNoPlainFileNamesAreHashed) {
