@@ -42,8 +42,10 @@ void CStringArrayLean::Reserve(Storage* storage, int needed) {
   if (needed <= storage->room) {
     return;
   }
-  const int room = std::max(needed, std::min(std::max(storage->room * 2, kFirstRoom), storage->capacity));
-  auto* elements = static_cast<CStringLean*>(::operator new(static_cast<size_t>(room) * sizeof(CStringLean)));
+  const int doubled = std::min(std::max(storage->room * 2, kFirstRoom), storage->capacity);
+  const int room = std::max(needed, doubled);
+  void* memory = ::operator new(static_cast<size_t>(room) * sizeof(CStringLean));
+  auto* elements = static_cast<CStringLean*>(memory);
   // Copies share the texts: moving the elements costs a count increment and decrement each.
   std::uninitialized_copy_n(storage->elements, storage->count, elements);
   std::destroy_n(storage->elements, storage->count);
