@@ -57,9 +57,11 @@ CJobLean::CJobLean(bool makeNew) : persons_(kPersonsCapacity, 0) {
     QEL_LOG_SITE("CJobLean::CJobLean", kLogVerbose).Write(u"Job id = '%s'", LogText(id_));
   }
   lastModified_ = NowUtc();
-  workTypeId_ = CStringLean(u"");
-  projectId_ = CStringLean(u"");
-  collaborationTypeId_ = CStringLean(u"");
+  // The three ids share one empty text until one of them is set.
+  const CStringLean empty(u"");
+  workTypeId_ = empty;
+  projectId_ = empty;
+  collaborationTypeId_ = empty;
   // Two readings of the clock: a new record has ended, it is not running.
   start_ = NowUtc();
   end_ = NowUtc();
@@ -266,9 +268,12 @@ void CJobLean::SetLocalDayAsFileTime(const FILETIME& localDay) {
     return;
   }
   localDay_ = localDay;
-  QEL_LOG_SITE("CJobLean::SetLocalDayAsFileTime", kLogProgress)
-      .Write(u"Local day = %s %s", FormatDate(localDay_, true, kDateStyleShort).GetBuffer(),
-             FormatTime(localDay_, true, false, kTimeDefaultFlags).GetBuffer());
+  // Formatting costs more than the rest of a record's reading: only for a line that is written.
+  if (qel::IsLogWriteBound()) {
+    QEL_LOG_SITE("CJobLean::SetLocalDayAsFileTime", kLogProgress)
+        .Write(u"Local day = %s %s", FormatDate(localDay_, true, kDateStyleShort).GetBuffer(),
+               FormatTime(localDay_, true, false, kTimeDefaultFlags).GetBuffer());
+  }
   StampChange();
 }
 

@@ -3,12 +3,17 @@
 #include "QelCommon/QelUtilLean.h"
 #include "wince/Modules.h"
 
+namespace qel::detail {
+
+constinit LogEntryPoints boundLogEntryPoints{};
+
+}  // namespace qel::detail
+
 namespace {
 
-constexpr WCHAR kLogLibraryName[] = u"QelDevLog.dll";
+constinit qel::LogEntryPoints& entryPoints = qel::detail::boundLogEntryPoints;
 
-// Filled once at start-up and read without locking afterwards.
-qel::LogEntryPoints entryPoints{};
+constexpr WCHAR kLogLibraryName[] = u"QelDevLog.dll";
 
 template <typename Proc>
 Proc Bind(HMODULE module, LPCWSTR name) {
@@ -39,8 +44,6 @@ void LogLeave(const char* method) {
 }
 
 namespace qel {
-
-const LogEntryPoints& BoundLogEntryPoints() { return entryPoints; }
 
 void LoadLogLibraryFile(LPCWSTR libraryPath, LPCWSTR moduleName, LPCWSTR logFilePath) {
   if (entryPoints.module) {

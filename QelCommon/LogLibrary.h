@@ -57,7 +57,17 @@ struct LogEntryPoints {
   QelLogGetWriteToFileProc getWriteToFile;
 };
 
-const LogEntryPoints& BoundLogEntryPoints();
+namespace detail {
+// Filled once at start-up and read without locking afterwards.
+extern LogEntryPoints boundLogEntryPoints;
+}  // namespace detail
+
+inline const LogEntryPoints& BoundLogEntryPoints() { return detail::boundLogEntryPoints; }
+
+// True while the library's QelLogWrite is bound: one test of a null entry. A log statement whose
+// arguments cost something to make (dates and times formatted only for the log line) asks this
+// first and makes them only when the line can be written.
+inline bool IsLogWriteBound() { return detail::boundLogEntryPoints.write != nullptr; }
 
 // LoadLogLibrary's work once the library's path is known (a full device path; the platform loads
 // code from the installation folder only).

@@ -1,16 +1,30 @@
 #include "QelCommon/StringArrayLean.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Room for string objects is first made for this many, then doubled, never beyond the capacity.
+constexpr int kFirstRoom = 4;
+
+// The element read for an index outside the array: never written, so it is shared by every
+// array (and thread) without counting.
+constinit const CStringLean outsideElement;
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Storage
 
 CStringArrayLean::Storage* CStringArrayLean::NewStorage(int capacity, int count) {
   capacity = std::max(capacity, 0);
-  auto* storage = new Storage{capacity, (count >= 0 && count <= capacity) ? count : 0,
-                              new CStringLean*[static_cast<size_t>(capacity)], 1};
-  for (int i = 0; i < capacity; ++i) {
-    storage->slotArray[i] = new CStringLean();
+  count = (count >= 0 && count <= capacity) ? count : 0;
+  auto* storage = new Storage{capacity, 0, nullptr, 0, 1};
+  Reserve(storage, count);
+  for (; storage->count < count; ++storage->count) {
+    new (&storage->elements[storage->count]) CStringLean();
   }
   return storage;
 }
@@ -19,21 +33,35 @@ void CStringArrayLean::Release(Storage* storage) {
   if (--storage->refs > 0) {
     return;
   }
-  for (int i = 0; i < storage->capacity; ++i) {
-    delete storage->slotArray[i];
-  }
-  delete[] storage->slotArray;
+  std::destroy_n(storage->elements, storage->count);
+  ::operator delete(storage->elements);
   delete storage;
+}
+
+void CStringArrayLean::Reserve(Storage* storage, int needed) {
+  if (needed <= storage->room) {
+    return;
+  }
+  const int doubled = std::min(std::max(storage->room * 2, kFirstRoom), storage->capacity);
+  const int room = std::max(needed, doubled);
+  void* memory = ::operator new(static_cast<size_t>(room) * sizeof(CStringLean));
+  auto* elements = static_cast<CStringLean*>(memory);
+  // Copies share the texts: moving the elements costs a count increment and decrement each.
+  std::uninitialized_copy_n(storage->elements, storage->count, elements);
+  std::destroy_n(storage->elements, storage->count);
+  ::operator delete(storage->elements);
+  storage->elements = elements;
+  storage->room = room;
 }
 
 void CStringArrayLean::OwnStorage() {
   if (storage_->refs <= 1) {
     return;
   }
-  Storage* own = NewStorage(storage_->capacity, storage_->count);
-  for (int i = 0; i < storage_->count; ++i) {
-    *own->slotArray[i] = *storage_->slotArray[i];
-  }
+  auto* own = new Storage{storage_->capacity, 0, nullptr, 0, 1};
+  Reserve(own, storage_->count);
+  std::uninitialized_copy_n(storage_->elements, storage_->count, own->elements);
+  own->count = storage_->count;
   --storage_->refs;
   storage_ = own;
 }
@@ -43,15 +71,7 @@ void CStringArrayLean::GrowWhenFull() {
     return;
   }
   // An array built without room still takes its first element.
-  const int capacity = storage_->capacity > 0 ? storage_->capacity * 2 : 1;
-  auto** slotArray = new CStringLean*[static_cast<size_t>(capacity)];
-  std::copy(storage_->slotArray, storage_->slotArray + storage_->capacity, slotArray);
-  for (int i = storage_->capacity; i < capacity; ++i) {
-    slotArray[i] = new CStringLean();
-  }
-  delete[] storage_->slotArray;
-  storage_->slotArray = slotArray;
-  storage_->capacity = capacity;
+  storage_->capacity = storage_->capacity > 0 ? storage_->capacity * 2 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,16 +110,15 @@ int CStringArrayLean::GetCapacity() const {
 }
 
 const CStringLean& CStringArrayLean::GetAt(int index) const {
-  static const CStringLean outside;
   if (index < 0 || index >= storage_->count) {
-    return outside;
+    return outsideElement;
   }
-  return *storage_->slotArray[index];
+  return storage_->elements[index];
 }
 
 int CStringArrayLean::IndexOf(const CStringLean& string) const {
   for (int i = 0; i < storage_->count; ++i) {
-    if (*storage_->slotArray[i] == string) {
+    if (storage_->elements[i] == string) {
       return i;
     }
   }
@@ -122,12 +141,14 @@ bool CStringArrayLean::IsSameSet(const CStringArrayLean& other) const {
 // Changing
 
 int CStringArrayLean::Add(const CStringLean& string, int tag) {
+  // The string may be one of this array's elements, which making room moves.
+  const CStringLean added(string);
   OwnStorage();
   GrowWhenFull();
   const int index = storage_->count;
-  CStringLean& slot = *storage_->slotArray[index];
-  slot = string;
-  slot.SetTag(tag);
+  Reserve(storage_, index + 1);
+  CStringLean* slot = new (&storage_->elements[index]) CStringLean(added);
+  slot->SetTag(tag);
   ++storage_->count;
   return index;
 }
@@ -137,7 +158,7 @@ void CStringArrayLean::SetAt(int index, const CStringLean& string) {
     return;
   }
   OwnStorage();
-  *storage_->slotArray[index] = string;
+  storage_->elements[index] = string;
 }
 
 void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
@@ -148,11 +169,15 @@ void CStringArrayLean::InsertAt(int index, const CStringLean& string) {
   const CStringLean inserted(string);
   OwnStorage();
   GrowWhenFull();
-  for (int i = storage_->count; i > index; --i) {
-    *storage_->slotArray[i] = *storage_->slotArray[i - 1];
-  }
-  *storage_->slotArray[index] = inserted;
+  const int count = storage_->count;
+  Reserve(storage_, count + 1);
+  CStringLean* elements = storage_->elements;
+  new (&elements[count]) CStringLean();
   ++storage_->count;
+  for (int i = count; i > index; --i) {
+    elements[i] = elements[i - 1];
+  }
+  elements[index] = inserted;
 }
 
 void CStringArrayLean::RemoveAt(int index) {
@@ -160,20 +185,28 @@ void CStringArrayLean::RemoveAt(int index) {
     return;
   }
   OwnStorage();
-  CStringLean** slotArray = storage_->slotArray;
-  delete slotArray[index];
-  std::copy(slotArray + index + 1, slotArray + storage_->count, slotArray + index);
-  --storage_->count;
-  slotArray[storage_->count] = new CStringLean();
+  CStringLean* elements = storage_->elements;
+  const int last = storage_->count - 1;
+  for (int i = index; i < last; ++i) {
+    elements[i] = elements[i + 1];
+  }
+  elements[last].~CStringLean();
+  storage_->count = last;
 }
 
 void CStringArrayLean::RemoveAll() {
   if (storage_->count == 0) {
     return;
   }
-  OwnStorage();
+  if (storage_->refs > 1) {
+    // Nothing of the shared elements stays: a new empty storage of the same capacity will do.
+    const int capacity = storage_->capacity;
+    --storage_->refs;
+    storage_ = NewStorage(capacity, 0);
+    return;
+  }
   while (storage_->count > 0) {
-    storage_->slotArray[--storage_->count]->SetNull();
+    storage_->elements[--storage_->count].~CStringLean();
   }
 }
 
@@ -198,25 +231,25 @@ void CStringArrayLean::MergeSort(CStringArrayLean& merged, int first, int last) 
   MergeSort(merged, first, middle);
   MergeSort(merged, middle + 1, last);
 
-  CStringLean** slotArray = storage_->slotArray;
+  CStringLean* elements = storage_->elements;
   int left = first;
   int right = middle + 1;
   int out = first;
   while (left <= middle && right <= last) {
     // The left element goes first when both compare equal: equal elements keep their order.
-    if (slotArray[left]->Compare(*slotArray[right], true) <= 0) {
-      merged.SetAt(out++, *slotArray[left++]);
+    if (elements[left].Compare(elements[right], true) <= 0) {
+      merged.SetAt(out++, elements[left++]);
     } else {
-      merged.SetAt(out++, *slotArray[right++]);
+      merged.SetAt(out++, elements[right++]);
     }
   }
   while (left <= middle) {
-    merged.SetAt(out++, *slotArray[left++]);
+    merged.SetAt(out++, elements[left++]);
   }
   while (right <= last) {
-    merged.SetAt(out++, *slotArray[right++]);
+    merged.SetAt(out++, elements[right++]);
   }
   for (int i = last; i >= first; --i) {
-    *slotArray[i] = merged.GetAt(i);
+    elements[i] = merged.GetAt(i);
   }
 }

@@ -38,15 +38,21 @@ class CStringArrayLean {
   void Sort();
 
  private:
+  // The slots from count to capacity - 1 hold null strings in concept only: a string object is
+  // made for a slot when it comes into use, and the room for string objects grows as needed up
+  // to the capacity, which alone is what GetCapacity reports and what doubles when it is full.
   struct Storage {
     int capacity;
     int count;
-    CStringLean** slotArray;  // capacity heap strings; those from count on are null strings
+    CStringLean* elements;  // the string objects of the slots 0 .. count - 1; null while room is 0
+    int room;               // string objects the memory at `elements` can hold
     LONG refs;
   };
 
   static Storage* NewStorage(int capacity, int count);
   static void Release(Storage* storage);
+  // Makes room for at least `needed` string objects (needed <= capacity).
+  static void Reserve(Storage* storage, int needed);
   void OwnStorage();
   void GrowWhenFull();
   void MergeSort(CStringArrayLean& merged, int first, int last);

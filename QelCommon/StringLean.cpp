@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "wince/Resources.h"
 #include "wince/WideFormat.h"
@@ -28,11 +29,19 @@ bool InSet(LPCWSTR set, WCHAR c) {
 // ---------------------------------------------------------------------------------------------
 // Representation
 
-WCHAR* CStringLean::SharedEmptyBuffer() {
-  // Never written and never freed: a null string points here.
-  static WCHAR empty[1] = {0};
-  return empty;
+namespace {
+
+// Never written and never freed: the text of every null string.
+constinit WCHAR sharedEmptyBuffer[1] = {0};
+
+WCHAR* TextBehind(void* rep, size_t repSize) {
+  return reinterpret_cast<WCHAR*>(static_cast<char*>(rep) + repSize);
 }
+
+}  // namespace
+
+// Constant-initialised: null strings made by other static objects find it ready.
+constinit CStringLean::Rep CStringLean::nullRep_{sharedEmptyBuffer, 0, false};
 
 WCHAR* CStringLean::AllocBuffer(int length) {
   WCHAR* buffer = new WCHAR[static_cast<size_t>(std::max(length, 0)) + 1];
@@ -40,103 +49,77 @@ WCHAR* CStringLean::AllocBuffer(int length) {
   return buffer;
 }
 
-WCHAR* CStringLean::CopyText(LPCWSTR text, int length) {
-  WCHAR* buffer = AllocBuffer(length);
-  std::memcpy(buffer, text, static_cast<size_t>(length) * sizeof(WCHAR));
-  buffer[length] = 0;
-  return buffer;
+CStringLean::Rep* CStringLean::NewTextRep(int length) {
+  const size_t characters = static_cast<size_t>(std::max(length, 0)) + 1;
+  void* memory = ::operator new(sizeof(Rep) + characters * sizeof(WCHAR));
+  WCHAR* text = TextBehind(memory, sizeof(Rep));
+  text[0] = 0;
+  return new (memory) Rep{text, 1, false};
 }
 
-CStringLean::Rep* CStringLean::NewRep(WCHAR* buffer) {
-  return new Rep{buffer, 1};
+CStringLean::Rep* CStringLean::NewTextRep(LPCWSTR text, int length) {
+  Rep* rep = NewTextRep(length);
+  std::memcpy(rep->buffer, text, static_cast<size_t>(length) * sizeof(WCHAR));
+  rep->buffer[length] = 0;
+  return rep;
 }
 
-void CStringLean::Release(Rep* rep) {
-  if (--rep->refs > 0) {
-    return;
-  }
-  if (rep->buffer != SharedEmptyBuffer()) {
+CStringLean::Rep* CStringLean::AdoptRep(WCHAR* buffer) {
+  // Room for the representation alone: the text lies in the adopted buffer.
+  void* memory = ::operator new(sizeof(Rep));
+  return new (memory) Rep{buffer, 1, true};
+}
+
+void CStringLean::Free(Rep* rep) {
+  if (rep->adopted) {
     delete[] rep->buffer;
   }
-  delete rep;
+  rep->~Rep();
+  ::operator delete(rep);
 }
 
-void CStringLean::Install(WCHAR* buffer) {
-  if (rep_->refs > 1) {
-    --rep_->refs;
-    rep_ = NewRep(buffer);
-    return;
-  }
-  if (rep_->buffer != SharedEmptyBuffer()) {
-    delete[] rep_->buffer;
-  }
-  rep_->buffer = buffer;
+void CStringLean::Install(Rep* rep) {
+  Release(rep_);
+  rep_ = rep;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-CStringLean::CStringLean() : rep_(NewRep(SharedEmptyBuffer())) {}
-
-CStringLean::CStringLean(const CStringLean& other) : rep_(other.rep_), tag_(other.tag_) {
-  ++rep_->refs;
-}
-
-CStringLean::CStringLean(LPCWSTR text, bool attach) {
+CStringLean::CStringLean(LPCWSTR text, bool attach) : rep_(&nullRep_) {
   if (!text) {
-    rep_ = NewRep(SharedEmptyBuffer());
-  } else if (attach) {
-    rep_ = NewRep(const_cast<WCHAR*>(text));
-  } else {
-    rep_ = NewRep(CopyText(text, static_cast<int>(wcslen(text))));
+    return;
   }
+  rep_ = attach ? AdoptRep(const_cast<WCHAR*>(text))
+                : NewTextRep(text, static_cast<int>(wcslen(text)));
 }
 
-CStringLean::CStringLean(HINSTANCE instance, UINT id) : rep_(NewRep(SharedEmptyBuffer())) {
+CStringLean::CStringLean(HINSTANCE instance, UINT id) : rep_(&nullRep_) {
   for (int length = kFirstResourceBufferLength;; length *= 2) {
-    WCHAR* buffer = AllocBuffer(length);
-    int loaded = LoadStringW(instance, id, buffer, length + 1);
+    Rep* rep = NewTextRep(length);
+    int loaded = LoadStringW(instance, id, rep->buffer, length + 1);
     if (loaded <= 0) {
-      delete[] buffer;
+      Free(rep);
       return;
     }
     if (loaded != length) {
-      buffer[std::min(loaded, length)] = 0;
-      Install(buffer);
+      rep->buffer[std::min(loaded, length)] = 0;
+      rep_ = rep;
       return;
     }
     // The buffer is full: the text may go on.
-    delete[] buffer;
+    Free(rep);
   }
 }
 
 CStringLean::CStringLean(int value) {
   WCHAR text[kIntTextBufferLength];
   _itow(value, text, 10);
-  rep_ = NewRep(CopyText(text, static_cast<int>(wcslen(text))));
-}
-
-CStringLean::~CStringLean() {
-  Release(rep_);
-}
-
-CStringLean& CStringLean::operator=(const CStringLean& other) {
-  if (this == &other) {
-    return *this;
-  }
-  ++other.rep_->refs;
-  Release(rep_);
-  rep_ = other.rep_;
-  tag_ = other.tag_;
-  return *this;
+  rep_ = NewTextRep(text, static_cast<int>(wcslen(text)));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
-
-LPCWSTR CStringLean::GetBuffer() const {
-  return rep_->buffer;
-}
 
 int CStringLean::GetLength() const {
   return static_cast<int>(wcslen(rep_->buffer));
@@ -144,10 +127,6 @@ int CStringLean::GetLength() const {
 
 DWORD CStringLean::GetByteSize() const {
   return static_cast<DWORD>(GetLength() + 1) * sizeof(WCHAR);
-}
-
-bool CStringLean::IsNull() const {
-  return rep_->buffer == SharedEmptyBuffer();
 }
 
 bool CStringLean::IsEmpty() const {
@@ -197,13 +176,17 @@ int CStringLean::Find(const CStringLean& other) const {
 CStringLean CStringLean::Left(int n) const {
   int length = GetLength();
   n = std::clamp(n, 0, length);
-  return CStringLean(CopyText(GetBuffer(), n), true);
+  CStringLean left;
+  left.rep_ = NewTextRep(GetBuffer(), n);
+  return left;
 }
 
 CStringLean CStringLean::Right(int n) const {
   int length = GetLength();
   n = std::clamp(n, 0, length);
-  return CStringLean(CopyText(GetBuffer() + (length - n), n), true);
+  CStringLean right;
+  right.rep_ = NewTextRep(GetBuffer() + (length - n), n);
+  return right;
 }
 
 LONG CStringLean::ToInt() const {
@@ -221,11 +204,12 @@ CStringLean CStringLean::operator+(const CStringLean& other) const {
 CStringLean CStringLean::Concat(const CStringLean& first, const CStringLean& second) {
   int firstLength = first.GetLength();
   int secondLength = second.GetLength();
-  WCHAR* buffer = AllocBuffer(firstLength + secondLength);
+  CStringLean result;
+  result.rep_ = NewTextRep(firstLength + secondLength);
+  WCHAR* buffer = result.rep_->buffer;
   std::memcpy(buffer, first.GetBuffer(), static_cast<size_t>(firstLength) * sizeof(WCHAR));
   std::memcpy(buffer + firstLength, second.GetBuffer(),
               static_cast<size_t>(secondLength + 1) * sizeof(WCHAR));
-  CStringLean result(buffer, true);
   result.SetTag(first.GetTag());
   return result;
 }
@@ -237,11 +221,11 @@ void CStringLean::Append(const CStringLean& other) {
   // Read both texts before installing: `other` may be this string.
   const int length = GetLength();
   const int otherLength = other.GetLength();
-  WCHAR* buffer = AllocBuffer(length + otherLength);
-  std::memcpy(buffer, GetBuffer(), static_cast<size_t>(length) * sizeof(WCHAR));
-  std::memcpy(buffer + length, other.GetBuffer(),
+  Rep* rep = NewTextRep(length + otherLength);
+  std::memcpy(rep->buffer, GetBuffer(), static_cast<size_t>(length) * sizeof(WCHAR));
+  std::memcpy(rep->buffer + length, other.GetBuffer(),
               static_cast<size_t>(otherLength + 1) * sizeof(WCHAR));
-  Install(buffer);
+  Install(rep);
 }
 
 int CStringLean::Replace(LPCWSTR find, LPCWSTR replacement) {
@@ -264,8 +248,8 @@ int CStringLean::Replace(LPCWSTR find, LPCWSTR replacement) {
   }
 
   const int newLength = GetLength() + occurrences * (replacementLength - findLength);
-  WCHAR* buffer = AllocBuffer(newLength);
-  WCHAR* out = buffer;
+  Rep* rep = NewTextRep(newLength);
+  WCHAR* out = rep->buffer;
   LPCWSTR rest = text;
   for (LPCWSTR at = wcsstr(rest, find); at; at = wcsstr(rest, find)) {
     size_t before = static_cast<size_t>(at - rest);
@@ -276,7 +260,7 @@ int CStringLean::Replace(LPCWSTR find, LPCWSTR replacement) {
     rest = at + findLength;
   }
   std::memcpy(out, rest, (wcslen(rest) + 1) * sizeof(WCHAR));
-  Install(buffer);
+  Install(rep);
   return occurrences;
 }
 
@@ -293,7 +277,7 @@ void CStringLean::TrimLeft(LPCWSTR set) {
     return;
   }
   int length = GetLength();
-  Install(CopyText(text + skipped, length - skipped));
+  Install(NewTextRep(text + skipped, length - skipped));
 }
 
 void CStringLean::TrimRight(LPCWSTR set) {
@@ -309,7 +293,7 @@ void CStringLean::TrimRight(LPCWSTR set) {
   if (kept == length) {
     return;
   }
-  Install(CopyText(text, kept));
+  Install(NewTextRep(text, kept));
 }
 
 void CStringLean::Trim(LPCWSTR set) {
@@ -320,7 +304,7 @@ void CStringLean::Trim(LPCWSTR set) {
 void CStringLean::SetFloat(float value) {
   WCHAR text[kMaxFloatTextLength + 1];
   _snwprintf(text, kMaxFloatTextLength + 1, u"%.2f", static_cast<double>(value));
-  Install(CopyText(text, static_cast<int>(wcslen(text))));
+  Install(NewTextRep(text, static_cast<int>(wcslen(text))));
   tag_ = 0;
 }
 
@@ -328,21 +312,21 @@ void CStringLean::SetNull() {
   if (IsNull()) {
     return;
   }
-  Install(SharedEmptyBuffer());
+  Release(rep_);
+  rep_ = &nullRep_;
 }
 
 void CStringLean::SetEmpty() {
   if (IsEmpty()) {
     return;
   }
-  Install(AllocBuffer(0));
+  Install(NewTextRep(0));
 }
 
 void CStringLean::CopyBeforeWrite() {
-  if (rep_->refs <= 1) {
+  // The null representation is never written: a null string stays as it is.
+  if (IsNull() || rep_->refs <= 1) {
     return;
   }
-  WCHAR* buffer = IsNull() ? SharedEmptyBuffer() : CopyText(GetBuffer(), GetLength());
-  --rep_->refs;
-  rep_ = NewRep(buffer);
+  Install(NewTextRep(GetBuffer(), GetLength()));
 }

@@ -5,15 +5,19 @@
 // both a null and an empty string read as "", only IsNull and IsEmpty tell them apart.
 //
 // Strings are used by the user-interface thread only: the reference counts are plain integers.
+// A null string points at one process-wide representation that is never counted, written or
+// freed, so null strings cost no allocation and may be made on any thread.
 
 #include "wince/WinCETypes.h"
 
 class CStringLean {
  public:
   // A null string, tag 0.
-  CStringLean();
+  constexpr CStringLean() noexcept : rep_(&nullRep_) {}
   // Shares the other's text and copies its tag.
-  CStringLean(const CStringLean& other);
+  CStringLean(const CStringLean& other) noexcept : rep_(other.rep_), tag_(other.tag_) {
+    AddRef(rep_);
+  }
   // A null text gives a null string. With attach the string adopts the heap buffer, which must
   // come from AllocBuffer, and frees it later; otherwise the text is copied ("" gives an empty,
   // not a null, string). Tag 0.
@@ -22,19 +26,27 @@ class CStringLean {
   CStringLean(HINSTANCE instance, UINT id);
   // The decimal text of the value.
   explicit CStringLean(int value);
-  virtual ~CStringLean();
+  virtual ~CStringLean() { Release(rep_); }
 
-  CStringLean& operator=(const CStringLean& other);
+  CStringLean& operator=(const CStringLean& other) {
+    if (this != &other) {
+      AddRef(other.rep_);
+      Release(rep_);
+      rep_ = other.rep_;
+      tag_ = other.tag_;
+    }
+    return *this;
+  }
 
   // A buffer for `length` characters and the terminator that CStringLean(text, true) may adopt.
   static WCHAR* AllocBuffer(int length);
 
   // The zero-terminated text: read only, never null.
-  LPCWSTR GetBuffer() const;
+  LPCWSTR GetBuffer() const { return rep_->buffer; }
   int GetLength() const;
   // (length + 1) * 2: the size in bytes with the terminator, as registry string values take it.
   DWORD GetByteSize() const;
-  bool IsNull() const;
+  bool IsNull() const { return rep_ == &nullRep_; }
   // True only for an own text of length 0; a null string is not empty.
   bool IsEmpty() const;
   int GetTag() const { return tag_; }
@@ -78,17 +90,35 @@ class CStringLean {
   void CopyBeforeWrite();
 
  private:
+  // A representation made by this class holds its text right behind itself (one allocation); an
+  // adopted buffer (CStringLean(text, true)) is held by pointer and freed with it.
   struct Rep {
-    WCHAR* buffer;  // never null; the shared empty buffer for a null string
-    LONG refs;      // strings pointing at this representation
+    WCHAR* buffer;  // never null; the shared empty buffer for the null representation
+    LONG refs;      // strings pointing at this representation; not kept for the null one
+    bool adopted;   // the buffer is a separate heap buffer, freed with the representation
   };
 
-  static Rep* NewRep(WCHAR* buffer);
-  static WCHAR* SharedEmptyBuffer();
-  static WCHAR* CopyText(LPCWSTR text, int length);
-  static void Release(Rep* rep);
-  // Makes `buffer` (an own heap buffer) the text of this string, leaving any other sharer alone.
-  void Install(WCHAR* buffer);
+  // The null representation: the shared empty buffer, never counted, written or freed.
+  static Rep nullRep_;
+
+  static void AddRef(Rep* rep) {
+    if (rep != &nullRep_) {
+      ++rep->refs;
+    }
+  }
+  static void Release(Rep* rep) {
+    if (rep != &nullRep_ && --rep->refs == 0) {
+      Free(rep);
+    }
+  }
+  static void Free(Rep* rep);
+  // A representation (count 1) with room for `length` characters and the terminator behind it;
+  // its text is "" until the caller writes it.
+  static Rep* NewTextRep(int length);
+  static Rep* NewTextRep(LPCWSTR text, int length);
+  static Rep* AdoptRep(WCHAR* buffer);
+  // Makes `rep` (count 1, just made) this string's representation, leaving any sharer alone.
+  void Install(Rep* rep);
 
   Rep* rep_;
   int tag_ = 0;

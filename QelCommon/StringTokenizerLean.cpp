@@ -1,6 +1,8 @@
 #include "QelCommon/StringTokenizerLean.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "wince/WideText.h"
 
@@ -32,10 +34,12 @@ bool IsIdentifierChar(WCHAR c) {
   return iswalnum(c) || c == u'_';
 }
 
-// Collects text of any length into a string, piece by piece.
+// Collects text of any length into a string, piece by piece: the result is always an own
+// string (empty when nothing was read) with tag 0. A text that fits into one piece is made in
+// one step.
 class PieceCollector {
  public:
-  explicit PieceCollector(CStringLean& out) : out_(out) { out_ = CStringLean(u""); }
+  explicit PieceCollector(CStringLean& out) : out_(out) {}
 
   void Put(WCHAR c) {
     piece_[length_++] = c;
@@ -44,17 +48,48 @@ class PieceCollector {
     }
   }
 
+  void Put(const WCHAR* text, size_t length) {
+    while (length > 0) {
+      const size_t taken = std::min(length, static_cast<size_t>(kMaxReadLength - length_));
+      std::memcpy(piece_ + length_, text, taken * sizeof(WCHAR));
+      length_ += static_cast<int>(taken);
+      text += taken;
+      length -= taken;
+      if (length_ == kMaxReadLength) {
+        Flush();
+      }
+    }
+  }
+
+  // Puts the collected text into out.
+  void Finish() {
+    if (!flushed_) {
+      piece_[length_] = 0;
+      out_ = CStringLean(piece_);
+      return;
+    }
+    Flush();
+    out_ = collected_;
+  }
+
+ private:
   void Flush() {
     if (length_ == 0) {
       return;
     }
     piece_[length_] = 0;
-    out_.Append(CStringLean(piece_));
+    if (!flushed_) {
+      collected_ = CStringLean(piece_);
+      flushed_ = true;
+    } else {
+      collected_.Append(CStringLean(piece_));
+    }
     length_ = 0;
   }
 
- private:
   CStringLean& out_;
+  CStringLean collected_;
+  bool flushed_ = false;
   WCHAR piece_[kReadBufferLength];
   int length_ = 0;
 };
@@ -319,7 +354,7 @@ bool CStringTokenizerLean::ReadUntil(CStringLean& out, WCHAR c) {
     }
     collected.Put(read);
   }
-  collected.Flush();
+  collected.Finish();
   lastError_ = kNoError;
   return true;
 }
@@ -329,11 +364,19 @@ bool CStringTokenizerLean::ReadUntilAny(CStringLean& out, LPCWSTR set, bool skip
     return false;
   }
   PieceCollector collected(out);
-  while (HasMore() && !InSet(set, *cursor_)) {
-    collected.Put(*cursor_);
-    Advance();
+  // Run by run: everything up to a character of the set or the end of the buffer at once.
+  while (HasMore()) {
+    const WCHAR* stop = cursor_;
+    while (*stop && !InSet(set, *stop)) {
+      ++stop;
+    }
+    if (stop == cursor_) {
+      break;
+    }
+    collected.Put(cursor_, static_cast<size_t>(stop - cursor_));
+    AdvanceTo(stop);
   }
-  collected.Flush();
+  collected.Finish();
   lastError_ = kNoError;
   return true;
 }

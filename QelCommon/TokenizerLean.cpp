@@ -102,3 +102,20 @@ void CTokenizerLean::Advance() {
     Refill();
   }
 }
+
+void CTokenizerLean::AdvanceTo(const WCHAR* stop) {
+  if (!buffer_ || stop <= cursor_) {
+    return;
+  }
+  if (countLines_) {
+    for (const WCHAR* c = cursor_; c < stop; ++c) {
+      if (*c == u'\n') {
+        ++line_;
+      }
+    }
+  }
+  cursor_ = stop;
+  if (!*cursor_) {
+    Refill();
+  }
+}

@@ -35,6 +35,8 @@ class CTokenizerLean {
   bool Refill();
   // Moves the cursor past the current character, counting a line feed; refills at the end.
   void Advance();
+  // Advance for every character from the cursor up to `stop`, a later position in the buffer.
+  void AdvanceTo(const WCHAR* stop);
   // Installs an own copy of the text (null: no input). False when the copy cannot be made.
   bool SetInput(LPCWSTR text);
   void FreeBuffer();

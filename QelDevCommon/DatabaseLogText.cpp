@@ -5,18 +5,16 @@
 
 namespace qel {
 
-bool IsLogWriteBound() { return BoundLogEntryPoints().write != nullptr; }
-
 CStringLean LocalDayDateText(const FILETIME& day) {
-  return IsLogWriteBound() ? FormatDate(day, true, kDateStyleShort) : CStringLean(u"");
+  return IsLogWriteBound() ? FormatDate(day, true, kDateStyleShort) : CStringLean();
 }
 
 CStringLean LocalDayTimeText(const FILETIME& day) {
-  return IsLogWriteBound() ? FormatTime(day, true, false, kTimeDefaultFlags) : CStringLean(u"");
+  return IsLogWriteBound() ? FormatTime(day, true, false, kTimeDefaultFlags) : CStringLean();
 }
 
 CStringLean ModificationTimeText(const FILETIME& utc) {
-  return IsLogWriteBound() ? FormatTime(utc, false, true, kTimeDefaultFlags) : CStringLean(u"");
+  return IsLogWriteBound() ? FormatTime(utc, false, true, kTimeDefaultFlags) : CStringLean();
 }
 
 }  // namespace qel

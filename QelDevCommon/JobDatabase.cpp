@@ -294,7 +294,7 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
     // job; the id is looked at where the format keeps it.
     while (CEOID oid = reader.Read()) {
       if (reader.Count() <= kPosId || reader.Values()[kPosId].propid != kPropId ||
-          CStringLean(Text(reader.Values()[kPosId])) != id) {
+          id != Text(reader.Values()[kPosId])) {
         continue;
       }
       std::unique_ptr<CJobLean> made = MakeJob(reader.Values(), reader.Count());

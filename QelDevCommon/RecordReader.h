@@ -35,7 +35,7 @@ class RecordReader {
  private:
   HANDLE database_;
   LPBYTE buffer_ = nullptr;
-  DWORD size_ = 0;
+  DWORD capacity_ = 0;  // bytes the buffer holds
   const CEPROPVAL* values_ = nullptr;
   WORD count_ = 0;
 };

@@ -102,16 +102,22 @@ TEST(StringArrayLeanSharing, ChangingACopyLeavesTheOriginalAlone) {
       {"RemoveAll", [](CStringArrayLean& a) { a.RemoveAll(); }, {}},
       {"Sort", [](CStringArrayLean& a) { a.Sort(); }, {u"a", u"B", u"c"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CStringArrayLean original = Make({u"c", u"a", u"B"});
-    CStringArrayLean copy(original);
-    CStringArrayLean assigned(1, 0);
-    assigned = original;
-    c.change(copy);
-    EXPECT_EQ(Texts(copy), c.changed);
-    EXPECT_EQ(Texts(original), (std::vector<std::u16string>{u"c", u"a", u"B"}));
-    EXPECT_EQ(Texts(assigned), (std::vector<std::u16string>{u"c", u"a", u"B"}));
+  // A full array (capacity 3) and one with room to spare (capacity 100): the copy gets its own
+  // storage of the same capacity, which doubles only when the change needs more.
+  for (int capacity : {3, 100}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", capacity " << capacity);
+      CStringArrayLean original = Make({u"c", u"a", u"B"}, capacity);
+      CStringArrayLean copy(original);
+      CStringArrayLean assigned(1, 0);
+      assigned = original;
+      c.change(copy);
+      EXPECT_EQ(Texts(copy), c.changed);
+      EXPECT_EQ(copy.GetCapacity(), capacity == 3 && c.changed.size() > 3 ? 6 : capacity);
+      EXPECT_EQ(Texts(original), (std::vector<std::u16string>{u"c", u"a", u"B"}));
+      EXPECT_EQ(Texts(assigned), (std::vector<std::u16string>{u"c", u"a", u"B"}));
+      EXPECT_EQ(original.GetCapacity(), capacity);
+    }
   }
 }
 
@@ -151,6 +157,54 @@ TEST(StringArrayLeanPositions, InsertingOneOfItsOwnElements) {
   EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"b", u"a", u"b", u"c"}));
   array.Add(array.GetAt(3));
   EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"b", u"a", u"b", u"c", u"c"}));
+}
+
+// String objects are made for slots only when used, in memory that grows up to the capacity: an
+// element of the array itself that is added, inserted or set must survive the array making room
+// for more strings, whether the capacity doubles (capacity 4) or only the room grows (100).
+struct OwnElementCase {
+  const char* name;
+  std::function<void(CStringArrayLean&)> change;
+  std::vector<std::u16string> changed;
+};
+
+TEST(StringArrayLeanPositions, OwnElementsSurviveTheArrayMakingRoom) {
+  const std::vector<OwnElementCase> cases = {
+      {"Add", [](CStringArrayLean& a) { a.Add(a.GetAt(0), 7); }, {u"a", u"b", u"c", u"d", u"a"}},
+      {"InsertAt front", [](CStringArrayLean& a) { a.InsertAt(0, a.GetAt(3)); },
+       {u"d", u"a", u"b", u"c", u"d"}},
+      {"InsertAt end", [](CStringArrayLean& a) { a.InsertAt(4, a.GetAt(1)); },
+       {u"a", u"b", u"c", u"d", u"b"}},
+      {"SetAt", [](CStringArrayLean& a) { a.SetAt(3, a.GetAt(0)); }, {u"a", u"b", u"c", u"a"}},
+  };
+  for (int capacity : {4, 100}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", capacity " << capacity);
+      CStringArrayLean array = Make({u"a", u"b", u"c", u"d"}, capacity);
+      c.change(array);
+      EXPECT_EQ(Texts(array), c.changed);
+      EXPECT_EQ(array.GetCapacity(), capacity == 4 && c.changed.size() > 4 ? 8 : capacity);
+    }
+  }
+}
+
+// The slots beyond the count hold null strings whatever the array held there before.
+TEST(StringArrayLeanPositions, SlotsGivenUpReadNullAndComeBackNull) {
+  CStringArrayLean array(4, 2);
+  array.SetAt(1, CStringLean(u"b"));
+  EXPECT_TRUE(array.GetAt(0).IsNull());
+  array.InsertAt(0, CStringLean(u"a"));
+  EXPECT_TRUE(array.GetAt(1).IsNull());
+  EXPECT_EQ(std::u16string(array.GetAt(2).GetBuffer()), u"b");
+  array.RemoveAt(2);
+  EXPECT_EQ(array.GetCount(), 2);
+  EXPECT_TRUE(array.GetAt(2).IsNull());
+  array.RemoveAll();
+  EXPECT_TRUE(array.GetAt(0).IsNull());
+  EXPECT_EQ(array.GetCapacity(), 4);
+  array.Add(CStringLean(u"x"), 1);
+  EXPECT_EQ(Texts(array), (std::vector<std::u16string>{u"x"}));
+  EXPECT_EQ(array.GetAt(0).GetTag(), 1);
 }
 
 TEST(StringArrayLeanPositions, RemoveAtMovesTheRestDownAndKeepsTheCapacity) {

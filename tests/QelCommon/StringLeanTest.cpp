@@ -3,6 +3,7 @@
 #include <climits>
 #include <clocale>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,53 @@ TEST(StringLeanSharing, CopyBeforeWriteOfASharedNullStringKeepsItNull) {
   copy.CopyBeforeWrite();
   EXPECT_TRUE(copy.IsNull());
   EXPECT_TRUE(null.IsNull());
+}
+
+// Every null string shares one representation that is never counted or freed: changing one
+// null string must give it a text of its own and leave every other null string null, and null
+// strings may be copied, assigned and destroyed in any order.
+TEST(StringLeanSharing, ChangingANullStringLeavesEveryOtherNullStringNull) {
+  const std::vector<ChangeCase> cases = {
+      {"Append", [](CStringLean& s) { s.Append(CStringLean(u"!")); }, u"!"},
+      {"Append null", [](CStringLean& s) { s.Append(CStringLean()); }, u""},
+      {"Replace", [](CStringLean& s) { s.Replace(u"a", u"b"); }, u""},
+      {"Trim", [](CStringLean& s) { s.Trim(u" "); }, u""},
+      {"SetFloat", [](CStringLean& s) { s.SetFloat(2.0f); }, u"2.00"},
+      {"SetEmpty", [](CStringLean& s) { s.SetEmpty(); }, u""},
+      {"SetNull", [](CStringLean& s) { s.SetNull(); }, u""},
+      {"CopyBeforeWrite", [](CStringLean& s) { s.CopyBeforeWrite(); }, u""},
+      {"assignment of a text", [](CStringLean& s) { s = CStringLean(u"t"); }, u"t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made = std::make_unique<CStringLean>();
+    CStringLean fromNullText(nullptr);
+    CStringLean madeNull(u"text");
+    madeNull.SetNull();
+    CStringLean copy(*made);
+    CStringLean assigned(u"before");
+    assigned = fromNullText;
+    made.reset();
+    c.change(copy);
+    EXPECT_EQ(Text(copy), c.changed);
+    for (const CStringLean* other : {&fromNullText, &madeNull, &assigned}) {
+      EXPECT_TRUE(other->IsNull());
+      EXPECT_EQ(Text(*other), u"");
+    }
+    EXPECT_TRUE(CStringLean().IsNull());
+  }
+}
+
+TEST(StringLeanSharing, ANullStringAssignedOverASharedTextLeavesTheOtherSharerItsText) {
+  CStringLean text(u"shared");
+  CStringLean sharer(text);
+  text = CStringLean();
+  EXPECT_TRUE(text.IsNull());
+  EXPECT_EQ(Text(sharer), u"shared");
+  sharer.SetNull();
+  EXPECT_TRUE(sharer.IsNull());
+  sharer = text;
+  EXPECT_TRUE(sharer.IsNull());
 }
 
 TEST(StringLeanSharing, SelfAssignmentKeepsTheText) {

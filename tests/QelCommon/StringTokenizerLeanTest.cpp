@@ -260,6 +260,36 @@ TEST(StringTokenizerLeanUntil, ReadUntilAnyStopsBeforeTheSetAndGivesAnEmptyStrin
   EXPECT_EQ(tokenizer.Peek(false), u'3');
 }
 
+// Tokens around the length of the pieces the scanner reads in (1023 characters), with line feeds
+// inside: the whole token comes back, as an own string with tag 0, and its lines are counted.
+TEST(StringTokenizerLeanUntil, ReadUntilAnyReadsLongTokensWholeAndCountsTheirLines) {
+  for (size_t length : {1u, 1022u, 1023u, 1024u, 2046u, 3000u}) {
+    SCOPED_TRACE(length);
+    std::u16string token;
+    long lineFeeds = 0;
+    for (size_t i = 0; i < length; ++i) {
+      const bool lineFeed = i % 100 == 99;
+      token += lineFeed ? u'\n' : static_cast<char16_t>(u'a' + i % 26);
+      lineFeeds += lineFeed ? 1 : 0;
+    }
+    for (bool stopFollows : {true, false}) {
+      CStringTokenizerLean tokenizer((token + (stopFollows ? u";z" : u"")).c_str());
+      CStringLean out;
+      out.SetTag(4);
+      ASSERT_TRUE(tokenizer.ReadUntilAny(out, u";", false));
+      EXPECT_EQ(std::u16string(out.GetBuffer()), token);
+      EXPECT_EQ(out.GetTag(), 0);
+      EXPECT_EQ(tokenizer.GetLine(), lineFeeds);
+      if (stopFollows) {
+        EXPECT_EQ(tokenizer.Peek(false), u';');
+      } else {
+        EXPECT_EQ(tokenizer.GetState(), CTokenizerLean::kEndReached);
+        EXPECT_FALSE(tokenizer.ReadUntilAny(out, u";", false));
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // States, white space, lines, comments
 
