@@ -112,14 +112,12 @@ LONGLONG SecondsBetween(const FILETIME& from, const FILETIME& to) {
   return difference / static_cast<LONGLONG>(qel::kTicksPerSecond);
 }
 
-// The activity as the copy buffer and the local-time helpers take it.
-CJob FullCopy(const CJobLean& job) { return CJob(job, false); }
-
+// The start as a local calendar time in seconds (the day list holds CJob records).
 __time64_t LocalStartSeconds(const CJobLean& job) {
   if (const auto* full = dynamic_cast<const CJob*>(&job)) {
     return full->GetStartTime();
   }
-  return FullCopy(job).GetStartTime();
+  return CJob(job, false).GetStartTime();
 }
 
 }  // namespace
