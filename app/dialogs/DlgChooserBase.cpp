@@ -78,20 +78,24 @@ void CDlgChooserBase::FitColumn() {
 }
 
 void CDlgChooserBase::ResizeControls(int cx, int cy) {
-  CWnd* spin = SpinButton();
+  LayoutListAndButtons(*this, m_list, SpinButton(), cx, cy);
+}
+
+void CDlgChooserBase::LayoutListAndButtons(CQelDevDlgBase& dialog, CListCtrl& list, CWnd* spin,
+                                           int cx, int cy) {
   RECT listRect{};
-  GetControlRect(listRect, this, &m_list);
+  GetControlRect(listRect, &dialog, &list);
   const int margin = listRect.left;
 
   int buttonsTop = cy - margin;
   int right = cx - margin;
   for (int id : {IDCANCEL, IDOK}) {
-    CWnd* button = GetDlgItem(id);
+    CWnd* button = dialog.GetDlgItem(id);
     if (button == nullptr) {
       continue;
     }
     RECT rect{};
-    GetControlRect(rect, this, button);
+    GetControlRect(rect, &dialog, button);
     const int top = cy - margin - Height(rect);
     button->MoveWindow(right - Width(rect), top, Width(rect), Height(rect));
     right -= Width(rect) + kButtonGap;
@@ -101,11 +105,11 @@ void CDlgChooserBase::ResizeControls(int cx, int cy) {
   int listRight = cx - margin;
   if (spin != nullptr && spin->GetWidget() != nullptr) {
     RECT spinRect{};
-    GetControlRect(spinRect, this, spin);
+    GetControlRect(spinRect, &dialog, spin);
     const int spinLeft = cx - margin - Width(spinRect);
     spin->MoveWindow(spinLeft, spinRect.top, Width(spinRect), Height(spinRect));
     listRight = spinLeft - margin;
   }
-  m_list.MoveWindow(listRect.left, listRect.top, std::max(0, listRight - listRect.left),
+  list.MoveWindow(listRect.left, listRect.top, std::max(0, listRight - listRect.left),
                   std::max(0, buttonsTop - margin - listRect.top));
 }

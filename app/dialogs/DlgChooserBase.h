@@ -15,6 +15,11 @@ class CDlgChooserBase : public CQelDevDlgBase {
   // the list's left offset.
   void ResizeControls(int cx, int cy) override;
 
+  // The same layout for any dialog with a list over OK and Cancel (the management dialogs too);
+  // spin may be null.
+  static void LayoutListAndButtons(CQelDevDlgBase& dialog, CListCtrl& list, CWnd* spin, int cx,
+                                   int cy);
+
  protected:
   // headerTitleId: the string of the header line; listExtendedStyles: the list's LVS_EX_*.
   CDlgChooserBase(UINT nIDTemplate, UINT headerTitleId, DWORD listExtendedStyles, CQelDevSettings* settings,

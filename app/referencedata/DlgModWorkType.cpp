@@ -1,0 +1,149 @@
+#include "app/referencedata/DlgModWorkType.h"
+
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "app/ListColumnArray.h"
+#include "app/QelDevSettings.h"
+#include "app/referencedata/PropSheetWorkType.h"
+
+namespace {
+
+constexpr UINT kHeaderTitle = 65102;      // "Gestion des types d'activités"
+constexpr UINT kLabel = 65101;            // "Types d'activités :"
+constexpr int kAddDescription = 65088;    // "Créer un type d'activité"
+constexpr int kModifyOne = 65093;         // "Modifier un type d'activité"
+constexpr int kModifyAll = 65120;
+constexpr int kDeleteOne = 65089;         // "Supprimer un type d'activité"
+constexpr int kDeleteAll = 65124;
+constexpr UINT kCaptionCreate = 65088;
+constexpr UINT kCaptionModify = 65093;
+
+// The picture of a new type, kept for the desktop companion: two bitmap names and "0".
+constexpr WCHAR kDefaultPicture[] = u"IDB_WORKTYPE\nIDB_WORKTYPE_MASK\n0";
+
+struct ColumnSpec {
+  UINT caption;
+  LPCWSTR name;
+  int width;
+  int id;
+  bool shown;
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {65073, u"Col00", 50, 65073, true},  {65100, u"Col01", 50, 65100, true},
+    {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false},
+    {65074, u"Col04", 100, 65074, false}, {65080, u"Col05", 50, 65080, false},
+    {65078, u"Col06", 100, 65078, false}, {65079, u"Col07", 100, 65079, false},
+};
+
+}  // namespace
+
+CDlgModWorkType::CDlgModWorkType(CCommandSink* sink, CQelDevSettings* settings, DWORD flags,
+                                 CQelTypeListLean* selection, CWnd* parent)
+    : CDlgModTypeList(sink, settings, u"DlgModWorkType", flags, selection, parent) {
+  m_strHeaderTitle.LoadString(kHeaderTitle);
+  m_strLabel.LoadString(kLabel);
+  m_pModelList = settings != nullptr ? settings->GetWorkTypes() : nullptr;
+  m_pfnCompare = &CDlgModWorkType::CompareItems;
+  m_nFixedSortColumnId = kColName;
+  m_pColumns = std::make_unique<CListColumnArray>();
+  for (const ColumnSpec& spec : kColumns) {
+    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
+  }
+  m_nAddDescriptionId = kAddDescription;
+  m_nModifyOneDescriptionId = kModifyOne;
+  m_nModifyAllDescriptionId = kModifyAll;
+  m_nDeleteOneDescriptionId = kDeleteOne;
+  m_nDeleteAllDescriptionId = kDeleteAll;
+}
+
+CQelTypeLean* CDlgModWorkType::CreateItem() {
+  auto* type = new CWorkTypeLean(true);
+  type->SetSecondText(CStringLean(kDefaultPicture));
+  type->SetModified(false);
+  return type;
+}
+
+void CDlgModWorkType::UpdateRow(int row, CQelTypeLean* item) {
+  const auto* type = dynamic_cast<const CWorkTypeLean*>(item);
+  for (int subItem = 0; m_pColumns != nullptr; ++subItem) {
+    const CListColumn* column = m_pColumns->GetShownColumn(subItem);
+    if (column == nullptr) {
+      break;
+    }
+    if (GetCommonColumnText(column, row, subItem, item) || type == nullptr) {
+      continue;
+    }
+    if (column->GetId() == kColName) {
+      CStringLean name;
+      type->GetDisplayName(name);
+      GetListCtrl().SetItemText(row, subItem, name.GetBuffer());
+    } else if (column->GetId() == kColBillable) {
+      GetListCtrl().SetItemText(row, subItem, type->IsBillable() ? m_strYes : m_strNo);
+    }
+  }
+  GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));
+}
+
+BOOL CDlgModWorkType::IncludeItem(CQelTypeLean* item) {
+  const auto* type = dynamic_cast<const CWorkTypeLean*>(item);
+  return type != nullptr && type->IsPredefined() ? FALSE : TRUE;
+}
+
+BOOL CDlgModWorkType::EditNewItems(CQelTypeListLean* list) {
+  CPropSheetWorkType sheet(list, CQelTypePropSheet::kModeCreate, m_pSettings, kCaptionCreate, this, 0);
+  if (sheet.DoModal() != IDOK || list == nullptr || list->GetCount() == 0) {
+    return FALSE;
+  }
+  CStringLean name;
+  list->GetAt(0)->GetDisplayName(name);
+  return name.IsEmpty() ? FALSE : TRUE;
+}
+
+CQelTypeListLean* CDlgModWorkType::EditItems(CQelTypeListLean* list) {
+  CPropSheetWorkType sheet(list, CQelTypePropSheet::kModeModify, m_pSettings, kCaptionModify, this, 0);
+  if (sheet.DoModal() != IDOK) {
+    return nullptr;
+  }
+  return sheet.DetachList(true);
+}
+
+BOOL CDlgModWorkType::CanDelete() {
+  const CQelDevListCtrl& list = GetListCtrl();
+  for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED)) {
+    const auto* type = dynamic_cast<const CWorkTypeLean*>(GetRowItem(row));
+    if (type != nullptr && !type->CanDelete()) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+int CDlgModWorkType::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {
+  const auto* first = reinterpret_cast<const CWorkTypeLean*>(lParam1);
+  const auto* second = reinterpret_cast<const CWorkTypeLean*>(lParam2);
+  auto* dialog = reinterpret_cast<CDlgModWorkType*>(lParamSort);
+  if (first == nullptr || second == nullptr || dialog == nullptr || dialog->GetColumns() == nullptr) {
+    return 0;
+  }
+  const CListColumnArray& columns = *dialog->GetColumns();
+  const CListColumn* sortColumn = columns.GetSortColumn();
+  int result = 0;
+  switch (sortColumn != nullptr ? sortColumn->GetId() : -1) {
+    case kColName: {
+      CStringLean name1;
+      CStringLean name2;
+      first->GetDisplayName(name1);
+      second->GetDisplayName(name2);
+      result = name1.Compare(name2, true);
+      break;
+    }
+    case kColBillable:
+      result = first->IsBillable() == second->IsBillable() ? 0 : (first->IsBillable() ? -1 : 1);
+      break;
+    default:
+      result = CompareCommonColumns(first, second, dialog);
+      break;
+  }
+  return columns.GetSortDirection() == 1 ? result : -result;
+}

@@ -1,0 +1,117 @@
+// The persons and activity-types dialogs with their real sheets: what a new person or type
+// needs to be added, the name checks on what the sheet gives back, and an edit that the sink
+// can undo.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ReferenceDialogTestSupport.h"
+#include "app/referencedata/DlgModPerson.h"
+#include "app/referencedata/DlgModWorkType.h"
+#include "app/referencedata/PropSheetPerson.h"
+#include "app/referencedata/PropSheetWorkType.h"
+#include "framework/core/MessageBoxSeam.h"
+
+namespace {
+
+using qel::test::FindControl;
+using qel::test::ManagedRows;
+using qel::test::ReferenceDevice;
+using qel::test::RunModal;
+using qel::test::WhenNestedModal;
+using Texts = std::vector<std::string>;
+
+// Runs the command on the dialog while the sheet it opens gets the typed texts (control id,
+// text) and then OK.
+void RunWithSheet(CDlgModTypeList& dialog, UINT command, const std::vector<std::pair<int, QString>>& typed) {
+  WhenNestedModal(dialog.GetWidget(), [typed](QWidget* window) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window));
+    ASSERT_NE(sheet, nullptr);
+    for (const auto& [id, text] : typed) {
+      QLineEdit* edit = FindControl<QLineEdit>(window, id);
+      ASSERT_NE(edit, nullptr) << id;
+      edit->clear();
+      QTest::keyClicks(edit, text);
+    }
+    sheet->PressButton(PSBTN_OK);
+  });
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+struct NewPersonCase {
+  const char* what;
+  QString first;
+  QString last;
+  bool added;
+  bool nameExists;
+};
+
+TEST(DlgModPersonTest, ANewPersonNeedsAFirstOrLastNameNotYetUsed) {
+  const std::vector<NewPersonCase> cases = {
+      {"a last name alone", QString(), QStringLiteral("Dupont"), true, false},
+      {"no name at all", QString(), QString(), false, false},
+      {"the same first and last name", QStringLiteral("Anne"), QStringLiteral("Martin"), false, true},
+      {"the same names in other letter case", QStringLiteral("anne"), QStringLiteral("martin"), true, false},
+  };
+  for (const NewPersonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReferenceDevice device;
+    device.AddPerson(u"PE1", u"Anne", u"Martin");
+    qel::MessageBoxSeam boxes;
+    CDlgModPerson dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+    RunModal(dialog, [&](QWidget*) {
+      RunWithSheet(dialog, CDlgModTypeList::kCmdAdd,
+                   {{CPropPersonName::kFirstNameEdit, c.first}, {CPropPersonName::kLastNameEdit, c.last}});
+      dialog.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(device.settings->GetPersons()->GetCount(), c.added ? 2 : 1);
+    EXPECT_EQ(device.Stored(CQelTypeLean::kKindPerson).size(), c.added ? 2u : 1u);
+    ASSERT_EQ(boxes.Calls().size(), c.nameExists ? 1u : 0u);
+    if (c.nameExists) {
+      EXPECT_EQ(boxes.Calls()[0].text, u"Ce nom existe déjà.");
+    }
+  }
+}
+
+TEST(DlgModWorkTypeTest, ANewTypeIsBillableAndAnEditThroughTheSheetCanBeUndone) {
+  ReferenceDevice device;
+  device.AddWorkType(u"CE-1-1-1-1", u"Conseil");
+  qel::MessageBoxSeam boxes;
+  CDlgModWorkType dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  ManagedRows rows{dialog};
+  RunModal(dialog, [&](QWidget*) {
+    RunWithSheet(dialog, CDlgModTypeList::kCmdAdd, {{CPropWorkTypeName::kNameEdit, QStringLiteral("  Audit ")}});
+    EXPECT_EQ(rows.Column(0), (Texts{"Audit", "Conseil"}));
+    EXPECT_EQ(rows.Column(1), (Texts{"Oui", "Oui"}));
+
+    // An empty name is not added, and nothing is said.
+    RunWithSheet(dialog, CDlgModTypeList::kCmdAdd, {});
+    EXPECT_EQ(rows.Column(0).size(), 2u);
+
+    rows.Select(rows.RowOf("Conseil", 0));
+    RunWithSheet(dialog, CDlgModTypeList::kCmdProperties, {{CPropWorkTypeName::kNameEdit, QStringLiteral("Expertise")}});
+    EXPECT_EQ(rows.Column(0), (Texts{"Audit", "Expertise"}));
+    EXPECT_TRUE(device.IsStored("Expertise"));
+
+    // Emptying the name is refused.
+    rows.Select(rows.RowOf("Audit", 0));
+    RunWithSheet(dialog, CDlgModTypeList::kCmdProperties, {{CPropWorkTypeName::kNameEdit, QString()}});
+    EXPECT_EQ(rows.Column(0), (Texts{"Audit", "Expertise"}));
+
+    ASSERT_TRUE(device.sink.Undo());
+    EXPECT_EQ(rows.Column(0), (Texts{"Audit", "Conseil"}));
+    EXPECT_TRUE(device.IsStored("Conseil"));
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, u"Le nom de doit pas être vide.");
+}
+
+}  // namespace
