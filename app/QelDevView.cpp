@@ -46,7 +46,7 @@ constexpr WCHAR kResumeBreakWorkTypeId[] = u"40";
 // owner-drawn rows, aligned left.
 constexpr DWORD kListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT;
 
-struct ColumnSpec {
+struct ColumnDefinition {
   UINT captionId;
   const WCHAR* name;
   int width;
@@ -54,7 +54,7 @@ struct ColumnSpec {
 };
 
 // In the order the columns are created.
-constexpr ColumnSpec kColumns[CQelDevView::kColumnCount] = {
+constexpr ColumnDefinition kColumns[CQelDevView::kColumnCount] = {
     {CDayRowTexts::kColStart, u"Col00", 50, true},
     {CDayRowTexts::kColEnd, u"Col01", 50, true},
     {CDayRowTexts::kColDuration, u"Col02", 100, false},
@@ -175,8 +175,8 @@ CQelDevView::~CQelDevView() {
 }
 
 void CQelDevView::BuildColumns() {
-  for (const ColumnSpec& spec : kColumns) {
-    m_columns->Add(new CListColumn(spec.captionId, spec.name, spec.width, static_cast<int>(spec.captionId), spec.shown));
+  for (const ColumnDefinition& column : kColumns) {
+    m_columns->Add(new CListColumn(column.captionId, column.name, column.width, static_cast<int>(column.captionId), column.shown));
   }
 }
 
