@@ -46,7 +46,7 @@ constexpr WCHAR kResumeBreakWorkTypeId[] = u"40";
 // owner-drawn rows, aligned left.
 constexpr DWORD kListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT;
 
-struct ColumnSpec {
+struct ColumnDefinition {
   UINT captionId;
   const WCHAR* name;
   int width;
@@ -54,7 +54,7 @@ struct ColumnSpec {
 };
 
 // In the order the columns are created.
-constexpr ColumnSpec kColumns[CQelDevView::kColumnCount] = {
+constexpr ColumnDefinition kColumns[CQelDevView::kColumnCount] = {
     {CDayRowTexts::kColStart, u"Col00", 50, true},
     {CDayRowTexts::kColEnd, u"Col01", 50, true},
     {CDayRowTexts::kColDuration, u"Col02", 100, false},
@@ -112,14 +112,12 @@ LONGLONG SecondsBetween(const FILETIME& from, const FILETIME& to) {
   return difference / static_cast<LONGLONG>(qel::kTicksPerSecond);
 }
 
-// The activity as the copy buffer and the local-time helpers take it.
-CJob FullCopy(const CJobLean& job) { return CJob(job, false); }
-
+// The start as a local calendar time in seconds (the day list holds CJob records).
 __time64_t LocalStartSeconds(const CJobLean& job) {
   if (const auto* full = dynamic_cast<const CJob*>(&job)) {
     return full->GetStartTime();
   }
-  return FullCopy(job).GetStartTime();
+  return CJob(job, false).GetStartTime();
 }
 
 }  // namespace
@@ -177,8 +175,8 @@ CQelDevView::~CQelDevView() {
 }
 
 void CQelDevView::BuildColumns() {
-  for (const ColumnSpec& spec : kColumns) {
-    m_columns->Add(new CListColumn(spec.captionId, spec.name, spec.width, static_cast<int>(spec.captionId), spec.shown));
+  for (const ColumnDefinition& column : kColumns) {
+    m_columns->Add(new CListColumn(column.captionId, column.name, column.width, static_cast<int>(column.captionId), column.shown));
   }
 }
 

@@ -62,7 +62,7 @@ std::string Utf8(const CString& text) { return QString::fromUtf16(text.GetString
 
 // "HH:MM" of a stored time, "" for a running end.
 std::string Clock(const FILETIME& utc) {
-  const std::string text = document_test::LocalClockText(utc);
+  const std::string text = qel::test::LocalClock(utc);
   return text == "running" ? std::string() : text.substr(6, 5);
 }
 
@@ -80,16 +80,12 @@ std::string Flags(const CJobLean& job) {
 // Runs action on the next popup menu once the event loop shows it (a tracked popup runs its
 // own loop, so the test cannot wait for it in line).
 void WhenPopup(std::function<void(QMenu*)> action) {
-  auto* timer = new QTimer(QApplication::instance());  // owned by the application until it fires
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(menu);
-    }
-  });
-  timer->start();
+  qel::test::WhenShown([] { return QApplication::activePopupWidget(); },
+                       [action = std::move(action)](QWidget* popup) {
+                         if (auto* menu = qobject_cast<QMenu*>(popup)) {
+                           action(menu);
+                         }
+                       });
 }
 
 QAction* FindAction(QMenu* menu, UINT id) {
