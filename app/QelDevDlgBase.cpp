@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "QelCommon/QelUtilLean.h"
-#include "app/ContentResizeWatcher.h"
+#include "app/controls/ContentResizeWatcher.h"
 #include "app/QelDevSettings.h"
-#include "app/ToolbarBitmaps.h"
+#include "app/toolbar/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
 #include "framework/Menu.h"
 #include "wince/Display.h"

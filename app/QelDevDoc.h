@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "app/CommandHistory.h"
-#include "app/CommandSink.h"
+#include "app/commands/CommandHistory.h"
+#include "app/commands/CommandSink.h"
 #include "framework/core/Document.h"
 #include "wince/WinCETypes.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "QelCommon/StringLean.h"
-#include "app/BottomBarStack.h"
+#include "app/toolbar/BottomBarStack.h"
 #include "framework/FrameWnd.h"
 #include "framework/Menu.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "app/ContentResizeWatcher.h"
+#include "app/controls/ContentResizeWatcher.h"
 #include "app/QelDevDlgBase.h"
 #include "wince/Display.h"
 

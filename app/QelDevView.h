@@ -13,9 +13,9 @@
 
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/StringLean.h"
-#include "app/CommandSink.h"
-#include "app/ListCtrlOwner.h"
-#include "app/QelDevListCtrl.h"
+#include "app/commands/CommandSink.h"
+#include "app/controls/ListCtrlOwner.h"
+#include "app/controls/QelDevListCtrl.h"
 #include "framework/FormView.h"
 #include "wince/WinCETypes.h"
 

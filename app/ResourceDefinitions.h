@@ -20,7 +20,7 @@
 
 #include <map>
 
-#include "app/ToolbarBitmaps.h"
+#include "app/toolbar/ToolbarBitmaps.h"
 #include "framework/core/MenuItem.h"
 #include "framework/core/ToolbarDefinition.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "framework/DataExchange.h"
 #include "ui_DlgChooseColumns.h"

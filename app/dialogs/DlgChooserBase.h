@@ -5,7 +5,7 @@
 // follow the dialog's size. A derived chooser fills the list and reads it back on OK.
 
 #include "app/QelDevDlgBase.h"
-#include "app/QelDevListCtrl.h"
+#include "app/controls/QelDevListCtrl.h"
 
 class CDlgChooserBase : public CQelDevDlgBase {
  public:

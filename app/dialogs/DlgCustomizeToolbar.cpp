@@ -1,8 +1,8 @@
 #include "app/dialogs/DlgCustomizeToolbar.h"
 
 #include "QelCommon/QelUtilLean.h"
-#include "app/ToolbarBitmaps.h"
-#include "app/ToolbarButtonArray.h"
+#include "app/toolbar/ToolbarBitmaps.h"
+#include "app/toolbar/ToolbarButtonArray.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "ui_DlgCustomizeToolbar.h"
 

@@ -2,7 +2,7 @@
 
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeListLean.h"
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/PropSheetPerson.h"
 

@@ -20,9 +20,9 @@
 
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/StringLean.h"
-#include "app/ListCtrlOwner.h"
+#include "app/controls/ListCtrlOwner.h"
 #include "app/QelDevDlgBase.h"
-#include "app/QelDevListCtrl.h"
+#include "app/controls/QelDevListCtrl.h"
 #include "framework/CommonControls.h"
 
 class CCommandSink;

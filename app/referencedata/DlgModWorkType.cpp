@@ -2,7 +2,7 @@
 
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/PropSheetWorkType.h"
 

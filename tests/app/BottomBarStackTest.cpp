@@ -11,7 +11,7 @@
 
 #include "GuiTestApplication.h"
 #include "QelCommon/QelUtilLean.h"
-#include "app/BottomBarStack.h"
+#include "app/toolbar/BottomBarStack.h"
 #include "framework/CommandBar.h"
 #include "framework/FrameWnd.h"
 #include "framework/Wnd.h"

@@ -13,10 +13,10 @@
 
 #include "DayViewToolbarModel.h"
 #include "DialogTestSupport.h"
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceDefinitions.h"
-#include "app/ToolbarButtonArray.h"
+#include "app/toolbar/ToolbarButtonArray.h"
 #include "app/dialogs/DlgChooseColumns.h"
 #include "app/dialogs/DlgCustomizeToolbar.h"
 #include "framework/ListCtrl.h"

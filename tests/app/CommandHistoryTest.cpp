@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandHistory.h"
-#include "app/CommandSink.h"
-#include "app/CompositeCommand.h"
+#include "app/commands/CommandHistory.h"
+#include "app/commands/CommandSink.h"
+#include "app/commands/CompositeCommand.h"
 
 namespace {
 

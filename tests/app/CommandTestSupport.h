@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CommandHistory.h"
-#include "app/CommandSink.h"
+#include "app/commands/CommandHistory.h"
+#include "app/commands/CommandSink.h"
 #include "support/LocalFileTimes.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"

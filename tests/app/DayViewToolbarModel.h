@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/ToolbarButtonArray.h"
+#include "app/toolbar/ToolbarButtonArray.h"
 
 namespace qel::test {
 

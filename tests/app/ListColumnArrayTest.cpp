@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QelCommon/RegistryKey.h"
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "support/TempDataFolder.h"
 
 namespace {

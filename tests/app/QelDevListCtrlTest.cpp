@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "app/ListColumnArray.h"
-#include "app/ListCtrlOwner.h"
-#include "app/QelDevListCtrl.h"
+#include "app/controls/ListColumnArray.h"
+#include "app/controls/ListCtrlOwner.h"
+#include "app/controls/QelDevListCtrl.h"
 #include "app/QelDevSettings.h"
 #include "framework/ListView.h"
 #include "support/TempDataFolder.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "app/QelDevTreeCtrl.h"
-#include "app/TreeCtrlOwner.h"
+#include "app/controls/QelDevTreeCtrl.h"
+#include "app/controls/TreeCtrlOwner.h"
 #include "framework/TreeView.h"
 
 namespace {

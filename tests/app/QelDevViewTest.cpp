@@ -30,7 +30,7 @@
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "WidgetTestSupport.h"
 #include "app/DayRowTexts.h"
-#include "app/ListColumnArray.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/QelDevApp.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevMainWnd.h"

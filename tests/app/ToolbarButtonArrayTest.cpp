@@ -17,7 +17,7 @@
 #include "GuiTestApplication.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/ResourceDefinitions.h"
-#include "app/ToolbarBitmaps.h"
+#include "app/toolbar/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
 #include "support/TempDataFolder.h"
 

@@ -1,0 +1,72 @@
+#include "app/commands/ActivityCommand.h"
+
+namespace {
+
+void ClearSyncFlags(CJob& job) {
+  job.SetSyncFlag(0, false);
+  job.SetSyncFlag(1, false);
+}
+
+// Releases the database's mutex at the end of the scope.
+class HeldDatabase {
+ public:
+  explicit HeldDatabase(CJobDatabase& database) : database_(database), held_(database.Lock()) {}
+  ~HeldDatabase() {
+    if (held_) {
+      database_.Unlock();
+    }
+  }
+  HeldDatabase(const HeldDatabase&) = delete;
+  HeldDatabase& operator=(const HeldDatabase&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  CJobDatabase& database_;
+  bool held_;
+};
+
+}  // namespace
+
+CJob* CActivityCommand::ListedJobAt(const CJobListLean& list, int index) {
+  return dynamic_cast<CJob*>(list.GetAt(index));
+}
+
+CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLean& id, int& index) {
+  index = id.IsNull() ? -1 : list.IndexOfId(id.GetBuffer());
+  CJob* job = ListedJobAt(list, index);
+  if (!job) {
+    index = -1;
+  }
+  return job;
+}
+
+CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLean& id) {
+  int index;
+  return FindListedJob(list, id, index);
+}
+
+bool CActivityCommand::AddRecord(CJobDatabase& database, CJob& job) {
+  ClearSyncFlags(job);
+  return database.AddJob(&job, true) != 0;
+}
+
+bool CActivityCommand::RewriteRecord(CJobDatabase& database, CJob& job) {
+  ClearSyncFlags(job);
+  return database.ModifyJob(&job, true);
+}
+
+bool CActivityCommand::DeleteRecord(CJobDatabase& database, const CJob& job) {
+  HeldDatabase held(database);
+  if (!held.Held() || !database.IsOpen()) {
+    return false;
+  }
+  // A record that is not there any more (deleted by the synchronisation side) is as good as
+  // deleted: the list and the database agree once the row is gone.
+  return database.DeleteJob(&job, false) || database.FindJobOid(&job, false) == 0;
+}
+
+__time64_t CActivityCommand::ToLocalTime(const FILETIME& utc) {
+  CJob converter(false);
+  converter.SetStart(utc);
+  return converter.GetStartTime();
+}

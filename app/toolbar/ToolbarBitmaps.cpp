@@ -1,0 +1,79 @@
+#include "app/toolbar/ToolbarBitmaps.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <map>
+
+namespace {
+
+// The icon theme's own ink, and its light counterpart for dark bars.
+constexpr QRgb kDarkInk = 0x2e3436;
+constexpr QRgb kLightInk = 0xeeeeec;
+constexpr int kDisabledAlpha = 90;
+
+std::map<UINT, qel::ToolbarBitmap>& Table() {
+  static std::map<UINT, qel::ToolbarBitmap> table;
+  return table;
+}
+
+}  // namespace
+
+void qel::ToolbarBitmaps::Register(UINT id, ToolbarBitmap bitmap) { Table()[id] = std::move(bitmap); }
+
+const qel::ToolbarBitmap* qel::ToolbarBitmaps::Find(UINT id) {
+  const auto it = Table().find(id);
+  return it == Table().end() ? nullptr : &it->second;
+}
+
+std::vector<QIcon> qel::ToolbarBitmaps::Load(UINT id) {
+  std::vector<QIcon> images;
+  const ToolbarBitmap* bitmap = Find(id);
+  if (bitmap == nullptr) {
+    return images;
+  }
+  for (const QString& file : bitmap->imageFiles) {
+    const QPixmap pixmap = Render(file, bitmap->imageSize, bitmap->style);
+    images.push_back(pixmap.isNull() ? QIcon() : QIcon(pixmap));
+  }
+  return images;
+}
+
+QColor qel::ToolbarBitmaps::ColorOf(ToolbarImageStyle style) {
+  switch (style) {
+    case ToolbarImageStyle::kNormal:
+      return QColor(kDarkInk);
+    case ToolbarImageStyle::kDisabled: {
+      QColor faded(kDarkInk);
+      faded.setAlpha(kDisabledAlpha);
+      return faded;
+    }
+    case ToolbarImageStyle::kDark:
+      return QColor(kLightInk);
+    case ToolbarImageStyle::kDarkDisabled: {
+      QColor faded(kLightInk);
+      faded.setAlpha(kDisabledAlpha);
+      return faded;
+    }
+  }
+  return QColor(kDarkInk);
+}
+
+QPixmap qel::ToolbarBitmaps::Render(const QString& file, int size, ToolbarImageStyle style) {
+  QSvgRenderer renderer(file);
+  if (!renderer.isValid() || size <= 0) {
+    return {};
+  }
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  // The drawing's coverage, painted over in the style's colour.
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(image.rect(), ColorOf(style));
+  painter.end();
+  return QPixmap::fromImage(image);
+}
