@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/ProcessId.h"
 #include "wince/Synchronization.h"
 
 namespace qel {
@@ -26,6 +27,9 @@ constexpr std::size_t kLongestPlainStem = 200;
 // The first bytes of the ownership lock file; the holder's pid follows "held" for whoever looks.
 constexpr std::string_view kHeldMarker = "held";
 constexpr std::string_view kFreeMarker = "free";
+// Room for the longest marker ("held" and a pid); read and written through a shared mapping of the
+// file, so that a take costs no system call beyond the lock itself.
+constexpr std::size_t kMarkerRoom = 32;
 constexpr auto kFirstPollPause = std::chrono::milliseconds(1);
 constexpr auto kLongestPollPause = std::chrono::milliseconds(16);
 
@@ -97,14 +101,14 @@ struct MutexNameTable {
   // A child made by fork() inherits the table; it must open the names again as a process of its
   // own, or it would share its parent's locks.
   void ForgetParentProcess() {
-    if (process != getpid()) {
+    if (process != ThisProcessId()) {
       entries.clear();
-      process = getpid();
+      process = ThisProcessId();
     }
   }
 
   std::mutex lock;
-  pid_t process = getpid();
+  pid_t process = ThisProcessId();
   std::unordered_map<std::string, Entry> entries;
 };
 
@@ -126,7 +130,7 @@ class MutexOwnership::Deadline {
   std::optional<Clock::time_point> end_;
 };
 
-MutexOwnership::MutexOwnership(Tag, std::string key) : process_(getpid()), key_(std::move(key)) {}
+MutexOwnership::MutexOwnership(Tag, std::string key) : process_(ThisProcessId()), key_(std::move(key)) {}
 
 MutexOwnership::~MutexOwnership() = default;
 
@@ -192,6 +196,8 @@ bool MutexOwnership::OpenLockFiles(const std::filesystem::path& folder, const st
       return false;
     }
   }
+  // Without the mapping the marker is read and written with system calls.
+  ownerFile_->MapHead(kMarkerRoom);
   if (guard.LockExclusive() != LockFile::Result::Locked) {
     SetLastError(ErrorFromErrno(guard.Error()));
     return false;
@@ -205,7 +211,7 @@ bool MutexOwnership::OpenLockFiles(const std::filesystem::path& folder, const st
   return true;
 }
 
-bool MutexOwnership::InCreatingProcess() const { return getpid() == process_; }
+bool MutexOwnership::InCreatingProcess() const { return ThisProcessId() == process_; }
 
 DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   if (!InCreatingProcess()) {

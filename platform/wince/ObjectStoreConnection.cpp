@@ -1,13 +1,11 @@
 #include "wince/ObjectStoreConnection.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/ProcessId.h"
 
 namespace qel {
 
@@ -75,18 +73,6 @@ LogSink& Sink() {
   return sink;
 }
 
-// This process's id without a system call per database call: learnt once, and again in a forked
-// child.
-std::atomic<pid_t>& KnownProcessId() {
-  static std::atomic<pid_t> pid = [] {
-    pthread_atfork(nullptr, nullptr, [] { KnownProcessId() = getpid(); });
-    return getpid();
-  }();
-  return pid;
-}
-
-pid_t ThisProcess() { return KnownProcessId().load(std::memory_order_relaxed); }
-
 struct ConnectionCache {
   std::mutex lock;
   pid_t pid = 0;
@@ -119,7 +105,7 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   const std::filesystem::path folder = DataFolder();
   ConnectionCache& cache = Cache();
   std::lock_guard guard(cache.lock);
-  if (cache.connection && cache.pid == ThisProcess() && cache.folder == folder.string()) {
+  if (cache.connection && cache.pid == ThisProcessId() && cache.folder == folder.string()) {
     return cache.connection;
   }
   // The store of another folder (or of the parent process) is let go; handles still open on it
@@ -127,14 +113,14 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   cache.connection.reset();
   std::shared_ptr<ObjectStoreConnection> connection(new ObjectStoreConnection(folder / kFileName));
   connection->Open();
-  cache.pid = ThisProcess();
+  cache.pid = ThisProcessId();
   cache.folder = folder.string();
   cache.connection = connection;
   return connection;
 }
 
 ObjectStoreConnection::ObjectStoreConnection(std::filesystem::path file)
-    : file_(std::move(file)), pid_(ThisProcess()) {}
+    : file_(std::move(file)), pid_(ThisProcessId()) {}
 
 ObjectStoreConnection::~ObjectStoreConnection() {
   if (!BelongsToThisProcess()) {
@@ -147,7 +133,7 @@ ObjectStoreConnection::~ObjectStoreConnection() {
   }
 }
 
-bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcess(); }
+bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcessId(); }
 
 void ObjectStoreConnection::Refuse(DWORD code, const std::string& why) {
   LogObjectStoreProblem(file_.string() + ": " + why + "; the store is not used and left as it is");
