@@ -16,6 +16,8 @@ const std::string kBeyondAllKeys = "\xFF";
 constexpr std::int64_t kCountFromEndLimit = 4096;
 // The most records read ahead at once.
 constexpr std::int64_t kMostReadAhead = 32;
+// The most records of one key read ahead after a value seek.
+constexpr std::int64_t kMostGroupReadAhead = 128;
 
 std::string KeyColumn(size_t position) { return "k" + std::to_string(position); }
 
@@ -59,34 +61,47 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
       autoIncrement_(autoIncrement) {
   const std::string k = KeyColumn(position_);
   auto prepare = [&](const std::string& pattern) { return &connection_->Statement(Sql(pattern.c_str(), k)); };
+  // Row values keep each range one stretch of the index (db, key, oid).
   const std::string records = " FROM records WHERE db = ?1 AND @ IS NOT NULL AND ";
-  const char* conditions[kRangeCount] = {"@ = ?2 AND oid >= ?3", "@ = ?2 AND oid > ?3", "@ = ?2 AND oid < ?3",
-                                         "@ > ?2", "@ < ?2", "@ >= ?2"};
-  const char* sequence[kRangeCount] = {"oid", "oid", "oid DESC", "@, oid", "@ DESC, oid DESC", "@, oid"};
+  const char* conditions[kRangeCount] = {"(@, oid) >= (?2, ?3)", "(@, oid) > (?2, ?3)", "(@, oid) < (?2, ?3)"};
+  const char* sequence[kRangeCount] = {"@, oid", "@, oid", "@ DESC, oid DESC"};
   for (int range = 0; range < kRangeCount; ++range) {
-    // The ranges of other keys leave ?3 unused; binding it is allowed all the same.
-    statements_.rows[range] = prepare("SELECT oid, @, props" + records + conditions[range] + " ORDER BY " +
-                                      sequence[range] + " LIMIT ?4 OFFSET ?5");
+    const std::string rows = records + conditions[range] + " ORDER BY " + sequence[range] + " LIMIT ?4 OFFSET ?5";
+    statements_.keys[range] = prepare("SELECT oid, @" + rows);
+    statements_.records[range] = prepare("SELECT oid, @, props" + rows);
     statements_.counts[range] =
         prepare("SELECT count(*) FROM (SELECT 1" + records + conditions[range] + " LIMIT ?4)");
   }
+  statements_.group = prepare("SELECT oid, @, props" + records + conditions[kFrom] +
+                              " ORDER BY @, oid LIMIT (SELECT count(*) FROM (SELECT 1" + records +
+                              conditions[kFrom] + " AND @ < ?6 LIMIT ?4)) + 1 OFFSET ?5");
+  statements_.firstBelow = prepare("SELECT oid, @" + records + "@ >= substr((SELECT @" + records +
+                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?6) ORDER BY @, oid LIMIT ?4 OFFSET ?5");
   statements_.byOid = prepare("SELECT oid, @, props FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
   statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
 }
 
 // ---- Finding records in the sort order.
 
-void DatabaseCursor::Collect(Range range, std::string_view key, CEOID oid, std::int64_t limit,
-                             std::int64_t offset, std::vector<Row>& rows) {
-  StoreStatementRun run(*statements_.rows[range]);
+template <typename BindMore>
+void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
+                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore) {
+  StoreStatementRun run(statement);
+  bindMore(*run);
   run->Bind(1, database_);
   run->BindBlobInPlace(2, key);  // the key outlives this run
   run->Bind(3, oid);
   run->Bind(4, limit);
   run->Bind(5, offset);
   while (run->Step()) {
-    rows.push_back(Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))});
+    rows.push_back(Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)),
+                       withRecord ? std::string(run->Blob(2)) : std::string(), withRecord});
   }
+}
+
+void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
+                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows) {
+  Collect(statement, withRecord, key, oid, limit, offset, rows, [](StoreStatement&) {});
 }
 
 std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid, std::int64_t limit) {
@@ -99,48 +114,26 @@ std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid,
 }
 
 std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::string_view key, CEOID oid,
-                                                           std::int64_t count, std::int64_t offset) {
+                                                           std::int64_t count, std::int64_t offset,
+                                                           bool withRecord) {
+  // No record has CEOID 0: "on" a key with CEOID 0 is the key's first record.
+  const Range range = inclusive ? kFrom : kAfter;
   std::vector<Row> rows;
-  if (inclusive && oid == 0) {
-    // From a key on (no record has CEOID 0): one range.
-    Collect(kKeysFrom, key, 0, count, offset, rows);
-    return rows;
-  }
-  // One read transaction: the records of the key and those of the keys above form one sequence.
-  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
-  const Range group = inclusive ? kGroupFrom : kGroupAfter;
-  Collect(group, key, oid, count, offset, rows);
-  if (static_cast<std::int64_t>(rows.size()) < count) {
-    // Rows of the key came only when the offset ended among them.
-    const std::int64_t skipped = rows.empty() && offset > 0 ? Count(group, key, oid, -1) : offset;
-    Collect(kKeysAbove, key, 0, count - static_cast<std::int64_t>(rows.size()), offset - std::min(offset, skipped),
-            rows);
-  }
-  snapshot.Commit();
+  Collect(withRecord ? *statements_.records[range] : *statements_.keys[range], withRecord, key, oid, count,
+          offset, rows);
   return rows;
 }
 
 std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
                                                            std::int64_t offset) {
-  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset);
+  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset, false);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
 std::optional<DatabaseCursor::Row> DatabaseCursor::Backward(std::string_view key, CEOID oid,
                                                             std::int64_t offset) {
   std::vector<Row> rows;
-  if (oid == 0) {
-    // Before a key (no record has CEOID 0): one range.
-    Collect(kKeysBelow, key, 0, 1, offset, rows);
-    return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
-  }
-  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
-  Collect(kGroupBefore, key, oid, 1, offset, rows);
-  if (rows.empty()) {
-    const std::int64_t skipped = offset > 0 ? Count(kGroupBefore, key, oid, -1) : 0;
-    Collect(kKeysBelow, key, 0, 1, offset - std::min(offset, skipped), rows);
-  }
-  snapshot.Commit();
+  Collect(*statements_.keys[kBefore], false, key, oid, 1, offset, rows);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
@@ -160,14 +153,11 @@ std::int64_t DatabaseCursor::RecordCount() {
 DWORD DatabaseCursor::IndexOf(const Row& row) {
   // No B-tree of SQLite counts its entries; count the shorter way, which is from the end for the
   // recent records a time recorder mostly looks at.
-  std::int64_t after = Count(kGroupAfter, row.key, row.oid, kCountFromEndLimit);
-  if (after < kCountFromEndLimit) {
-    after += Count(kKeysAbove, row.key, 0, kCountFromEndLimit - after);
-  }
+  const std::int64_t after = Count(kAfter, row.key, row.oid, kCountFromEndLimit);
   if (after < kCountFromEndLimit) {
     return static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - after, 0));
   }
-  return static_cast<DWORD>(Count(kGroupBefore, row.key, row.oid, -1) + Count(kKeysBelow, row.key, 0, -1));
+  return static_cast<DWORD>(Count(kBefore, row.key, row.oid, -1));
 }
 
 // ---- Seeking.
@@ -179,6 +169,13 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std
     return row && StartsWith(row->key, key) ? row : std::nullopt;
   };
   auto smaller = [&]() -> std::optional<Row> {
+    if (const size_t group = FixedSortKeyPrefixLength(Order(), valueCount)) {
+      // Every key's first properties have this length: one look in the index.
+      std::vector<Row> rows;
+      Collect(*statements_.firstBelow, false, key, 0, 1, 0, rows,
+              [&](StoreStatement& statement) { statement.Bind(6, static_cast<std::int64_t>(group)); });
+      return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+    }
     std::optional<Row> nearest = Backward(key, 0, 0);
     if (!nearest) {
       return std::nullopt;
@@ -242,7 +239,7 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekRecord(CEOID record) {
   if (!run->Step()) {
     return std::nullopt;
   }
-  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))};
+  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2)), true};
 }
 
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
@@ -285,6 +282,11 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   key_ = row->key;
   oid_ = row->oid;
   readsSinceSeek_ = 0;
+  // A value seek lands on the first record of its key: the records of that key are likely read.
+  seekGroup_.clear();
+  if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL) {
+    seekGroup_ = key_.substr(0, SortKeyPrefixLength(Order(), key_, valueCount));
+  }
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
@@ -304,12 +306,23 @@ bool DatabaseCursor::CursorIsWhereReadAheadGoesOn() const {
 }
 
 void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
-  // A few records at first, more as reading goes on; one at a time while the store keeps
-  // changing under the reader (or its version cannot be known).
-  const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
-  const std::int64_t count =
-      worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 3))) : 1;
-  ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0);
+  std::int64_t count = 1;
+  ahead_.rows.clear();
+  if (!seekGroup_.empty() && place_ == Place::kOn) {
+    // The rest of the key found and the record after it (at most kMostGroupReadAhead of them).
+    const std::string end = SortKeySuccessor(seekGroup_);
+    Collect(*statements_.group, true, key_, oid_, kMostGroupReadAhead, 0, ahead_.rows,
+            [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
+    // Whether a record follows them is not known.
+    count = static_cast<std::int64_t>(ahead_.rows.size()) + 1;
+  } else {
+    // A few records at first, more as reading goes on; one at a time while the store keeps
+    // changing under the reader (or its version cannot be known).
+    const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
+    count = worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 3))) : 1;
+    ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0, true);
+  }
+  seekGroup_.clear();
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
   ahead_.next = 0;
@@ -319,13 +332,38 @@ void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
   ahead_.oid = oid_;
 }
 
-const DatabaseCursor::Row* DatabaseCursor::RecordToRead() {
+const DatabaseCursor::Row* DatabaseCursor::RecordToRead(bool needsRecord) {
   const StoreVersion now = connection_->CurrentVersion();
   const bool current = ahead_.usable && ahead_.version == now && CursorIsWhereReadAheadGoesOn();
-  if (!current || (ahead_.next == ahead_.rows.size() && !ahead_.reachesEnd)) {
+  const bool exhausted = ahead_.next == ahead_.rows.size();
+  if (!current || (exhausted && !ahead_.reachesEnd) ||
+      (!exhausted && needsRecord && !ahead_.rows[ahead_.next].loaded)) {
     FillReadAhead(now);
   }
   return ahead_.next < ahead_.rows.size() ? &ahead_.rows[ahead_.next] : nullptr;
+}
+
+bool DatabaseCursor::DecodeFromKey(const Row& row, WORD count, const CEPROPID* ids) {
+  const SORTORDERSPECEX& order = Order();
+  keyValues_.resize(count);
+  decoded_.clear();
+  for (WORD i = 0; i < count; ++i) {
+    const CEPROPID* property = std::find(order.rgPropID, order.rgPropID + order.wNumProps, ids[i]);
+    if (property == order.rgPropID + order.wNumProps) {
+      return false;
+    }
+    const auto position = static_cast<int>(property - order.rgPropID);
+    switch (StoredValueInSortKey(order, row.key, position, keyValues_[i])) {
+      case KeyedValue::kPresent:
+        decoded_.push_back({ids[i], keyValues_[i]});
+        break;
+      case KeyedValue::kMissing:
+        break;
+      case KeyedValue::kUnknown:
+        return false;
+    }
+  }
+  return true;
 }
 
 CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* ids, LPBYTE* buffer,
@@ -333,11 +371,20 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
   if (place_ == Place::kEnd) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  const Row* row = RecordToRead();
+  // Properties asked for by id may all be in the key (the record's sort properties).
+  const Row* row = RecordToRead(!ids);
   if (!row) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  DecodeRecord(row->record, decoded_);
+  if (!row->loaded && !DecodeFromKey(*row, *propertyCount, ids)) {
+    row = RecordToRead(true);
+    if (!row) {
+      throw StoreFailure{ERROR_NO_MORE_ITEMS};
+    }
+  }
+  if (row->loaded) {
+    DecodeRecord(row->record, decoded_);
+  }
 
   selected_.clear();
   bool foundAny = !ids;
