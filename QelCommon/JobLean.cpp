@@ -70,6 +70,16 @@ CJobLean::CJobLean(bool makeNew) : persons_(kPersonsCapacity, 0) {
   LogLeave("CJobLean::CJobLean");
 }
 
+CJobLean::CJobLean(ForStoredValues) : persons_(kPersonsCapacity, 0) {
+  // The id too is a text, so that a stored empty id stays an empty (not a null) one.
+  const CStringLean empty(u"");
+  id_ = empty;
+  workTypeId_ = empty;
+  projectId_ = empty;
+  collaborationTypeId_ = empty;
+  wcscpy(flags_, kDefaultFlags);
+}
+
 CJobLean::~CJobLean() {
   QEL_LOG_SITE("CJobLean::~CJobLean", kLogVerbose).Write(u"this = %ld", AddressForLog(this));
 }
@@ -130,6 +140,9 @@ CStringLean CJobLean::GetCollaborationTypeIdNormalized() const {
 
 void CJobLean::StampChange() {
   modified_ = true;
+  if (loading_) {
+    return;
+  }
   lastModified_ = NowUtc();
   NotifyListener();
 }
@@ -366,7 +379,7 @@ void CJobLean::SetChangedDuringSync(bool value) {
 
 void CJobLean::SetModified(bool modified) {
   modified_ = modified;
-  if (!modified) {
+  if (!modified || loading_) {
     return;
   }
   const FILETIME now = NowUtc();
@@ -374,6 +387,12 @@ void CJobLean::SetModified(bool modified) {
     lastModified_ = now;
   }
   NotifyListener();
+}
+
+void CJobLean::EndLoad(const FILETIME& storedLastModified) {
+  loading_ = false;
+  modified_ = true;
+  lastModified_ = IsZero(storedLastModified) ? NowUtc() : storedLastModified;
 }
 
 void CJobLean::SetLastModified(const FILETIME& time, bool force) {

@@ -63,8 +63,6 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 LPCWSTR Text(const CEPROPVAL& value) { return value.val.lpwstr ? value.val.lpwstr : u""; }
 
-bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
-
 ULONGLONG Ticks(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
@@ -80,9 +78,11 @@ CEPROPVAL LocalDayValue(const FILETIME& day) {
   return value;
 }
 
-// Positions 0 to 4 and 8 to 18, shared by both formats, in table order. Answers the stored
-// last-modified time, which the caller applies last.
+// Positions 0 to 4 and 8 to 18, shared by both formats, in table order, as a load of the job
+// (CJobLean::BeginLoad). Answers the stored last-modified time, which the caller's EndLoad
+// applies last.
 FILETIME ApplyCommonValues(CJobLean& job, const CEPROPVAL* values) {
+  job.BeginLoad();
   job.SetId(Text(values[kPosId]));
   job.SetSpareNumber(values[kPosSpareNumber].val.lVal);
   const FILETIME lastModified = values[kPosLastModified].val.filetime;
@@ -105,12 +105,6 @@ FILETIME ApplyCommonValues(CJobLean& job, const CEPROPVAL* values) {
       .Write(u"Local day = %s %s", qel::LocalDayDateText(localDay).GetBuffer(),
              qel::LocalDayTimeText(localDay).GetBuffer());
   return lastModified;
-}
-
-void ApplyLastModified(CJobLean& job, const FILETIME& lastModified) {
-  if (!IsZero(lastModified)) {
-    job.SetLastModified(lastModified, false);
-  }
 }
 
 // A numeric reference of the older format: -2 leaves the id, -1 empties it, a number gives its
@@ -149,6 +143,10 @@ CJobDatabase::~CJobDatabase() {
 
 std::unique_ptr<CJobLean> CJobDatabase::CreateJob(bool makeNew) {
   return std::make_unique<CJobLean>(makeNew);
+}
+
+std::unique_ptr<CJobLean> CJobDatabase::CreateJobForStoredValues() {
+  return std::make_unique<CJobLean>(CJobLean::ForStoredValues{});
 }
 
 bool CJobDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
@@ -206,7 +204,7 @@ bool CJobDatabase::FillJobBase(CJobLean& job, const CEPROPVAL* values, WORD coun
     job.SetWorkTypeId(CStringLean(Text(values[kPosWorkType])));
     job.SetProjectId(CStringLean(Text(values[kPosProject])));
     job.SetCollaborationTypeId(CStringLean(Text(values[kPosCollaborationType])));
-    ApplyLastModified(job, lastModified);
+    job.EndLoad(lastModified);
   }
   LogLeave("CJobDatabase::FillJobBase");
   return valid;
@@ -220,12 +218,12 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   ApplyOldReference(job, values[kPosOldWorkType].val.lVal, &CJobLean::SetWorkTypeId);
   ApplyOldReference(job, values[kPosOldProject].val.lVal, &CJobLean::SetProjectId);
   ApplyOldReference(job, values[kPosOldCollaborationType].val.lVal, &CJobLean::SetCollaborationTypeId);
-  ApplyLastModified(job, lastModified);
+  job.EndLoad(lastModified);
   return true;
 }
 
 std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD count) {
-  std::unique_ptr<CJobLean> job = CreateJob(true);
+  std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
   if (!FillJobBase(*job, values, count)) {
     return nullptr;
   }
@@ -597,7 +595,7 @@ bool CJobDatabase::UpgradeRecords() {
     if (reader.Count() >= kPropertyCount) {
       continue;
     }
-    std::unique_ptr<CJobLean> job = CreateJob(true);
+    std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
     if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
       // Left as it is, and looked at again by the next conversion.
       LogSkipped("CJobDatabase::UpgradeRecords", oid, reader.Count());

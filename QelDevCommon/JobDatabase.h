@@ -64,6 +64,9 @@ class CJobDatabase : public CDatabaseAid {
 
   // The record made for each stored record (a plain CJobLean here).
   virtual std::unique_ptr<CJobLean> CreateJob(bool makeNew);
+  // The same record made to take a stored record's values: without an id or a reading of the
+  // clock that the values would replace.
+  virtual std::unique_ptr<CJobLean> CreateJobForStoredValues();
 
   // Takes the database's mutex, waiting at most 10 seconds: true when held (release it with
   // Unlock), false when the wait ran out.
@@ -74,8 +77,10 @@ class CJobDatabase : public CDatabaseAid {
   static qel::RecordValues AllocPropValArray(WORD& count);
   // Fills the first `count` values (-1: all of them) from the job, each by its property id.
   static void FillPropValArray(qel::RecordValues& values, const CJobLean& job, int count);
-  // Reads a stored record into the job, by position. False, the job untouched, when the record
-  // does not hold the 22 properties of the format in order.
+  // Reads a stored record into the job, by position, through its setters without stamps or
+  // notifications (CJobLean::BeginLoad); the job ends modified, with the stored last-modified
+  // time. False, the job untouched, when the record does not hold the 22 properties of the
+  // format in order.
   static bool FillJobBase(CJobLean& job, const CEPROPVAL* values, WORD count);
   // The same for a record of the older format (19 properties): the numeric references give the
   // job's reference ids (-2 leaves one as it is, -1 makes it empty, a number its decimal text).

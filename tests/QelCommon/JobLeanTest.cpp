@@ -239,6 +239,42 @@ TEST(JobLeanStamping, SetModifiedTellsTheListenerEvenWhenTheTimeStaysAndFalseSta
   EXPECT_EQ(listener.calls, 2);
 }
 
+// A stored record is loaded through the setters without stamps or notifications, and ends
+// modified with the stored time, or the time of loading when none is stored.
+TEST(JobLeanStamping, ALoadedRecordKeepsTheStoredTimeAndTellsNobody) {
+  const FILETIME stored = Utc(2010, 1, 2, 3, 4, 5);
+  for (const FILETIME& storedTime : {stored, FILETIME{}}) {
+    SCOPED_TRACE(Ticks(storedTime));
+    ParisClock clock(MakeSystemTime(2011, 6, 19, 14, 30));
+    CJobLean job(CJobLean::ForStoredValues{});
+    CountingListener listener;
+    job.SetListener(&listener);
+    EXPECT_EQ(Ticks(job.GetStart()), 0u) << "the clock is not read";
+    EXPECT_TRUE(job.GetId().IsEmpty());
+    EXPECT_FALSE(job.GetId().IsNull());
+
+    job.BeginLoad();
+    job.SetTitle(u"Reunion");
+    job.SetFlags(u"1000001000000000000");
+    job.SetPersonsText(u"PE1; PE2");
+    clock.Advance(2000);
+    job.EndLoad(storedTime);
+
+    EXPECT_EQ(listener.calls, 0);
+    EXPECT_TRUE(job.IsModified());
+    EXPECT_EQ(Narrow(job.GetTitle()), "Reunion");
+    EXPECT_TRUE(job.GetFlag(0));
+    EXPECT_TRUE(job.IsChangedDuringSync());
+    EXPECT_EQ(Narrow(job.GetPersonsText()), "PE1; PE2");
+    EXPECT_EQ(Ticks(job.GetLastModified()), Ticks(storedTime.dwHighDateTime ? stored : Utc(2011, 6, 19, 14, 30, 2)));
+
+    // Once loaded, a change stamps and notifies again.
+    job.SetTitle(u"Autre");
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(Ticks(job.GetLastModified()), Ticks(Utc(2011, 6, 19, 14, 30, 2)));
+  }
+}
+
 struct LastModifiedCase {
   const char* name;
   bool sameTime;
