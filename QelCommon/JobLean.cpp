@@ -7,7 +7,6 @@
 #include "QelCommon/LogLibrary.h"
 #include "QelCommon/LogSite.h"
 #include "QelCommon/QelUtilLean.h"
-#include "QelCommon/StringTokenizerLean.h"
 #include "wince/Time.h"
 #include "wince/WideText.h"
 
@@ -239,10 +238,35 @@ void CJobLean::SetPersonsText(LPCWSTR text) {
 }
 
 CStringArrayLean CJobLean::SplitPersons(LPCWSTR text) {
+  // The tokenizer's split (CStringTokenizerLean::Split with the separators, white space skipped
+  // before each token and each run of separators taken as one), done in place: every record read
+  // from a database goes through here.
   CStringArrayLean persons(kPersonsCapacity, 0);
-  CStringTokenizerLean tokenizer(text);
-  tokenizer.Split(persons, kPersonSeparators, true, true);
-  return persons;
+  if (!text) {
+    return persons;
+  }
+  const auto isBlank = [](WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  const auto isSeparator = [](WCHAR c) { return wcschr(kPersonSeparators, c) != nullptr && c != 0; };
+  const WCHAR* next = text;
+  for (;;) {
+    while (isBlank(*next)) {
+      ++next;
+    }
+    if (*next == 0) {
+      return persons;
+    }
+    const WCHAR* token = next;
+    while (*next != 0 && !isSeparator(*next)) {
+      ++next;
+    }
+    persons.Add(CStringLean::FromRange(token, static_cast<int>(next - token)), 0);
+    while (isBlank(*next)) {
+      ++next;
+    }
+    while (*next != 0 && isSeparator(*next)) {
+      ++next;
+    }
+  }
 }
 
 void CJobLean::SetFlag3(bool value) {

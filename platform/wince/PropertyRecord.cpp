@@ -1,5 +1,6 @@
 #include "wince/PropertyRecord.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -272,8 +273,13 @@ void FillReadBuffer(BYTE* buffer, const std::vector<const StoredProperty*>& sele
     if (type == CEVT_LPWSTR) {
       auto* text = reinterpret_cast<WCHAR*>(data);
       const size_t length = TextLength(property->value);
-      for (size_t unit = 0; unit < length; ++unit) {
-        text[unit] = TextUnit(property->value, unit);
+      if constexpr (std::endian::native == std::endian::little) {
+        // The stored units are little-endian already.
+        std::memcpy(text, property->value.data() + 4, length * sizeof(WCHAR));
+      } else {
+        for (size_t unit = 0; unit < length; ++unit) {
+          text[unit] = TextUnit(property->value, unit);
+        }
       }
       text[length] = 0;
       out.val.lpwstr = text;

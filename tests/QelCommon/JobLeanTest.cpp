@@ -8,6 +8,7 @@
 #include "JobTestSupport.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/StringArrayLean.h"
+#include "QelCommon/StringTokenizerLean.h"
 
 namespace {
 
@@ -503,6 +504,22 @@ TEST(JobLeanPersons, APersonsTextSplitsAtAnyRunOfSemicolonsAndBlanks) {
     job.SetPersonsText(c.text);
     EXPECT_EQ(Ids(job.GetPersons()), c.ids);
     EXPECT_EQ(Text(job.GetPersonsText()), c.joined);
+  }
+}
+
+// The persons are split as the string tokenizer splits at the separators, white space included.
+TEST(JobLeanPersons, TheSplitIsTheTokenizersSplit) {
+  const std::vector<const char16_t*> texts = {
+      u"PE1; PE2", u";PE1", u" ;PE1", u"PE1;\t;PE2", u"PE1\tPE2; PE3", u"\r\nPE1 ;\n PE2\t",
+      u";;", u" \t ", u"PE1;", u"a;b c;;d  e", u"\u00e9t\u00e9; x",
+  };
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(text)));
+    CStringArrayLean expected;
+    CStringTokenizerLean(text).Split(expected, u"; ", true, true);
+    CJobLean job(false);
+    job.SetPersonsText(text);
+    EXPECT_EQ(Ids(job.GetPersons()), Ids(expected));
   }
 }
 
