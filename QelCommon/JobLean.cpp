@@ -246,7 +246,7 @@ CStringArrayLean CJobLean::SplitPersons(LPCWSTR text) {
     return persons;
   }
   const auto isBlank = [](WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  const auto isSeparator = [](WCHAR c) { return wcschr(kPersonSeparators, c) != nullptr && c != 0; };
+  const auto isSeparator = [](WCHAR c) { return c == kPersonSeparators[0] || c == kPersonSeparators[1]; };
   const WCHAR* next = text;
   for (;;) {
     while (isBlank(*next)) {

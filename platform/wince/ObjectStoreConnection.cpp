@@ -152,7 +152,8 @@ void ObjectStoreConnection::Execute(const char* sql) {
 
 void ObjectStoreConnection::Open() {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+  // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
+  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
