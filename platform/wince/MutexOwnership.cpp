@@ -323,10 +323,13 @@ LockFile::Result MutexOwnership::LockOwnerFile(const Deadline& deadline) {
 // the handle it held through was closed.
 bool MutexOwnership::MarkHeldAndFindAbandoned() {
   const bool abandoned = ownerFile_->ReadHead(kHeldMarker.size()) == kHeldMarker;
-  char marker[32];
-  const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(),
-                                   static_cast<int>(process_));
-  ownerFile_->WriteHead(std::string_view(marker, static_cast<std::size_t>(length)));
+  if (heldMarker_.empty()) {
+    char marker[kMarkerRoom];
+    const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(),
+                                     static_cast<int>(process_));
+    heldMarker_.assign(marker, static_cast<std::size_t>(length));
+  }
+  ownerFile_->WriteHead(heldMarker_);
   return abandoned;
 }
 

@@ -82,6 +82,7 @@ class MutexOwnership {
   const std::string key_;  // the name table's key (the ownership lock file's path); empty: unnamed
   std::shared_ptr<MutexNameTable> table_;  // kept alive while a handle of a name is open
   std::optional<LockFile> ownerFile_;
+  std::string heldMarker_;  // "held" and this process's id, made on the first take
   std::optional<LockFile> openFile_;
 
   std::mutex lock_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "wince/DataFolder.h"
@@ -301,15 +302,20 @@ StoreVersion ObjectStoreConnection::CurrentVersion() {
   }
   // The header is kept twice, the second copy written first; equal copies are a whole header
   // (the way SQLite's own readers check it). isInit (byte 12) marks a valid one.
-  std::array<unsigned char, 48> second{};
-  for (size_t i = 0; i < 48; ++i) {
-    version.logHeader[i] = walIndex_[i];
+  // Read a word at a time (the mapping is page-aligned).
+  constexpr size_t kWords = 48 / sizeof(std::uint64_t);
+  const auto* words = reinterpret_cast<const volatile std::uint64_t*>(walIndex_);
+  std::array<std::uint64_t, kWords> first{};
+  std::array<std::uint64_t, kWords> second{};
+  for (size_t i = 0; i < kWords; ++i) {
+    first[i] = words[i];
   }
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  for (size_t i = 0; i < 48; ++i) {
-    second[i] = walIndex_[48 + i];
+  for (size_t i = 0; i < kWords; ++i) {
+    second[i] = words[kWords + i];
   }
-  version.known = version.logHeader == second && version.logHeader[12] != 0;
+  std::memcpy(version.logHeader.data(), first.data(), sizeof first);
+  version.known = first == second && version.logHeader[12] != 0;
   return version;
 }
 
