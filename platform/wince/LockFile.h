@@ -5,8 +5,6 @@
 // lock. The descriptor is not inherited by programs this process executes.
 
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 namespace qel {
 
@@ -32,22 +30,11 @@ class LockFile {
   Result LockExclusive();
   void Unlock();
 
-  // Maps the first `size` bytes of the file (grown to that size when shorter) into memory, shared
-  // with every process that maps or reads the file: ReadHead and WriteHead within them then make
-  // no system call. False, with the file as it was, when that cannot be done.
-  bool MapHead(std::size_t size);
-
-  // The first `size` bytes of the file, fewer when it is shorter.
-  std::string ReadHead(std::size_t size) const;
-  bool WriteHead(std::string_view bytes);
-
  private:
   Result Lock(int operation);
 
   int descriptor_ = -1;
   int error_ = 0;
-  char* head_ = nullptr;  // the mapping of the file's first headSize_ bytes
-  std::size_t headSize_ = 0;
 };
 
 }  // namespace qel
