@@ -551,15 +551,20 @@ void DatabaseCursor::Delete(CEOID record) {
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
   std::int64_t size = 0;
   {
-    StoreStatementRun erase(
-        connection_->Statement("DELETE FROM records WHERE oid = ?1 AND db = ?2 RETURNING length(props)"));
-    erase->Bind(1, record);
-    erase->Bind(2, database_);
-    if (!erase->Step()) {
+    StoreStatementRun stored(connection_->Statement("SELECT length(props) FROM records WHERE oid = ?1 AND db = ?2"));
+    stored->Bind(1, record);
+    stored->Bind(2, database_);
+    if (!stored->Step()) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
-    size = erase->Int64(0);
+    size = stored->Int64(0);
   }
+  {
+    StoreStatementRun erase(connection_->Statement("DELETE FROM records WHERE oid = ?1"));
+    erase->Bind(1, record);
+    erase->Run();
+  }
+  connection_->RetireOid(record);
   ObjectStoreCatalog(*connection_).NoteRecordChange(database_, -1, -size);
   transaction.Commit();
 }

@@ -1,5 +1,6 @@
 #include "wince/ObjectStoreConnection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -320,17 +321,26 @@ StoreVersion ObjectStoreConnection::CurrentVersion() {
 }
 
 DWORD ObjectStoreConnection::AllocateOid() {
-  StoreStatementRun next(
-      Statement("UPDATE store SET next_oid = next_oid + 1 WHERE id = 1 RETURNING next_oid - 1"));
-  if (!next->Step()) {
+  // Above every database and record there is, and above every one there was (the store row
+  // keeps that mark past deleted ones): nothing to write until the new one is written.
+  StoreStatementRun next(Statement(
+      "SELECT (SELECT next_oid FROM store WHERE id = 1), "
+      "max(ifnull((SELECT max(oid) FROM records), 0), ifnull((SELECT max(oid) FROM databases), 0)) + 1"));
+  if (!next->Step() || next->IsNull(0)) {
     throw StoreFailure{ERROR_BADDB};
   }
-  const std::int64_t oid = next->Int64(0);
+  const std::int64_t oid = std::max(next->Int64(0), next->Int64(1));
   if (oid < kFirstOid || oid > kLastOid) {
     throw StoreFailure{oid > kLastOid ? static_cast<DWORD>(ERROR_DISK_FULL)
                                       : static_cast<DWORD>(ERROR_BADDB)};
   }
   return static_cast<DWORD>(oid);
+}
+
+void ObjectStoreConnection::RetireOid(DWORD oid) {
+  StoreStatementRun mark(Statement("UPDATE store SET next_oid = ?1 + 1 WHERE id = 1 AND next_oid <= ?1"));
+  mark->Bind(1, oid);
+  mark->Run();
 }
 
 StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)

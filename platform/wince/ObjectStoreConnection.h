@@ -68,9 +68,13 @@ class ObjectStoreConnection {
   // every later call.
   DWORD ErrorFor(const StoreSqliteFailure& failure, bool writing);
 
-  // A new CEOID, unique in the store (databases and records share them). Inside a write
+  // A new CEOID, unique in the store (databases and records share them) and above every one
+  // given out before: taken once a database or record is written with it. Inside a write
   // transaction.
   DWORD AllocateOid();
+  // A record's CEOID goes with the record: never given out again. Inside the write transaction
+  // that deletes it.
+  void RetireOid(DWORD oid);
 
   bool InTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
 
