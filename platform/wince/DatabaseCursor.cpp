@@ -242,12 +242,48 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekRecord(CEOID record) {
   return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2)), true};
 }
 
+bool DatabaseCursor::SeekReadAhead(CEOID record) {
+  if (!ahead_.usable || !(ahead_.version == connection_->CurrentVersion())) {
+    return false;
+  }
+  const auto found = std::find_if(ahead_.rows.begin(), ahead_.rows.end(),
+                                  [&](const Row& row) { return row.oid == record && row.loaded; });
+  if (found == ahead_.rows.end()) {
+    return false;
+  }
+  place_ = Place::kOn;
+  key_ = found->key;
+  oid_ = found->oid;
+  readsSinceSeek_ = 0;
+  seekGroup_.clear();
+  ahead_.next = static_cast<size_t>(found - ahead_.rows.begin());
+  ahead_.place = place_;
+  ahead_.key = key_;
+  ahead_.oid = oid_;
+  return true;
+}
+
+std::vector<DatabaseCursor::Row> DatabaseCursor::FirstEqualWithItsKey(std::string_view key) {
+  std::vector<Row> rows;
+  const std::string end = SortKeySuccessor(key);
+  Collect(*statements_.group, true, key, 0, kMostGroupReadAhead, 0, rows,
+          [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
+  if (rows.empty() || !StartsWith(rows.front().key, key)) {
+    rows.clear();
+  }
+  return rows;
+}
+
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
   const bool byValue = seekType >= CEDB_SEEK_VALUESMALLER;
   // Seek values are checked before anything moves.
   const std::string valueKey =
       byValue ? SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount) : std::string();
   const auto distance = static_cast<LONG>(static_cast<DWORD>(value));
+  // A record read ahead a moment ago (and found unchanged) is where it was.
+  if (seekType == CEDB_SEEK_CEOID && !index && SeekReadAhead(static_cast<CEOID>(value))) {
+    return oid_;
+  }
 
   ahead_.usable = false;
   const StoreVersion before = connection_->CurrentVersion();
@@ -256,41 +292,53 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   if (index) {
     snapshot.emplace(*connection_, StoreTransaction::Kind::kRead);
   }
-  std::optional<Row> row;
-  if (seekType == CEDB_SEEK_CEOID) {
-    row = SeekRecord(static_cast<CEOID>(value));
+  // The record found, and the records read ahead with it: a first-equal seek is followed by the
+  // reads of its key (a day's records, say), which come in the same look.
+  std::vector<Row> rows;
+  if (seekType == CEDB_SEEK_VALUEFIRSTEQUAL) {
+    rows = FirstEqualWithItsKey(valueKey);
   } else {
-    row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
+    std::optional<Row> row;
+    if (seekType == CEDB_SEEK_CEOID) {
+      row = SeekRecord(static_cast<CEOID>(value));
+    } else {
+      row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
+    }
+    if (row) {
+      rows.push_back(std::move(*row));
+    }
   }
-  if (!row) {
+  if (rows.empty()) {
     if (byValue) {
       place_ = Place::kEnd;
     }
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
+  const Row& found = rows.front();
   if (index) {
     if (seekType == CEDB_SEEK_BEGINNING) {
       *index = static_cast<DWORD>(distance);
     } else if (seekType == CEDB_SEEK_END) {
       *index = static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - distance, 0));
     } else {
-      *index = IndexOf(*row);
+      *index = IndexOf(found);
     }
     snapshot->Commit();
   }
   place_ = Place::kOn;
-  key_ = row->key;
-  oid_ = row->oid;
+  key_ = found.key;
+  oid_ = found.oid;
   readsSinceSeek_ = 0;
-  // A value seek lands on the first record of its key: the records of that key are likely read.
+  // Any other value seek lands on the first record of its key too: the next read takes the
+  // records of that key.
   seekGroup_.clear();
-  if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL) {
+  if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL && seekType != CEDB_SEEK_VALUEFIRSTEQUAL) {
     seekGroup_ = key_.substr(0, SortKeyPrefixLength(Order(), key_, valueCount));
   }
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
-  ahead_.rows.assign(1, std::move(*row));
+  ahead_.rows = std::move(rows);
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;
@@ -382,7 +430,9 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
       throw StoreFailure{ERROR_NO_MORE_ITEMS};
     }
   }
-  if (row->loaded) {
+  if (row->loaded && ids) {
+    DecodeRecordFor(row->record, ids, *propertyCount, decoded_);
+  } else if (row->loaded) {
     DecodeRecord(row->record, decoded_);
   }
 
@@ -441,27 +491,26 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
 
 // ---- Writing.
 
-std::vector<EncodedProperty> DatabaseCursor::ExistingProperties(CEOID record) {
-  StoreStatementRun run(connection_->Statement("SELECT props FROM records WHERE oid = ?1 AND db = ?2"));
+void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
+  StoreStatementRun run(connection_->Statement("SELECT props, k0, k1, k2, k3 FROM records WHERE oid = ?1 AND db = ?2"));
   run->Bind(1, record);
   run->Bind(2, database_);
   if (!run->Step()) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<StoredProperty> stored;
-  if (!DecodeRecord(run->Blob(0), stored)) {
+  stored.bytes.assign(run->Blob(0));
+  for (size_t position = 0; position < orders_.size(); ++position) {
+    const int column = 1 + static_cast<int>(position);
+    // A key that another program left out is written again.
+    stored.keys.push_back(run->IsNull(column) ? std::nullopt : std::optional<std::string>(run->Blob(column)));
+  }
+  if (!DecodeRecord(stored.bytes, stored.properties)) {
     // Damaged by another program: rewriting it would lose what cannot be read.
     throw StoreFailure{ERROR_INVALID_DATA};
   }
-  std::vector<EncodedProperty> properties;
-  properties.reserve(stored.size());
-  for (const StoredProperty& property : stored) {
-    properties.push_back({property.id, std::string(property.value)});
-  }
-  return properties;
 }
 
-void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<EncodedProperty>& properties) {
+void DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties) {
   if (properties.size() > 0xFFFF) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
@@ -469,12 +518,10 @@ void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<Enc
   if (bytes.size() > CEDB_MAXRECORDSIZE) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<StoredProperty> stored;
-  DecodeRecord(bytes, stored);
   std::vector<std::string> keys;
   for (size_t position = 0; position < orders_.size(); ++position) {
     bool lacksNonNull = false;
-    keys.push_back(RecordSortKey(orders_[position], stored, &lacksNonNull));
+    keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
     if (lacksNonNull) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
@@ -490,23 +537,26 @@ void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<Enc
       }
     }
   }
-  std::int64_t oldSize = 0;
-  if (!isNew) {
-    StoreStatementRun size(connection_->Statement("SELECT length(props) FROM records WHERE oid = ?1"));
-    size->Bind(1, record);
-    oldSize = size->Step() ? size->Int64(0) : 0;
-  }
+  // A rewrite that keeps the record's place in every sort order leaves the indexes alone.
+  const bool keysKept = old && std::equal(keys.begin(), keys.end(), old->keys.begin(), old->keys.end(),
+                                          [](const std::string& key, const std::optional<std::string>& stored) {
+                                            return stored && *stored == key;
+                                          });
   StoreStatementRun store(connection_->Statement(
-      isNew ? "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-            : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
+      !old       ? "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+      : keysKept ? "UPDATE records SET props = ?3 WHERE oid = ?1 AND db = ?2"
+                 : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
   store->Bind(1, record);
   store->Bind(2, database_);
-  store->BindBlob(3, bytes);
-  for (size_t position = 0; position < keys.size(); ++position) {
-    store->BindBlob(4 + static_cast<int>(position), keys[position]);
+  store->BindBlobInPlace(3, bytes);
+  if (!keysKept) {
+    for (size_t position = 0; position < keys.size(); ++position) {
+      store->BindBlobInPlace(4 + static_cast<int>(position), keys[position]);
+    }
   }
   store->Run();
-  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, isNew ? 1 : 0,
+  const std::int64_t oldSize = old ? static_cast<std::int64_t>(old->bytes.size()) : 0;
+  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, old ? 0 : 1,
                                                     static_cast<std::int64_t>(bytes.size()) - oldSize);
 }
 
@@ -514,35 +564,38 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
   if (count == 0 || !values) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<EncodedProperty> written;
-  written.reserve(count);
+  // The values in their stored form, checked before anything is written.
+  std::vector<std::string> encoded(count);
   for (WORD i = 0; i < count; ++i) {
-    const bool remove = values[i].wFlags & CEDB_PROPDELETE;
-    written.push_back({values[i].propid, remove ? std::string() : EncodeValue(values[i])});
+    if (!(values[i].wFlags & CEDB_PROPDELETE)) {
+      encoded[i] = EncodeValue(values[i]);
+    }
   }
 
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
-  const bool isNew = record == 0;
-  std::vector<EncodedProperty> properties;
-  if (isNew) {
+  std::optional<Stored> old;
+  std::vector<StoredProperty> properties;
+  if (record == 0) {
     record = connection_->AllocateOid();
   } else {
-    properties = ExistingProperties(record);
+    old.emplace();
+    ReadStored(record, *old);
+    properties = old->properties;
   }
   for (WORD i = 0; i < count; ++i) {
     auto same = std::find_if(properties.begin(), properties.end(),
-                             [&](const EncodedProperty& property) { return property.id == written[i].id; });
+                             [&](const StoredProperty& property) { return property.id == values[i].propid; });
     if (values[i].wFlags & CEDB_PROPDELETE) {
       if (same != properties.end()) {
         properties.erase(same);
       }
     } else if (same != properties.end()) {
-      same->value = std::move(written[i].value);
+      same->value = encoded[i];
     } else {
-      properties.push_back(std::move(written[i]));
+      properties.push_back({values[i].propid, encoded[i]});
     }
   }
-  StoreRecord(record, isNew, properties);
+  StoreRecord(record, old ? &*old : nullptr, properties);
   transaction.Commit();
   return record;
 }

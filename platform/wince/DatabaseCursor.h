@@ -97,6 +97,11 @@ class DatabaseCursor : public KernelObject {
   std::optional<Row> SeekValue(DWORD seekType, std::string_view key, WORD valueCount);
   std::optional<Row> SeekMoving(DWORD seekType, LONG distance);
   std::optional<Row> SeekRecord(CEOID record);
+  // Moves to a record of the read ahead, when the store is unchanged since: false otherwise.
+  bool SeekReadAhead(CEOID record);
+  // The first record of the key and the others of it (at most kMostGroupReadAhead), and the
+  // one after them, with their stored records; none when no record has the key.
+  std::vector<Row> FirstEqualWithItsKey(std::string_view key);
   DWORD IndexOf(const Row& row);
   std::int64_t RecordCount();
 
@@ -109,8 +114,16 @@ class DatabaseCursor : public KernelObject {
   // the key does not hold them all.
   bool DecodeFromKey(const Row& row, WORD count, const CEPROPID* ids);
 
-  std::vector<EncodedProperty> ExistingProperties(CEOID record);
-  void StoreRecord(CEOID record, bool isNew, const std::vector<EncodedProperty>& properties);
+  // A stored record of this database: its stored form, its properties (pointing into it) and
+  // its keys.
+  struct Stored {
+    std::string bytes;
+    std::vector<StoredProperty> properties;
+    std::vector<std::optional<std::string>> keys;  // none where the column is empty
+  };
+  void ReadStored(CEOID record, Stored& stored);
+  // Writes the record: new (no `old`), or over the stored one.
+  void StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties);
 
   std::shared_ptr<ObjectStoreConnection> connection_;
   CEOID database_;

@@ -1,5 +1,6 @@
 #include "wince/PropertyRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -198,22 +199,27 @@ std::string EncodeValue(const CEPROPVAL& value) {
   return out;
 }
 
-std::string SerializeRecord(const std::vector<EncodedProperty>& properties) {
+std::string SerializeRecord(const std::vector<StoredProperty>& properties) {
   size_t size = 2;
-  for (const EncodedProperty& property : properties) {
+  for (const StoredProperty& property : properties) {
     size += 4 + property.value.size();
   }
   std::string out;
   out.reserve(size);
   AppendLittle16(out, static_cast<std::uint16_t>(properties.size()));
-  for (const EncodedProperty& property : properties) {
+  for (const StoredProperty& property : properties) {
     AppendLittle32(out, property.id);
     out += property.value;
   }
   return out;
 }
 
-bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties) {
+namespace {
+
+// Decodes properties in stored order as far as the record is valid, until `done` says so after a
+// property: true when the record was valid up to where decoding stopped.
+template <typename Done>
+bool DecodeProperties(std::string_view record, std::vector<StoredProperty>& properties, Done&& done) {
   properties.clear();
   // No record this store writes is larger; a larger one from elsewhere is read up to the limit,
   // which also bounds the buffer a read hands out.
@@ -237,8 +243,43 @@ bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properti
     }
     properties.push_back({id, record.substr(position, size)});
     position += size;
+    if (done(properties.back())) {
+      return true;
+    }
   }
   return !oversized && position == record.size();
+}
+
+}  // namespace
+
+bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties) {
+  return DecodeProperties(record, properties, [](const StoredProperty&) { return false; });
+}
+
+void DecodeRecordFor(std::string_view record, const CEPROPID* ids, WORD count,
+                     std::vector<StoredProperty>& properties) {
+  std::vector<bool> found(count, false);
+  WORD missing = count;
+  for (WORD i = 0; i < count; ++i) {
+    // An id asked for twice is found once.
+    if (std::find(ids, ids + i, ids[i]) != ids + i) {
+      found[i] = true;
+      --missing;
+    }
+  }
+  if (missing == 0) {
+    properties.clear();
+    return;
+  }
+  DecodeProperties(record, properties, [&](const StoredProperty& property) {
+    for (WORD i = 0; i < count; ++i) {
+      if (!found[i] && ids[i] == property.id) {
+        found[i] = true;
+        --missing;
+      }
+    }
+    return missing == 0;
+  });
 }
 
 size_t ReadBufferSize(const std::vector<const StoredProperty*>& selected) {

@@ -19,12 +19,6 @@ struct StoredProperty {
   std::string_view value;
 };
 
-// A property to store, owning its value in the stored form.
-struct EncodedProperty {
-  CEPROPID id;
-  std::string value;
-};
-
 // The size of a fixed-size value, stored or in a sort key; 0 for a text or blob (a length and
 // its data).
 size_t FixedValueSize(WORD type);
@@ -37,11 +31,15 @@ bool IsStorableType(WORD type);
 // A null text is the empty text.
 std::string EncodeValue(const CEPROPVAL& value);
 
-std::string SerializeRecord(const std::vector<EncodedProperty>& properties);
+std::string SerializeRecord(const std::vector<StoredProperty>& properties);
 
 // Decodes `record` into `properties` (cleared first) as far as it is valid; true when all of it
 // was.
 bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties);
+// As DecodeRecord, but only as far as the first property of each of the `count` ids: what a read
+// of those properties needs.
+void DecodeRecordFor(std::string_view record, const CEPROPID* ids, WORD count,
+                     std::vector<StoredProperty>& properties);
 
 // The number of UTF-16 units of a stored text, and unit i of it.
 size_t TextLength(std::string_view value);
