@@ -7,6 +7,7 @@
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/RecordReader.h"
+#include "wince/LocalMemory.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 
@@ -136,6 +137,7 @@ CJobDatabase::CJobDatabase(LPCWSTR name) {
 }
 
 CJobDatabase::~CJobDatabase() {
+  LocalFree(idBuffer_);
   if (mutex_) {
     CloseHandle(mutex_);
   }
@@ -230,6 +232,14 @@ std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD co
   return job;
 }
 
+std::unique_ptr<CJobLean> CJobDatabase::MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count) {
+  std::unique_ptr<CJobLean> job = MakeJob(values, count);
+  if (job) {
+    knownOids_.Remember(job->GetId(), oid);
+  }
+  return job;
+}
+
 int CJobDatabase::Read(CJobListLean* list, bool lock) {
   LogEnter("CJobDatabase::Read");
   int count = -1;
@@ -250,7 +260,7 @@ int CJobDatabase::Read(CJobListLean* list, bool lock) {
         }
         continue;
       }
-      std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
+      std::unique_ptr<CJobLean> job = MakeKnownJob(oid, reader.Values(), reader.Count());
       if (!job) {
         LogSkipped("CJobDatabase::Read", oid, reader.Count());
         continue;
@@ -284,18 +294,22 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
   LogEnter("CJobDatabase::FindJob");
   CEOID result = 0;
   qel::DatabaseLock guard(mutex_, lock && IsOpen() && job, "CJobDatabase::FindJob");
-  if (IsOpen() && job && !guard.Failed() && SeekLocalDay(job->GetLocalDay(), true, false)) {
+  if (IsOpen() && job && !guard.Failed() && (result = FindRememberedJob(*job, stored)) != 0) {
+    LogJob("CJobDatabase::FindJob", kLogProgress, u"Job found; Job id = '%s'; Title = '%s'", *stored);
+  } else if (IsOpen() && job && !guard.Failed() && SeekLocalDay(job->GetLocalDay(), true, false)) {
     stored.reset();
     const CStringLean id = job->GetId();
-    qel::RecordReader reader(handle_);
-    // Reads on through later days when needed. Only the record whose id matches is made into a
-    // job; the id is looked at where the format keeps it.
-    while (CEOID oid = reader.Read()) {
-      if (reader.Count() <= kPosId || reader.Values()[kPosId].propid != kPropId ||
-          id != Text(reader.Values()[kPosId])) {
+    // Reads on through later days when needed, each record's id alone; only the record whose id
+    // matches is read whole and made into a job.
+    while (CEOID oid = ReadId()) {
+      if (!idValue_ || id != Text(*idValue_)) {
         continue;
       }
-      std::unique_ptr<CJobLean> made = MakeJob(reader.Values(), reader.Count());
+      std::unique_ptr<CJobLean> made;
+      qel::RecordReader reader(handle_);
+      if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) == oid && reader.Read() == oid) {
+        made = MakeKnownJob(oid, reader.Values(), reader.Count());
+      }
       if (!made) {
         LogSkipped("CJobDatabase::FindJob", oid, reader.Count());
         continue;
@@ -310,6 +324,28 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::FindJob");
   return result;
+}
+
+CEOID CJobDatabase::FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored) {
+  const CEOID oid = knownOids_.Hint(job.GetId());
+  if (oid == 0 || CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid) {
+    return 0;
+  }
+  qel::RecordReader reader(handle_);
+  if (reader.Read() != oid) {
+    return 0;
+  }
+  std::unique_ptr<CJobLean> made = MakeJob(reader.Values(), reader.Count());
+  if (!made || made->GetId() != job.GetId()) {
+    return 0;
+  }
+  const FILETIME storedDay = made->GetLocalDay();
+  const FILETIME day = job.GetLocalDay();
+  if (CompareFileTime(&storedDay, &day) != 0) {
+    return 0;
+  }
+  stored = std::move(made);
+  return oid;
 }
 
 CEOID CJobDatabase::FindJobOid(const CJobLean* job, bool lock) {
@@ -358,7 +394,9 @@ CEOID CJobDatabase::AddJob(const CJobLean* job, bool lock) {
     if (!guard.Failed()) {
       // A closed database makes the write fail.
       result = WriteJob(0, *job);
-      if (result == 0) {
+      if (result != 0) {
+        knownOids_.Remember(job->GetId(), result);
+      } else {
         lastError_ = GetLastError();
         QEL_LOG_SITE("CJobDatabase::AddJob", kLogFailure)
             .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
@@ -449,7 +487,7 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
         if (!stored || CompareFileTime(&stored->val.filetime, &day) != 0) {
           break;
         }
-        std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
+        std::unique_ptr<CJobLean> job = MakeKnownJob(oid, reader.Values(), reader.Count());
         if (!job) {
           LogSkipped("CJobDatabase::ReadDay", oid, reader.Count());
           continue;
@@ -526,6 +564,23 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::FindFirstJobByNextLocalDay");
   return result;
+}
+
+CEOID CJobDatabase::ReadId() {
+  CEPROPID property = kPropId;
+  WORD count = 1;
+  // The id alone, into the buffer of this object, grown as a longer id needs.
+  DWORD size = idBufferSize_;
+  const CEOID oid = CeReadRecordPropsEx(handle_, CEDB_ALLOWREALLOC, &count, &property, &idBuffer_, &size, nullptr);
+  if (idBuffer_ && size > idBufferSize_) {
+    idBufferSize_ = size;
+  }
+  const auto* value = reinterpret_cast<const CEPROPVAL*>(idBuffer_);
+  // The id counts only where the format keeps it, as the first property.
+  idValue_ = oid && count == 1 && value && !(value->wFlags & CEDB_PROPNOTFOUND) && value->propid == kPropId
+                 ? value
+                 : nullptr;
+  return oid;
 }
 
 const CEPROPVAL* CJobDatabase::ReadLocalDay(CEOID expected) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "QelDevCommon/DatabaseAid.h"
+#include "QelDevCommon/RecordOidHints.h"
 #include "QelDevCommon/RecordValues.h"
 
 class CJobLean;
@@ -93,8 +94,11 @@ class CJobDatabase : public CDatabaseAid {
   // Moves to the first record of the local day (firstEqual) or to the next record of an equal
   // day: its CEOID, or 0.
   CEOID SeekLocalDay(const FILETIME& day, bool firstEqual, bool lock);
-  // The CEOID of the job's record, 0 when not found. Found, `stored` receives the record read
-  // (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is reset.
+  // The CEOID of the job's record, 0 when not found: the first record from the job's local day on
+  // that carries its id. A record of the id read or written before through this object is looked
+  // at first, and taken when it lies on the job's local day. Found, `stored` receives the record
+  // read (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is
+  // reset.
   CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
   CEOID FindJobOid(const CJobLean* job, bool lock);
   bool DeleteRecord(CEOID oid, bool lock);
@@ -132,11 +136,23 @@ class CJobDatabase : public CDatabaseAid {
   bool FindAndModifyJob(CJobLean* job, bool lock);
   // The record read, made into a job; null when it has not the shape of the format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
+  // MakeJob, the record's CEOID remembered for its id.
+  std::unique_ptr<CJobLean> MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count);
+  // The record last seen with the job's id, when it is still there, with that id, on the job's
+  // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
+  CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
   // null when it cannot be read.
   const CEPROPVAL* ReadLocalDay(CEOID expected);
+  // Reads the id of the record at the cursor alone (the cursor moves on): the record's CEOID, or
+  // 0 when no record is left; idValue_ points at the id, or is null when the record has none.
+  CEOID ReadId();
 
   HANDLE mutex_ = nullptr;
   alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
+  LPBYTE idBuffer_ = nullptr;  // LocalAlloc'd by the store, freed with the object
+  DWORD idBufferSize_ = 0;
+  const CEPROPVAL* idValue_ = nullptr;
+  qel::RecordOidHints knownOids_;
 };
