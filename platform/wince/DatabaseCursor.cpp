@@ -18,6 +18,8 @@ constexpr std::int64_t kCountFromEndLimit = 4096;
 constexpr std::int64_t kMostReadAhead = 32;
 // The most records of one key read ahead after a value seek.
 constexpr std::int64_t kMostGroupReadAhead = 128;
+// Rows kept for the next read ahead, with the room of their texts.
+constexpr std::size_t kMostSpareRows = kMostGroupReadAhead + 1;
 
 std::string KeyColumn(size_t position) { return "k" + std::to_string(position); }
 
@@ -83,6 +85,25 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
 
 // ---- Finding records in the sort order.
 
+DatabaseCursor::Row DatabaseCursor::SpareRow() {
+  if (spareRows_.empty()) {
+    return Row{};
+  }
+  Row row = std::move(spareRows_.back());
+  spareRows_.pop_back();
+  return row;
+}
+
+void DatabaseCursor::Recycle(std::vector<Row>& rows) {
+  for (Row& row : rows) {
+    if (spareRows_.size() >= kMostSpareRows) {
+      break;
+    }
+    spareRows_.push_back(std::move(row));
+  }
+  rows.clear();
+}
+
 template <typename BindMore>
 void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
                              std::int64_t limit, std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore) {
@@ -94,8 +115,15 @@ void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::st
   run->Bind(4, limit);
   run->Bind(5, offset);
   while (run->Step()) {
-    rows.push_back(Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)),
-                       withRecord ? std::string(run->Blob(2)) : std::string(), withRecord});
+    Row& row = rows.emplace_back(SpareRow());
+    row.oid = static_cast<CEOID>(run->Int64(0));
+    row.key.assign(run->Blob(1));
+    if (withRecord) {
+      row.record.assign(run->Blob(2));
+    } else {
+      row.record.clear();
+    }
+    row.loaded = withRecord;
   }
 }
 
@@ -338,6 +366,7 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
+  Recycle(ahead_.rows);
   ahead_.rows = std::move(rows);
   ahead_.next = 0;
   ahead_.reachesEnd = false;
@@ -355,7 +384,7 @@ bool DatabaseCursor::CursorIsWhereReadAheadGoesOn() const {
 
 void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
   std::int64_t count = 1;
-  ahead_.rows.clear();
+  Recycle(ahead_.rows);
   if (!seekGroup_.empty() && place_ == Place::kOn) {
     // The rest of the key found and the record after it (at most kMostGroupReadAhead of them).
     const std::string end = SortKeySuccessor(seekGroup_);

@@ -45,10 +45,10 @@ class DatabaseCursor : public KernelObject {
  private:
   enum class Place { kOn, kAfter, kEnd };
   struct Row {
-    CEOID oid;
+    CEOID oid = 0;
     std::string key;
     std::string record;
-    bool loaded;  // the stored record was read with the key
+    bool loaded = false;  // the stored record was read with the key
   };
   // Where the statements look: one B-tree range of (key, CEOID) each, the records at or after a
   // key and CEOID, after them, or before them (in reverse).
@@ -79,6 +79,9 @@ class DatabaseCursor : public KernelObject {
   };
 
   const SORTORDERSPECEX& Order() const { return orders_[position_]; }
+  // A row to fill, with room from rows read before; rows no longer read ahead go back.
+  Row SpareRow();
+  void Recycle(std::vector<Row>& rows);
   // Runs a statement of rows that binds ?1 to ?5 (and what `bindMore` binds) and adds the rows
   // it gives.
   template <typename BindMore>
@@ -139,6 +142,7 @@ class DatabaseCursor : public KernelObject {
   // After a value seek: the first properties of the key found, which the next read ahead takes
   // whole (the records of one day, for instance); empty otherwise.
   std::string seekGroup_;
+  std::vector<Row> spareRows_;
   std::vector<StoredProperty> decoded_;  // reused by every read
   std::vector<std::string> keyValues_;  // the values decoded_ points to when read from a key
   std::vector<const StoredProperty*> selected_;

@@ -246,6 +246,14 @@ StoreStatement& ObjectStoreConnection::Statement(const std::string& sql) {
   return *found->second;
 }
 
+StoreStatement& ObjectStoreConnection::Statement(const char* sql) {
+  auto found = statementsByAddress_.find(sql);
+  if (found == statementsByAddress_.end()) {
+    found = statementsByAddress_.emplace(sql, &Statement(std::string(sql))).first;
+  }
+  return *found->second;
+}
+
 DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool writing) {
   switch (failure.sqliteCode & 0xFF) {
     case SQLITE_CORRUPT:

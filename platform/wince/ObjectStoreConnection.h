@@ -63,6 +63,8 @@ class ObjectStoreConnection {
 
   // The statement for `sql`, prepared on first use.
   StoreStatement& Statement(const std::string& sql);
+  // The same for a text that stays in place (a literal): found again by its address.
+  StoreStatement& Statement(const char* sql);
 
   // The device's error code for a failure of SQLite; a damaged file is logged once and refuses
   // every later call.
@@ -100,6 +102,7 @@ class ObjectStoreConnection {
   pid_t pid_;
   std::unique_ptr<sqlite3, Closer> db_;
   std::unordered_map<std::string, std::unique_ptr<StoreStatement>> statements_;
+  std::unordered_map<const char*, StoreStatement*> statementsByAddress_;
   std::mutex mutex_;
   bool damaged_ = false;
   std::uint64_t localWrites_ = 0;

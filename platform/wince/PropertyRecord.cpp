@@ -45,8 +45,12 @@ std::string EncodeText(const WCHAR* text) {
   std::string out;
   out.reserve(4 + 2 * length);
   AppendLittle32(out, static_cast<std::uint32_t>(length));
-  for (size_t i = 0; i < length; ++i) {
-    AppendLittle16(out, text[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text), 2 * length);
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      AppendLittle16(out, text[i]);
+    }
   }
   return out;
 }
