@@ -129,42 +129,6 @@ void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
 
 }  // namespace
 
-std::uint16_t LoadLittle16(const char* bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-std::uint32_t LoadLittle32(const char* bytes) {
-  return LoadLittle16(bytes) | std::uint32_t{LoadLittle16(bytes + 2)} << 16;
-}
-
-size_t TextLength(std::string_view value) { return (value.size() - 4) / 2; }
-
-char16_t TextUnit(std::string_view value, size_t index) {
-  return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
-}
-
-size_t FixedValueSize(WORD type) {
-  switch (type) {
-    case CEVT_I2:
-    case CEVT_UI2:
-      return 2;
-    case CEVT_I4:
-    case CEVT_UI4:
-    case CEVT_BOOL:
-      return 4;
-    case CEVT_R8:
-    case CEVT_FILETIME:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
-bool IsStorableType(WORD type) {
-  return FixedValueSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
-}
-
 std::string EncodeValue(const CEPROPVAL& value) {
   std::string out;
   switch (TypeFromPropID(value.propid)) {
