@@ -539,7 +539,7 @@ void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
   }
 }
 
-void DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties) {
+CEOID DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties) {
   if (properties.size() > 0xFFFF) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
@@ -571,11 +571,16 @@ void DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vec
                                           [](const std::string& key, const std::optional<std::string>& stored) {
                                             return stored && *stored == key;
                                           });
+  // A new record takes its CEOID in the statement that writes it.
+  static const std::string insert = std::string("INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (") +
+                                    ObjectStoreConnection::kNewOid + ", ?2, ?3, ?4, ?5, ?6, ?7)";
   StoreStatementRun store(connection_->Statement(
-      !old       ? "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+      !old       ? insert.c_str()
       : keysKept ? "UPDATE records SET props = ?3 WHERE oid = ?1 AND db = ?2"
                  : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
-  store->Bind(1, record);
+  if (old) {
+    store->Bind(1, record);
+  }
   store->Bind(2, database_);
   store->BindBlobInPlace(3, bytes);
   if (!keysKept) {
@@ -584,9 +589,13 @@ void DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vec
     }
   }
   store->Run();
+  if (!old) {
+    record = connection_->InsertedOid();
+  }
   const std::int64_t oldSize = old ? static_cast<std::int64_t>(old->bytes.size()) : 0;
   ObjectStoreCatalog(*connection_).NoteRecordChange(database_, old ? 0 : 1,
                                                     static_cast<std::int64_t>(bytes.size()) - oldSize);
+  return record;
 }
 
 CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
@@ -604,9 +613,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
   std::optional<Stored> old;
   std::vector<StoredProperty> properties;
-  if (record == 0) {
-    record = connection_->AllocateOid();
-  } else {
+  if (record != 0) {
     old.emplace();
     ReadStored(record, *old);
     properties = old->properties;
@@ -624,7 +631,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
       properties.push_back({values[i].propid, encoded[i]});
     }
   }
-  StoreRecord(record, old ? &*old : nullptr, properties);
+  record = StoreRecord(record, old ? &*old : nullptr, properties);
   transaction.Commit();
   return record;
 }

@@ -125,8 +125,8 @@ class DatabaseCursor : public KernelObject {
     std::vector<std::optional<std::string>> keys;  // none where the column is empty
   };
   void ReadStored(CEOID record, Stored& stored);
-  // Writes the record: new (no `old`), or over the stored one.
-  void StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties);
+  // Writes the record: new (no `old`, and the CEOID it takes is answered), or over the stored one.
+  CEOID StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties);
 
   std::shared_ptr<ObjectStoreConnection> connection_;
   CEOID database_;

@@ -328,22 +328,33 @@ StoreVersion ObjectStoreConnection::CurrentVersion() {
   return version;
 }
 
-DWORD ObjectStoreConnection::AllocateOid() {
-  // Above every database and record there is, and above every one there was (the store row
-  // keeps that mark past deleted ones): nothing to write until the new one is written.
-  StoreStatementRun next(Statement(
-      "SELECT (SELECT next_oid FROM store WHERE id = 1), "
-      "max(ifnull((SELECT max(oid) FROM records), 0), ifnull((SELECT max(oid) FROM databases), 0)) + 1"));
-  if (!next->Step() || next->IsNull(0)) {
-    throw StoreFailure{ERROR_BADDB};
-  }
-  const std::int64_t oid = std::max(next->Int64(0), next->Int64(1));
+// Above every database and record there is, and above every one there was (the store row keeps
+// that mark past deleted ones): nothing to write until the new one is written.
+const char* const ObjectStoreConnection::kNewOid =
+    "max(ifnull((SELECT next_oid FROM store WHERE id = 1), 0), ifnull((SELECT max(oid) FROM records), 0) + 1, "
+    "ifnull((SELECT max(oid) FROM databases), 0) + 1)";
+
+namespace {
+
+DWORD CheckedOid(std::int64_t oid) {
   if (oid < kFirstOid || oid > kLastOid) {
     throw StoreFailure{oid > kLastOid ? static_cast<DWORD>(ERROR_DISK_FULL)
                                       : static_cast<DWORD>(ERROR_BADDB)};
   }
   return static_cast<DWORD>(oid);
 }
+
+}  // namespace
+
+DWORD ObjectStoreConnection::AllocateOid() {
+  StoreStatementRun next(Statement(std::string("SELECT ") + kNewOid));
+  if (!next->Step()) {
+    throw StoreFailure{ERROR_BADDB};
+  }
+  return CheckedOid(next->Int64(0));
+}
+
+DWORD ObjectStoreConnection::InsertedOid() { return CheckedOid(sqlite3_last_insert_rowid(db_.get())); }
 
 void ObjectStoreConnection::RetireOid(DWORD oid) {
   StoreStatementRun mark(Statement("UPDATE store SET next_oid = ?1 + 1 WHERE id = 1 AND next_oid <= ?1"));

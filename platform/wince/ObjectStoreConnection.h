@@ -74,6 +74,10 @@ class ObjectStoreConnection {
   // given out before: taken once a database or record is written with it. Inside a write
   // transaction.
   DWORD AllocateOid();
+  // The same CEOID as an SQL expression, for the statement that writes a record to take it.
+  static const char* const kNewOid;
+  // The CEOID the last INSERT of kNewOid took, checked as AllocateOid checks it.
+  DWORD InsertedOid();
   // A record's CEOID goes with the record: never given out again. Inside the write transaction
   // that deletes it.
   void RetireOid(DWORD oid);
