@@ -55,7 +55,7 @@ class DatabaseCursor : public KernelObject {
   enum Range { kFrom, kAfter, kBefore, kRangeCount };
   struct Statements {
     StoreStatement* keys[kRangeCount];     // CEOID and key of the range's records: ?4 of them, ?5 skipped
-    StoreStatement* records[kRangeCount];  // the same with the stored record (kFrom and kAfter)
+    StoreStatement* records[kRangeCount];  // the same with the stored record
     StoreStatement* counts[kRangeCount];   // the number of the range's records, up to ?4
     // The records at or after ?2 and ?3 with keys below ?6 (at most ?4), and the one after them.
     StoreStatement* group;
