@@ -14,8 +14,9 @@ namespace {
 const std::string kBeyondAllKeys = "\xFF";
 // A seek's index is counted from the end when the record is at most this many from it.
 constexpr std::int64_t kCountFromEndLimit = 4096;
-// The most records read ahead at once.
-constexpr std::int64_t kMostReadAhead = 32;
+// The most records read ahead at once, reached after a few reads (a whole database read at
+// start-up takes them in a few looks).
+constexpr std::int64_t kMostReadAhead = 256;
 // The most records of one key read ahead after a value seek.
 constexpr std::int64_t kMostGroupReadAhead = 128;
 // Rows kept for the next read ahead, with the room of their texts.
@@ -396,7 +397,7 @@ void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
     // A few records at first, more as reading goes on; one at a time while the store keeps
     // changing under the reader (or its version cannot be known).
     const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
-    count = worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 3))) : 1;
+    count = worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 4))) : 1;
     ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0, true);
   }
   seekGroup_.clear();
