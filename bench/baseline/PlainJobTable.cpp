@@ -84,14 +84,7 @@ std::u16string ColumnText(sqlite3_stmt* statement, int column) {
   return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
 }
 
-}  // namespace
-
-// A prepared statement, reset after each use.
-struct PlainJobTable::Statement {
-  sqlite3_stmt* statement = nullptr;
-  ~Statement() { sqlite3_finalize(statement); }
-};
-
+// One use of a prepared statement: reset with its parameters cleared at the end.
 class StatementUse {
  public:
   explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
@@ -105,6 +98,14 @@ class StatementUse {
 
  private:
   sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+// A prepared statement, finalised with the table.
+struct PlainJobTable::Statement {
+  sqlite3_stmt* statement = nullptr;
+  ~Statement() { sqlite3_finalize(statement); }
 };
 
 PlainJobTable::PlainJobTable(const std::filesystem::path& file) {
@@ -184,6 +185,8 @@ bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
   return true;
 }
 
+// Field by field, as plain code binds and reads its columns (the measured calls): no table of
+// fields between the row and SQLite.
 void PlainJobTable::Bind(Statement& statement, const Job& job) {
   sqlite3_stmt* s = statement.statement;
   auto text = [&](int index, const std::u16string& value) {

@@ -226,6 +226,15 @@ struct ChangedElsewhereCase {
 
 TEST_F(JobDatabaseTest, FindJobAnswersFromTheStoreAfterAnotherHandleChangedTheRecord) {
   const FILETIME day = Day(2024, 3, 12);
+  // The record rewritten onto another day of March 2024.
+  const auto movedTo = [](WORD dayOfMonth) {
+    return [dayOfMonth](CJobDatabase& other, CJobLean& record) {
+      const CEOID oid = other.FindJobOid(&record, true);
+      record.SetLocalDayAsFileTime(Day(2024, 3, dayOfMonth));
+      record.SetStart(Utc(2024, 3, dayOfMonth, 8));
+      other.ModifyJob(oid, &record, true);
+    };
+  };
   const std::vector<ChangedElsewhereCase> cases = {
       {"left alone", [](CJobDatabase&, CJobLean&) {}, true},
       {"rewritten in place",
@@ -234,22 +243,8 @@ TEST_F(JobDatabaseTest, FindJobAnswersFromTheStoreAfterAnotherHandleChangedTheRe
          other.ModifyJob(&record, true);
        },
        true},
-      {"moved to a later day",
-       [](CJobDatabase& other, CJobLean& record) {
-         const CEOID oid = other.FindJobOid(&record, true);
-         record.SetLocalDayAsFileTime(Day(2024, 3, 14));
-         record.SetStart(Utc(2024, 3, 14, 8));
-         other.ModifyJob(oid, &record, true);
-       },
-       true},
-      {"moved to an earlier day",
-       [](CJobDatabase& other, CJobLean& record) {
-         const CEOID oid = other.FindJobOid(&record, true);
-         record.SetLocalDayAsFileTime(Day(2024, 3, 10));
-         record.SetStart(Utc(2024, 3, 10, 8));
-         other.ModifyJob(oid, &record, true);
-       },
-       false},
+      {"moved to a later day", movedTo(14), true},
+      {"moved to an earlier day", movedTo(10), false},
       {"given another id",
        [](CJobDatabase& other, CJobLean& record) {
          const CEOID oid = other.FindJobOid(&record, true);
