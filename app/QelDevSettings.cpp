@@ -10,6 +10,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "app/PredefinedReferenceItems.h"
 #include "app/commands/AddQelTypeCommand.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/DeleteQelTypeCommand.h"
@@ -97,6 +98,9 @@ CQelDevSettings::CQelDevSettings()
   m_hourlyRates = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_typeDatabase = std::make_unique<CQelTypeDatabase>(kTypeDatabaseName);
   m_typeDatabase->OpenIfClosed(true);
+  if (m_typeDatabase->WasCreated()) {
+    PredefinedReferenceItems::Store(*m_typeDatabase);
+  }
   LoadTypes();
   LoadTexts();
 }

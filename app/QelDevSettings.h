@@ -39,7 +39,8 @@ class CQelDevSettings {
 
   // Reads every setting (the defaults stay for what is missing or when the key cannot be
   // opened; the key is created), opens or creates the reference-data database "QelDevTypes"
-  // and loads every stored item into the list of its kind.
+  // (a new one receives the program's predefined items) and loads every stored item into the
+  // list of its kind.
   CQelDevSettings();
   virtual ~CQelDevSettings();
   CQelDevSettings(const CQelDevSettings&) = delete;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +40,7 @@
 #include "framework/CommandBar.h"
 #include "framework/ListView.h"
 #include "framework/Menu.h"
+#include "framework/WidgetMessageBox.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
@@ -442,6 +444,78 @@ TEST_F(DayViewTest, CommandsChangeTheRowsAndTheStoreAndUndoAndRedoTakeThemBackAn
     EXPECT_EQ(Listed(), c.after) << "redone";
     EXPECT_EQ(Stored(Today()), c.after) << "redone";
   }
+}
+
+// --- Desktop keys ---
+
+struct KeyCase {
+  const char* name;
+  int row;  // tapped first; -1: no selection
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  Rows after;
+};
+
+TEST_F(DayViewTest, DesktopKeysRunTheRowCommandsUnderTheirOwnRules) {
+  const Rows usualDay = {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code"};
+  const std::vector<KeyCase> cases = {
+      {"Delete deletes the selected row", 1, {{Qt::Key_Delete, Qt::NoModifier}},
+       {"08:00-09:30 Mail", "09:30-09:50 Code"}},
+      {"Delete without a selection does nothing", -1, {{Qt::Key_Delete, Qt::NoModifier}}, usualDay},
+      {"Ctrl+C and Ctrl+V copy and paste", 0, {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}},
+      {"Ctrl+V with nothing copied does nothing", 0, {{Qt::Key_V, Qt::ControlModifier}}, usualDay},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDevice();
+    store_->Add(u"Mail", Today(), At(8), At(9));
+    store_->Add(u"Réunion", Today(), At(9), At(9, 30));
+    store_->Add(u"Code", Today(), At(9, 30), At(9, 50));
+    Open();
+    if (c.row >= 0) {
+      TapRow(c.row);
+    }
+    for (const auto& [key, modifiers] : c.keys) {
+      QTest::keyClick(List().GetListView(), key, modifiers);
+    }
+    EXPECT_EQ(Listed(), c.after);
+    EXPECT_EQ(Stored(Today()), c.after);
+    EXPECT_TRUE(boxes_.Calls().empty()) << "no question is asked";
+  }
+}
+
+TEST_F(DayViewTest, EnterAsksForThePropertiesOfTheSelectedRow) {
+  Open();
+  // The menu bar carries the keys; the main window runs them through the command's route.
+  const QList<QAction*> menus = frame_->GetMainWindow()->menuBar()->actions();
+  ASSERT_EQ(menus.size(), 1);
+  QStringList keys;
+  for (QAction* action : menus.front()->menu()->actions()) {
+    if (action->data().toUInt() == CQelDevView::kIdProperties) {
+      for (const QKeySequence& sequence : action->shortcuts()) {
+        keys << sequence.toString();
+      }
+    }
+  }
+  EXPECT_EQ(keys, QStringList({QStringLiteral("Return"), QStringLiteral("Enter")}));
+}
+
+TEST_F(DayViewTest, EscapeAnswersNoToTheQuestionBeforeAddingToAnotherDay) {
+  store_->Add(u"Hier", Day(11), At(8, 0, 11), At(9, 0, 11));
+  Open();
+  Command(CQelDevDoc::kIdPreviousDay);
+  ASSERT_EQ(Listed(), Rows({"08:00-09:00 Hier"}));
+  clock_.Advance(2000);
+  // The real box, answered by the key.
+  boxes_.SetResponder([](const qel::MessageBoxSeam::Call& call) {
+    return qel::WidgetMessageBox::Show(call.owner, CString(call.text), CString(call.caption), call.type);
+  });
+  qel::test::WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  Key(Qt::Key_N);  // "Nouvelle activité"
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(boxes_.Calls()[0].answer, IDNO);
+  EXPECT_EQ(Listed(), Rows({"08:00-09:00 Hier"})) << "nothing added";
 }
 
 }  // namespace
