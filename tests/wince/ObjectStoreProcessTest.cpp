@@ -286,6 +286,13 @@ TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
          OutsideQuery(file, "CREATE TABLE notes(text)");
          OutsideQuery(file, "INSERT INTO notes VALUES ('keep me')");
        }},
+      {"object store tables with other column types",
+       [](const auto& file) {
+         ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
+         LetGoOfStore();
+         OutsideQuery(file, "ALTER TABLE databases RENAME COLUMN name TO old_name");
+         OutsideQuery(file, "ALTER TABLE databases ADD COLUMN name TEXT");
+       }},
       {"object store of a newer format",
        [](const auto& file) {
          ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
