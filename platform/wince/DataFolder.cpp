@@ -35,7 +35,8 @@ std::filesystem::path DataFolderLocation() {
   if (const char* home = Variable("QUELLORAX_HOME")) {
     return home;
   }
-  if (const char* xdg = Variable("XDG_DATA_HOME")) {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+  if (const char* xdg = Variable("XDG_DATA_HOME"); xdg && *xdg == '/') {
     return std::filesystem::path(xdg) / "Quellorax";
   }
   const char* home = Variable("HOME");

@@ -76,6 +76,9 @@ TEST(DataFolderLocation, FollowsTheEnvironmentElseTheAccountsHomeFolder) {
     EXPECT_EQ(qel::DataFolderLocation(), device.Path()) << "QUELLORAX_HOME first";
     ScopedVariable home("QUELLORAX_HOME", nullptr);
     EXPECT_EQ(qel::DataFolderLocation(), fs::path("/somewhere/data/Quellorax"));
+    ScopedVariable relative("XDG_DATA_HOME", "data");
+    ScopedVariable user("HOME", "/home/ann");
+    EXPECT_EQ(qel::DataFolderLocation(), fs::path("/home/ann/.local/share/Quellorax")) << "a relative one is ignored";
   }
   ScopedVariable home("QUELLORAX_HOME", nullptr);
   ScopedVariable xdg("XDG_DATA_HOME", nullptr);
