@@ -23,6 +23,21 @@ QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(co
 
 QRect ToQRect(const RECT& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
 
+constexpr UINT kManagementToolbar = 2000;
+
+// The management toolbar's images: normal and disabled strips by density and icon size, light
+// and dark.
+struct ToolbarImages {
+  int size;
+  UINT light;
+  UINT lightDisabled;
+  UINT dark;
+  UINT darkDisabled;
+};
+constexpr ToolbarImages kSmallImages{16, 2000, 2001, 2002, 2003};
+constexpr ToolbarImages kHighDpiImages{32, 2004, 2005, 2006, 2007};
+constexpr ToolbarImages kLargeImages{48, 2008, 2009, 2010, 2011};
+
 }  // namespace
 
 CQelDevDlgBase::CQelDevDlgBase(UINT nIDTemplate, CQelDevDlgDelegate* pDelegate, CQelDevSettings* pSettings,
@@ -176,6 +191,15 @@ void CQelDevDlgBase::SetHeaderStatic(CWnd* pHeaderStatic) {
     policy.setRetainSizeWhenHidden(true);
     header->setSizePolicy(policy);
   }
+}
+
+void CQelDevDlgBase::UseManagementToolbar(BOOL highDpi, BOOL largeIcons, BOOL dark) {
+  const ToolbarImages& images = !highDpi ? kSmallImages : (largeIcons ? kLargeImages : kHighDpiImages);
+  m_nToolbarId = kManagementToolbar;
+  m_nImageSize = images.size;
+  m_nToolbarBitmapId = dark ? images.dark : images.light;
+  m_nToolbarDisabledBitmapId = dark ? images.darkDisabled : images.lightDisabled;
+  m_crMask = dark ? 0 : kDefaultMaskColor;
 }
 
 void CQelDevDlgBase::OnPaint() {

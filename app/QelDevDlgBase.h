@@ -80,6 +80,9 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
  protected:
   // Marks the header's place: the static keeps its place in the layout while hidden.
   void SetHeaderStatic(CWnd* pHeaderStatic);
+  // The toolbar of the management dialogs (resource 2000: add, properties, delete, show
+  // invisible items) with its images chosen by screen density, icon size and style.
+  void UseManagementToolbar(BOOL highDpi, BOOL largeIcons, BOOL dark);
 
   // The command registrations stay visible beside the WM_COMMAND handler.
   using CDialog::OnCommand;

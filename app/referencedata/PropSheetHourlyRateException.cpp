@@ -3,7 +3,7 @@
 CPropSheetHourlyRateException::CPropSheetHourlyRateException(CQelTypeListLean* list, int mode,
                                                              CQelDevSettings* settings, UINT captionId, CWnd* parent,
                                                              UINT startPage)
-    : CQelTypePropSheet(list, mode, settings, captionId, parent, startPage, u"DlgModHourlyRate"),
+    : CQelTypePropSheet(list, mode, settings, captionId, parent, startPage, kKeyName),
       m_ratePage(mode, settings),
       m_conditions1Page(mode, settings),
       m_conditions2Page(mode, settings) {

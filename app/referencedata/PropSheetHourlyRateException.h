@@ -16,6 +16,8 @@
 
 class CPropSheetHourlyRateException : public CQelTypePropSheet {
  public:
+  // The key of the sheet and of the management dialog, below SOFTWARE\Quellorax\QelDev.
+  static constexpr WCHAR kKeyName[] = u"DlgModHourlyRate";
   static constexpr int kResultApplied = 1;
   static constexpr int kResultCancelled = 2;
 
