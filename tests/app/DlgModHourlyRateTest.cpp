@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -506,15 +505,7 @@ TEST_F(DlgModHourlyRateTest, HiddenRatesAreShownOnRequestAndTheChoiceIsKept) {
 
 // Once the context menu is up, notes its items (text, and "-" when disabled), then closes it.
 void ReadPopup(Texts& items) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, &items] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
+  qel::test::WhenPopup([&items](QMenu* menu) {
     for (QAction* action : menu->actions()) {
       if (!action->isSeparator()) {
         items.push_back((action->isEnabled() ? "" : "-") + action->text().toStdString());
@@ -522,23 +513,28 @@ void ReadPopup(Texts& items) {
     }
     menu->close();
   });
-  timer->start();
 }
 
+struct PopupCase {
+  const char* node;
+  Texts items;
+};
+
 TEST_F(DlgModHourlyRateTest, TheContextMenuOfARateAndOfAnException) {
+  const std::vector<PopupCase> cases = {
+      {"Standard (45.00 EUR)",
+       {"Ajouter un taux horaire...", "Ajouter une exception...", "Supprimer", "Propriétés..."}},
+      {"  Lu (50.00 EUR)", {"Supprimer", "-Déplacer vers le haut", "Déplacer vers le bas", "Propriétés..."}},
+  };
   Run([&](Dlg& dialog) {
-    Texts rateItems;
-    ClickNode(dialog, "Standard (45.00 EUR)");
-    ReadPopup(rateItems);
-    dialog.OnTapAndHold(4, 4, NodeOf(dialog, "Standard (45.00 EUR)"));
-    EXPECT_EQ(rateItems,
-              (Texts{"Ajouter un taux horaire...", "Ajouter une exception...", "Supprimer", "Propriétés..."}));
-    Texts exceptionItems;
-    ClickNode(dialog, "  Lu (50.00 EUR)");
-    ReadPopup(exceptionItems);
-    dialog.OnTapAndHold(4, 4, NodeOf(dialog, "  Lu (50.00 EUR)"));
-    EXPECT_EQ(exceptionItems,
-              (Texts{"Supprimer", "-Déplacer vers le haut", "Déplacer vers le bas", "Propriétés..."}));
+    for (const PopupCase& c : cases) {
+      SCOPED_TRACE(c.node);
+      Texts items;
+      ClickNode(dialog, c.node);
+      ReadPopup(items);
+      dialog.OnTapAndHold(4, 4, NodeOf(dialog, c.node));
+      EXPECT_EQ(items, c.items);
+    }
   });
 }
 

@@ -22,8 +22,7 @@
 #include "SheetTestSupport.h"
 #include "app/referencedata/PropSheetHourlyRateException.h"
 #include "framework/core/MessageBoxSeam.h"
-#include "support/ScopedTestClock.h"
-#include "wince/Time.h"
+#include "support/LocalFileTimes.h"
 
 namespace {
 
@@ -45,19 +44,7 @@ constexpr int kConditions2Tab = 2;
 constexpr char16_t kInvalid[] = u"Les paramètres sont invalides. Cliquez sur Réessayer pour corriger les paramètres.";
 
 // That local time of day on 2000-01-01, in UTC, as the exceptions store it.
-FILETIME TimeOfDay(WORD hour, WORD minute) {
-  SYSTEMTIME local{};
-  local.wYear = 2000;
-  local.wMonth = 1;
-  local.wDay = 1;
-  local.wHour = hour;
-  local.wMinute = minute;
-  FILETIME localTime{};
-  FILETIME utc{};
-  SystemTimeToFileTime(&local, &localTime);
-  LocalFileTimeToFileTime(&localTime, &utc);
-  return utc;
-}
+FILETIME TimeOfDay(WORD hour, WORD minute) { return qel::test::LocalTime(2000, 1, 1, hour, minute); }
 
 QComboBox* Combo(CPropertyPage& page, int id) { return qobject_cast<QComboBox*>(page.GetDlgItemWidget(id)); }
 QLineEdit* Line(CPropertyPage& page, int id) { return qobject_cast<QLineEdit*>(page.GetDlgItemWidget(id)); }
@@ -168,37 +155,68 @@ TEST_F(ExceptionSheetTest, CheckingTheConditionsOfANewExceptionOffersMondayToFri
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
-struct WeekdayCase {
+// What the user does on the page "Conditions 1" of an exception for Monday to Friday, 8 to 12.
+struct Conditions1Case {
   const char* what;
   std::function<void(Page1&)> steps;
-  std::string first;
-  std::string last;
-  bool holidaysEnabled;
+  bool conditionsOn;
   std::string stored;
 };
 
-TEST_F(ExceptionSheetTest, TheFirstWeekdayIsNeverAfterTheLast) {
-  const std::vector<WeekdayCase> cases = {
+// The list entries shown, and whether "Jours fériés" may be ticked.
+void ExpectWeekdays(Page1& page, const char* first, const char* last, bool holidaysEnabled) {
+  EXPECT_EQ(Combo(page, Page1::kFirstWeekdayList)->currentText().toStdString(), first);
+  EXPECT_EQ(Combo(page, Page1::kLastWeekdayList)->currentText().toStdString(), last);
+  EXPECT_EQ(Control(page, Page1::kHolidaysCheck)->isEnabled(), holidaysEnabled);
+}
+
+TEST_F(ExceptionSheetTest, TheFirstWeekdayIsNeverAfterTheLastAndEmptiedConditionsAreRemoved) {
+  const std::vector<Conditions1Case> cases = {
       {"Sa chosen as first moves the last to Sa",
-       [](Page1& page) { Choose(Combo(page, Page1::kFirstWeekdayList), 6); }, "Sa", "Sa", true,
-       "Sa, 08:00 - 12:00"},
+       [](Page1& page) {
+         Choose(Combo(page, Page1::kFirstWeekdayList), 6);
+         ExpectWeekdays(page, "Sa", "Sa", true);
+       },
+       true, "Sa, 08:00 - 12:00"},
       {"Me chosen as last after a first Ve moves the first to Me",
        [](Page1& page) {
          Choose(Combo(page, Page1::kFirstWeekdayList), 5);
          Choose(Combo(page, Page1::kLastWeekdayList), 3);
+         ExpectWeekdays(page, "Me", "Me", true);
        },
-       "Me", "Me", true, "Me, 08:00 - 12:00"},
+       true, "Me, 08:00 - 12:00"},
       {"the empty first weekday empties the last and unticks the holidays",
        [](Page1& page) {
          Click(page, Page1::kHolidaysCheck);
          Choose(Combo(page, Page1::kFirstWeekdayList), 0);
+         ExpectWeekdays(page, "", "", false);
          EXPECT_FALSE(Checked(page, Page1::kHolidaysCheck));
-         // The hours keep the conditions on.
-         EXPECT_TRUE(Checked(page, Page1::kConditionsCheck));
        },
-       "", "", false, "08:00 - 12:00"},
+       true, "08:00 - 12:00"},
+      {"the empty last weekday empties the first",
+       [](Page1& page) {
+         Choose(Combo(page, Page1::kLastWeekdayList), 0);
+         ExpectWeekdays(page, "", "", false);
+       },
+       true, "08:00 - 12:00"},
+      {"both hours erased",
+       [](Page1& page) {
+         Retype(Line(page, Page1::kFirstTimeEdit), "");
+         Retype(Line(page, Page1::kLastTimeEdit), "");
+       },
+       true, "Lu - Ve"},
+      {"everything emptied",
+       [](Page1& page) {
+         Choose(Combo(page, Page1::kFirstWeekdayList), 0);
+         Retype(Line(page, Page1::kFirstTimeEdit), "");
+         Retype(Line(page, Page1::kLastTimeEdit), "");
+         EXPECT_FALSE(Control(page, Page1::kFirstWeekdayList)->isEnabled());
+         EXPECT_FALSE(Control(page, Page1::kLastTimeEdit)->isEnabled());
+       },
+       false, ""},
+      {"the box unticked", [](Page1& page) { Click(page, Page1::kConditionsCheck); }, false, ""},
   };
-  for (const WeekdayCase& c : cases) {
+  for (const Conditions1Case& c : cases) {
     SCOPED_TRACE(c.what);
     items.RemoveAll(true);
     AddException(MondayToFridayMorning);
@@ -209,9 +227,7 @@ TEST_F(ExceptionSheetTest, TheFirstWeekdayIsNeverAfterTheLast) {
                          Page1& page = sheet.GetConditions1Page();
                          EXPECT_TRUE(Checked(page, Page1::kConditionsCheck));
                          c.steps(page);
-                         EXPECT_EQ(Combo(page, Page1::kFirstWeekdayList)->currentText().toStdString(), c.first);
-                         EXPECT_EQ(Combo(page, Page1::kLastWeekdayList)->currentText().toStdString(), c.last);
-                         EXPECT_EQ(Control(page, Page1::kHolidaysCheck)->isEnabled(), c.holidaysEnabled);
+                         EXPECT_EQ(Checked(page, Page1::kConditionsCheck), c.conditionsOn);
                          qel::test::PressOK(window);
                        }),
               IDOK);
@@ -306,53 +322,6 @@ TEST_F(ExceptionSheetTest, CancelInTheBoxClosesTheSheetAtOnceAndNoLaterPageAppli
   EXPECT_EQ(sheet.GetResult(), 1);
   // What the cancelled run wrote into the caller's list stays there; the caller throws it away.
   EXPECT_EQ(Conditions(Edited(sheet, kCreate)), "Lu - Ve, Revue = Non, Facturée = Non");
-}
-
-struct ClearCase {
-  const char* what;
-  std::function<void(Page1&)> steps;
-  bool conditionsOn;
-  std::string stored;
-};
-
-TEST_F(ExceptionSheetTest, EmptiedWeekdaysOrHoursAreRemovedFromTheException) {
-  const std::vector<ClearCase> cases = {
-      {"both hours erased",
-       [](Page1& page) {
-         Retype(Line(page, Page1::kFirstTimeEdit), "");
-         Retype(Line(page, Page1::kLastTimeEdit), "");
-       },
-       true, "Lu - Ve"},
-      {"the weekdays emptied", [](Page1& page) { Choose(Combo(page, Page1::kLastWeekdayList), 0); }, true,
-       "08:00 - 12:00"},
-      {"everything emptied",
-       [](Page1& page) {
-         Choose(Combo(page, Page1::kFirstWeekdayList), 0);
-         Retype(Line(page, Page1::kFirstTimeEdit), "");
-         Retype(Line(page, Page1::kLastTimeEdit), "");
-         EXPECT_FALSE(Control(page, Page1::kFirstWeekdayList)->isEnabled());
-         EXPECT_FALSE(Control(page, Page1::kLastTimeEdit)->isEnabled());
-       },
-       false, ""},
-      {"the box unticked", [](Page1& page) { Click(page, Page1::kConditionsCheck); }, false, ""},
-  };
-  for (const ClearCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    items.RemoveAll(true);
-    AddException(MondayToFridayMorning);
-    CPropSheetHourlyRateException sheet(&items, kModify, device.settings.get(), kCaptionModify, nullptr, 0);
-    ASSERT_EQ(RunSheet(sheet,
-                       [&](QWidget* window) {
-                         ClickTab(window, kConditions1Tab);
-                         Page1& page = sheet.GetConditions1Page();
-                         c.steps(page);
-                         EXPECT_EQ(Checked(page, Page1::kConditionsCheck), c.conditionsOn);
-                         qel::test::PressOK(window);
-                       }),
-              IDOK);
-    EXPECT_EQ(Conditions(Edited(sheet, kModify)), c.stored);
-  }
-  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST_F(ExceptionSheetTest, ATwelveHourClockWithoutMarkerShowsTheHoursWithTheMarker) {
