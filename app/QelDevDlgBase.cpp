@@ -73,6 +73,19 @@ void CQelDevDlgBase::CreateCommandBar() {
   }
 }
 
+void CQelDevDlgBase::ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons,
+                                         BOOL dark) {
+  constexpr UINT kStylesPerSize = 4;
+  constexpr int kSizes[] = {16, 32, 48};
+  const UINT sizeIndex = !highDpi ? 0 : (largeIcons ? 2 : 1);
+  const UINT light = firstBitmapId + sizeIndex * kStylesPerSize;
+  m_nToolbarId = toolbarId;
+  m_nImageSize = kSizes[sizeIndex];
+  m_nToolbarBitmapId = dark ? light + 2 : light;
+  m_nToolbarDisabledBitmapId = m_nToolbarBitmapId + 1;
+  m_crMask = dark ? 0 : kDefaultMaskColor;
+}
+
 int CQelDevDlgBase::CommandBarHeightFor(int nImageSize, BOOL bHighDpi) {
   return nImageSize + (bHighDpi ? kHighDpiBarMargin : kBarMargin);
 }

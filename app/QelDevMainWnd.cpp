@@ -203,29 +203,25 @@ LRESULT CQelDevMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-// The active window decides: the main window itself marks the favourites for reading again
-// before the favourites dialog next opens; one of the program's dialogs gets the message (the
-// favourites dialog reads them at once); another program's window, or none, drops it.
+// The favourites are marked for reading again before the favourites dialog next opens, whatever
+// window is active, so that no change is lost while a dialog or sheet is open or another
+// program is in front. When one of the program's dialogs is active it gets the message too: the
+// favourites dialog reads them at once.
 void CQelDevMainWnd::OnFavoritesChanged(WPARAM /*wParam*/, LPARAM /*lParam*/) {
   qel::MethodTrace trace("CQelDevMainWnd::WindowProc");
+  if (CQelDevDoc* document = GetQelDevDocument()) {
+    document->m_favoritesStale = TRUE;
+  }
   const HWND active = ::GetActiveWindow();
-  bool ours = false;
-  for (HWND window = active; window != nullptr; window = ::GetParent(window)) {
+  if (active == nullptr || active == m_hWnd) {
+    return;
+  }
+  for (HWND window = ::GetParent(active); window != nullptr; window = ::GetParent(window)) {
     if (window == m_hWnd) {
-      ours = true;
-      break;
+      ::PostMessageW(active, kMsgFavoritesChanged, 0, 0);
+      return;
     }
   }
-  if (!ours) {
-    return;
-  }
-  if (active == m_hWnd) {
-    if (CQelDevDoc* document = GetQelDevDocument()) {
-      document->m_favoritesStale = TRUE;
-    }
-    return;
-  }
-  ::PostMessageW(active, kMsgFavoritesChanged, 0, 0);
 }
 
 // Posted, so that the reload runs after the sender's message has returned.

@@ -4,6 +4,7 @@
 
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
+#include "QelDevCommon/JobDatabase.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/commands/CreateActivityCommand.h"
 #include "app/commands/DeleteActivityCommand.h"
@@ -29,6 +30,18 @@ std::unique_ptr<CCommand> MoveTo(CJobListLean* favorites, CJobDatabase* database
 }  // namespace
 
 namespace qel {
+
+void ReadFavorites(CJobListLean& favorites, CJobDatabase& database) {
+  std::vector<std::unique_ptr<CJobLean>> old;
+  for (int index = 0; index < favorites.GetCount(); ++index) {
+    old.emplace_back(favorites.GetAt(index));
+  }
+  // The list never deletes its records: they go once it has let them go.
+  favorites.RemoveAll(true);
+  old.clear();
+  database.Read(&favorites, true);
+  favorites.SortByTime();
+}
 
 void SetFavoritePosition(CJob& favorite, int position) {
   // The local time of that day of the year 1999, by that day's rules: the positions of

@@ -25,6 +25,10 @@ namespace qel {
 
 inline constexpr int kMaxFavoritesPerTab = 60;
 
+// Empties the favourites list (telling its observers) and destroys its favourites, then reads
+// the database whole into it (with the database's lock) and sorts it by position.
+void ReadFavorites(CJobListLean& favorites, CJobDatabase& database);
+
 // Gives the favourite the start and end of row `position` (0 to 59).
 void SetFavoritePosition(CJob& favorite, int position);
 
