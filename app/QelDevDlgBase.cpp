@@ -62,6 +62,7 @@ void CQelDevDlgBase::CreateCommandBar() {
   QToolBar* bar = m_pCommandBar->GetToolBar();
   bar->setIconSize(QSize(m_nImageSize, m_nImageSize));
   m_pCommandBar->SetImageList(qel::ToolbarBitmaps::Load(m_nToolbarBitmapId));
+  qel::ToolbarBitmaps::PaintBarFor(m_nToolbarBitmapId, bar);
   if (m_nToolbarDisabledBitmapId != 0) {
     m_pCommandBar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_nToolbarDisabledBitmapId));
   }

@@ -1,6 +1,5 @@
 #include "app/QelDevMainWnd.h"
 
-#include <QPalette>
 #include <QToolBar>
 
 #include <vector>
@@ -49,17 +48,6 @@ constexpr COLORREF kNormalMaskColor = 0xC0C0C0;
 constexpr COLORREF kDarkMaskColor = 0;
 
 CString LoadText(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
-
-// The dark images are light drawings: the device drew such a bar in its dark caption colour.
-// Here the bar is painted dark itself, so they stand out whatever the desktop's colours.
-void PaintDark(QToolBar* toolbar) {
-  static const QColor kDarkBar(0x30, 0x30, 0x30);
-  QPalette palette = toolbar->palette();
-  palette.setColor(QPalette::Window, kDarkBar);
-  palette.setColor(QPalette::Button, kDarkBar);
-  toolbar->setPalette(palette);
-  toolbar->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -143,9 +131,7 @@ void CQelDevMainWnd::RebuildToolbar(BOOL refresh) {
   const int mode = m_settings != nullptr ? m_settings->GetAdjustMode() : CQelDevSettings::kAdjustPrevious;
   CheckToolbarButton(kIdAdjustPrevious + static_cast<UINT>(mode), TRUE);
 
-  if (UseDarkToolbarStyle()) {
-    PaintDark(m_toolbar->GetToolBar());
-  }
+  qel::ToolbarBitmaps::PaintBarFor(m_bitmaps.normalBitmap, m_toolbar->GetToolBar());
   m_toolbar->SetImageList(qel::ToolbarBitmaps::Load(m_bitmaps.normalBitmap));
   m_toolbar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_bitmaps.disabledBitmap));
   std::vector<CString> labels;
