@@ -52,6 +52,7 @@ using qel::test::ClickControl;
 using qel::test::FindControl;
 using qel::test::RunLoopUntil;
 using qel::test::WhenModal;
+using qel::test::WhenPopup;
 using Rows = std::vector<std::string>;
 
 constexpr char16_t kDefaultCategory[] = u"{8B3D5F27-1C6A-4E90-B4D2-7A95E0C3F618} Activités favorites";
@@ -106,26 +107,6 @@ QWidget* ToolbarButton(QWidget* window, UINT id) {
     }
   }
   return nullptr;
-}
-
-// Runs action on the next popup menu once the event loop shows it.
-void WhenPopup(std::function<void(QMenu*)> action) {
-  qel::test::WhenShown([] { return QApplication::activePopupWidget(); },
-                       [action = std::move(action)](QWidget* popup) {
-                         if (auto* menu = qobject_cast<QMenu*>(popup)) {
-                           action(menu);
-                         }
-                       });
-}
-
-void ChooseFromPopup(QMenu* menu, UINT id) {
-  for (QAction* action : menu->actions()) {
-    if (!action->isSeparator() && action->data().toUInt() == id) {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-      return;
-    }
-  }
-  menu->close();
 }
 
 class FavoritesDialogTest : public ::testing::Test {
@@ -347,7 +328,10 @@ TEST_F(FavoritesDialogTest, ManagingShowsSeparatorsAndDeletesAndCopiesAsUndoStep
     QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdDelete), Qt::LeftButton);
     afterDelete = ListedRows(window);
     // The last row is copied from the context menu.
-    WhenPopup([](QMenu* menu) { ChooseFromPopup(menu, CDlgSelFavAct::kCmdCopy); });
+    WhenPopup([](QMenu* menu) {
+      QAction* copy = qel::test::FindAction(menu, CDlgSelFavAct::kCmdCopy);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    });
     CListCtrl& list = FavoriteList(window);
     RECT label{};
     list.GetItemRect(1, &label, LVIR_LABEL);
