@@ -6,7 +6,9 @@
 // It is the command sink of the program: every change to activities, favourites and reference
 // data arrives at ExecuteCommand as a command, is executed and is recorded for undo. It moves
 // between days, answers the day-navigation, undo, redo and "Nouvelle activité" commands, splits
-// activities and merges the stored day back after another process changed it. It never marks
+// activities and merges the stored day back after another process changed it. It also runs the
+// favourites dialog, the new-day calendar, the options and the diagnostics sheets and acts on
+// what they changed. It never marks
 // itself modified, so closing never asks to save.
 //
 // Views hear of changes through UpdateAllViews hints (no sender, no object); a day change sends
