@@ -66,7 +66,7 @@ bool EndsWithDigit(const CStringLean& text) {
 // The length of the text up to the first occurrence of the separator at or after `from`, or the
 // whole text's.
 int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
-  const int found = separator.IsEmpty() ? -1 : text.Right(text.GetLength() - from).Find(separator);
+  const int found = separator.GetLength() == 0 ? -1 : text.Right(text.GetLength() - from).Find(separator);
   return found < 0 ? text.GetLength() : from + found;
 }
 
@@ -106,7 +106,7 @@ bool CJobTimeEntry::ReadTypedTime(const CStringLean& text, int& hour, int& minut
                                   bool& endsWithDigit) {
   const CStringLean normalized = Trimmed(NormalizeTimeEntry(Trimmed(text)));
   endsWithDigit = EndsWithDigit(normalized);
-  return !normalized.IsEmpty() && ParseTime(normalized, hour, minute, second);
+  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second);
 }
 
 bool CJobTimeEntry::TwelveHoursLater(const FILETIME& utc, FILETIME& later) const {
@@ -233,7 +233,7 @@ bool CJobTimeEntry::ApplyStart(const Fields& fields, FILETIME& start) const {
 }
 
 bool CJobTimeEntry::ApplyEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const {
-  if (Trimmed(fields.endText).IsEmpty()) {
+  if (Trimmed(fields.endText).GetLength() == 0) {
     // Only the day's last activity may run again.
     running = IsLast();
     return running;
@@ -286,7 +286,7 @@ UINT CJobTimeEntry::Apply(const Fields& fields) {
     return kEndInvalid;
   }
   // Also catches a start moved past an unchanged end.
-  if (!Trimmed(fields.endText).IsEmpty() && IsBefore(end, start)) {
+  if (Trimmed(fields.endText).GetLength() > 0 && IsBefore(end, start)) {
     return kEndInvalid;
   }
   if (startChanged) {
