@@ -376,29 +376,24 @@ TEST_F(ActivitySheetTest, ARefusedTimeAnsweredWithCancelKeepsTheTimesAndTheOther
 class ActivityTypesTest : public ActivitySheetTest {
  protected:
   void StoreReferenceData() {
-    StoreWorkType(u"WT1", u"Conseil", true, false);
-    StoreWorkType(u"WT2", u"Caché", false, false);
-    StoreWorkType(u"WT3", u"Seul", true, true);
-    StoreWorkType(u"WT58", u"Interne", true, false);
-    StoreCollaboration(u"CT0", u"Seul", false);
-    StoreCollaboration(u"CT1", u"Équipe", false);
-    StoreCollaboration(u"CT2", u"Absent", true);
+    StoreType<CWorkTypeLean>(u"WT1", u"Conseil", false);
+    StoreType<CWorkTypeLean>(u"WT2", u"Caché", false, false);
+    StoreType<CWorkTypeLean>(u"WT3", u"Seul", true);
+    StoreType<CWorkTypeLean>(u"WT58", u"Interne", false);
+    StoreType<CCollaborationTypeLean>(u"CT0", u"Seul", false);
+    StoreType<CCollaborationTypeLean>(u"CT1", u"Équipe", false);
+    StoreType<CCollaborationTypeLean>(u"CT2", u"Absent", true);
     StorePerson(u"PE1", u"Anne", u"Martin");
     StorePerson(u"PE2", u"Paul", u"Durand");
   }
-  static void StoreWorkType(const char16_t* id, const char16_t* name, bool visible, bool solo) {
-    CWorkTypeLean type(false);
+  // An activity or collaboration type.
+  template <class Type>
+  static void StoreType(const char16_t* id, const char16_t* name, bool solo, bool visible = true) {
+    Type type(false);
     type.SetId(CStringLean(id));
     type.SetName(CStringLean(name));
     type.SetVisible(visible);
-    type.SetFlag(CWorkTypeLean::kFlagSolo, solo);
-    Device::StoreItem(type);
-  }
-  static void StoreCollaboration(const char16_t* id, const char16_t* name, bool solo) {
-    CCollaborationTypeLean type(false);
-    type.SetId(CStringLean(id));
-    type.SetName(CStringLean(name));
-    type.SetFlag(CCollaborationTypeLean::kFlagSolo, solo);
+    type.SetFlag(Type::kFlagSolo, solo);
     Device::StoreItem(type);
   }
   static void StorePerson(const char16_t* id, const char16_t* first, const char16_t* last) {
