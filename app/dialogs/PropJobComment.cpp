@@ -25,10 +25,7 @@ CPropJobComment::CPropJobComment() : CQelDevPropBase(IDD, kTabCaption) {
   m_strHeaderTitle.LoadString(kHeaderTitle);
 }
 
-CPropJobComment::CPropJobComment(CJobLean* job, CQelDevSettings* settings) : CPropJobComment() {
-  m_pJob = job;
-  m_pSettings = settings;
-}
+CPropJobComment::CPropJobComment(CJobLean* job, CQelDevSettings* /*settings*/) : CPropJobComment() { m_pJob = job; }
 
 BOOL CPropJobComment::OnInitDialog() {
   CQelDevPropBase::OnInitDialog();

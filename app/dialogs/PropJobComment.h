@@ -19,6 +19,7 @@ class CPropJobComment : public CQelDevPropBase {
   static constexpr int kCommentEdit = 1028;
 
   CPropJobComment();  // no activity: the page shows and writes nothing
+  // The page needs nothing of the settings.
   CPropJobComment(CJobLean* job, CQelDevSettings* settings);
 
   BOOL OnApply() override;
@@ -31,7 +32,6 @@ class CPropJobComment : public CQelDevPropBase {
   QString CommentText() const;
 
   CJobLean* m_pJob = nullptr;
-  CQelDevSettings* m_pSettings = nullptr;
   // The texts as the edits showed them at first.
   QString m_shownTitle;
   QString m_shownComment;

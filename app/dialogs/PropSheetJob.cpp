@@ -14,19 +14,13 @@ CPropSheetJob::CPropSheetJob(CCommandSink* sink, BOOL noTimes, CJobLean* job, CJ
       m_pageTimes(job, dayList, index, settings),
       m_pageComment(job, settings),
       m_pageCategories(sink, settings),
-      m_pJob(job),
-      m_pDayList(dayList),
       m_pEditedJobs(std::make_unique<CJobListLean>(false, kListCapacity)),
-      m_nIndex(index),
-      m_pSettings(settings),
-      m_strKeyPath(kKeyPath),
-      m_pSink(sink),
-      m_bNoTimes(noTimes) {
-  if (!m_bNoTimes) {
+      m_strKeyPath(kKeyPath) {
+  if (!noTimes) {
     AddPage(&m_pageTimes);
   }
-  if (m_pJob != nullptr) {
-    m_pEditedJobs->AddJob(m_pJob);
+  if (job != nullptr) {
+    m_pEditedJobs->AddJob(job);
   }
   m_pageCategories.SetJobList(m_pEditedJobs.get());
   AddPage(&m_pageCategories);

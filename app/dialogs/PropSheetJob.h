@@ -39,13 +39,7 @@ class CPropSheetJob : public CQelDevPropSheet {
   CPropJobTimes m_pageTimes;
   CPropJobComment m_pageComment;
   CPropJobCategories m_pageCategories;
-  CJobLean* m_pJob;
-  CJobListLean* m_pDayList;
   // Holds the one edited activity for the types page, which edits lists; it owns nothing.
   std::unique_ptr<CJobListLean> m_pEditedJobs;
-  int m_nIndex;
-  CQelDevSettings* m_pSettings;
   CStringLean m_strKeyPath;
-  CCommandSink* m_pSink;
-  BOOL m_bNoTimes;
 };
