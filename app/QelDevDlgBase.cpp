@@ -23,21 +23,6 @@ QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(co
 
 QRect ToQRect(const RECT& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
 
-constexpr UINT kManagementToolbar = 2000;
-
-// The management toolbar's images: normal and disabled strips by density and icon size, light
-// and dark.
-struct ToolbarImages {
-  int size;
-  UINT light;
-  UINT lightDisabled;
-  UINT dark;
-  UINT darkDisabled;
-};
-constexpr ToolbarImages kSmallImages{16, 2000, 2001, 2002, 2003};
-constexpr ToolbarImages kHighDpiImages{32, 2004, 2005, 2006, 2007};
-constexpr ToolbarImages kLargeImages{48, 2008, 2009, 2010, 2011};
-
 }  // namespace
 
 CQelDevDlgBase::CQelDevDlgBase(UINT nIDTemplate, CQelDevDlgDelegate* pDelegate, CQelDevSettings* pSettings,
@@ -77,6 +62,7 @@ void CQelDevDlgBase::CreateCommandBar() {
   QToolBar* bar = m_pCommandBar->GetToolBar();
   bar->setIconSize(QSize(m_nImageSize, m_nImageSize));
   m_pCommandBar->SetImageList(qel::ToolbarBitmaps::Load(m_nToolbarBitmapId));
+  qel::ToolbarBitmaps::PaintBarFor(m_nToolbarBitmapId, bar);
   if (m_nToolbarDisabledBitmapId != 0) {
     m_pCommandBar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_nToolbarDisabledBitmapId));
   }
@@ -86,6 +72,19 @@ void CQelDevDlgBase::CreateCommandBar() {
     m_nCommandBarGrowth = height - bar->sizeHint().height();
     bar->setFixedHeight(height);
   }
+}
+
+void CQelDevDlgBase::ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons,
+                                         BOOL dark) {
+  constexpr UINT kStylesPerSize = 4;
+  constexpr int kSizes[] = {16, 32, 48};
+  const UINT sizeIndex = !highDpi ? 0 : (largeIcons ? 2 : 1);
+  const UINT light = firstBitmapId + sizeIndex * kStylesPerSize;
+  m_nToolbarId = toolbarId;
+  m_nImageSize = kSizes[sizeIndex];
+  m_nToolbarBitmapId = dark ? light + 2 : light;
+  m_nToolbarDisabledBitmapId = m_nToolbarBitmapId + 1;
+  m_crMask = dark ? 0 : kDefaultMaskColor;
 }
 
 int CQelDevDlgBase::CommandBarHeightFor(int nImageSize, BOOL bHighDpi) {
@@ -191,15 +190,6 @@ void CQelDevDlgBase::SetHeaderStatic(CWnd* pHeaderStatic) {
     policy.setRetainSizeWhenHidden(true);
     header->setSizePolicy(policy);
   }
-}
-
-void CQelDevDlgBase::UseManagementToolbar(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  const ToolbarImages& images = !highDpi ? kSmallImages : (largeIcons ? kLargeImages : kHighDpiImages);
-  m_nToolbarId = kManagementToolbar;
-  m_nImageSize = images.size;
-  m_nToolbarBitmapId = dark ? images.dark : images.light;
-  m_nToolbarDisabledBitmapId = dark ? images.darkDisabled : images.lightDisabled;
-  m_crMask = dark ? 0 : kDefaultMaskColor;
 }
 
 void CQelDevDlgBase::OnPaint() {

@@ -20,6 +20,7 @@
 #include "app/commands/MoveHourlyRateExceptionCommand.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgHourlyRate.h"
+#include "app/referencedata/DlgModTypeList.h"
 #include "app/referencedata/HourlyRateTexts.h"
 #include "app/referencedata/PropSheetHourlyRateException.h"
 #include "framework/DataExchange.h"
@@ -68,8 +69,9 @@ CDlgModHourlyRate::CDlgModHourlyRate(CCommandSink* sink, CQelDevSettings* settin
       m_strKeyPath(kSettingsKeyPrefix) {
   qel::RegisterDialogTemplate<Ui::DlgModHourlyRate>(IDD);
   m_nMenuBarId = kMenuBarId;
-  UseManagementToolbar(IsHighDpi() ? TRUE : FALSE, settings != nullptr ? settings->GetUseLargeIcons() : FALSE,
-                       UseDarkToolbarStyle() ? TRUE : FALSE);
+  // The list management dialogs' toolbar; its add button adds a rate.
+  ChooseToolbarImages(CDlgModTypeList::kToolbarId, CDlgModTypeList::kToolbarId, IsHighDpi() ? TRUE : FALSE,
+                      settings != nullptr ? settings->GetUseLargeIcons() : FALSE, UseDarkToolbarStyle() ? TRUE : FALSE);
   m_strLabel = LoadText(kLabel);
   m_strHeaderTitle = LoadText(kHeaderTitle);
   m_strKeyPath.Append(CStringLean(CPropSheetHourlyRateException::kKeyName));

@@ -134,7 +134,7 @@ CDlgModTypeList::~CDlgModTypeList() {
 }
 
 void CDlgModTypeList::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  UseManagementToolbar(highDpi, largeIcons, dark);
+  ChooseToolbarImages(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
 }
 
 void CDlgModTypeList::DoDataExchange(CDataExchange* pDX) {

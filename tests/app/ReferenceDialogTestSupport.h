@@ -4,7 +4,6 @@
 // dialog, and a nested modal window (a sheet opened from a dialog) driven by the test.
 
 #include <QApplication>
-#include <QMenu>
 #include <QTimer>
 
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "CommandTestSupport.h"
 #include "DialogTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
@@ -155,22 +155,6 @@ inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action
     timer->deleteLater();
     QTimer::singleShot(2000, modal, [modal] { modal->close(); });
     action(modal);
-  });
-  timer->start();
-}
-
-// Once a context menu is up, runs action on it once.
-inline void WhenPopup(std::function<void(QMenu*)> action) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    action(menu);
   });
   timer->start();
 }
