@@ -101,7 +101,7 @@ void CPropHourlyRateExceptionConditions2::FillWorkTypes(const CStringLean& selec
     entries.emplace_back(ToQt(name), ToQt(type->GetId()));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& first, const auto& second) {
-    return first.first.compare(second.first, Qt::CaseInsensitive) < 0;
+    return QString::localeAwareCompare(first.first, second.first) < 0;
   });
   list->addItem(QString());
   for (const auto& [name, id] : entries) {
