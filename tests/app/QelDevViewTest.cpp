@@ -462,20 +462,35 @@ TEST_F(DayViewTest, DesktopKeysRunTheRowCommandsUnderTheirOwnRules) {
   }
 }
 
-TEST_F(DayViewTest, EnterAsksForThePropertiesOfTheSelectedRow) {
+TEST_F(DayViewTest, EnterOpensThePropertiesOfTheSelectedRow) {
+  store_->Add(u"Mail", Today(), At(8), At(9));
   Open();
-  // The menu bar carries the keys; the main window runs them through the command's route.
-  const QList<QAction*> menus = frame_->GetMainWindow()->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 1);
-  QStringList keys;
-  for (QAction* action : menus.front()->menu()->actions()) {
-    if (action->data().toUInt() == CQelDevView::kIdProperties) {
-      for (const QKeySequence& sequence : action->shortcuts()) {
-        keys << sequence.toString();
-      }
-    }
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    // The main window is active again once the sheet has gone: the keys are the window's.
+    QApplication::setActiveWindow(frame_->GetWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+    TapRow(0);
+    QString shown;
+    qel::test::WhenModal([&shown](QWidget* sheet) {
+      shown = sheet->windowTitle();
+      QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    QTest::keyClick(List().GetListView(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_FALSE(shown.isEmpty()) << "the activity's property sheet";
   }
-  EXPECT_EQ(keys, QStringList({QStringLiteral("Return"), QStringLiteral("Enter")}));
+  // Without a selection the command is disabled: nothing opens.
+  QApplication::setActiveWindow(frame_->GetWidget());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+  List().SetItemState(0, 0, LVIS_SELECTED);
+  ASSERT_EQ(List().GetNextItem(-1, LVNI_SELECTED), -1);
+  bool opened = false;
+  qel::test::WhenModal([&opened](QWidget* sheet) {
+    opened = true;
+    QTest::keyClick(sheet, Qt::Key_Escape);
+  });
+  QTest::keyClick(List().GetListView(), Qt::Key_Return);
+  EXPECT_FALSE(RunLoopUntil([&opened] { return opened; }, 300));
 }
 
 TEST_F(DayViewTest, EscapeAnswersNoToTheQuestionBeforeAddingToAnotherDay) {
