@@ -8,13 +8,14 @@
 
 namespace qel::test {
 
-// A local wall-clock time as the UTC FILETIME an activity stores.
+// A local wall-clock time (by the zone's rules of its own date) as the UTC FILETIME an activity
+// stores.
 FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute = 0, WORD second = 0);
 
 // Local midnight of the day written as a FILETIME without conversion: an activity's day.
 FILETIME LocalDay(WORD year, WORD month, WORD day);
 
-// "MM-DD HH:MM:SS" of a UTC FILETIME in local time; "running" for 0.
+// "MM-DD HH:MM:SS" of a UTC FILETIME in its true local time; "running" for 0.
 std::string LocalClock(const FILETIME& utc);
 
 }  // namespace qel::test
