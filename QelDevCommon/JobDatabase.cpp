@@ -224,9 +224,17 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   return true;
 }
 
+bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
+  return count < kPropertyCount && qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount);
+}
+
 std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD count) {
   std::unique_ptr<CJobLean> job = CreateJob(true);
-  if (!FillJobBase(*job, values, count)) {
+  // A record of the older format that another program wrote after the upgrade reads as its
+  // conversion would; its next rewrite stores it in the current format.
+  const bool filled = IsOlderFormat(values, count) ? FillJobBaseVersion0(*job, values, count)
+                                                   : FillJobBase(*job, values, count);
+  if (!filled) {
     return nullptr;
   }
   return job;
@@ -245,7 +253,8 @@ int CJobDatabase::Read(CJobListLean* list, bool lock) {
     qel::RecordReader reader(handle_);
     while (CEOID oid = reader.Read()) {
       if (!list) {
-        if (reader.HoldsLayout(kLayout, kPropertyCount)) {
+        if (reader.HoldsLayout(kLayout, kPropertyCount) ||
+            IsOlderFormat(reader.Values(), reader.Count())) {
           ++count;
         } else {
           LogSkipped("CJobDatabase::Read", oid, reader.Count());
@@ -566,8 +575,10 @@ void CJobDatabase::UpgradeDatabases() {
   if (version >= 1) {
     return;
   }
-  // Each database that exists is converted; the version is recorded only when no record of the
-  // older format is left anywhere, so that an interrupted conversion runs again.
+  // Each database that exists is converted; the version is recorded once every one was read to
+  // its end and written without failure, so that an interrupted conversion runs again. A record
+  // that no conversion can read does not hold it back: it would cost a full reading at every
+  // start for ever.
   bool allCurrent = true;
   for (CJobDatabase* database : {&favourites, &activities}) {
     const std::u16string name = database->GetName();
@@ -590,7 +601,6 @@ bool CJobDatabase::UpgradeRecords() {
     return false;
   }
   static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
-  bool allCurrent = true;
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   qel::RecordReader reader(handle_);
   while (CEOID oid = reader.Read()) {
@@ -599,9 +609,9 @@ bool CJobDatabase::UpgradeRecords() {
     }
     std::unique_ptr<CJobLean> job = CreateJob(true);
     if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
-      // Left as it is, and looked at again by the next conversion.
+      // Not an activity record of either format: logged, and left as it is. Reading passes
+      // over it.
       LogSkipped("CJobDatabase::UpgradeRecords", oid, reader.Count());
-      allCurrent = false;
       continue;
     }
     qel::RecordValues references(kReferenceIds, 3);
@@ -614,5 +624,5 @@ bool CJobDatabase::UpgradeRecords() {
     }
   }
   // Only the end of the records means that every one was looked at.
-  return allCurrent && GetLastError() == ERROR_NO_MORE_ITEMS;
+  return GetLastError() == ERROR_NO_MORE_ITEMS;
 }

@@ -6,8 +6,9 @@
 //
 // The synchronisation side reads and writes the same databases, so the record format below is
 // an interface towards it, and every record operation asked to lock holds the database's named
-// mutex (named after the database) for its whole run. A record that another program wrote with
-// missing or mistyped properties is passed over, never read beyond its values.
+// mutex (named after the database) for its whole run. A record of the older format (19
+// properties) reads as its conversion would. A record that another program wrote with missing
+// or mistyped properties is passed over, never read beyond its values.
 //
 // Failures show only in the results (-1, CEOID 0, false, a count of 0) and in the log.
 
@@ -112,10 +113,11 @@ class CJobDatabase : public CDatabaseAid {
 
   // Converts the records of the older format of both activity databases, once: while the
   // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
-  // the version becomes 74 only when no record of the older format remains.
+  // the version becomes 74 once each was converted to its end. A record that cannot be read in
+  // either format is logged and left alone; it does not keep the version unset.
   static void UpgradeDatabases();
   // Adds the three reference texts to every record of the older format of this (open)
-  // database. True when no such record remains.
+  // database. True when every record was looked at and every conversion written.
   bool UpgradeRecords();
 
   HANDLE GetMutex() const { return mutex_; }
@@ -125,8 +127,10 @@ class CJobDatabase : public CDatabaseAid {
   CEOID WriteJob(CEOID oid, const CJobLean& job);
   // ModifyJob(job, lock) without its trace.
   bool FindAndModifyJob(CJobLean* job, bool lock);
-  // The record read, made into a job; null when it has not the shape of the format.
+  // The record read, made into a job; null when it has the shape of neither format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
+  // Fewer than 22 properties, the first 19 those of the older format.
+  static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
   // null when it cannot be read.
