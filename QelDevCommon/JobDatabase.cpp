@@ -225,7 +225,7 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
 }
 
 bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
-  return count < kPropertyCount && qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount);
+  return count == kVersion0PropertyCount && qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount);
 }
 
 std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD count) {
@@ -326,6 +326,28 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
 CEOID CJobDatabase::FindJobOid(const CJobLean* job, bool lock) {
   std::unique_ptr<CJobLean> stored;
   return FindJob(job, stored, lock);
+}
+
+CEOID CJobDatabase::FindIdAnywhere(const CStringLean& id, bool lock) {
+  if (!IsOpen()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::FindIdAnywhere");
+  if (guard.Failed()) {
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
+  static const CEPROPID kIdOnly[] = {kPropId};
+  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
+  qel::RecordReader reader(handle_, kIdOnly, 1);
+  while (CEOID oid = reader.Read()) {
+    const CEPROPVAL& value = reader.Values()[0];
+    if (!(value.wFlags & CEDB_PROPNOTFOUND) && value.propid == kPropId && id == Text(value)) {
+      return oid;
+    }
+  }
+  return 0;
 }
 
 bool CJobDatabase::DeleteRecord(CEOID oid, bool lock) {
@@ -448,16 +470,22 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
              qel::LocalDayTimeText(day).GetBuffer());
   int count = 0;
   qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::ReadDay");
-  if (list && IsOpen() && !guard.Failed()) {
+  if (list && (!IsOpen() || guard.Failed())) {
+    count = -1;
+  } else if (list) {
     const CEOID first = SeekLocalDay(day, true, false);
+    // A seek that finds no record of the day is an empty day; any other failure is not.
+    bool complete = first != 0 || GetLastError() == ERROR_NO_MORE_ITEMS;
     list->NotifyBeginUpdate(0);
     if (first) {
       qel::RecordReader reader(handle_);
+      complete = false;
       while (CEOID oid = reader.Read()) {
         // The day's records are read until one of another day; the local day is a sort
         // property, so every record has it.
         const CEPROPVAL* stored = reader.Find(kPropLocalDay);
         if (!stored || CompareFileTime(&stored->val.filetime, &day) != 0) {
+          complete = true;
           break;
         }
         std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
@@ -471,8 +499,13 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
         list->AddJob(job.release());
         ++count;
       }
+      complete = complete || GetLastError() == ERROR_NO_MORE_ITEMS;
     }
     list->NotifyEndUpdate(0);
+    if (!complete) {
+      lastError_ = GetLastError();
+      count = -1;
+    }
   }
   QEL_LOG_SITE("CJobDatabase::ReadDay", kLogResults).Write(u"Result (count) = %d", count);
   guard.Release();

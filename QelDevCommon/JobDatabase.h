@@ -93,6 +93,10 @@ class CJobDatabase : public CDatabaseAid {
   // (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is reset.
   CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
   CEOID FindJobOid(const CJobLean* job, bool lock);
+  // The CEOID of a record carrying the id, looked for on every day of the database (another
+  // process may have moved the activity to another day); 0 when there is none or the database
+  // cannot be read, which GetLastError then tells (ERROR_NO_MORE_ITEMS: read to its end).
+  CEOID FindIdAnywhere(const CStringLean& id, bool lock);
   bool DeleteRecord(CEOID oid, bool lock);
   bool DeleteJob(const CJobLean* job, bool lock);
   // Writes the job as a new record: its CEOID, or 0.
@@ -102,7 +106,9 @@ class CJobDatabase : public CDatabaseAid {
   // Rewrites the job's record; when the stored record carries neither synchronisation flag, the
   // job is first marked "changed during sync" (silently).
   bool ModifyJob(CJobLean* job, bool lock);
-  // Adds the records of the local day to the list and sorts it by time: the number added.
+  // Adds the records of the local day to the list and sorts it by time: the number added, or -1
+  // when the day could not be read to its end (the database not open, its lock not taken, a
+  // failed read); the list may then hold part of the day.
   int ReadDay(const FILETIME& day, CJobListLean* list, bool lock);
   // The CEOID of the first record of the nearest earlier (later) local day that has records, 0
   // when there is none; `foundDay` receives that day (it is left alone when there is none).
@@ -129,7 +135,7 @@ class CJobDatabase : public CDatabaseAid {
   bool FindAndModifyJob(CJobLean* job, bool lock);
   // The record read, made into a job; null when it has the shape of neither format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
-  // Fewer than 22 properties, the first 19 those of the older format.
+  // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);

@@ -140,6 +140,8 @@ BOOL CCreateActivityCommand::Execute() {
   }
   int index = m_insertIndex;
   CJob* previous = nullptr;
+  // A redo puts back an activity whose record its undo deleted.
+  const bool again = m_timesComputed;
   if (!m_timesComputed) {
     if (!ComputeTimes()) {
       return FALSE;
@@ -168,7 +170,8 @@ BOOL CCreateActivityCommand::Execute() {
   list.InsertJob(index, copy.get());
 
   if (m_database && m_bUpdateDatabase) {
-    if (!AddRecord(*m_database, *copy)) {
+    if (again ? !AddRecordAgain(*m_database, *copy, "CCreateActivityCommand::Execute")
+              : !AddRecord(*m_database, *copy)) {
       QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogFailure)
           .Write(u"Can't add activity to database; Activity id = '%s'", LogText(id));
       list.RemoveAt(list.IndexOf(copy.get()), true);
