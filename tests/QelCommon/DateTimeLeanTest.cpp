@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "SessionLocale.h"
+#include "support/LocalFileTimes.h"
 #include "support/ScopedTestClock.h"
 #include "wince/Time.h"
 
 namespace {
 
+using qel::test::LocalSeconds;
 using qel::test::MakeFileTime;
 using qel::test::MakeSystemTime;
 using qel::test::ScopedSessionLocale;
@@ -38,19 +40,6 @@ std::string Text(const SYSTEMTIME& t) {
 }
 
 std::string Text(FILETIME time) { return Text(SystemTimeOf(time)); }
-
-// The run time's seconds since 1970 of a local wall-clock time, the zone deciding on daylight
-// saving.
-__time64_t LocalSeconds(int year, int month, int day, int hour, int minute) {
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  return _mktime64(&local);
-}
 
 class FrenchParis : public ::testing::Test {
  protected:

@@ -16,16 +16,19 @@
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/Job.h"
 #include "SessionLocale.h"
+#include "support/LocalFileTimes.h"
 #include "support/ScopedTestClock.h"
 #include "wince/Time.h"
 
 namespace {
 
+using qel::test::LocalSeconds;
 using qel::test::MakeSystemTime;
 using qel::test::ScopedSessionLocale;
 using qel::test::ScopedTestClock;
 using qel::test::ScopedTestTimeZone;
 using qel::test::Utf8;
+using qel::test::WallClockFields;
 
 constexpr int kFirstYear = 1970;
 constexpr int kLastYear = 2037;
@@ -102,16 +105,6 @@ SYSTEMTIME SystemTimeOf(const struct tm& t) {
                         static_cast<WORD>(t.tm_min), static_cast<WORD>(t.tm_sec));
 }
 
-struct tm WallClock(int year, int month, int day, int hour, int minute) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return t;
-}
-
 // Moments of every year: within an hour of midnight and at noon in the middle of each month,
 // and every 20 minutes over the six hours around each change of the zone's offset.
 std::vector<std::time_t> SampleMoments() {
@@ -120,15 +113,12 @@ std::vector<std::time_t> SampleMoments() {
     for (int month = 1; month <= 12; ++month) {
       for (const auto& [hour, minute] : {std::pair{0, 10}, {0, 45}, {12, 0}, {23, 20}, {23, 50}}) {
         std::time_t moment = 0;
-        if (LibraryMoment(WallClock(year, month, 15, hour, minute), moment)) {
+        if (LibraryMoment(WallClockFields(year, month, 15, hour, minute), moment)) {
           moments.push_back(moment);
         }
       }
     }
-    struct tm january = WallClock(year, 1, 1, 12, 0);
-    january.tm_isdst = -1;
-    tzset();
-    const std::time_t first = mktime(&january);
+    const std::time_t first = LocalSeconds(year, 1, 1, 12);
     for (int day = 0; day < 366; ++day) {
       const std::time_t from = first + day * 86400;
       if (LibraryLocal(from).tm_gmtoff == LibraryLocal(from + 86400).tm_gmtoff) {

@@ -23,7 +23,6 @@
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
-#include "wince/Synchronization.h"
 #include "wince/TestClock.h"
 #include "wince/Time.h"
 
@@ -393,16 +392,7 @@ TEST_F(DocumentTest, ASplitWaitsForTheDocumentsMutex) {
   Open();
   const Rows original = Listed();
   {
-    SecondProcess holder([](SecondProcess& self) {
-      HANDLE mutex = CreateMutexW(nullptr, FALSE, u"QelDevDoc");
-      if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) {
-        return 3;
-      }
-      self.SignalReady();
-      self.WaitForParent();
-      ReleaseMutex(mutex);
-      return 0;
-    });
+    SecondProcess holder([](SecondProcess& self) { return document_test::HoldNamedMutex(self, u"QelDevDoc"); });
     ASSERT_TRUE(holder.WaitUntilReady());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(doc_->SplitActivity(NewJob(u"N").release(), 0, TRUE));
@@ -578,16 +568,7 @@ class ScopedLogFile {
 TEST_F(ReloadTest, AReloadWhoseReadFailsKeepsTheShownDay) {
   ScopedLogFile log(device_.Path());
   ASSERT_TRUE(log.Bound()) << "libQelDevLog.so next to the test";
-  SecondProcess holder([](SecondProcess& self) {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"QelDevJobs");
-    if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) {
-      return 3;
-    }
-    self.SignalReady();
-    self.WaitForParent();
-    ReleaseMutex(mutex);
-    return 0;
-  });
+  SecondProcess holder([](SecondProcess& self) { return document_test::HoldNamedMutex(self, u"QelDevJobs"); });
   ASSERT_TRUE(holder.WaitUntilReady());
   doc_->Reload(TRUE);
   holder.Release();

@@ -10,7 +10,7 @@ namespace qel::test {
 // The C library's own conversions, with the zone's rules of the date itself: the times the tests
 // write and read are true wall-clock times, whatever the season of the test clock.
 
-FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+struct tm WallClockFields(int year, int month, int day, int hour, int minute, int second) {
   struct tm local {};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
@@ -19,8 +19,17 @@ FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;
+  return local;
+}
+
+std::time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  struct tm local = WallClockFields(year, month, day, hour, minute, second);
   tzset();
-  const time_t moment = mktime(&local);
+  return mktime(&local);
+}
+
+FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  const std::time_t moment = LocalSeconds(year, month, day, hour, minute, second);
   return qel::TicksToFileTime(qel::kUnixEpochTicks + static_cast<ULONGLONG>(moment) * qel::kTicksPerSecond);
 }
 
