@@ -245,10 +245,11 @@ CStringLean FormatYear(FILETIME time, bool isLocal) {
 
 CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags) {
   SYSTEMTIME local{};
-  if (!ToLocalSystemTime(time, isLocal, local)) {
+  const bool converted = !isLocal && dstCorrect ? GetShownLocalTime(time, local) : ToLocalSystemTime(time, isLocal, local);
+  if (!converted) {
     return CStringLean(u"");
   }
-  if (dstCorrect) {
+  if (isLocal && dstCorrect) {
     CorrectForDaylightSaving(local, true);
   }
   const CStringLean picture = (flags & kTimeStandard) ? CStringLean() : TimePicture(flags);
@@ -258,6 +259,26 @@ CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags
     return CStringLean(u"");
   }
   return CStringLean(buffer);
+}
+
+bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
+  if (!ToLocalSystemTime(utc, false, local)) {
+    return false;
+  }
+  CorrectForDaylightSaving(local, true);
+  return true;
+}
+
+bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
+  SYSTEMTIME corrected = local;
+  CorrectForDaylightSaving(corrected, false);
+  FILETIME localTime{};
+  FILETIME result{};
+  if (!SystemTimeToFileTime(&corrected, &localTime) || !LocalFileTimeToFileTime(&localTime, &result)) {
+    return false;
+  }
+  utc = result;
+  return true;
 }
 
 LPCWSTR GetTimeSeparator() { return gTimeSeparator.Get(); }

@@ -75,6 +75,13 @@ CStringLean FormatYear(FILETIME time, bool isLocal);       // "yyyy"
 // to the bias of its own date (CorrectForDaylightSaving, display). Empty on failure.
 CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags);
 
+// The one conversion between a stored UTC time and the local wall-clock time the program shows
+// for it (FormatTime with dstCorrect shows exactly this time). False when it cannot be converted.
+bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
+// The inverse, for a wall-clock time the user typed: the UTC time to store for it. False (and
+// utc unchanged) when it cannot be converted.
+bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
+
 // The locale's time and decimal separators, read once for the life of the process (again only
 // while the reading gave nothing). Never null.
 LPCWSTR GetTimeSeparator();

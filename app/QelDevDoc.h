@@ -6,7 +6,9 @@
 // It is the command sink of the program: every change to activities, favourites and reference
 // data arrives at ExecuteCommand as a command, is executed and is recorded for undo. It moves
 // between days, answers the day-navigation, undo, redo and "Nouvelle activité" commands, splits
-// activities and merges the stored day back after another process changed it. It never marks
+// activities and merges the stored day back after another process changed it. It also runs the
+// favourites dialog, the new-day calendar, the options and the diagnostics sheets and acts on
+// what they changed. It never marks
 // itself modified, so closing never asks to save.
 //
 // Views hear of changes through UpdateAllViews hints (no sender, no object); a day change sends
@@ -36,6 +38,12 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   static constexpr UINT kIdUndo = 32780;
   static constexpr UINT kIdRedo = 32781;
   static constexpr UINT kIdNewActivity = 32815;
+  // Commands that open a dialog.
+  static constexpr UINT kIdNewDay = 32784;
+  static constexpr UINT kIdNewFavoriteActivity = 32788;
+  static constexpr UINT kIdDiagnostics = 32799;
+  static constexpr UINT kIdOptions = 32816;
+  static constexpr UINT kIdManageFavorites = 32857;
 
   // View-update hints.
   static constexpr LPARAM kHintSystemSettingsChanged = 1;  // sent by the main frame
@@ -137,6 +145,21 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnUpdateNextDay(CCmdUI* pCmdUI);
   void OnUpdateUndo(CCmdUI* pCmdUI);
   void OnUpdateRedo(CCmdUI* pCmdUI);
+
+  // --- Commands that run a dialog ---
+  // Reads the favourites again when they were marked stale.
+  void ReadFavoritesIfStale();
+  // A new activity from a favourite picked in the favourites dialog.
+  void OnNewFavoriteActivity();
+  void OnManageFavorites();
+  // Loads the day picked in the calendar.
+  void OnNewDay();
+  // After the diagnostics sheet, a changed activities database reloads the shown day and a
+  // changed favourites database marks the favourites stale.
+  void OnDiagnostics();
+  // After the options sheet, closed with OK or Cancel (its pages store most choices at once),
+  // the views hear what changed and the toolbar follows the icon size.
+  void OnOptions();
 
  private:
   class DocumentLock;

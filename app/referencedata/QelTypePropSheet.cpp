@@ -5,13 +5,11 @@
 
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
-#include "QelCommon/RegistryKey.h"
 #include "framework/core/WinUser.h"
 
 namespace {
 
 constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
-constexpr WCHAR kDefaultTabValue[] = u"DefaultTabIndex";
 constexpr UINT kIndeterminate = 2;
 
 QString ToQt(const CStringLean& text) {
@@ -44,24 +42,13 @@ CQelTypeListLean* CQelTypePropSheet::DetachList(bool take) {
 }
 
 void CQelTypePropSheet::LoadDefaultTab() {
-  if (m_nMode != kModeModify) {
-    return;
-  }
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), false, false);
-  if (!key.IsOpen()) {
-    return;
-  }
-  const DWORD tab = key.ReadDword(kDefaultTabValue, 0);
-  if (tab != 0) {
-    m_psh.nStartPage = tab;
+  if (m_nMode == kModeModify) {
+    CQelDevPropSheet::LoadDefaultTab(m_strKeyPath.GetBuffer());
   }
 }
 
 void CQelTypePropSheet::OnDestroy() {
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
-  if (key.IsOpen() && GetActiveIndex() >= 0) {
-    key.WriteDword(kDefaultTabValue, static_cast<DWORD>(GetActiveIndex()));
-  }
+  SaveDefaultTab(m_strKeyPath.GetBuffer());
   CQelDevPropSheet::OnDestroy();
 }
 

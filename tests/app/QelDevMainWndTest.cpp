@@ -481,7 +481,7 @@ TEST_F(MainWindowTest, ReferenceDataChangedReachTheSettingsThroughTheDayView) {
   EXPECT_TRUE(RunLoopUntil([&] { return app_->GetSettings()->GetWorkTypes()->GetCount() == typesBefore + 1; }));
 }
 
-TEST_F(MainWindowTest, FavouritesChangedFollowTheActiveWindow) {
+TEST_F(MainWindowTest, FavouritesChangedAreMarkedStaleWhateverIsActiveAndReachTheActiveDialog) {
   ASSERT_TRUE(Start());
   struct Case {
     const char* active;
@@ -490,8 +490,8 @@ TEST_F(MainWindowTest, FavouritesChangedFollowTheActiveWindow) {
   };
   const Case cases[] = {
       {"main window", true, 0},
-      {"a dialog of the main window", false, 1},
-      {"another program's window", false, 0},
+      {"a dialog of the main window", true, 1},
+      {"another program's window", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.active);

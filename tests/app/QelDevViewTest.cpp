@@ -53,7 +53,9 @@ using document_test::LocalTime;
 using document_test::Narrow;
 using document_test::Store;
 using qel::test::MakeSystemTime;
+using qel::test::FindAction;
 using qel::test::RunLoopUntil;
+using qel::test::WhenPopup;
 using Rows = std::vector<std::string>;
 
 constexpr FILETIME kRunning{};
@@ -75,30 +77,6 @@ std::string Flags(const CJobLean& job) {
     flags += " F2";
   }
   return flags;
-}
-
-// Runs action on the next popup menu once the event loop shows it (a tracked popup runs its
-// own loop, so the test cannot wait for it in line).
-void WhenPopup(std::function<void(QMenu*)> action) {
-  qel::test::WhenShown([] { return QApplication::activePopupWidget(); },
-                       [action = std::move(action)](QWidget* popup) {
-                         if (auto* menu = qobject_cast<QMenu*>(popup)) {
-                           action(menu);
-                         }
-                       });
-}
-
-QAction* FindAction(QMenu* menu, UINT id) {
-  for (QAction* action : menu->actions()) {
-    if (action->menu() != nullptr) {
-      if (QAction* inner = FindAction(action->menu(), id)) {
-        return inner;
-      }
-    } else if (!action->isSeparator() && action->data().toUInt() == id) {
-      return action;
-    }
-  }
-  return nullptr;
 }
 
 class DayViewTest : public ::testing::Test {
