@@ -44,7 +44,7 @@ bool ToLocalSystemTime(FILETIME time, bool isLocal, SYSTEMTIME& local) {
 
 // The date (and time) a moment has in its own season: a UTC moment in its true local time.
 bool ToWallClock(FILETIME time, bool isLocal, SYSTEMTIME& local) {
-  return isLocal ? FileTimeToSystemTime(&time, &local) != FALSE : FileTimeToWallClock(time, local);
+  return isLocal ? FileTimeToSystemTime(&time, &local) != FALSE : GetShownLocalTime(time, local);
 }
 
 bool IsSameDate(const SYSTEMTIME& a, const SYSTEMTIME& b) {
@@ -174,7 +174,7 @@ bool IsNextDay(__time64_t t1, __time64_t t2) {
   return first && second && *first + std::chrono::days(1) == *second;
 }
 
-bool FileTimeToWallClock(const FILETIME& utc, SYSTEMTIME& local) {
+bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
   const ULONGLONG ticks = qel::FileTimeToTicks(utc);
   const LONGLONG offset = static_cast<LONGLONG>(qel::UtcOffsetSecondsAt(ticks)) *
                           static_cast<LONGLONG>(qel::kTicksPerSecond);
@@ -185,7 +185,7 @@ bool FileTimeToWallClock(const FILETIME& utc, SYSTEMTIME& local) {
   return FileTimeToSystemTime(&wallClock, &local) != FALSE;
 }
 
-bool WallClockToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
+bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
   FILETIME wallClock{};
   if (!SystemTimeToFileTime(&local, &wallClock)) {
     return false;
@@ -208,7 +208,7 @@ void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {
   local.wMonth = newDate.wMonth;
   local.wDay = newDate.wDay;
   FILETIME result{};
-  if (isLocal ? SystemTimeToFileTime(&local, &result) : WallClockToFileTime(local, result)) {
+  if (isLocal ? SystemTimeToFileTime(&local, &result) : ShownLocalTimeToFileTime(local, result)) {
     moment = result;
   }
 }
@@ -259,26 +259,6 @@ CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags
     return CStringLean(u"");
   }
   return CStringLean(buffer);
-}
-
-bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
-  if (!ToLocalSystemTime(utc, false, local)) {
-    return false;
-  }
-  CorrectForDaylightSaving(local, true);
-  return true;
-}
-
-bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
-  SYSTEMTIME corrected = local;
-  CorrectForDaylightSaving(corrected, false);
-  FILETIME localTime{};
-  FILETIME result{};
-  if (!SystemTimeToFileTime(&corrected, &localTime) || !LocalFileTimeToFileTime(&localTime, &result)) {
-    return false;
-  }
-  utc = result;
-  return true;
 }
 
 LPCWSTR GetTimeSeparator() { return gTimeSeparator.Get(); }
@@ -390,12 +370,12 @@ void CorrectForDaylightSaving(SYSTEMTIME& time, bool direction) {
   FILETIME moment{};
   SYSTEMTIME corrected{};
   if (direction) {
-    if (!LocalFileTimeToFileTime(&given, &moment) || !FileTimeToWallClock(moment, corrected)) {
+    if (!LocalFileTimeToFileTime(&given, &moment) || !GetShownLocalTime(moment, corrected)) {
       return;
     }
   } else {
     FILETIME local{};
-    if (!WallClockToFileTime(time, moment) || !FileTimeToLocalFileTime(&moment, &local) ||
+    if (!ShownLocalTimeToFileTime(time, moment) || !FileTimeToLocalFileTime(&moment, &local) ||
         !FileTimeToSystemTime(&local, &corrected)) {
       return;
     }

@@ -50,15 +50,6 @@ bool IsSameDay(__time64_t t1, __time64_t t2);
 // days daylight saving starts or ends). False when either time cannot be converted.
 bool IsNextDay(__time64_t t1, __time64_t t2);
 
-// The true local wall-clock time of a UTC moment: the zone database's offset at that moment,
-// whatever the season now. False when the moment cannot be converted.
-bool FileTimeToWallClock(const FILETIME& utc, SYSTEMTIME& local);
-// The UTC moment of a local wall-clock time, by the zone database's offset at that date. Only
-// the hour skipped and the hour repeated by a change name no single moment: a skipped time is
-// read with the offset before the change, a repeated one as its first moment. False for an
-// invalid time.
-bool WallClockToFileTime(const SYSTEMTIME& local, FILETIME& utc);
-
 // Keeps the wall-clock time of the moment and takes year, month and day from `date` (read as it
 // is). A UTC moment is changed in its true local time and converted back by the offset of the
 // new date. Left alone when a conversion fails.
@@ -76,10 +67,14 @@ CStringLean FormatYear(FILETIME time, bool isLocal);       // "yyyy"
 CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags);
 
 // The one conversion between a stored UTC time and the local wall-clock time the program shows
-// for it (FormatTime with dstCorrect shows exactly this time). False when it cannot be converted.
+// for it (FormatTime with dstCorrect shows exactly this time): the true wall-clock time of the
+// moment, by the zone database's offset at that moment, whatever the season now. False when it
+// cannot be converted.
 bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
-// The inverse, for a wall-clock time the user typed: the UTC time to store for it. False (and
-// utc unchanged) when it cannot be converted.
+// The inverse, for a wall-clock time the user typed: the UTC time to store for it, by the zone
+// database's offset at that date. Only the hour skipped and the hour repeated by a change name
+// no single moment: a skipped time is read with the offset before the change, a repeated one as
+// its first moment. False (and utc unchanged) when it cannot be converted.
 bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
 
 // The locale's time and decimal separators, read once for the life of the process (again only
