@@ -382,6 +382,14 @@ void CQelDevSettings::MergeTypes(CCommandSink* sink, CQelTypeListLean* list,
   }
 }
 
+CStringLean CQelDevSettings::FormatRateTime(const FILETIME& time) const {
+  DWORD flags = m_timeFormat;
+  if (flags & kTimeNoMarkerFlag) {
+    flags = (flags & ~kTimeNoMarkerFlag) | kTimeMarkerFlag;
+  }
+  return FormatTime(time, false, false, flags);
+}
+
 void CQelDevSettings::DescribeRateConditions(CStringLean& out,
                                              const CHourlyRateExceptionLean* exception) const {
   out = CStringLean(u"");
@@ -401,12 +409,7 @@ void CQelDevSettings::DescribeRateConditions(CStringLean& out,
   const FILETIME from = exception->GetTimeFrom();
   const FILETIME to = exception->GetTimeTo();
   if (!IsZero(from) && !IsZero(to)) {
-    DWORD flags = m_timeFormat;
-    if (flags & kTimeNoMarkerFlag) {
-      flags = (flags & ~kTimeNoMarkerFlag) | kTimeMarkerFlag;
-    }
-    AppendPart(out, FormatTime(from, false, false, flags) + CStringLean(kRangeSeparator) +
-                        FormatTime(to, false, false, flags));
+    AppendPart(out, FormatRateTime(from) + CStringLean(kRangeSeparator) + FormatRateTime(to));
   }
   if (exception->GetHolidays()) {
     AppendPart(out, m_holidaysText);

@@ -436,6 +436,18 @@ TEST_F(SettingsTest, AnExceptionsConditionsAreSummedUpOnOneLine) {
          e.SetHolidays(true);
        },
        u"Jours fériés"},
+      {"hours only", 74,
+       [](CHourlyRateExceptionLean& e) {
+         e.SetTimeFrom(LocalTimeOfDay(18, 30));
+         e.SetTimeTo(LocalTimeOfDay(23, 0));
+       },
+       u"18:30 - 23:00"},
+      {"both flags", 74,
+       [](CHourlyRateExceptionLean& e) {
+         e.SetFlagCondition(0, 0);
+         e.SetFlagCondition(1, 1);
+       },
+       u"Revue = Non, Facturée = Oui"},
       {"only one time gives no time part", 74,
        [](CHourlyRateExceptionLean& e) { e.SetTimeFrom(LocalTimeOfDay(8, 0)); }, u""},
       {"a 12-hour clock without marker shows the marker", 0x10,

@@ -13,6 +13,7 @@
 
 #include "CommandTestSupport.h"
 #include "DialogTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
