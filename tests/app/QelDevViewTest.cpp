@@ -737,6 +737,24 @@ TEST_F(DayViewTest, ReferenceDataChangedElsewhereRefillsTheRows) {
   EXPECT_TRUE(RunLoopUntil([&] { return Cell(0, CDayRowTexts::kColWorkType) == "Réunion"; }));
 }
 
+TEST_F(DayViewTest, OnAFreshDeviceTheProgramsOwnRowsShowFrenchTypeNames) {
+  ShowColumns(u"Col00;Col01;Col03;Col10");
+  Open();
+  Command(CQelDevView::kIdAdjustNext);
+  Key(Qt::Key_N);  // "Nouvelle activité"
+  clock_.Advance(60000);
+  TapRow(0);
+  Command(CQelDevView::kIdUpdateEndTime);
+  clock_.Advance(60000);
+  Command(CQelDevView::kIdResumeActivity);  // in mode 1: the pause, then the activity again
+  ASSERT_EQ(List().GetItemCount(), 3);
+  std::vector<std::string> types;
+  for (int row = 0; row < 3; ++row) {
+    types.push_back(Cell(row, CDayRowTexts::kColWorkType));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"Non classée", "Pause", "Non classée"}));
+}
+
 TEST_F(DayViewTest, RenamingAReferenceItemRefillsTheRowsThatUseIt) {
   struct Case {
     const char* name;
