@@ -2,7 +2,8 @@
 // the previous and next day with activities, adding a record and rewriting one, each as the
 // document does it (with the database's lock), and each beside the same work on a plain SQLite
 // table of the same records (PlainJobTable, made from the store on the first run), call for call
-// in the same run: "ratio" is the activity database's median over the plain table's.
+// in the same run: "ratio" is the activity database's median over the plain table's. Then the
+// search of an id on every day, alone.
 //   QUELLORAX_HOME=/tmp/qelbench JobDatabaseBench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 
@@ -297,6 +298,24 @@ void BM_ModifyJob(benchmark::State& state) {
   state.counters["plain_failed"] = static_cast<double>(plainFailed);
 }
 BENCHMARK(BM_ModifyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The search of an id on every day, as an undone delete or a redone add makes it before it
+// writes the record again: an id that is not stored, read to the end of the database.
+void BM_FindIdAnywhere(benchmark::State& state) {
+  if (!Ready(state)) {
+    return;
+  }
+  Store& store = OpenStore();
+  const CStringLean missing(u"CE-0-0-0-0");
+  bench::CallTimes times;
+  for (auto _ : state) {
+    times.Start();
+    benchmark::DoNotOptimize(store.jobs.FindIdAnywhere(missing, true));
+    times.Stop();
+  }
+  times.Report(state);
+}
+BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
