@@ -155,6 +155,21 @@ class ChildProcess {
   int toChild_ = -1;
 };
 
+// In a child: takes the named mutex, tells the parent, waits for its go, then releases it or
+// ends holding it. 0 when all went as planned.
+int HoldUntilGo(const ChildProcess::Channel& channel, const char16_t* name, bool release) {
+  HANDLE theirs = CreateMutexW(nullptr, FALSE, name);
+  if (WaitForSingleObject(theirs, kAmpleWait) != WAIT_OBJECT_0) {
+    return 2;
+  }
+  channel.Ready();
+  channel.AwaitGo();
+  if (release && !(ReleaseMutex(theirs) && CloseHandle(theirs))) {
+    return 3;
+  }
+  return 0;
+}
+
 // In a child: 0 when opening the name finds it already open elsewhere, 1 when it creates it.
 int OpensExisting(const char16_t* name) {
   return ErrorOfOpening(name) == ERROR_ALREADY_EXISTS ? 0 : 1;
@@ -373,16 +388,7 @@ TEST_P(NamedMutexHolderTest, OtherProcessTimesOutThenTakesItWhenTheHolderEnds) {
   // Opened before the fork: the child must still hold the name as a process of its own.
   Handle mutex(Create(u"QelDevFavJobs").handle);
   ChildProcess holder([&](const ChildProcess::Channel& channel) {
-    HANDLE theirs = CreateMutexW(nullptr, FALSE, u"QelDevFavJobs");
-    if (WaitForSingleObject(theirs, kAmpleWait) != WAIT_OBJECT_0) {
-      return 2;
-    }
-    channel.Ready();
-    channel.AwaitGo();
-    if (ends == HolderEnds::Releasing && !(ReleaseMutex(theirs) && CloseHandle(theirs))) {
-      return 3;
-    }
-    return 0;
+    return HoldUntilGo(channel, u"QelDevFavJobs", ends == HolderEnds::Releasing);
   });
   ASSERT_TRUE(holder.WaitUntilReady());
 
@@ -417,15 +423,8 @@ TEST_F(NamedMutexTest, AMutexLeftHeldByAnEarlierBootIsFree) {
   const std::filesystem::path file = device_.Path() / "locks" / "QelDevJobs.lock";
   std::string held;
   {
-    ChildProcess holder([&](const ChildProcess::Channel& channel) {
-      HANDLE theirs = CreateMutexW(nullptr, FALSE, u"QelDevJobs");
-      if (WaitForSingleObject(theirs, kAmpleWait) != WAIT_OBJECT_0) {
-        return 2;
-      }
-      channel.Ready();
-      channel.AwaitGo();
-      return ReleaseMutex(theirs) && CloseHandle(theirs) ? 0 : 3;
-    });
+    ChildProcess holder(
+        [&](const ChildProcess::Channel& channel) { return HoldUntilGo(channel, u"QelDevJobs", true); });
     ASSERT_TRUE(holder.WaitUntilReady());
     std::ifstream in(file, std::ios::binary);
     held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
