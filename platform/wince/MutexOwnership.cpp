@@ -119,10 +119,6 @@ class MutexOwnership::Deadline {
   }
 
   const std::optional<Clock::time_point>& End() const { return end_; }
-  bool Passed() const { return end_ && Clock::now() >= *end_; }
-  Clock::duration AtMost(Clock::duration pause) const {
-    return end_ ? std::min<Clock::duration>(pause, *end_ - Clock::now()) : pause;
-  }
 
  private:
   std::optional<Clock::time_point> end_;
