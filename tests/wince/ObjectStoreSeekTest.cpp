@@ -269,6 +269,23 @@ TEST_F(ObjectStoreDaySeek, RecordsReadAheadGiveWayToChangesMadeMeanwhile) {
   EXPECT_EQ(Label(Read(db()).oid), 'e');
 }
 
+TEST_F(ObjectStoreDaySeek, ASeekToARecordReadAheadSeesChangesMadeMeanwhile) {
+  EXPECT_EQ(Label(Read(db()).oid), 'b');
+  EXPECT_EQ(Label(Read(db()).oid), 'c');  // the records up to e are read ahead now
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['d'], nullptr), oids_['d']);
+  EXPECT_EQ(Label(Read(db()).oid), 'd');
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['a'], nullptr), oids_['a']) << "one read before";
+  EXPECT_EQ(Label(Read(db()).oid), 'a');
+
+  Database other(dbOid_);
+  EXPECT_TRUE(CeDeleteRecord(other.get(), oids_['d']));
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['d'], nullptr), 0u) << "deleted meanwhile";
+  EXPECT_EQ(Write(other.get(), oids_['e'], {FileTime(kDay, DayTime(9))}), oids_['e']);
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['e'], nullptr), oids_['e']);
+  EXPECT_EQ(Label(Read(db()).oid), 'e');
+  EXPECT_EQ(Read(db()).oid, 0u) << "moved to the end by the rewrite";
+}
+
 // A sort order of three properties: a text ignoring case, a descending integer, and a FILETIME
 // with missing values first.
 TEST(ObjectStoreSeek, ThreePropertyOrderWithMixedFlags) {
