@@ -43,6 +43,8 @@ constexpr UINT kIdsWarningCaption = 65051;
 constexpr UINT kIdsUndo = 65083;
 constexpr UINT kIdsRedo = 65084;
 constexpr UINT kIdsDescriptionSeparator = 65085;
+constexpr UINT kIdsUndoRefused = 65210;
+constexpr UINT kIdsRedoRefused = 65211;
 
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
@@ -501,12 +503,17 @@ void CQelDevDoc::Reload(BOOL lock) {
   // The merge goes on without the mutex when the wait runs out: it only follows the store.
   DocumentLock documentLock(m_mutex.get(), lock, kMethod);
   CJobListLean stored(true, kListCapacity);
-  m_jobDatabase->ReadDay(m_currentDay, &stored, true);
+  const int read = m_jobDatabase->ReadDay(m_currentDay, &stored, true);
   std::vector<std::unique_ptr<CJob>> storedJobs;
   for (int index = 0; index < stored.GetCount(); ++index) {
     storedJobs.emplace_back(static_cast<CJob*>(stored.GetAt(index)));
   }
   stored.RemoveAll(false);
+  if (read < 0) {
+    // A day that could not be read is not an empty day: merging it would delete every row.
+    QEL_LOG_SITE(kMethod, kLogFailure).Write(u"Can't read the stored day; the shown day is kept");
+    return;
+  }
 
   // The merge adds to the shown day on purpose: never ask.
   const BOOL warn = m_warnBeforeOtherDay;
@@ -549,6 +556,12 @@ void CQelDevDoc::Reload(BOOL lock) {
     }
   }
   m_warnBeforeOtherDay = warn;
+  KeepDayInStartOrder();
+}
+
+void CQelDevDoc::KeepDayInStartOrder() {
+  // A merged, undone or redone change of times may move an activity past its neighbours.
+  m_dayList->SortByTime();
 }
 
 // --- Undo and redo ---
@@ -559,9 +572,17 @@ void CQelDevDoc::OnUndo() {
     return;
   }
   CCommand* command = m_history.TakeUndo(FALSE);
-  if (command != nullptr && !command->Unexecute()) {
-    m_history.TakeRedo(FALSE);  // refused: nothing changed, the cursor goes back
+  if (command == nullptr) {
+    return;
   }
+  if (command->Unexecute()) {
+    KeepDayInStartOrder();
+    return;
+  }
+  // Refused: nothing changed. The steps before it built on what it did, which stays.
+  m_history.TakeRedo(FALSE);
+  ReportRefusedStep(kIdsUndoRefused, *command);
+  m_history.DiscardUndoable();
 }
 
 void CQelDevDoc::OnRedo() {
@@ -569,9 +590,23 @@ void CQelDevDoc::OnRedo() {
     return;
   }
   CCommand* command = m_history.TakeRedo(FALSE);
-  if (command != nullptr && !command->Execute()) {
-    m_history.TakeUndo(FALSE);
+  if (command == nullptr) {
+    return;
   }
+  if (command->Execute()) {
+    KeepDayInStartOrder();
+    return;
+  }
+  // Refused: nothing changed, and the steps after it would have built on it.
+  m_history.TakeUndo(FALSE);
+  ReportRefusedStep(kIdsRedoRefused, *command);
+  m_history.DiscardRedoable();
+}
+
+void CQelDevDoc::ReportRefusedStep(UINT textId, CCommand& command) {
+  CString text;
+  text.Format(LoadFrameworkString(textId), command.GetDescription().GetBuffer());
+  MessageBoxW(m_mainWindow, text, LoadFrameworkString(kIdsWarningCaption), MB_OK | MB_ICONWARNING);
 }
 
 void CQelDevDoc::UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next) {

@@ -122,7 +122,8 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Empty title, then kHintDayLoaded (after the date format changed).
   void RefreshDayViews();
   // Merges the stored shown day into the day list as delete, add and modify commands that do
-  // not write the store when first executed (their undo and redo do).
+  // not write the store when first executed (their undo and redo do), and keeps the day in
+  // start order. A day that cannot be read changes nothing and records nothing; it is logged.
   void Reload(BOOL lock);
 
   // At least one whole second has passed since the last add was offered.
@@ -134,6 +135,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnGoToPreviousDay() { GoToPreviousDay(); }
   void OnGoToToday();
   void OnGoToNextDay() { GoToNextDay(); }
+  // A step that is refused (its activity changed or gone meanwhile, or not written) tells the
+  // user and is dropped with the steps behind it: the older ones for undo, the newer ones for
+  // redo. The day stays in start order.
   void OnUndo();
   void OnRedo();
   void OnNewActivity();
@@ -181,6 +185,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Empties the list and reads the day into it; TRUE when it holds activities.
   BOOL ReadDay(const FILETIME& localDay);
   BOOL HistoryIsOnShownDay() const;
+  void KeepDayInStartOrder();
+  // The message box of a refused undo or redo (text textId, which names the step).
+  void ReportRefusedStep(UINT textId, CCommand& command);
   void UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next);
   static FILETIME Today();
 
