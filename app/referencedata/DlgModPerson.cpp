@@ -42,26 +42,23 @@ CDlgModPerson::CDlgModPerson(CCommandSink* sink, CQelDevSettings* settings, DWOR
     : CDlgModTypeList(sink, settings, u"DlgModPerson", flags, selection, parent) {
   m_strHeaderTitle.LoadString(kHeaderTitle);
   m_strLabel.LoadString(kLabel);
-  m_pModelList = settings != nullptr ? settings->GetPersons() : nullptr;
-  m_pfnCompare = &CDlgModPerson::CompareItems;
-  m_nFixedSortColumnId = kColFirstName;
-  m_pColumns = std::make_unique<CListColumnArray>();
+  Rows().SetModelList(settings != nullptr ? settings->GetPersons() : nullptr);
+  Rows().SetCompare(&CDlgModPerson::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetFixedSortColumnId(kColFirstName);
+  auto columns = std::make_unique<CListColumnArray>();
   for (const ColumnSpec& spec : kColumns) {
-    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
+    columns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
   }
-  m_nAddDescriptionId = kAddDescription;
-  m_nModifyOneDescriptionId = kModifyOne;
-  m_nModifyAllDescriptionId = kModifyAll;
-  m_nDeleteOneDescriptionId = kDeleteOne;
-  m_nDeleteAllDescriptionId = kDeleteAll;
+  Rows().SetColumns(std::move(columns));
+  Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
 }
 
 CQelTypeLean* CDlgModPerson::CreateItem() { return new CPersonLean(true); }
 
 void CDlgModPerson::UpdateRow(int row, CQelTypeLean* item) {
   const auto* person = dynamic_cast<const CPersonLean*>(item);
-  for (int subItem = 0; m_pColumns != nullptr; ++subItem) {
-    const CListColumn* column = m_pColumns->GetShownColumn(subItem);
+  for (int subItem = 0; GetColumns() != nullptr; ++subItem) {
+    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
     if (column == nullptr) {
       break;
     }

@@ -43,18 +43,15 @@ CDlgModWorkType::CDlgModWorkType(CCommandSink* sink, CQelDevSettings* settings, 
     : CDlgModTypeList(sink, settings, u"DlgModWorkType", flags, selection, parent) {
   m_strHeaderTitle.LoadString(kHeaderTitle);
   m_strLabel.LoadString(kLabel);
-  m_pModelList = settings != nullptr ? settings->GetWorkTypes() : nullptr;
-  m_pfnCompare = &CDlgModWorkType::CompareItems;
-  m_nFixedSortColumnId = kColName;
-  m_pColumns = std::make_unique<CListColumnArray>();
+  Rows().SetModelList(settings != nullptr ? settings->GetWorkTypes() : nullptr);
+  Rows().SetCompare(&CDlgModWorkType::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetFixedSortColumnId(kColName);
+  auto columns = std::make_unique<CListColumnArray>();
   for (const ColumnSpec& spec : kColumns) {
-    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
+    columns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
   }
-  m_nAddDescriptionId = kAddDescription;
-  m_nModifyOneDescriptionId = kModifyOne;
-  m_nModifyAllDescriptionId = kModifyAll;
-  m_nDeleteOneDescriptionId = kDeleteOne;
-  m_nDeleteAllDescriptionId = kDeleteAll;
+  Rows().SetColumns(std::move(columns));
+  Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
 }
 
 CQelTypeLean* CDlgModWorkType::CreateItem() {
@@ -66,8 +63,8 @@ CQelTypeLean* CDlgModWorkType::CreateItem() {
 
 void CDlgModWorkType::UpdateRow(int row, CQelTypeLean* item) {
   const auto* type = dynamic_cast<const CWorkTypeLean*>(item);
-  for (int subItem = 0; m_pColumns != nullptr; ++subItem) {
-    const CListColumn* column = m_pColumns->GetShownColumn(subItem);
+  for (int subItem = 0; GetColumns() != nullptr; ++subItem) {
+    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
     if (column == nullptr) {
       break;
     }
@@ -79,7 +76,7 @@ void CDlgModWorkType::UpdateRow(int row, CQelTypeLean* item) {
       type->GetDisplayName(name);
       GetListCtrl().SetItemText(row, subItem, name.GetBuffer());
     } else if (column->GetId() == kColBillable) {
-      GetListCtrl().SetItemText(row, subItem, type->IsBillable() ? m_strYes : m_strNo);
+      GetListCtrl().SetItemText(row, subItem, type->IsBillable() ? Rows().YesText() : Rows().NoText());
     }
   }
   GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));

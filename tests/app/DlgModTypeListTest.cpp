@@ -248,41 +248,21 @@ TEST_F(DlgModTypeListTest, BuiltInTypesCannotBeDeleted) {
   EXPECT_EQ(device.sink.history.GetUndoCount(), 0);
 }
 
-// Once the context menu is up, chooses the item with that text.
-void ChooseInPopup(const QString& text) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    for (QAction* action : menu->actions()) {
-      if (action->text() == text) {
-        menu->setActiveAction(action);
-      }
-    }
-    QTest::keyClick(menu, Qt::Key_Return);
-  });
-  timer->start();
-}
-
 struct ContextDeleteCase {
   const char* name;
   bool deleted;
 };
 
-TEST_F(DlgModTypeListTest, TheContextMenuDeletesButNeverABuiltInType) {
+TEST_F(DlgModTypeListTest, TheContextMenuOffersDeleteOnlyWhereTheMenuBarDoes) {
   const std::vector<ContextDeleteCase> cases = {{"alpha", true}, {"Général", false}};
   RunWorkTypes([&](auto& dialog, ManagedRows& rows) {
     for (const ContextDeleteCase& c : cases) {
       SCOPED_TRACE(c.name);
       const int row = rows.RowOf(c.name, 0);
       rows.Select(row);
-      ChooseInPopup(QStringLiteral("Supprimer"));
+      const qel::test::PopupChoice choice = qel::test::ChooseInPopup(QStringLiteral("Supprimer"));
       dialog.OnTapAndHold(4, 4, row);
+      EXPECT_EQ(*choice.enabled, c.deleted);
       EXPECT_EQ(rows.RowOf(c.name, 0) < 0, c.deleted);
     }
     rows.dialog.EndDialog(IDCANCEL);

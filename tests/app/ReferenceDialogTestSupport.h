@@ -4,6 +4,8 @@
 // dialog, and a nested modal window (a sheet opened from a dialog) driven by the test.
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -90,11 +92,15 @@ class ReferenceDevice {
   TestCommandSink sink;
 };
 
-// What a management dialog shows.
+// What a management dialog shows in its list.
 struct ManagedRows {
-  CDlgModTypeList& dialog;
+  ManagedRows(CDlgModTypeList& listDialog) : dialog(listDialog), list(listDialog.GetListCtrl()) {}
+  ManagedRows(CQelDevDlgBase& anyDialog, CQelDevListCtrl& rows) : dialog(anyDialog), list(rows) {}
 
-  CQelDevListCtrl& List() const { return dialog.GetListCtrl(); }
+  CQelDevDlgBase& dialog;
+  CQelDevListCtrl& list;
+
+  CQelDevListCtrl& List() const { return list; }
   // The text of the column at that shown position, row by row.
   std::vector<std::string> Column(int subItem) const {
     std::vector<std::string> texts;
@@ -156,6 +162,36 @@ inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action
     action(modal);
   });
   timer->start();
+}
+
+// What a context menu offered: whether the chosen item was enabled (set once the menu is up).
+struct PopupChoice {
+  std::shared_ptr<bool> enabled = std::make_shared<bool>(false);
+};
+
+// Once a context menu is up, chooses its item with that text when it is enabled, else closes
+// the menu.
+inline PopupChoice ChooseInPopup(const QString& text) {
+  PopupChoice choice;
+  auto* timer = new QTimer(QApplication::instance());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, text, enabled = choice.enabled] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text && action->isEnabled()) {
+        *enabled = true;
+        menu->setActiveAction(action);
+      }
+    }
+    QTest::keyClick(menu, *enabled ? Qt::Key_Return : Qt::Key_Escape);
+  });
+  timer->start();
+  return choice;
 }
 
 }  // namespace qel::test
