@@ -179,9 +179,18 @@ void CQelTypeNodeTree::Clear() {
 }
 
 CQelTypeNodeTree::FillResult CQelTypeNodeTree::Fill(const std::vector<FillEntry>& entries, bool autoExpand) {
+  // The view rebuilds itself after a fill: nothing is told node by node.
+  CQelTypeNodeListener* listener = m_listener;
+  m_listener = nullptr;
+  FillResult result = PlaceAll(entries, autoExpand);
+  m_listener = listener;
+  return result;
+}
+
+CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEntry>& entries, bool autoExpand) {
   Clear();
   MakeRoot();
-  FillResult result{nullptr, nullptr};
+  FillResult result{nullptr, nullptr, 0};
   const auto choose = [&result](CQelTypeNode* node) {
     result.selected = node;
     result.shown = node;
@@ -200,7 +209,7 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::Fill(const std::vector<FillEntry>
       choose(node);
     }
   }
-  for (int pass = 0; pass < kPlacementPasses && !waiting.empty(); ++pass) {
+  for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {
     std::vector<bool> done(waiting.size(), false);
     for (std::size_t index = waiting.size(); index-- > 0;) {
       const FillEntry& entry = waiting[index];

@@ -39,6 +39,7 @@ class CQelTypeNodeTree {
   struct FillResult {
     CQelTypeNode* selected;  // the node of a pre-selected item, or null
     CQelTypeNode* shown;     // the node to scroll into view: the selected one, else the root
+    int passes;              // the passes made over the items waiting for their parent
   };
 
   CQelTypeNodeTree(const CStringLean& rootText, const CStringLean& orphansText);
@@ -79,6 +80,7 @@ class CQelTypeNodeTree {
   int CountItemNodes() const;
 
  private:
+  FillResult PlaceAll(const std::vector<FillEntry>& entries, bool autoExpand);
   CQelTypeNode* MakeRoot();
   // The orphans node, made as the last top-level node when there is none.
   CQelTypeNode* Orphans();
