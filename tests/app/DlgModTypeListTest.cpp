@@ -21,7 +21,10 @@
 
 namespace {
 
+using qel::test::Editor;
 using qel::test::ManagedRows;
+using qel::test::NameTo;
+using qel::test::Scripted;
 using qel::test::ReferenceDevice;
 using qel::test::RunModal;
 using Texts = std::vector<std::string>;
@@ -30,37 +33,6 @@ constexpr UINT kAdd = CDlgModTypeList::kCmdAdd;
 constexpr UINT kDelete = CDlgModTypeList::kCmdDelete;
 constexpr UINT kProperties = CDlgModTypeList::kCmdProperties;
 constexpr UINT kShowHidden = CDlgModTypeList::kCmdShowHidden;
-
-// Edits given to the scripted sheets: false stands for Cancel.
-using Editor = std::function<bool(CQelTypeListLean& items)>;
-
-// The activity-types dialog with its sheet replaced by scripted edits.
-template <class Dialog>
-class Scripted : public Dialog {
- public:
-  using Dialog::Dialog;
-
-  BOOL EditNewItems(CQelTypeListLean* list) override { return onNew && onNew(*list) ? TRUE : FALSE; }
-  CQelTypeListLean* EditItems(CQelTypeListLean* list) override {
-    editedCounts.push_back(list->GetCount());
-    if (!onEdit) {
-      return nullptr;
-    }
-    auto copies = std::make_unique<CQelTypeListLean>(*list);
-    return onEdit(*copies) ? copies.release() : nullptr;
-  }
-
-  Editor onNew;
-  Editor onEdit;
-  std::vector<int> editedCounts;
-};
-
-Editor NameTo(const char16_t* name) {
-  return [name](CQelTypeListLean& items) {
-    items.GetAt(0)->SetName(CStringLean(name));
-    return true;
-  };
-}
 
 class DlgModTypeListTest : public ::testing::Test {
  protected:

@@ -92,6 +92,38 @@ class ReferenceDevice {
   TestCommandSink sink;
 };
 
+// Edits given to the scripted sheets: false stands for Cancel.
+using Editor = std::function<bool(CQelTypeListLean& items)>;
+
+// A management dialog with its item sheet replaced by scripted edits.
+template <class Dialog>
+class Scripted : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+  BOOL EditNewItems(CQelTypeListLean* list) override { return onNew && onNew(*list) ? TRUE : FALSE; }
+  CQelTypeListLean* EditItems(CQelTypeListLean* list) override {
+    editedCounts.push_back(list->GetCount());
+    if (!onEdit) {
+      return nullptr;
+    }
+    auto copies = std::make_unique<CQelTypeListLean>(*list);
+    return onEdit(*copies) ? copies.release() : nullptr;
+  }
+
+  Editor onNew;
+  Editor onEdit;
+  std::vector<int> editedCounts;
+};
+
+// An edit that names the first item.
+inline Editor NameTo(const char16_t* name) {
+  return [name](CQelTypeListLean& items) {
+    items.GetAt(0)->SetName(CStringLean(name));
+    return true;
+  };
+}
+
 // What a management dialog shows in its list.
 struct ManagedRows {
   ManagedRows(CDlgModTypeList& listDialog) : dialog(listDialog), list(listDialog.GetListCtrl()) {}
