@@ -58,10 +58,9 @@ CStringLean DisplayName(const CQelTypeLean& item) {
   return name;
 }
 
-CStringLean CostCenter(const CQelTypeLean& item) {
-  const auto* project = dynamic_cast<const CProjectLean*>(&item);
-  return project != nullptr ? project->GetCostCenter() : CStringLean(u"");
-}
+// The cost centre (a project keeps it in its second text), read without a cast: the sort asks
+// for it at every comparison.
+CStringLean CostCenter(const CQelTypeLean& item) { return item.GetSecondText(); }
 
 }  // namespace
 
@@ -154,8 +153,14 @@ void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
   if (item == nullptr) {
     return;
   }
-  GetTreeCtrl().SetItemText(node, DisplayName(*item).GetBuffer());
-  GetTreeCtrl().SetItemData(node, reinterpret_cast<DWORD_PTR>(item));
+  // Written only when they differ: a rebuilt tree's nodes carry both already.
+  const CStringLean name = DisplayName(*item);
+  if (GetTreeCtrl().GetItemText(node) != name.GetBuffer()) {
+    GetTreeCtrl().SetItemText(node, name.GetBuffer());
+  }
+  if (GetTreeCtrl().GetItemData(node) != reinterpret_cast<DWORD_PTR>(item)) {
+    GetTreeCtrl().SetItemData(node, reinterpret_cast<DWORD_PTR>(item));
+  }
 }
 
 BOOL CDlgModProj::IncludeItem(CQelTypeLean* item) {
@@ -202,9 +207,14 @@ int CDlgModProj::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
     case kColCostCenter:
       result = CostCenter(*first).Compare(CostCenter(*second), true);
       break;
-    case kColLongName:
-      result = dialog->GetLongName(*first).Compare(dialog->GetLongName(*second), true);
+    case kColLongName: {
+      // The long names compared ignoring case, through their places among all long names,
+      // found once rather than compared again at every comparison.
+      const int rank1 = dialog->GetLongNameRank(*first);
+      const int rank2 = dialog->GetLongNameRank(*second);
+      result = rank1 < rank2 ? -1 : (rank1 > rank2 ? 1 : 0);
       break;
+    }
     default:
       result = CompareCommonColumns(first, second, dialog);
       break;

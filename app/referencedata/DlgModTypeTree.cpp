@@ -256,6 +256,8 @@ const CQelTypeAncestry& CDlgModTypeTree::Ancestry() {
 
 const CStringLean& CDlgModTypeTree::GetLongName(const CQelTypeLean& item) { return Ancestry().LongName(item); }
 
+int CDlgModTypeTree::GetLongNameRank(const CQelTypeLean& item) { return Ancestry().LongNameRank(item); }
+
 // --- Filling ---
 
 void CDlgModTypeTree::FillBothViews(bool preselect) {

@@ -109,6 +109,8 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   BOOL IsAutoExpand() const { return m_bAutoExpand; }
   // The item's long name with the dialog's separator, through the dialog's ancestry index.
   const CStringLean& GetLongName(const CQelTypeLean& item);
+  // The place of the item's long name among all, ignoring case (CQelTypeAncestry::LongNameRank).
+  int GetLongNameRank(const CQelTypeLean& item);
   // The plain tree the control mirrors, and the control's node of a plain node.
   const CQelTypeNodeTree& GetNodeTree() const { return m_nodes; }
   HTREEITEM GetTreeHandle(const CQelTypeNode* node) const { return m_mirror.HandleOf(node); }

@@ -27,4 +27,6 @@ struct CQelTypeNode {
   CQelTypeNode* parent = nullptr;
   std::vector<std::unique_ptr<CQelTypeNode>> children;
   bool expanded = false;
+  // The node's handle in the view that mirrors the tree; null while it has none.
+  void* viewHandle = nullptr;
 };

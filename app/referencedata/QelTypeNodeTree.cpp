@@ -1,7 +1,7 @@
 #include "app/referencedata/QelTypeNodeTree.h"
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "QelCommon/QelTypeLean.h"
@@ -21,7 +21,9 @@ CStringLean ParentId(const CQelTypeLean& item) {
   return parentId;
 }
 
-std::u16string Key(const CStringLean& text) { return std::u16string(text.GetBuffer(), text.GetLength()); }
+std::u16string_view View(const CStringLean& text) {
+  return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
+}
 
 void ExpandAncestors(CQelTypeNode* node) {
   for (CQelTypeNode* ancestor = node->parent; ancestor != nullptr && ancestor->kind != CQelTypeNode::Kind::kTop;
@@ -195,49 +197,56 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
     result.selected = node;
     result.shown = node;
   };
-  std::unordered_map<std::u16string, CQelTypeNode*> placed;
+  // The ids and parent ids, kept for the whole fill: the map's keys point into them.
+  std::vector<CStringLean> ids;
+  std::vector<CStringLean> parentIds;
+  ids.reserve(entries.size());
+  parentIds.reserve(entries.size());
+  std::unordered_map<std::u16string_view, CQelTypeNode*> placed;
   placed.reserve(entries.size());
-  std::vector<FillEntry> waiting;
-  for (const FillEntry& entry : entries) {
-    if (!ParentId(*entry.item).IsEmpty()) {
-      waiting.push_back(entry);
-      continue;
-    }
-    CQelTypeNode* node = AddItemNode(m_root, entry.item, Place::kSorted);
-    placed[Key(entry.item->GetId())] = node;
-    if (entry.preselected) {
+  const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
+    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, Place::kSorted);
+    placed[View(ids[entry])] = node;
+    if (entries[entry].preselected) {
       choose(node);
+    }
+    return node;
+  };
+  std::vector<std::size_t> waiting;
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    ids.push_back(entries[entry].item->GetId());
+    parentIds.push_back(ParentId(*entries[entry].item));
+    if (parentIds.back().IsEmpty()) {
+      place(entry, m_root);
+    } else {
+      waiting.push_back(entry);
     }
   }
   for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {
     std::vector<bool> done(waiting.size(), false);
-    for (std::size_t index = waiting.size(); index-- > 0;) {
-      const FillEntry& entry = waiting[index];
-      const auto parent = placed.find(Key(ParentId(*entry.item)));
+    for (std::size_t at = waiting.size(); at-- > 0;) {
+      const std::size_t entry = waiting[at];
+      const auto parent = placed.find(View(parentIds[entry]));
       if (parent == placed.end()) {
         continue;
       }
-      CQelTypeNode* node = AddItemNode(parent->second, entry.item, Place::kSorted);
-      placed[Key(entry.item->GetId())] = node;
-      done[index] = true;
-      if (entry.preselected) {
-        choose(node);
-      }
-      if (autoExpand || entry.preselected) {
+      CQelTypeNode* node = place(entry, parent->second);
+      done[at] = true;
+      if (autoExpand || entries[entry].preselected) {
         ExpandAncestors(node);
       }
     }
     std::size_t kept = 0;
-    for (std::size_t index = 0; index < waiting.size(); ++index) {
-      if (!done[index]) {
-        waiting[kept++] = waiting[index];
+    for (std::size_t at = 0; at < waiting.size(); ++at) {
+      if (!done[at]) {
+        waiting[kept++] = waiting[at];
       }
     }
     waiting.resize(kept);
   }
-  for (const FillEntry& entry : waiting) {
-    CQelTypeNode* node = AddItemNode(Orphans(), entry.item, Place::kLast);
-    if (entry.preselected) {
+  for (std::size_t entry : waiting) {
+    CQelTypeNode* node = AddItemNode(Orphans(), entries[entry].item, Place::kLast);
+    if (entries[entry].preselected) {
       choose(node);
     }
   }

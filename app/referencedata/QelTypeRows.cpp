@@ -190,6 +190,8 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
                                                    const std::function<bool(const CQelTypeLean&)>& shown) {
   FillScope scope(*this);
   m_list.DeleteAllItems();
+  // The view hears of the new rows at once, at the end.
+  m_list.SetRedraw(FALSE);
   OnBeginUpdate();
   std::vector<Kept> kept;
   const int count = m_pModelList != nullptr ? m_pModelList->GetCount() : 0;
@@ -221,6 +223,7 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     }
     kept.push_back(Kept{item, preselected});
   }
+  m_list.SetRedraw(TRUE);
   OnEndUpdate();
   return kept;
 }

@@ -10,8 +10,7 @@ CQelTypeTreeMirror::CQelTypeTreeMirror(CTreeCtrl& control, CQelTypeNodeTree& tre
     : m_control(control), m_tree(tree), m_updateItem(std::move(updateItem)) {}
 
 HTREEITEM CQelTypeTreeMirror::HandleOf(const CQelTypeNode* node) const {
-  const auto found = m_handles.find(node);
-  return found != m_handles.end() ? found->second : nullptr;
+  return node != nullptr ? static_cast<HTREEITEM>(node->viewHandle) : nullptr;
 }
 
 CQelTypeNode* CQelTypeTreeMirror::NodeOf(HTREEITEM handle) const {
@@ -25,16 +24,30 @@ CQelTypeLean* CQelTypeTreeMirror::ItemOf(HTREEITEM handle) const {
 }
 
 void CQelTypeTreeMirror::Clear() {
+  // The tree's nodes are gone already (a clear of the tree comes first): none is touched.
   m_control.DeleteAllItems();
-  m_handles.clear();
   m_nodes.clear();
 }
 
+void CQelTypeTreeMirror::ForgetHandles(CQelTypeNode& node) {
+  node.viewHandle = nullptr;
+  for (const auto& child : node.children) {
+    ForgetHandles(*child);
+  }
+}
+
 void CQelTypeTreeMirror::Rebuild() {
-  Clear();
+  // The nodes of the last build are gone with the tree's fill; only the control is cleared.
+  m_control.DeleteAllItems();
+  m_nodes.clear();
+  ForgetHandles(m_tree.Top());
+  m_nodes.reserve(static_cast<std::size_t>(m_tree.CountItemNodes()) + 2);
+  // Built away from the view, which hears of the whole tree at once.
+  m_control.SetRedraw(FALSE);
   for (const auto& top : m_tree.Top().children) {
     Insert(*top, TVI_ROOT, TVI_LAST);
   }
+  m_control.SetRedraw(TRUE);
 }
 
 void CQelTypeTreeMirror::Write(CQelTypeNode& node, HTREEITEM handle) {
@@ -47,11 +60,14 @@ void CQelTypeTreeMirror::Write(CQelTypeNode& node, HTREEITEM handle) {
 }
 
 HTREEITEM CQelTypeTreeMirror::Insert(CQelTypeNode& node, HTREEITEM parent, HTREEITEM after) {
-  const HTREEITEM handle = m_control.InsertItem(node.text.GetBuffer(), parent, after);
+  // Text and datum in place before the node enters the tree: writing them again (the item
+  // node's UpdateTreeItem) changes nothing the view must hear of.
+  const HTREEITEM handle = m_control.InsertItem(TVIF_TEXT | TVIF_PARAM, node.text.GetBuffer(), 0, 0, 0, 0,
+                                                reinterpret_cast<LPARAM>(node.item), parent, after);
   if (handle == nullptr) {
     return nullptr;
   }
-  m_handles[&node] = handle;
+  node.viewHandle = handle;
   m_nodes[handle] = &node;
   if (node.item != nullptr) {
     Write(node, handle);
@@ -84,7 +100,7 @@ void CQelTypeTreeMirror::Forget(CQelTypeNode& node) {
     node.expanded = m_control.IsExpanded(handle) != FALSE;
     m_nodes.erase(handle);
   }
-  m_handles.erase(&node);
+  node.viewHandle = nullptr;
   for (const auto& child : node.children) {
     Forget(*child);
   }

@@ -26,7 +26,7 @@ class CQelTypeTreeMirror : public CQelTypeNodeListener {
 
   // Every node of the tree again, in order, expanded where the tree says.
   void Rebuild();
-  // Every node of the control goes.
+  // Every node of the control goes; called after the tree itself was cleared.
   void Clear();
 
   HTREEITEM HandleOf(const CQelTypeNode* node) const;
@@ -42,10 +42,10 @@ class CQelTypeTreeMirror : public CQelTypeNodeListener {
   HTREEITEM Insert(CQelTypeNode& node, HTREEITEM parent, HTREEITEM after);
   void Write(CQelTypeNode& node, HTREEITEM handle);
   void Forget(CQelTypeNode& node);
+  static void ForgetHandles(CQelTypeNode& node);
 
   CTreeCtrl& m_control;
   CQelTypeNodeTree& m_tree;
   UpdateItem m_updateItem;
-  std::unordered_map<const CQelTypeNode*, HTREEITEM> m_handles;
   std::unordered_map<HTREEITEM, CQelTypeNode*> m_nodes;
 };

@@ -397,6 +397,29 @@ TEST_F(ProjectTreeTest, TheAncestryIndexAnswersAsTheItemsOwnWalks) {
   EXPECT_EQ(Narrow(ancestry.LongName(*Item(u"C"))), "Alpha / Beta / Gamma");
 }
 
+TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesIgnoringCase) {
+  Add(u"E1", u"Étude");
+  Add(u"E2", u"étude");
+  Add(u"Z", u"Zèbre", u"E1");
+  Add(u"A1", u"alpha");
+  Add(u"A2", u"Alpha", u"E2");
+  Add(u"B", u"beta", u"A1");
+  Add(u"C1", u"Un", u"C2");
+  Add(u"C2", u"Deux", u"C1");
+  Add(u"M", u"Manque", u"X");
+  const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
+  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+  for (int first = 0; first < projects.GetCount(); ++first) {
+    for (int second = 0; second < projects.GetCount(); ++second) {
+      const CQelTypeLean& a = *projects.GetAt(first);
+      const CQelTypeLean& b = *projects.GetAt(second);
+      SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
+      EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
+                sign(ancestry.LongName(a).Compare(ancestry.LongName(b), true)));
+    }
+  }
+}
+
 TEST_F(ProjectTreeTest, DescendantsAreFoundHiddenOnesAndCyclesIncluded) {
   Add(u"A", u"A");
   Add(u"B", u"B", u"A", false);
