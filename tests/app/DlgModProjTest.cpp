@@ -539,6 +539,28 @@ TEST_F(DlgModProjTest, TheContextMenuOffersDeleteOnlyOnAProject) {
   EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
 }
 
+TEST_F(DlgModProjTest, LargeIconsLeaveShowHiddenToTheMenu) {
+  const auto buttons = [&](BOOL large) {
+    device.settings->SetUseLargeIcons(large);
+    std::vector<UINT> commands;
+    Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+      CCommandBar* bar = dialog.GetCommandBar();
+      for (int index = 0; index < bar->GetButtonCount(); ++index) {
+        TBBUTTON button;
+        bar->GetButton(index, &button);
+        commands.push_back((button.fsStyle & TBSTYLE_SEP) != 0 ? 0U : static_cast<UINT>(button.idCommand));
+      }
+      EXPECT_NE(rows.dialog.GetCommandBar()->GetMenu()->GetMenuState(CDlgModTypeTree::kCmdShowHidden, MF_BYCOMMAND),
+                static_cast<UINT>(-1));
+      Close(dialog);
+    });
+    return commands;
+  };
+  EXPECT_EQ(buttons(FALSE), (std::vector<UINT>{kAdd, kProperties, kDelete, 0, CDlgModTypeTree::kCmdShowHidden, 0,
+                                               kListView, kTreeView}));
+  EXPECT_EQ(buttons(TRUE), (std::vector<UINT>{kAdd, kProperties, kDelete, 0, kListView, kTreeView}));
+}
+
 TEST_F(DlgModProjTest, TheRealSheetWithoutAChangeLeavesNoUndoStep) {
   auto* alpha = dynamic_cast<CProjectLean*>(Project(u"A"));
   alpha->SetCostCenter(CStringLean(u"CC1"));

@@ -171,6 +171,21 @@ TEST_F(DlgModTypeListTest, PropertiesModifyOnlyTheChangedItemsAsOneUndoStep) {
   EXPECT_EQ(boxes.Calls()[0].caption, u"Quellorax - Avertissement");
 }
 
+TEST_F(DlgModTypeListTest, SeveralSelectedRowsAreEditedAndDeletedTogether) {
+  RunWorkTypes([&](Scripted<CDlgModWorkType>& dialog, ManagedRows& rows) {
+    rows.Select(rows.RowOf("alpha", 0));
+    rows.List().SetItemState(rows.RowOf("Zeta", 0), LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(rows.List().GetSelectedCount(), 2u);
+    dialog.onEdit = [](CQelTypeListLean&) { return true; };
+    rows.Command(kProperties);
+    rows.Command(kDelete);
+    EXPECT_EQ(rows.Column(0), (Texts{"Général"}));
+    rows.dialog.EndDialog(IDCANCEL);
+    EXPECT_EQ(dialog.editedCounts, (std::vector<int>{2}));
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
 TEST_F(DlgModTypeListTest, DeleteSelectsTheNextRowOrTheOneBeforeTheLast) {
   RunWorkTypes([&](auto&, ManagedRows& rows) {
     rows.Select(rows.RowOf("alpha", 0));
