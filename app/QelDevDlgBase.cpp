@@ -81,6 +81,18 @@ void CQelDevDlgBase::ResizeControls(int /*cx*/, int /*cy*/) {}
 
 void CQelDevDlgBase::GetCommandState(UINT /*nID*/, BOOL& /*bEnabled*/, BOOL& /*bChecked*/) {}
 
+void CQelDevDlgBase::ChooseToolbarStrips(UINT nToolbarId, UINT nFirstStrip, BOOL bHighDpi, BOOL bLargeIcons,
+                                         BOOL bDark) {
+  constexpr UINT kStripsPerSize = 4;  // normal, disabled, dark, dark disabled
+  const int size = !bHighDpi ? 0 : (bLargeIcons ? 2 : 1);
+  const UINT first = nFirstStrip + static_cast<UINT>(size) * kStripsPerSize + (bDark ? 2U : 0U);
+  m_nToolbarId = nToolbarId;
+  m_nImageSize = 16 * (size + 1);
+  m_nToolbarBitmapId = first;
+  m_nToolbarDisabledBitmapId = first + 1;
+  m_crMask = bDark ? 0 : kDefaultMaskColor;
+}
+
 void CQelDevDlgBase::UpdateCommandStates() {
   if (m_pCommandBar == nullptr || m_pCommandBar->GetWidget() == nullptr) {
     return;

@@ -80,6 +80,10 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
  protected:
   // Marks the header's place: the static keeps its place in the layout while hidden.
   void SetHeaderStatic(CWnd* pHeaderStatic);
+  // The toolbar and its images from a run of twelve bitmap ids from nFirstStrip: 16, 32 and 48
+  // pixels, each as normal, disabled, dark and dark disabled. A high-resolution screen takes
+  // the 32-pixel images, or the 48-pixel ones with large icons; a dark bar the dark ones.
+  void ChooseToolbarStrips(UINT nToolbarId, UINT nFirstStrip, BOOL bHighDpi, BOOL bLargeIcons, BOOL bDark);
 
   // The command registrations stay visible beside the WM_COMMAND handler.
   using CDialog::OnCommand;

@@ -6,6 +6,7 @@
 #include "app/QelDevSettings.h"
 #include "app/controls/ListColumnArray.h"
 #include "app/referencedata/PropSheetProject.h"
+#include "app/referencedata/QelTypeTexts.h"
 #include "framework/CommandBar.h"
 
 namespace {
@@ -26,37 +27,14 @@ constexpr UINT kCaptionModify = 65092;
 constexpr int kShowHiddenButton = 4;
 constexpr int kSeparatorAfterShowHidden = 5;
 
-struct ColumnSpec {
-  UINT caption;
-  LPCWSTR name;
-  int width;
-  bool shown;
-};
-
 // The caption id is the column id.
-constexpr ColumnSpec kColumns[] = {
-    {65151, u"Col00", 50, true},   {65073, u"Col08", 50, false},  {65075, u"Col01", 50, true},
-    {65076, u"Col02", 100, false}, {65077, u"Col03", 100, false}, {65074, u"Col04", 100, false},
-    {65080, u"Col05", 50, false},  {65078, u"Col06", 100, false}, {65079, u"Col07", 100, false},
-    {157, u"Col09", 100, false},
+constexpr CQelTypeRows::ColumnSpec kColumns[] = {
+    {65151, u"Col00", 50, 65151, true},   {65073, u"Col08", 50, 65073, false},  {65075, u"Col01", 50, 65075, true},
+    {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false}, {65074, u"Col04", 100, 65074, false},
+    {65080, u"Col05", 50, 65080, false},  {65078, u"Col06", 100, 65078, false}, {65079, u"Col07", 100, 65079, false},
+    {157, u"Col09", 100, 157, false},
 };
 
-struct ToolbarImages {
-  int size;
-  UINT light;
-  UINT lightDisabled;
-  UINT dark;
-  UINT darkDisabled;
-};
-constexpr ToolbarImages kSmallImages{16, 2020, 2021, 2022, 2023};
-constexpr ToolbarImages kHighDpiImages{32, 2024, 2025, 2026, 2027};
-constexpr ToolbarImages kLargeImages{48, 2028, 2029, 2030, 2031};
-
-CStringLean DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return name;
-}
 
 // The cost centre (a project keeps it in its second text), read without a cast: the sort asks
 // for it at every comparison.
@@ -72,11 +50,7 @@ CDlgModProj::CDlgModProj(CCommandSink* sink, CQelDevSettings* settings, DWORD fl
   Rows().SetModelList(settings != nullptr ? settings->GetProjects() : nullptr);
   Rows().SetCompare(&CDlgModProj::CompareItems, reinterpret_cast<DWORD_PTR>(this));
   Rows().SetFixedSortColumnId(kColLongName);
-  auto columns = std::make_unique<CListColumnArray>();
-  for (const ColumnSpec& spec : kColumns) {
-    columns->Add(new CListColumn(spec.caption, spec.name, spec.width, static_cast<int>(spec.caption), spec.shown));
-  }
-  Rows().SetColumns(std::move(columns));
+  Rows().SetColumns(kColumns);
   Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
   m_nListLabelId = kListLabel;
   m_nTreeLabelId = kTreeLabel;
@@ -89,12 +63,7 @@ CDlgModProj::CDlgModProj(CCommandSink* sink, CQelDevSettings* settings, DWORD fl
 CDlgModProj::~CDlgModProj() = default;
 
 void CDlgModProj::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  const ToolbarImages& images = !highDpi ? kSmallImages : (largeIcons ? kLargeImages : kHighDpiImages);
-  m_nToolbarId = kToolbarId;
-  m_nImageSize = images.size;
-  m_nToolbarBitmapId = dark ? images.dark : images.light;
-  m_nToolbarDisabledBitmapId = dark ? images.darkDisabled : images.lightDisabled;
-  m_crMask = dark ? 0 : kDefaultMaskColor;
+  ChooseToolbarStrips(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
 }
 
 BOOL CDlgModProj::OnInitDialog() {
@@ -115,7 +84,7 @@ CStringLean CDlgModProj::RateName(const CQelTypeLean& project) const {
     return CStringLean(u"");
   }
   const CQelTypeLean* rate = rates->GetAt(rates->IndexOfId(own->GetHourlyRateId()));
-  return rate != nullptr ? DisplayName(*rate) : CStringLean(u"");
+  return rate != nullptr ? qel::DisplayNameOf(*rate) : CStringLean(u"");
 }
 
 void CDlgModProj::UpdateRow(int row, CQelTypeLean* item) {
@@ -133,7 +102,7 @@ void CDlgModProj::UpdateRow(int row, CQelTypeLean* item) {
         text = RateName(*item);
         break;
       case kColName:
-        text = DisplayName(*item);
+        text = qel::DisplayNameOf(*item);
         break;
       case kColCostCenter:
         text = CostCenter(*item);
@@ -154,7 +123,7 @@ void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
     return;
   }
   // Written only when they differ: a rebuilt tree's nodes carry both already.
-  const CStringLean name = DisplayName(*item);
+  const CStringLean name = qel::DisplayNameOf(*item);
   if (GetTreeCtrl().GetItemText(node) != name.GetBuffer()) {
     GetTreeCtrl().SetItemText(node, name.GetBuffer());
   }
@@ -176,7 +145,7 @@ BOOL CDlgModProj::EditNewItems(CQelTypeListLean* list) {
   if (sheet.DoModal() != IDOK || list == nullptr || list->GetCount() == 0) {
     return FALSE;
   }
-  return DisplayName(*list->GetAt(0)).IsEmpty() ? FALSE : TRUE;
+  return qel::DisplayNameOf(*list->GetAt(0)).IsEmpty() ? FALSE : TRUE;
 }
 
 CQelTypeListLean* CDlgModProj::EditItems(CQelTypeListLean* list) {
@@ -191,33 +160,26 @@ int CDlgModProj::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
   const auto* first = reinterpret_cast<const CQelTypeLean*>(lParam1);
   const auto* second = reinterpret_cast<const CQelTypeLean*>(lParam2);
   auto* dialog = reinterpret_cast<CDlgModProj*>(lParamSort);
-  if (first == nullptr || second == nullptr || dialog == nullptr || dialog->GetColumns() == nullptr) {
+  if (first == nullptr || second == nullptr || dialog == nullptr) {
     return 0;
   }
-  const CListColumnArray& columns = *dialog->GetColumns();
-  const CListColumn* sortColumn = columns.GetSortColumn();
-  int result = 0;
-  switch (sortColumn != nullptr ? sortColumn->GetId() : -1) {
-    case kColRate:
-      result = dialog->RateName(*first).Compare(dialog->RateName(*second), true);
-      break;
-    case kColName:
-      result = DisplayName(*first).Compare(DisplayName(*second), true);
-      break;
-    case kColCostCenter:
-      result = CostCenter(*first).Compare(CostCenter(*second), true);
-      break;
-    case kColLongName: {
-      // The long names compared ignoring case, through their places among all long names,
-      // found once rather than compared again at every comparison.
-      const int rank1 = dialog->GetLongNameRank(*first);
-      const int rank2 = dialog->GetLongNameRank(*second);
-      result = rank1 < rank2 ? -1 : (rank1 > rank2 ? 1 : 0);
-      break;
+  return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
+    switch (column) {
+      case kColRate:
+        return dialog->RateName(*first).Compare(dialog->RateName(*second), true);
+      case kColName:
+        return qel::DisplayNameOf(*first).Compare(qel::DisplayNameOf(*second), true);
+      case kColCostCenter:
+        return CostCenter(*first).Compare(CostCenter(*second), true);
+      case kColLongName: {
+        // The long names compared ignoring case, through their places among all long names,
+        // found once rather than compared again at every comparison.
+        const int rank1 = dialog->GetLongNameRank(*first);
+        const int rank2 = dialog->GetLongNameRank(*second);
+        return rank1 < rank2 ? -1 : (rank1 > rank2 ? 1 : 0);
+      }
+      default:
+        return CompareCommonColumns(first, second, dialog);
     }
-    default:
-      result = CompareCommonColumns(first, second, dialog);
-      break;
-  }
-  return columns.GetSortDirection() == 1 ? result : -result;
+  });
 }

@@ -40,20 +40,7 @@ class CDlgModTypeList : public CQelDevDlgBase,
   static constexpr UINT IDD = 150;
   static constexpr UINT kMenuBarId = 1145;
   static constexpr UINT kToolbarId = 2000;
-  static constexpr DWORD kFlagCheckBoxes = CQelTypeRows::kFlagCheckBoxes;
-
-  // Commands.
-  static constexpr UINT kCmdAdd = 32817;
-  static constexpr UINT kCmdDelete = 32832;
-  static constexpr UINT kCmdProperties = 32833;
-  static constexpr UINT kCmdShowHidden = 32834;
-  static constexpr UINT kCmdChooseColumns = 32831;
-  static constexpr UINT kCmdFitColumns = 32854;
-
-  // Controls.
-  static constexpr int kHeaderStatic = 1060;
-  static constexpr int kList = 1059;
-  static constexpr int kLabelStatic = 1061;
+  // The commands and controls are CQelTypeRowsOwner's, shared with the list-and-tree dialogs.
 
   // keyName: the dialog's key below SOFTWARE\Quellorax\QelDev (HKEY_LOCAL_MACHINE). The
   // selection list stays the caller's and may be null.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "QelCommon/QelTypeLean.h"
+#include "app/referencedata/QelTypeTexts.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/QelDevSettings.h"
@@ -33,18 +34,6 @@ constexpr WCHAR kInitialViewValue[] = u"InitialView";
 constexpr WCHAR kDefaultSeparator[] = u".";
 
 CStringLean Text(UINT id) { return CStringLean(CQelTypeRows::LoadText(id).GetString()); }
-
-CStringLean ParentId(const CQelTypeLean& item) {
-  CStringLean parentId;
-  item.GetParentId(parentId);
-  return parentId;
-}
-
-CStringLean DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return name;
-}
 
 }  // namespace
 
@@ -296,7 +285,7 @@ void CDlgModTypeTree::OnAdd() {
   CQelTypeLean* parent = m_nView == kViewTree ? GetSelectedNodeItem() : nullptr;
   const CStringLean parentId = parent != nullptr ? parent->GetId() : CStringLean(u"");
   const auto sameNameHere = [&parentId](const CQelTypeLean& item, const CQelTypeLean& other) {
-    return DisplayName(item) == DisplayName(other) && ParentId(other) == parentId;
+    return qel::DisplayNameOf(item) == qel::DisplayNameOf(other) && qel::ParentIdOf(other) == parentId;
   };
   if (!m_rows.Add(sameNameHere, parentId).IsEmpty()) {
     FocusView();
@@ -413,7 +402,7 @@ void CDlgModTypeTree::OnDelete() {
   std::vector<qel::DeletionEntry> entries;
   entries.reserve(items.size());
   for (const CQelTypeLean* item : items) {
-    entries.push_back({item->GetId(), ParentId(*item)});
+    entries.push_back({item->GetId(), qel::ParentIdOf(*item)});
   }
   auto composite = m_rows.MakeComposite(m_rows.GetDescriptions().deleteAll);
   for (int index : qel::OrderChildrenFirst(entries)) {

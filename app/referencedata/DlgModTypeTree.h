@@ -47,24 +47,12 @@ class CDlgModTypeTree : public CQelDevDlgBase,
                         public CQelTypeRowsOwner {
  public:
   static constexpr UINT IDD = 160;
-  static constexpr DWORD kFlagCheckBoxes = CQelTypeRows::kFlagCheckBoxes;
-
-  // Commands.
-  static constexpr UINT kCmdAdd = 32817;
-  static constexpr UINT kCmdDelete = 32832;
-  static constexpr UINT kCmdProperties = 32833;
-  static constexpr UINT kCmdShowHidden = 32834;
-  static constexpr UINT kCmdChooseColumns = 32831;
-  static constexpr UINT kCmdFitColumns = 32854;
+  // The commands and controls of every management dialog are CQelTypeRowsOwner's; beside
+  // them:
   static constexpr UINT kCmdListView = 32877;
   static constexpr UINT kCmdTreeView = 32878;
   static constexpr UINT kCmdSeparator = 32879;
   static constexpr UINT kCmdAutoExpand = 32880;
-
-  // Controls.
-  static constexpr int kHeaderStatic = 1060;
-  static constexpr int kList = 1059;
-  static constexpr int kLabelStatic = 1061;
   static constexpr int kTree = 1091;
 
   // The views.

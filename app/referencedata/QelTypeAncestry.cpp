@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "QelCommon/QelTypeLean.h"
+#include "app/referencedata/QelTypeTexts.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "wince/WideText.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 std::u16string_view View(const CStringLean& text) {
   return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
-}
-
-CStringLean ParentId(const CQelTypeLean& item) {
-  CStringLean parentId;
-  item.GetParentId(parentId);
-  return parentId;
-}
-
-CStringLean DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return name;
 }
 
 // The text lowered as the case-insensitive comparison of the program's strings lowers it (the
@@ -72,7 +61,7 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   }
   m_parents.reserve(count);
   for (const CQelTypeLean* item : m_items) {
-    const CStringLean parentId = ParentId(*item);
+    const CStringLean parentId = qel::ParentIdOf(*item);
     const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
     m_parents.push_back(found != m_byId.end() ? found->second : kNone);
   }
@@ -100,7 +89,7 @@ int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
   if (index != kNone) {
     return m_parents[static_cast<std::size_t>(index)];
   }
-  const CStringLean parentId = ParentId(item);
+  const CStringLean parentId = qel::ParentIdOf(item);
   const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
   return found != m_byId.end() ? found->second : kNone;
 }
@@ -180,9 +169,9 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
        ancestor = m_parents[static_cast<std::size_t>(ancestor)]) {
     if (std::find(chain.begin(), chain.end(), ancestor) != chain.end()) {
       // Where a walk through a cycle stops depends on where it starts: this item's own walk.
-      CStringLean name = DisplayName(*m_items[static_cast<std::size_t>(index)]);
+      CStringLean name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(index)]);
       WalkAncestors(index, [&](int next) {
-        name = DisplayName(*m_items[static_cast<std::size_t>(next)]) + m_separator + name;
+        name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(next)]) + m_separator + name;
         return true;
       });
       wanted.longName = name;
@@ -203,7 +192,7 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
   // other children.
   Names* parent = known != kNone ? &m_names[static_cast<std::size_t>(known)] : nullptr;
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
-    const CStringLean own = DisplayName(*m_items[static_cast<std::size_t>(*member)]);
+    const CStringLean own = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(*member)]);
     Names& names = m_names[static_cast<std::size_t>(*member)];
     if (parent == nullptr) {
       names.longName = own;

@@ -5,21 +5,10 @@
 #include <unordered_map>
 
 #include "QelCommon/QelTypeLean.h"
+#include "app/referencedata/QelTypeTexts.h"
 #include "app/referencedata/QelTypeNodeListener.h"
 
 namespace {
-
-CStringLean DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return name;
-}
-
-CStringLean ParentId(const CQelTypeLean& item) {
-  CStringLean parentId;
-  item.GetParentId(parentId);
-  return parentId;
-}
 
 std::u16string_view View(const CStringLean& text) {
   return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
@@ -82,7 +71,7 @@ std::unique_ptr<CQelTypeNode> CQelTypeNodeTree::Unlink(CQelTypeNode* node) {
 }
 
 CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, Place place) {
-  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, DisplayName(*item)), place);
+  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, qel::DisplayNameOf(*item)), place);
 }
 
 CQelTypeNode* CQelTypeNodeTree::MakeRoot() {
@@ -215,7 +204,7 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   std::vector<std::size_t> waiting;
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
     ids.push_back(entries[entry].item->GetId());
-    parentIds.push_back(ParentId(*entries[entry].item));
+    parentIds.push_back(qel::ParentIdOf(*entries[entry].item));
     if (parentIds.back().IsEmpty()) {
       place(entry, m_root);
     } else {
@@ -269,7 +258,7 @@ CQelTypeNode* CQelTypeNodeTree::OnItemInserted(CQelTypeLean* item) {
   if (m_root == nullptr) {
     NotifyAdded(MakeRoot());
   }
-  const CStringLean parentId = ParentId(*item);
+  const CStringLean parentId = qel::ParentIdOf(*item);
   CQelTypeNode* parent = m_root;
   if (!parentId.IsEmpty()) {
     parent = FindBelow(m_root, parentId);
@@ -286,7 +275,7 @@ CQelTypeNode* CQelTypeNodeTree::OnItemInserted(CQelTypeLean* item) {
 void CQelTypeNodeTree::OnItemChanged(CQelTypeLean* item) {
   CQelTypeNode* node = item != nullptr ? Find(item->GetId()) : nullptr;
   if (node != nullptr) {
-    const CStringLean parentId = ParentId(*item);
+    const CStringLean parentId = qel::ParentIdOf(*item);
     CQelTypeNode* target = m_root;
     if (!parentId.IsEmpty()) {
       target = Find(parentId);
@@ -300,7 +289,7 @@ void CQelTypeNodeTree::OnItemChanged(CQelTypeLean* item) {
     }
     if (target == node->parent) {
       node->item = item;
-      node->text = DisplayName(*item);
+      node->text = qel::DisplayNameOf(*item);
       if (m_listener != nullptr) {
         m_listener->OnNodeChanged(*node);
       }
@@ -311,7 +300,7 @@ void CQelTypeNodeTree::OnItemChanged(CQelTypeLean* item) {
         target = Orphans();
       }
       node->item = item;
-      node->text = DisplayName(*item);
+      node->text = qel::DisplayNameOf(*item);
       MoveLast(node, target);
     }
   }
@@ -358,7 +347,7 @@ void CQelTypeNodeTree::ReparentOrphans() {
     orphans.push_back(child.get());
   }
   for (CQelTypeNode* orphan : orphans) {
-    const CStringLean parentId = orphan->item != nullptr ? ParentId(*orphan->item) : CStringLean();
+    const CStringLean parentId = orphan->item != nullptr ? qel::ParentIdOf(*orphan->item) : CStringLean();
     CQelTypeNode* parent = parentId.IsEmpty() ? nullptr : FindBelow(m_root, parentId);
     if (parent != nullptr) {
       MoveLast(orphan, parent);

@@ -70,7 +70,7 @@ CQelTypeRows::CQelTypeRows(CQelTypeRowsOwner& owner, CQelDevListCtrl& list, CCom
       m_pSink(sink),
       m_pSettings(settings),
       m_strKeyPath(kSettingsKeyPrefix),
-      m_bCheckBoxes((flags & kFlagCheckBoxes) != 0 ? TRUE : FALSE),
+      m_bCheckBoxes((flags & CQelTypeRowsOwner::kFlagCheckBoxes) != 0 ? TRUE : FALSE),
       m_pSelection(selection) {
   m_strKeyPath.Append(CStringLean(keyName != nullptr ? keyName : u""));
   if (m_pSelection != nullptr) {
@@ -104,7 +104,13 @@ void CQelTypeRows::SetCompare(PFNLVCOMPARE compare, DWORD_PTR sortParam) {
   m_sortParam = sortParam;
 }
 
-void CQelTypeRows::SetColumns(std::unique_ptr<CListColumnArray> columns) { m_pColumns = std::move(columns); }
+void CQelTypeRows::SetColumns(const ColumnSpec* specs, std::size_t count) {
+  m_pColumns = std::make_unique<CListColumnArray>();
+  for (std::size_t index = 0; index < count; ++index) {
+    const ColumnSpec& spec = specs[index];
+    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));  // owned by the set
+  }
+}
 
 CQelTypeLean* CQelTypeRows::GetRowItem(int row) const {
   return reinterpret_cast<CQelTypeLean*>(m_list.GetItemData(row));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "QelCommon/StringLean.h"
+#include "app/controls/ListColumnArray.h"
 #include "app/controls/QelDevListCtrl.h"
 #include "framework/CommonControls.h"
 #include "framework/core/String.h"
@@ -39,8 +40,6 @@ class CQelTypeRowsOwner;
 
 class CQelTypeRows {
  public:
-  // Bit 1 of the flags: check boxes.
-  static constexpr DWORD kFlagCheckBoxes = 2;
   static constexpr int kSetCapacity = 100;
 
   // The caption ids of the common columns.
@@ -50,6 +49,16 @@ class CQelTypeRows {
   static constexpr int kColModified = 65078;
   static constexpr int kColSourceSystem = 65079;
   static constexpr int kColNumber = 65080;
+
+  // One column of a dialog's column set: its caption string id, its name (also the registry
+  // value name of its width), its default width, its id and whether it is shown by default.
+  struct ColumnSpec {
+    UINT caption;
+    LPCWSTR name;
+    int width;
+    int id;
+    bool shown;
+  };
 
   // The descriptions of the commands: string ids.
   struct Descriptions {
@@ -72,7 +81,12 @@ class CQelTypeRows {
   // compare is called with the rows' items and sortParam (the dialog).
   void SetCompare(PFNLVCOMPARE compare, DWORD_PTR sortParam);
   void SetFixedSortColumnId(int id) { m_nFixedSortColumnId = id; }
-  void SetColumns(std::unique_ptr<CListColumnArray> columns);
+  // The column set of the columns, in order.
+  void SetColumns(const ColumnSpec* specs, std::size_t count);
+  template <std::size_t N>
+  void SetColumns(const ColumnSpec (&specs)[N]) {
+    SetColumns(specs, N);
+  }
   void SetDescriptions(const Descriptions& descriptions) { m_descriptions = descriptions; }
 
   CQelTypeListLean* GetModelList() const { return m_pModelList; }
@@ -148,6 +162,10 @@ class CQelTypeRows {
   // The result is for ascending order.
   static int CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,
                                   const CListColumnArray* columns);
+  // The frame of the dialogs' sort callbacks: compare, given the sort column's id (-1 for
+  // none), answers for ascending order; the set's direction is applied to its answer.
+  template <typename Compare>
+  static int Sorted(const CListColumnArray* columns, Compare compare);
 
   // --- Commands ---
   // The add command: a new item through the owner's sheet; refused with 65095 when
@@ -231,3 +249,13 @@ class CQelTypeRows {
   CString m_strPC;
   CString m_strPocketPC;
 };
+
+template <typename Compare>
+int CQelTypeRows::Sorted(const CListColumnArray* columns, Compare compare) {
+  if (columns == nullptr) {
+    return 0;
+  }
+  const CListColumn* sortColumn = columns->GetSortColumn();
+  const int result = compare(sortColumn != nullptr ? sortColumn->GetId() : -1);
+  return columns->GetSortDirection() == 1 ? result : -result;
+}

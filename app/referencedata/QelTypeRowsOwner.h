@@ -1,6 +1,7 @@
 #pragma once
 // What a management dialog supplies to the rows of its list (CQelTypeRows): the kind's own
-// item, row texts, filter and property sheet, and how it remembers its selection.
+// item, row texts, filter and property sheet, and how it remembers its selection. Also the
+// commands and controls that every management dialog shares.
 
 #include "wince/WinCETypes.h"
 
@@ -9,6 +10,22 @@ class CQelTypeListLean;
 
 class CQelTypeRowsOwner {
  public:
+  // Bit 1 of a management dialog's flags: check boxes.
+  static constexpr DWORD kFlagCheckBoxes = 2;
+
+  // Commands.
+  static constexpr UINT kCmdAdd = 32817;
+  static constexpr UINT kCmdDelete = 32832;
+  static constexpr UINT kCmdProperties = 32833;
+  static constexpr UINT kCmdShowHidden = 32834;
+  static constexpr UINT kCmdChooseColumns = 32831;
+  static constexpr UINT kCmdFitColumns = 32854;
+
+  // Controls.
+  static constexpr int kHeaderStatic = 1060;
+  static constexpr int kList = 1059;
+  static constexpr int kLabelStatic = 1061;
+
   // A new item of the managed kind with a fresh id, owned by the caller.
   virtual CQelTypeLean* CreateItem() = 0;
   // Writes the texts of the row's shown columns and stores the item as the row's data.
