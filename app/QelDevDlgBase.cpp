@@ -62,6 +62,7 @@ void CQelDevDlgBase::CreateCommandBar() {
   QToolBar* bar = m_pCommandBar->GetToolBar();
   bar->setIconSize(QSize(m_nImageSize, m_nImageSize));
   m_pCommandBar->SetImageList(qel::ToolbarBitmaps::Load(m_nToolbarBitmapId));
+  qel::ToolbarBitmaps::PaintBarFor(m_nToolbarBitmapId, bar);
   if (m_nToolbarDisabledBitmapId != 0) {
     m_pCommandBar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_nToolbarDisabledBitmapId));
   }
@@ -73,6 +74,19 @@ void CQelDevDlgBase::CreateCommandBar() {
   }
 }
 
+void CQelDevDlgBase::ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons,
+                                         BOOL dark) {
+  constexpr UINT kStylesPerSize = 4;
+  constexpr int kSizes[] = {16, 32, 48};
+  const UINT sizeIndex = !highDpi ? 0 : (largeIcons ? 2 : 1);
+  const UINT light = firstBitmapId + sizeIndex * kStylesPerSize;
+  m_nToolbarId = toolbarId;
+  m_nImageSize = kSizes[sizeIndex];
+  m_nToolbarBitmapId = dark ? light + 2 : light;
+  m_nToolbarDisabledBitmapId = m_nToolbarBitmapId + 1;
+  m_crMask = dark ? 0 : kDefaultMaskColor;
+}
+
 int CQelDevDlgBase::CommandBarHeightFor(int nImageSize, BOOL bHighDpi) {
   return nImageSize + (bHighDpi ? kHighDpiBarMargin : kBarMargin);
 }
@@ -80,18 +94,6 @@ int CQelDevDlgBase::CommandBarHeightFor(int nImageSize, BOOL bHighDpi) {
 void CQelDevDlgBase::ResizeControls(int /*cx*/, int /*cy*/) {}
 
 void CQelDevDlgBase::GetCommandState(UINT /*nID*/, BOOL& /*bEnabled*/, BOOL& /*bChecked*/) {}
-
-void CQelDevDlgBase::ChooseToolbarStrips(UINT nToolbarId, UINT nFirstStrip, BOOL bHighDpi, BOOL bLargeIcons,
-                                         BOOL bDark) {
-  constexpr UINT kStripsPerSize = 4;  // normal, disabled, dark, dark disabled
-  const int size = !bHighDpi ? 0 : (bLargeIcons ? 2 : 1);
-  const UINT first = nFirstStrip + static_cast<UINT>(size) * kStripsPerSize + (bDark ? 2U : 0U);
-  m_nToolbarId = nToolbarId;
-  m_nImageSize = 16 * (size + 1);
-  m_nToolbarBitmapId = first;
-  m_nToolbarDisabledBitmapId = first + 1;
-  m_crMask = bDark ? 0 : kDefaultMaskColor;
-}
 
 void CQelDevDlgBase::UpdateCommandStates() {
   if (m_pCommandBar == nullptr || m_pCommandBar->GetWidget() == nullptr) {

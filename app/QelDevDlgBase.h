@@ -65,6 +65,10 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
   // Draws the text in the header font (bold), transparently, in the active caption's colour,
   // on one line, vertically centred. Nothing before the dialog's window exists.
   void DrawHeaderText(QPainter* pDC, const RECT& rect, const CString& text);
+  // Chooses the toolbar images of a toolbar whose twelve bitmaps follow firstBitmapId: 16, 32
+  // and 48 pixels (a normal screen; a high-resolution one; one with large icons), each light,
+  // light disabled, dark and dark disabled.
+  void ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons, BOOL dark);
   // The command bar's height for its images: the image size plus 8, plus 16 on a
   // high-resolution screen.
   static int CommandBarHeightFor(int nImageSize, BOOL bHighDpi);
@@ -80,10 +84,6 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
  protected:
   // Marks the header's place: the static keeps its place in the layout while hidden.
   void SetHeaderStatic(CWnd* pHeaderStatic);
-  // The toolbar and its images from a run of twelve bitmap ids from nFirstStrip: 16, 32 and 48
-  // pixels, each as normal, disabled, dark and dark disabled. A high-resolution screen takes
-  // the 32-pixel images, or the 48-pixel ones with large icons; a dark bar the dark ones.
-  void ChooseToolbarStrips(UINT nToolbarId, UINT nFirstStrip, BOOL bHighDpi, BOOL bLargeIcons, BOOL bDark);
 
   // The command registrations stay visible beside the WM_COMMAND handler.
   using CDialog::OnCommand;

@@ -63,7 +63,7 @@ CDlgModProj::CDlgModProj(CCommandSink* sink, CQelDevSettings* settings, DWORD fl
 CDlgModProj::~CDlgModProj() = default;
 
 void CDlgModProj::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  ChooseToolbarStrips(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
+  ChooseToolbarImages(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
 }
 
 BOOL CDlgModProj::OnInitDialog() {

@@ -47,7 +47,7 @@ CDlgModTypeList::CDlgModTypeList(CCommandSink* sink, CQelDevSettings* settings, 
 CDlgModTypeList::~CDlgModTypeList() = default;
 
 void CDlgModTypeList::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  ChooseToolbarStrips(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
+  ChooseToolbarImages(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
 }
 
 void CDlgModTypeList::DoDataExchange(CDataExchange* pDX) {

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "app/QelDevSettings.h"
 #include "app/dialogs/DialogTemplate.h"
+#include "app/referencedata/MultiItemFields.h"
 #include "app/referencedata/QelTypePropSheet.h"
 #include "framework/DataExchange.h"
 #include "ui_PropProjectBilling.h"
@@ -27,23 +27,6 @@ QString ToQt(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer
 
 const CProjectLean* ProjectAt(const CQelTypeListLean* list, int index) {
   return dynamic_cast<const CProjectLean*>(list->GetAt(index));
-}
-
-// The value every project has, or nothing (mixed) when they differ. Empty for an empty list.
-template <typename Read>
-std::optional<CStringLean> Common(const CQelTypeListLean* list, Read read) {
-  const int count = list != nullptr ? list->GetCount() : 0;
-  if (count == 0 || ProjectAt(list, 0) == nullptr) {
-    return CStringLean(u"");
-  }
-  const CStringLean first = read(*ProjectAt(list, 0));
-  for (int index = 1; index < count; ++index) {
-    const CProjectLean* project = ProjectAt(list, index);
-    if (project == nullptr || read(*project) != first) {
-      return std::nullopt;
-    }
-  }
-  return first;
 }
 
 struct Entry {
@@ -97,14 +80,19 @@ bool CPropProjectBilling::AllInherit() const {
 BOOL CPropProjectBilling::OnInitDialog() {
   CQelDevPropBase::OnInitDialog();
   SetHeaderStatic(&m_headerStatic);
-  const auto costCenter = Common(m_pList, [](const CProjectLean& project) { return project.GetCostCenter(); });
-  const auto rateId = Common(m_pList, [](const CProjectLean& project) { return project.GetHourlyRateId(); });
-  FillCostCenters(CString(costCenter.value_or(CStringLean(u"")).GetBuffer()));
-  const bool rateListed = FillRates(CString(rateId.value_or(CStringLean(u"")).GetBuffer()));
-  m_bMixedCostCenter = !costCenter.has_value();
+  // A project keeps its cost centre in its second text and its own rate's id in its third.
+  CStringLean costCenter;
+  CStringLean rateId;
+  const bool mixedCostCenter = CMultiItemFields::SharedText(
+      m_pList, [](const CQelTypeLean& item) { return item.GetSecondText(); }, costCenter);
+  const bool mixedRate =
+      CMultiItemFields::SharedText(m_pList, [](const CQelTypeLean& item) { return item.GetThirdText(); }, rateId);
+  FillCostCenters(CString(costCenter.GetBuffer()));
+  const bool rateListed = FillRates(CString(rateId.GetBuffer()));
+  m_bMixedCostCenter = mixedCostCenter;
   // A rate id that names no listed rate (a rate deleted elsewhere) is kept, as a mixed one is,
   // until the user picks an entry: OK alone must not change the project.
-  m_bMixedRate = !rateId.has_value() || !rateListed;
+  m_bMixedRate = mixedRate || !rateListed;
 
   if (QComboBox* box = CostCenterBox()) {
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [this] { m_bMixedCostCenter = false; });

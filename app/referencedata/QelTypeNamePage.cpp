@@ -4,6 +4,7 @@
 
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
+#include "app/referencedata/MultiItemFields.h"
 #include "app/referencedata/QelTypePropSheet.h"
 #include "framework/DataExchange.h"
 
@@ -39,17 +40,17 @@ BOOL CQelTypeNamePage::OnInitDialog() {
     QObject::connect(comment, &QPlainTextEdit::textChanged, comment, [this] { m_bMixedComment = false; });
   }
   // Set after the text is placed, so that placing it does not clear it.
-  m_bMixedComment = CQelTypePropSheet::ShowSharedComment(comment, m_pList);
+  m_bMixedComment = CMultiItemFields::ShowSharedComment(comment, m_pList);
   return TRUE;
 }
 
 BOOL CQelTypeNamePage::OnApply() {
-  const CStringLean name = CQelTypePropSheet::TrimmedText(this, m_ids.nameEdit);
+  const CStringLean name = CMultiItemFields::TrimmedText(this, m_ids.nameEdit);
   if (m_pList != nullptr && m_pList->GetCount() == 1) {
     m_pList->GetAt(0)->SetName(name);
   }
   if (!m_bMixedComment) {
-    CQelTypePropSheet::ApplySharedComment(qobject_cast<QPlainTextEdit*>(GetDlgItemWidget(m_ids.commentEdit)), m_pList);
+    CMultiItemFields::ApplySharedComment(qobject_cast<QPlainTextEdit*>(GetDlgItemWidget(m_ids.commentEdit)), m_pList);
   }
   return TRUE;
 }

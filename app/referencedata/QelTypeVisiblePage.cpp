@@ -2,6 +2,7 @@
 
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
+#include "app/referencedata/MultiItemFields.h"
 #include "app/referencedata/QelTypePropSheet.h"
 #include "framework/DataExchange.h"
 
@@ -24,13 +25,13 @@ void CQelTypeVisiblePage::DoDataExchange(CDataExchange* pDX) {
 BOOL CQelTypeVisiblePage::OnInitDialog() {
   CQelDevPropBase::OnInitDialog();
   SetHeaderStatic(&m_headerStatic);
-  CQelTypePropSheet::ShowSharedFlag(this, m_ids.visibleCheck, m_pList,
+  CMultiItemFields::ShowSharedFlag(this, m_ids.visibleCheck, m_pList,
                                     [](const CQelTypeLean& item) { return item.IsVisible(); });
   return TRUE;
 }
 
 BOOL CQelTypeVisiblePage::OnApply() {
-  CQelTypePropSheet::ApplySharedFlag(this, m_ids.visibleCheck, m_pList,
+  CMultiItemFields::ApplySharedFlag(this, m_ids.visibleCheck, m_pList,
                                      [](CQelTypeLean& item, bool on) { item.SetVisible(on); });
   return TRUE;
 }

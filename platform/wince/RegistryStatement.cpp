@@ -1,6 +1,5 @@
 #include "wince/RegistryStatement.h"
 
-#include <QtGlobal>
 #include <limits>
 
 namespace qel {
@@ -31,9 +30,8 @@ void CheckSqlite(sqlite3* db, int sqliteCode, LONG fallback) {
   if (sqliteCode == SQLITE_OK || sqliteCode == SQLITE_ROW || sqliteCode == SQLITE_DONE) {
     return;
   }
-  qWarning("registry: %s (SQLite %d)", db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode),
-           sqliteCode);
-  throw RegistryFailure{RegistryErrorFor(sqliteCode, fallback)};
+  throw RegistryFailure{RegistryErrorFor(sqliteCode, fallback),
+                        db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode)};
 }
 
 RegistryStatement::RegistryStatement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -51,7 +49,7 @@ RegistryStatement& RegistryStatement::Bind(int index, std::int64_t value) {
 
 RegistryStatement& RegistryStatement::Bind(int index, std::u16string_view text) {
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 2)) {
-    throw RegistryFailure{ERROR_INVALID_PARAMETER};
+    throw RegistryFailure{ERROR_INVALID_PARAMETER, {}};
   }
   const int bytes = static_cast<int>(text.size() * sizeof(char16_t));
   // A non-null pointer even for an empty text: a null one would bind NULL instead of ''.
@@ -63,7 +61,7 @@ RegistryStatement& RegistryStatement::Bind(int index, std::u16string_view text) 
 
 RegistryStatement& RegistryStatement::BindBlob(int index, const void* data, size_t size) {
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    throw RegistryFailure{ERROR_INVALID_PARAMETER};
+    throw RegistryFailure{ERROR_INVALID_PARAMETER, {}};
   }
   static const BYTE kEmpty = 0;
   CheckSqlite(db_,

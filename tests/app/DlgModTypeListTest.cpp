@@ -17,7 +17,6 @@
 #include "framework/core/MessageBoxSeam.h"
 
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "CommandTestSupport.h"
 #include "DialogTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
@@ -33,12 +34,19 @@ inline std::string Narrow(const CStringLean& text) {
 }
 inline std::string Narrow(const CString& text) { return text.ToQString().toStdString(); }
 
-// A device of its own with its settings (and their reference lists) and a sink with undo.
+// A device of its own with its settings (and their reference lists) and a sink with undo. Its
+// reference database exists and is empty, so the lists hold only what a test adds (a new
+// database would receive the program's predefined items).
 class ReferenceDevice {
  public:
-  ReferenceDevice() : settings(std::make_unique<CQelDevSettings>()) {
+  ReferenceDevice() : settings(SettingsOnEmptyDatabase()) {
     EnsureGuiApplication();
     ResourceDefinitions::RegisterProgramResources();
+  }
+
+  static std::unique_ptr<CQelDevSettings> SettingsOnEmptyDatabase() {
+    CQelTypeDatabase(u"QelDevTypes").OpenIfClosed(true);
+    return std::make_unique<CQelDevSettings>();
   }
 
   CWorkTypeLean* AddWorkType(const char16_t* id, const char16_t* name, bool billable = true, bool visible = true) {
@@ -205,15 +213,7 @@ struct PopupChoice {
 // the menu.
 inline PopupChoice ChooseInPopup(const QString& text) {
   PopupChoice choice;
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, text, enabled = choice.enabled] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
+  WhenPopup([text, enabled = choice.enabled](QMenu* menu) {
     for (QAction* action : menu->actions()) {
       if (action->text() == text && action->isEnabled()) {
         *enabled = true;
@@ -222,7 +222,6 @@ inline PopupChoice ChooseInPopup(const QString& text) {
     }
     QTest::keyClick(menu, *enabled ? Qt::Key_Return : Qt::Key_Escape);
   });
-  timer->start();
   return choice;
 }
 

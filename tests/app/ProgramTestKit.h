@@ -1,0 +1,121 @@
+#pragma once
+// The whole program for window tests: a device of its own (data folder, store, registry), the
+// program started as the framework starts it, with its main window, day view and document,
+// and the user's ways in: commands as the menus send them, toolbar buttons clicked, rows of
+// the day view and of a dialog's list tapped. Reference items and favourites are written into
+// the store before the start, as another process would.
+
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+#include "DocumentTestKit.h"
+#include "QelCommon/QelTypeLean.h"
+#include "QelCommon/RegistryKey.h"
+#include "QelDevCommon/QelTypeDatabase.h"
+#include "WidgetTestSupport.h"
+#include "app/QelDevApp.h"
+#include "app/QelDevDoc.h"
+#include "app/QelDevMainWnd.h"
+#include "app/QelDevView.h"
+#include "framework/CommandBar.h"
+#include "framework/ListView.h"
+#include "support/TempDataFolder.h"
+#include "wince/DevicePath.h"
+
+namespace program_test {
+
+// A fresh device: its own folder is the installation folder, where no logging library is
+// found, so the tests write no log.
+class Device {
+ public:
+  Device() {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false);
+    key.WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(m_folder.Path()) + u"\\").c_str()));
+    store = std::make_unique<document_test::Store>();
+  }
+
+  // Writes the reference item (made by the caller, its id and names set) into the store.
+  static void StoreItem(const CQelTypeLean& item) {
+    CQelTypeDatabase database(u"QelDevTypes");
+    ASSERT_TRUE(database.OpenIfClosed(true));
+    ASSERT_NE(database.AddQelType(const_cast<CQelTypeLean*>(&item), true), 0u);
+  }
+
+ private:
+  qel::test::TempDataFolder m_folder;
+
+ public:
+  std::unique_ptr<document_test::Store> store;
+};
+
+// A tap on a row of one of the program's lists, as the user makes it.
+inline QPoint RowPoint(CListCtrl& list, int row) {
+  RECT label{};
+  list.GetItemRect(row, &label, LVIR_LABEL);
+  return QPoint(label.left + 20, (label.top + label.bottom) / 2) - list.GetListView()->ViewportOffset();
+}
+inline void TapRow(CListCtrl& list, int row) {
+  QTest::mouseClick(list.GetListView()->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+// The running program, started on the device that the test made before.
+class Program {
+ public:
+  Program() {
+    qel::test::WidgetApplication();
+    m_app = std::make_unique<CQelDevApp>();
+    started = m_app->InitInstance();
+    frame = dynamic_cast<CQelDevMainWnd*>(m_app->m_pMainWnd);
+    if (started && frame != nullptr) {
+      view = dynamic_cast<CQelDevView*>(frame->GetActiveView());
+      doc = dynamic_cast<CQelDevDoc*>(frame->GetActiveDocument());
+      settings = m_app->GetSettings();
+      QApplication::setActiveWindow(frame->GetWidget());
+      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget());
+    }
+  }
+  // The framework's end of the program: the windows and the document, then the exit.
+  ~Program() {
+    m_app->CloseAllDocuments(FALSE);
+    m_app->ExitInstance();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // A command as the menu bar sends it: a disabled command does not run.
+  void Command(UINT id) const { frame->SendMessage(WM_COMMAND, id, 0); }
+
+  // A click on the toolbar's button once the idle loop gave the buttons their states; false
+  // when the toolbar shows no such button.
+  bool ClickButton(UINT id) const {
+    frame->OnIdleUpdateCmdUI();
+    QToolBar* bar = frame->GetToolbar()->GetToolBar();
+    for (QAction* action : bar->actions()) {
+      QWidget* button = action->isSeparator() ? nullptr : bar->widgetForAction(action);
+      if (button != nullptr && action->data().toUInt() == id && button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  CQelDevListCtrl& List() const { return view->GetListCtrl(); }
+  QWidget* Surface() const { return List().GetListView()->viewport(); }
+  void TapRow(int row) const { program_test::TapRow(List(), row); }
+  void DoubleTapRow(int row) const { QTest::mouseDClick(Surface(), Qt::LeftButton, {}, RowPoint(List(), row)); }
+
+  BOOL started = FALSE;
+  CQelDevMainWnd* frame = nullptr;
+  CQelDevView* view = nullptr;
+  CQelDevDoc* doc = nullptr;
+  CQelDevSettings* settings = nullptr;
+
+ private:
+  std::unique_ptr<CQelDevApp> m_app;
+};
+
+}  // namespace program_test

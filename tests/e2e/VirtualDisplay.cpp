@@ -1,0 +1,144 @@
+#include "VirtualDisplay.h"
+
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace qel::test {
+
+namespace {
+
+constexpr int kKeyDelayMs = 150;  // between keys: a menu that has just opened takes them all
+constexpr int kTypeDelayMs = 20;  // between the characters of a text typed into an edit
+
+}  // namespace
+
+QString VirtualDisplay::Unavailable() {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+      return QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(QString::fromLatin1(tool));
+    }
+  }
+  return {};
+}
+
+VirtualDisplay::VirtualDisplay() {
+  server_ = std::make_unique<QProcess>();
+  server_->setProcessChannelMode(QProcess::SeparateChannels);
+  // The server writes the number of the display it took to its standard output when it is ready.
+  server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("480x640x24")});
+  QByteArray number;
+  QElapsedTimer timer;
+  timer.start();
+  while (!number.contains('\n') && timer.elapsed() < 20000 && server_->state() != QProcess::NotRunning) {
+    server_->waitForReadyRead(100);
+    number += server_->readAllStandardOutput();
+  }
+  if (number.contains('\n')) {
+    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  server_->terminate();
+  if (!server_->waitForFinished(5000)) {
+    server_->kill();
+    server_->waitForFinished();
+  }
+}
+
+QProcessEnvironment VirtualDisplay::Environment() const {
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DISPLAY"), display_);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  return environment;
+}
+
+bool VirtualDisplay::Tool(const QStringList& arguments, QByteArray* output) const {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display_);
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit) {
+    return false;
+  }
+  if (output != nullptr) {
+    *output = tool.readAllStandardOutput();
+  }
+  return tool.exitCode() == 0;
+}
+
+QList<qulonglong> VirtualDisplay::Windows(const QString& pattern) const {
+  QByteArray found;
+  Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &found);
+  QList<qulonglong> windows;
+  for (const QByteArray& line : found.split('\n')) {
+    if (!line.trimmed().isEmpty()) {
+      windows << line.trimmed().toULongLong();
+    }
+  }
+  return windows;
+}
+
+bool VirtualDisplay::IsShown(const QString& title) const {
+  return !Windows(QLatin1Char('^') + title + QLatin1Char('$')).isEmpty();
+}
+
+qulonglong VirtualDisplay::WaitForWindow(const QString& title, int timeoutMs, qulonglong other) const {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    for (const qulonglong window : Windows(QLatin1Char('^') + title + QLatin1Char('$'))) {
+      if (window != other) {
+        return window;
+      }
+    }
+    QThread::msleep(50);
+  }
+  return 0;
+}
+
+int VirtualDisplay::CountWindows() const { return static_cast<int>(Windows(QStringLiteral(".*")).size()); }
+
+bool VirtualDisplay::Type(const QStringList& keys, qulonglong window) const {
+  if (window != 0 && !Tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)})) {
+    return false;
+  }
+  QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyDelayMs)};
+  arguments += keys;
+  return Tool(arguments);
+}
+
+bool VirtualDisplay::Write(const QString& text) const {
+  return Tool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(kTypeDelayMs), text});
+}
+
+bool VirtualDisplay::Click(qulonglong window, int x, int y) const {
+  return Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+               QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool VirtualDisplay::MoveMouse(qulonglong window, int x, int y) const {
+  return Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+               QString::number(y)});
+}
+
+QImage VirtualDisplay::Grab() const {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("screen.png"));
+  QProcess camera;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(Environment());
+  camera.setProcessEnvironment(environment);
+  camera.start(QStringLiteral(QEL_SCREEN_GRAB), {file});
+  if (!camera.waitForFinished(20000) || camera.exitStatus() != QProcess::NormalExit || camera.exitCode() != 0) {
+    return {};
+  }
+  return QImage(file);
+}
+
+}  // namespace qel::test

@@ -1,0 +1,61 @@
+#pragma once
+// A screen of its own for a test that uses the program as a person does, with keys and clicks:
+// an X server in memory (Xvfb, listening on no network) that the program is started on,
+// xdotool to type, click and look for windows, and qel-screen-grab to take a picture of the
+// screen. Where Xvfb or xdotool is missing the reason is given and the test is skipped.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+namespace qel::test {
+
+class VirtualDisplay {
+ public:
+  // Why there can be no virtual display here; empty when there can.
+  static QString Unavailable();
+
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // False when the server did not start.
+  bool Running() const { return !display_.isEmpty(); }
+  // What a program started on this display needs in its environment.
+  QProcessEnvironment Environment() const;
+
+  // The visible window whose title is exactly the text, other than the one given; 0 when none
+  // is shown within the time.
+  qulonglong WaitForWindow(const QString& title, int timeoutMs = 20000, qulonglong other = 0) const;
+  // Whether a visible window with exactly that title is shown now.
+  bool IsShown(const QString& title) const;
+  // Types the keys (xdotool names: "ctrl+n", "End", "Return"), into the window given (which gets
+  // the keyboard first), else wherever the keyboard is (an open menu).
+  bool Type(const QStringList& keys, qulonglong window = 0) const;
+  // Writes the text wherever the keyboard is (letters of the server's keyboard map: xdotool drops
+  // the others).
+  bool Write(const QString& text) const;
+  // Clicks at the point of the window.
+  bool Click(qulonglong window, int x, int y) const;
+  // Moves the mouse to the point of the window, without a click.
+  bool MoveMouse(qulonglong window, int x, int y) const;
+  // What the screen shows; a null image when it cannot be taken.
+  QImage Grab() const;
+  // The visible windows, open menus included (a menu has no title).
+  int CountWindows() const;
+
+ private:
+  bool Tool(const QStringList& arguments, QByteArray* output = nullptr) const;
+  QList<qulonglong> Windows(const QString& titlePattern) const;
+
+  std::unique_ptr<QProcess> server_;
+  QString display_;
+};
+
+}  // namespace qel::test
