@@ -223,18 +223,20 @@ HTREEITEM CTreeCtrl::Sibling(const QTreeWidgetItem* item, int step) const {
     return index >= 0 && index < container->childCount() ? HandleOf(container->child(index)) : nullptr;
   }
   // The top level: the items in the view, then the held ones.
-  std::vector<const QTreeWidgetItem*> top;
-  for (int index = 0; index < view->topLevelItemCount(); ++index) {
-    top.push_back(view->topLevelItem(index));
+  const int shown = view->topLevelItemCount();
+  int index = view->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+  if (index < 0) {
+    const auto held = std::find(m_held.begin(), m_held.end(), item);
+    if (held == m_held.end()) {
+      return nullptr;
+    }
+    index = shown + static_cast<int>(held - m_held.begin());
   }
-  top.insert(top.end(), m_held.begin(), m_held.end());
-  const auto at = std::find(top.begin(), top.end(), item);
-  if (at == top.end()) {
+  index += step;
+  if (index < 0 || index >= shown + static_cast<int>(m_held.size())) {
     return nullptr;
   }
-  const auto index = static_cast<std::ptrdiff_t>(at - top.begin()) + step;
-  return index >= 0 && index < static_cast<std::ptrdiff_t>(top.size()) ? HandleOf(top[static_cast<std::size_t>(index)])
-                                                                        : nullptr;
+  return HandleOf(index < shown ? view->topLevelItem(index) : m_held[static_cast<std::size_t>(index - shown)]);
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
