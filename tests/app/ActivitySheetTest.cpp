@@ -670,6 +670,16 @@ TEST_F(ActivitySheetTest, TheColumnChoosersOkRebuildsTheColumnsAndItsCancelChang
   EXPECT_EQ(Narrow(key.ReadString(u"ActiveColumns").GetBuffer()), "Col00;Col01;Col02;Col10");
 }
 
+// Runs the step on the window's dialog when it is of the class; false otherwise.
+template <class Dialog, class Step>
+bool OnDialog(CWnd* window, Step step) {
+  auto* dialog = dynamic_cast<Dialog*>(window);
+  if (dialog != nullptr) {
+    step(*dialog);
+  }
+  return dialog != nullptr;
+}
+
 // Each management command opens its dialog from the main window's menu, and what the dialog
 // changes is an undo step of the document: a deleted item.
 TEST_F(ActivityTypesTest, TheManagementCommandsOpenTheirDialogsFromTheMenuWithTheDocumentAsSink) {
@@ -697,15 +707,10 @@ TEST_F(ActivityTypesTest, TheManagementCommandsOpenTheirDialogsFromTheMenuWithTh
     };
     return find(menu->menu());
   };
-  // Deletes one item in the dialog; false when it is not the expected dialog.
-  const auto deleteRow = [](CDlgModTypeList* dialog, const char* text, int column) {
-    if (dialog == nullptr) {
-      return false;
-    }
-    ManagedRows rows{*dialog};
+  const auto deleteRow = [](CQelDevDlgBase& dialog, CQelDevListCtrl& list, const char* text, int column) {
+    ManagedRows rows{dialog, list};
     rows.Select(rows.RowOf(text, column));
     rows.Command(CDlgModTypeList::kCmdDelete);
-    return true;
   };
   struct Case {
     UINT id;
@@ -714,30 +719,26 @@ TEST_F(ActivityTypesTest, TheManagementCommandsOpenTheirDialogsFromTheMenuWithTh
   };
   const std::vector<Case> cases = {
       {CDayViewDialogCommands::kIdManageWorkTypes, "Gestion des types d'activités...",
-       [&](CWnd* w) { return deleteRow(dynamic_cast<CDlgModWorkType*>(w), "Conseil", 0); }},
+       [&](CWnd* w) {
+         return OnDialog<CDlgModWorkType>(w, [&](auto& d) { deleteRow(d, d.GetListCtrl(), "Conseil", 0); });
+       }},
       {CDayViewDialogCommands::kIdManageProjects, "Gestion des projets...",
-       [](CWnd* w) {
-         auto* dialog = dynamic_cast<CDlgModProj*>(w);
-         if (dialog == nullptr) {
-           return false;
-         }
-         ManagedRows rows{*dialog, dialog->GetListCtrl()};
-         rows.Command(CDlgModTypeTree::kCmdListView);
-         rows.Select(rows.RowOf("Alpha", 0));
-         rows.Command(CDlgModTypeTree::kCmdDelete);
-         return true;
+       [&](CWnd* w) {
+         return OnDialog<CDlgModProj>(w, [&](auto& d) {
+           d.SendMessage(WM_COMMAND, CDlgModTypeTree::kCmdListView, 0);
+           deleteRow(d, d.GetListCtrl(), "Alpha", 0);
+         });
        }},
       {CDayViewDialogCommands::kIdManagePersons, "Gestion des personnes...",
-       [&](CWnd* w) { return deleteRow(dynamic_cast<CDlgModPerson*>(w), "Anne", 1); }},
+       [&](CWnd* w) {
+         return OnDialog<CDlgModPerson>(w, [&](auto& d) { deleteRow(d, d.GetListCtrl(), "Anne", 1); });
+       }},
       {CDayViewDialogCommands::kIdManageHourlyRates, "Gestion des taux horaires...",
-       [](CWnd* w) {
-         auto* dialog = dynamic_cast<CDlgModHourlyRate*>(w);
-         if (dialog == nullptr) {
-           return false;
-         }
-         dialog->GetTreeCtrl().SelectItem(dialog->FindRateItem(CStringLean(u"CE-20-0-0-0")));
-         dialog->SendMessage(WM_COMMAND, CDlgModHourlyRate::kCmdDelete, 0);
-         return true;
+       [&](CWnd* w) {
+         return OnDialog<CDlgModHourlyRate>(w, [](auto& d) {
+           d.GetTreeCtrl().SelectItem(d.FindRateItem(CStringLean(u"CE-20-0-0-0")));
+           d.SendMessage(WM_COMMAND, CDlgModHourlyRate::kCmdDelete, 0);
+         });
        }},
   };
   for (const Case& c : cases) {
