@@ -14,6 +14,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "wince/Time.h"
 
 namespace {
@@ -29,12 +30,6 @@ constexpr WCHAR kDeviceIdPrefix[] = u"CE-";
 constexpr WCHAR kNextDayMark[] = u" !";
 
 CString Text(const CStringLean& text) { return CString(text.GetBuffer()); }
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 CQelTypeLean* Find(const CQelTypeListLean* list, const CStringLean& normalizedId) {
   return list != nullptr && !normalizedId.IsEmpty() ? list->FindById(normalizedId) : nullptr;
@@ -99,9 +94,9 @@ CString CDayRowTexts::GetText(int columnId) const {
     case kColPersons:
       return CutLongText(Text(FormatPersons(m_job, m_settings.GetPersons())));
     case kColFlag1:
-      return LoadText(m_job.GetFlag(0) ? kIdsYes : kIdsNo);
+      return qel::LoadText(m_job.GetFlag(0) ? kIdsYes : kIdsNo);
     case kColFlag2:
-      return LoadText(m_job.GetFlag(1) ? kIdsYes : kIdsNo);
+      return qel::LoadText(m_job.GetFlag(1) ? kIdsYes : kIdsNo);
     case kColProjectLongName:
       return ProjectLongNameText();
     case kColProjectComment:
@@ -148,7 +143,7 @@ CString CDayRowTexts::ModifiedText() const {
 CString CDayRowTexts::SourceSystemText() const {
   const CStringLean id = m_job.GetId();
   const bool madeOnDevice = !id.IsEmpty() && id.Left(3) == kDeviceIdPrefix;
-  return LoadText(madeOnDevice ? kIdsPocketPc : kIdsPc);
+  return qel::LoadText(madeOnDevice ? kIdsPocketPc : kIdsPc);
 }
 
 CString CDayRowTexts::ProjectLongNameText() const {
@@ -189,9 +184,9 @@ CString CDayRowTexts::RootProjectText(int columnId) const {
 }
 
 CString CDayRowTexts::MissingItemText(const CStringLean& rawId) {
-  CString text = LoadText(kIdsUnknown);
+  CString text = qel::LoadText(kIdsUnknown);
   text += u" (";
-  text += LoadText(kIdsNumber);
+  text += qel::LoadText(kIdsNumber);
   CString number;
   number.Format(u" = '%s')", rawId.GetBuffer());
   text += number;

@@ -14,6 +14,7 @@
 #include "app/commands/ModifyActivityCommand.h"
 #include "app/QelDevMainWnd.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/commands/FavoriteCommands.h"
 #include "app/dialogs/DlgNewDay.h"
 #include "app/dialogs/DlgSelFavAct.h"
@@ -23,8 +24,6 @@
 #include "QelCommon/JobTexts.h"
 #include "framework/WindowClass.h"
 #include "framework/core/CmdUI.h"
-#include "framework/core/MessageBox.h"
-#include "wince/Resources.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 
@@ -39,7 +38,6 @@ constexpr WCHAR kSplitDescription[] = u"Split";
 
 // String table.
 constexpr UINT kIdsOtherDayQuestion = 65050;
-constexpr UINT kIdsWarningCaption = 65051;
 constexpr UINT kIdsUndo = 65083;
 constexpr UINT kIdsRedo = 65084;
 constexpr UINT kIdsDescriptionSeparator = 65085;
@@ -59,8 +57,6 @@ class MethodTrace {
  private:
   const char* m_method;
 };
-
-CString LoadFrameworkString(UINT id) { return CString(qel::LoadStringResource(id)); }
 
 LONGLONG ToTicks(const FILETIME& time) {
   return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
@@ -234,9 +230,8 @@ BOOL CQelDevDoc::ConfirmOtherDay() {
   if (!m_warnBeforeOtherDay || IsSameDayFileTime(m_currentDay, m_stampedToday)) {
     return TRUE;
   }
-  const CString question = LoadFrameworkString(kIdsOtherDayQuestion);
-  const CString caption = LoadFrameworkString(kIdsWarningCaption);
-  if (MessageBoxW(m_mainWindow, question, caption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+  const CString question = qel::LoadText(kIdsOtherDayQuestion);
+  if (qel::WarningBox(m_mainWindow, question, MB_YESNO | MB_ICONWARNING) != IDYES) {
     return FALSE;
   }
   m_warnBeforeOtherDay = FALSE;
@@ -605,15 +600,15 @@ void CQelDevDoc::OnRedo() {
 
 void CQelDevDoc::ReportRefusedStep(UINT textId, CCommand& command) {
   CString text;
-  text.Format(LoadFrameworkString(textId), command.GetDescription().GetBuffer());
-  MessageBoxW(m_mainWindow, text, LoadFrameworkString(kIdsWarningCaption), MB_OK | MB_ICONWARNING);
+  text.Format(qel::LoadText(textId), command.GetDescription().GetBuffer());
+  qel::WarningBox(m_mainWindow, text, MB_OK | MB_ICONWARNING);
 }
 
 void CQelDevDoc::UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next) {
-  CString text = LoadFrameworkString(captionId);
+  CString text = qel::LoadText(captionId);
   const BOOL enabled = HistoryIsOnShownDay() && next != nullptr;
   if (enabled) {
-    text += LoadFrameworkString(kIdsDescriptionSeparator);
+    text += qel::LoadText(kIdsDescriptionSeparator);
     text += CString(next->GetDescription().GetBuffer());
   }
   pCmdUI->SetText(text);

@@ -9,6 +9,7 @@
 #include "app/MethodTrace.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/toolbar/ToolbarBitmaps.h"
 #include "app/toolbar/ToolbarButtonArray.h"
 #include "app/dialogs/DlgAbout.h"
@@ -21,7 +22,6 @@
 #include "framework/View.h"
 #include "framework/WindowFunctions.h"
 #include "framework/core/MessageBox.h"
-#include "wince/Resources.h"
 
 namespace {
 
@@ -46,8 +46,6 @@ constexpr UINT kIdHelpText = 65064;
 constexpr UINT kIdProductName = 65014;
 constexpr COLORREF kNormalMaskColor = 0xC0C0C0;
 constexpr COLORREF kDarkMaskColor = 0;
-
-CString LoadText(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
 
 }  // namespace
 
@@ -264,7 +262,7 @@ void CQelDevMainWnd::OnDurationFormat() {
 }
 
 void CQelDevMainWnd::OnHelpTopics() {
-  MessageBoxW(m_hWnd, LoadText(kIdHelpText), LoadText(kIdProductName), MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(m_hWnd, qel::LoadText(kIdHelpText), qel::LoadText(kIdProductName), MB_OK | MB_ICONINFORMATION);
 }
 
 void CQelDevMainWnd::OnCustomizeToolbar() {

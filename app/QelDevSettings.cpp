@@ -11,12 +11,12 @@
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "app/PredefinedReferenceItems.h"
+#include "app/ResourceText.h"
 #include "app/commands/AddQelTypeCommand.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/DeleteQelTypeCommand.h"
 #include "app/commands/ModifyQelTypeCommand.h"
 #include "wince/Registry.h"
-#include "wince/Resources.h"
 #include "wince/Time.h"
 
 namespace {
@@ -60,8 +60,6 @@ constexpr UINT kIdsHolidays = 149;
 constexpr DWORD kTimeNoMarkerFlag = 0x10;
 constexpr DWORD kTimeMarkerFlag = 0x20;
 
-CString LoadFrameworkString(UINT id) { return CString(qel::LoadStringResource(id)); }
-
 CStringLean ToLean(const CString& text) { return CStringLean(text.GetString()); }
 
 void AppendPart(CStringLean& out, const CStringLean& part) {
@@ -88,8 +86,8 @@ std::vector<std::unique_ptr<CQelTypeLean>> TakeAll(CQelTypeListLean& list) {
 }  // namespace
 
 CQelDevSettings::CQelDevSettings()
-    : m_flagName1(LoadFrameworkString(kIdsFlagName1)),
-      m_flagName2(LoadFrameworkString(kIdsFlagName2)) {
+    : m_flagName1(qel::LoadText(kIdsFlagName1)),
+      m_flagName2(qel::LoadText(kIdsFlagName2)) {
   ReadSettings();
   m_workTypes = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_projects = std::make_unique<CQelTypeListLean>(true, kListBuckets);

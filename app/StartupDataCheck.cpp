@@ -1,10 +1,10 @@
 #include "app/StartupDataCheck.h"
 
+#include "app/ResourceText.h"
 #include "wince/DataFolderCheck.h"
 #include "wince/DevicePath.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/RegistryDatabase.h"
-#include "wince/Resources.h"
 #include "wince/SqliteFileCheck.h"
 
 namespace {
@@ -34,13 +34,11 @@ constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la 
 // them.
 constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
 
-CString Text(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
-
 CString PathText(const std::filesystem::path& path) { return CString(qel::WidePathText(path).c_str()); }
 
 CString Formatted(UINT id, const CString& argument) {
   CString text;
-  text.Format(Text(id), argument.GetString());
+  text.Format(qel::LoadText(id), argument.GetString());
   return text;
 }
 
@@ -49,21 +47,21 @@ CString Reason(const std::filesystem::path& folder, const qel::FolderProblem& pr
   const CString name = problem.path == folder ? PathText(folder) : PathText(problem.path.filename());
   switch (problem.kind) {
     case Kind::kNotAFolder:
-      return Text(kIdsNotAFolder);
+      return qel::LoadText(kIdsNotAFolder);
     case Kind::kCannotCreate:
-      return Text(kIdsCannotCreate);
+      return qel::LoadText(kIdsCannotCreate);
     case Kind::kForeignOwner:
-      return Text(kIdsForeignOwner);
+      return qel::LoadText(kIdsForeignOwner);
     case Kind::kOpenToOthers:
-      return Text(kIdsOpenToOthers);
+      return qel::LoadText(kIdsOpenToOthers);
     case Kind::kNotReadable:
       return Formatted(kIdsNotReadable, name);
     case Kind::kNotWritable:
       return Formatted(kIdsNotWritable, name);
     case Kind::kReadOnlyFileSystem:
-      return Text(kIdsReadOnlyFileSystem);
+      return qel::LoadText(kIdsReadOnlyFileSystem);
     case Kind::kDiskFull:
-      return Text(kIdsDiskFull);
+      return qel::LoadText(kIdsDiskFull);
     case Kind::kNotAFile:
       return Formatted(kIdsNotAFile, name);
     default:
@@ -73,17 +71,17 @@ CString Reason(const std::filesystem::path& folder, const qel::FolderProblem& pr
 
 }  // namespace
 
-CString StartupDataCheck::Caption() { return Text(kIdsCaption); }
+CString StartupDataCheck::Caption() { return qel::LoadText(kIdsCaption); }
 
 CString StartupDataCheck::InFolder(const std::filesystem::path& folder, const CString& reason) {
   CString text;
-  text.Format(Text(kIdsFolderUnusable), PathText(folder).GetString(), reason.GetString());
+  text.Format(qel::LoadText(kIdsFolderUnusable), PathText(folder).GetString(), reason.GetString());
   return text;
 }
 
 CString StartupDataCheck::Describe(const std::filesystem::path& folder, const qel::FolderProblem& problem) {
   if (problem.kind == Kind::kNoHome) {
-    return Text(kIdsNoHome);
+    return qel::LoadText(kIdsNoHome);
   }
   return InFolder(folder, Reason(folder, problem));
 }
@@ -100,7 +98,7 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
       return InFolder(folder, Formatted(kIdsUnknownFormat, name));
     case State::kWrongLayout: {
       CString reason;
-      reason.Format(Text(kIdsWrongLayout), name.GetString(), CString(verdict.detail.c_str()).GetString());
+      reason.Format(qel::LoadText(kIdsWrongLayout), name.GetString(), CString(verdict.detail.c_str()).GetString());
       return InFolder(folder, reason);
     }
     default:

@@ -2,21 +2,17 @@
 
 #include <QMetaObject>
 
-#include "framework/core/MessageBox.h"
+#include "app/ResourceText.h"
 #include "wince/DevicePath.h"
-#include "wince/Resources.h"
 #include "wince/WriteFailures.h"
 
 namespace {
 
-constexpr UINT kIdsWarningCaption = 65051;  // "Quellorax - Avertissement"
 constexpr UINT kIdsNotStored = 200;         // "La modification n'a pas pu être enregistrée dans « %s » : %s..."
 constexpr UINT kIdsDiskFull = 201;
 constexpr UINT kIdsAccessDenied = 202;
 constexpr UINT kIdsInUse = 203;
 constexpr UINT kIdsFileSystemError = 204;
-
-CString Text(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
 
 UINT ReasonFor(DWORD error) {
   switch (error) {
@@ -43,7 +39,7 @@ WriteFailureNotice::~WriteFailureNotice() { qel::SetWriteFailureListener(nullptr
 
 CString WriteFailureNotice::Text(const std::filesystem::path& file, DWORD error) {
   CString text;
-  text.Format(::Text(kIdsNotStored), qel::WidePathText(file).c_str(), ::Text(ReasonFor(error)).GetString());
+  text.Format(qel::LoadText(kIdsNotStored), qel::WidePathText(file).c_str(), qel::LoadText(ReasonFor(error)).GetString());
   return text;
 }
 
@@ -55,6 +51,6 @@ void WriteFailureNotice::OnWriteFailure(const std::filesystem::path& file, DWORD
   // the event loop.
   const CString text = Text(file, error);
   QMetaObject::invokeMethod(
-      &m_context, [this, text] { MessageBoxW(m_owner, text, ::Text(kIdsWarningCaption), MB_OK | MB_ICONWARNING); },
+      &m_context, [this, text] { qel::WarningBox(m_owner, text, MB_OK | MB_ICONWARNING); },
       Qt::QueuedConnection);
 }

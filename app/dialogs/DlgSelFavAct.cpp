@@ -14,6 +14,7 @@
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/commands/FavoriteCommands.h"
@@ -26,7 +27,6 @@
 #include "app/dialogs/PropSheetJob.h"
 #include "framework/DataExchange.h"
 #include "framework/Menu.h"
-#include "framework/core/MessageBox.h"
 #include "ui_DlgSelFavAct.h"
 
 namespace {
@@ -39,7 +39,6 @@ constexpr UINT kSeparatorRow = 119;          // "LIGNE DE SÉPARATION"
 constexpr UINT kDefaultProject = 118;        // "<Défaut>"
 constexpr UINT kModifyDescription = 65135;   // "Modifier activité favorite"
 constexpr UINT kEditCaption = 65126;         // "Modifier une activité"
-constexpr UINT kWarningCaption = 65051;      // "Quellorax - Avertissement"
 constexpr UINT kTabFull = 65400;
 constexpr UINT kCannotRenumber = 65401;
 
@@ -54,12 +53,6 @@ constexpr UINT kFirstToolbarBitmap = 2040;
 constexpr WCHAR kDefaultTypeId[] = u"0";
 // The message of the main window that the favourites changed outside (WM_USER+101).
 constexpr UINT kMsgFavoritesChanged = WM_USER + 101;
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
@@ -125,7 +118,7 @@ BOOL CDlgSelFavAct::OnInitDialog() {
     m_tabs.Build(*m_favorites);
   }
   if (m_mode == kModeManage) {
-    SetDlgItemText(kListLabel, LoadText(kManageListLabel));
+    SetDlgItemText(kListLabel, qel::LoadText(kManageListLabel));
   }
   SetHeaderStatic(&m_headerStatic);
   m_list.ModifyListStyle(LVS_TYPEMASK, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED);
@@ -210,7 +203,7 @@ void CDlgSelFavAct::FillList() {
 void CDlgSelFavAct::UpdateListItem(int row, CJobLean* favorite) {
   CString text;
   if (IsSeparatorJob(*favorite)) {
-    text = LoadText(kSeparatorRow);
+    text = qel::LoadText(kSeparatorRow);
   } else {
     // The title as a new activity will carry it: placeholders filled in.
     CJob shown(*favorite, false);
@@ -301,7 +294,7 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
   if (m_projects == nullptr || m_projects->count() > 0 || m_pSettings == nullptr) {
     return;
   }
-  m_projects->addItem(LoadText(kDefaultProject).ToQString(), QVariant::fromValue<quintptr>(0));
+  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QVariant::fromValue<quintptr>(0));
   CStringLean separator;
   m_pSettings->GetLongNameSeparator(separator);
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
@@ -383,7 +376,7 @@ void CDlgSelFavAct::GetCommandState(UINT nID, BOOL& bEnabled, BOOL& bChecked) {
 }
 
 void CDlgSelFavAct::ShowWarning(UINT textId) {
-  MessageBoxW(GetSafeHwnd(), LoadText(textId), LoadText(kWarningCaption), MB_OK | MB_ICONWARNING);
+  qel::WarningBox(GetSafeHwnd(), qel::LoadText(textId), MB_OK | MB_ICONWARNING);
 }
 
 void CDlgSelFavAct::OnAdd() {
@@ -470,7 +463,7 @@ void CDlgSelFavAct::OnProperties() {
     return;
   }
   auto command = std::make_unique<CModifyActivityCommand>(m_favorites, m_database, copy.release(), TRUE, TRUE, FALSE);
-  command->SetDescription(LoadText(kModifyDescription));
+  command->SetDescription(qel::LoadText(kModifyDescription));
   if (m_sink->ExecuteCommand(std::move(command))) {
     UpdateListItem(row, favorite);
   }

@@ -14,11 +14,11 @@
 #include "QelCommon/WorkTypeLean.h"
 #include "QelCommon/CollaborationTypeLean.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModProj.h"
 #include "app/referencedata/DlgModWorkType.h"
-#include "framework/core/MessageBox.h"
 #include "ui_PropJobCategories.h"
 
 namespace {
@@ -27,7 +27,6 @@ constexpr UINT kTabCaption = 65117;       // "Types"
 constexpr UINT kHeaderTitle = 65035;      // "Modifier activité : types"
 constexpr UINT kUnknownText = 65115;      // "<inconnu>"
 constexpr UINT kPersonNotFound = 65116;   // "Impossible de trouver la personne no '%s'."
-constexpr UINT kWarningCaption = 65051;   // "Quellorax - Avertissement"
 constexpr WCHAR kProjectDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj";
 constexpr WCHAR kSeparatorValue[] = u"Separator";
 constexpr WCHAR kDefaultSeparator[] = u".";
@@ -39,12 +38,6 @@ QString ToQt(const CStringLean& text) {
 }
 
 CStringLean FromQt(const QString& text) { return CStringLean(reinterpret_cast<LPCWSTR>(text.utf16())); }
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 QString DisplayName(const CQelTypeLean& item) {
   CStringLean name;
@@ -183,7 +176,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
   const CQelTypeLean* type = types->FindById(id);
   if (type == nullptr) {
     combo->setCurrentIndex(-1);
-    combo->setPlaceholderText(LoadText(kUnknownText).ToQString());
+    combo->setPlaceholderText(qel::LoadText(kUnknownText).ToQString());
     return;
   }
   if (combo->findData(ToQt(id)) < 0) {
@@ -248,8 +241,8 @@ void CPropJobCategories::ShowPersons() {
       text.Append(FromQt(DisplayName(*person)) + CStringLean(kPersonsSeparator));
     } else {
       CString message;
-      message.Format(LoadText(kPersonNotFound), id.GetBuffer());
-      MessageBoxW(GetSafeHwnd(), message, LoadText(kWarningCaption), MB_OK | MB_ICONWARNING);
+      message.Format(qel::LoadText(kPersonNotFound), id.GetBuffer());
+      qel::WarningBox(GetSafeHwnd(), message, MB_OK | MB_ICONWARNING);
     }
   }
   SetDlgItemText(kPersonsEdit, text.GetBuffer());

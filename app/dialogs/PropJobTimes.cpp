@@ -4,25 +4,18 @@
 
 #include "QelCommon/JobLean.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/dialogs/JobTimeEntry.h"
 #include "framework/UpDownControl.h"
 #include "framework/SpinButtonCtrl.h"
-#include "framework/core/MessageBox.h"
 #include "ui_PropJobTimes.h"
 
 namespace {
 
 constexpr UINT kTabCaption = 65015;    // "Heures"
 constexpr UINT kHeaderTitle = 65017;   // "Modifier activité : heures"
-constexpr UINT kWarningCaption = 65051;  // "Quellorax - Avertissement"
 constexpr UINT kChecked = 1;
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 QLineEdit* TimeEdit(const CWnd& page, int id) { return qobject_cast<QLineEdit*>(page.GetDlgItemWidget(id)); }
 
@@ -131,7 +124,7 @@ CStringLean CPropJobTimes::ParseTimes() {
   const CJobTimeEntry::Fields fields{EditText(kStartEdit), EditText(kEndEdit), m_bStartEdited, m_bEndEdited,
                                      IsDlgButtonChecked(kNewDayCheck) == kChecked};
   const UINT error = m_entry->Apply(fields);
-  return CStringLean(error != 0 ? LoadText(error).GetString() : u"");
+  return CStringLean(error != 0 ? qel::LoadText(error).GetString() : u"");
 }
 
 BOOL CPropJobTimes::OnApply() {
@@ -140,5 +133,5 @@ BOOL CPropJobTimes::OnApply() {
     return TRUE;
   }
   // Cancel closes the sheet with the times as they were; Retry keeps the page open.
-  return MessageBoxW(GetSafeHwnd(), error.GetBuffer(), LoadText(kWarningCaption), MB_RETRYCANCEL) == IDCANCEL;
+  return qel::WarningBox(GetSafeHwnd(), error.GetBuffer(), MB_RETRYCANCEL) == IDCANCEL;
 }

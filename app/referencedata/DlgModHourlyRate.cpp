@@ -10,6 +10,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/commands/AddQelTypeCommand.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/CreateHourlyRateExceptionCommand.h"
@@ -26,7 +27,6 @@
 #include "framework/DataExchange.h"
 #include "framework/Menu.h"
 #include "framework/TreeView.h"
-#include "framework/core/MessageBox.h"
 #include "ui_DlgModHourlyRate.h"
 
 namespace {
@@ -40,19 +40,12 @@ constexpr UINT kModifyDescription = 121;  // "Modifier un taux horaire"
 constexpr UINT kDeleteDescription = 122;  // "Supprimer un taux horaire"
 constexpr UINT kCreateException = 123;    // "Créer une exception"
 constexpr UINT kModifyException = 124;    // "Modifier une exception"
-constexpr UINT kWarningCaption = 65051;   // "Quellorax - Avertissement"
 constexpr UINT kNameExists = 65095;       // "Ce nom existe déjà."
 constexpr UINT kRateInUse = 156;          // "Le taux horaire '%s' ne peut pas être supprimé ... '%s'."
 constexpr UINT kContextMenu = 134;
 constexpr int kRatePopup = 3;             // "ManageHourlyRates"
 constexpr int kExceptionPopup = 4;        // "ManageHourlyRateExceptions"
 constexpr int kSetCapacity = 100;
-
-CString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 CStringLean DisplayName(const CQelTypeLean& item) {
   CStringLean name;
@@ -72,8 +65,8 @@ CDlgModHourlyRate::CDlgModHourlyRate(CCommandSink* sink, CQelDevSettings* settin
   // The list management dialogs' toolbar; its add button adds a rate.
   ChooseToolbarImages(CDlgModTypeList::kToolbarId, CDlgModTypeList::kToolbarId, IsHighDpi() ? TRUE : FALSE,
                       settings != nullptr ? settings->GetUseLargeIcons() : FALSE, UseDarkToolbarStyle() ? TRUE : FALSE);
-  m_strLabel = LoadText(kLabel);
-  m_strHeaderTitle = LoadText(kHeaderTitle);
+  m_strLabel = qel::LoadText(kLabel);
+  m_strHeaderTitle = qel::LoadText(kHeaderTitle);
   m_strKeyPath.Append(CStringLean(CPropSheetHourlyRateException::kKeyName));
   CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
   if (key.IsOpen()) {
@@ -315,7 +308,7 @@ void CDlgModHourlyRate::GetCommandState(UINT nID, BOOL& bEnabled, BOOL& bChecked
 // --- Commands ---
 
 void CDlgModHourlyRate::ShowWarning(const CString& text) {
-  MessageBoxW(GetSafeHwnd(), text, LoadText(kWarningCaption), MB_OK | MB_ICONEXCLAMATION);
+  qel::WarningBox(GetSafeHwnd(), text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CDlgModHourlyRate::NameExists(const CStringLean& name) const {
@@ -337,7 +330,7 @@ void CDlgModHourlyRate::OnAdd() {
   created.AddType(rate);
   if (EditNewItems(&created, kRateItem) && IncludeItem(rate, kRateItem)) {
     if (NameExists(DisplayName(*rate))) {
-      ShowWarning(LoadText(kNameExists));
+      ShowWarning(qel::LoadText(kNameExists));
     } else {
       m_pSink->ExecuteCommand(std::make_unique<CAddQelTypeCommand>(kAddDescription, m_pRates,
                                                                    m_pSettings->GetTypeDatabase(), rate, FALSE, TRUE));
@@ -414,7 +407,7 @@ void CDlgModHourlyRate::OnDelete() {
   } else if (const CHourlyRateLean* rate = GetNodeRate(selected)) {
     if (const CQelTypeLean* project = ProjectUsing(rate->GetId())) {
       CString text;
-      text.Format(LoadText(kRateInUse), DisplayName(*rate).GetBuffer(), DisplayName(*project).GetBuffer());
+      text.Format(qel::LoadText(kRateInUse), DisplayName(*rate).GetBuffer(), DisplayName(*project).GetBuffer());
       ShowWarning(text);
     } else {
       m_pSink->ExecuteCommand(std::make_unique<CDeleteQelTypeCommand>(

@@ -8,6 +8,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/controls/ListColumnArray.h"
 #include "app/dialogs/DialogTemplate.h"
@@ -33,7 +34,7 @@ constexpr WCHAR kAutoExpandValue[] = u"AutoExpandTree";
 constexpr WCHAR kInitialViewValue[] = u"InitialView";
 constexpr WCHAR kDefaultSeparator[] = u".";
 
-CStringLean Text(UINT id) { return CStringLean(CQelTypeRows::LoadText(id).GetString()); }
+CStringLean Text(UINT id) { return CStringLean(qel::LoadText(id).GetString()); }
 
 }  // namespace
 
@@ -379,9 +380,9 @@ std::vector<CQelTypeLean*> CDlgModTypeTree::ItemsToDelete(int* selectedCount, in
 
 bool CDlgModTypeTree::ConfirmSubItems(int selectedCount, int subItemCount) {
   CString question;
-  question.Format(CQelTypeRows::LoadText(static_cast<UINT>(m_nSubItemWarningId)).GetString(), selectedCount,
+  question.Format(qel::LoadText(static_cast<UINT>(m_nSubItemWarningId)).GetString(), selectedCount,
                   subItemCount);
-  return MessageBoxW(GetSafeHwnd(), question, CQelTypeRows::LoadText(kQuestionCaption),
+  return MessageBoxW(GetSafeHwnd(), question, qel::LoadText(kQuestionCaption),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

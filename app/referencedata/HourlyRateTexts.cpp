@@ -3,12 +3,10 @@
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/HourlyRateLean.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "framework/Wnd.h"
-#include "framework/core/MessageBox.h"
 
 namespace {
-
-constexpr UINT kWarningCaption = 65051;  // "Quellorax - Avertissement"
 
 // " (amount unit)", or " (amount)" without a unit.
 CStringLean AmountInBrackets(float amount, const CStringLean& unit) {
@@ -52,9 +50,6 @@ CStringLean ExceptionNodeText(const CQelDevSettings& settings, const CHourlyRate
 }
 
 bool RetryAfterWarning(const CWnd* window, UINT textId) {
-  CString text;
-  CString caption;
-  text.LoadString(textId);
-  caption.LoadString(kWarningCaption);
-  return MessageBoxW(window != nullptr ? window->GetSafeHwnd() : nullptr, text, caption, MB_RETRYCANCEL) == IDRETRY;
+  return qel::WarningBox(window != nullptr ? window->GetSafeHwnd() : nullptr, qel::LoadText(textId), MB_RETRYCANCEL) ==
+         IDRETRY;
 }

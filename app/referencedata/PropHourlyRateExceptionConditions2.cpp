@@ -11,6 +11,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "ui_PropHourlyRateExceptionConditions2.h"
 
@@ -25,12 +26,6 @@ constexpr UINT kYes = 65081;        // "Oui"
 constexpr int kNoEntry = 1;         // the entry of condition 0
 
 QString ToQt(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer(), text.GetLength()); }
-
-QString LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text.ToQString();
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ BOOL CPropHourlyRateExceptionConditions2::OnInitDialog() {
   }
   FillWorkTypes(workTypeId);
   if (m_pSettings != nullptr) {
-    const CString colon = LoadText(kColon);
+    const CString colon = qel::LoadText(kColon);
     for (auto [staticId, flag] : {std::pair{kFlag1Static, 0}, std::pair{kFlag2Static, 1}}) {
       CString name;
       m_pSettings->GetFlagName(name, flag);
@@ -115,8 +110,8 @@ void CPropHourlyRateExceptionConditions2::FillFlagLists() {
   for (int id : {kFlag1List, kFlag2List}) {
     if (auto* list = qobject_cast<QComboBox*>(GetDlgItemWidget(id))) {
       list->addItem(QString());
-      list->addItem(LoadText(kNo));
-      list->addItem(LoadText(kYes));
+      list->addItem(qel::LoadText(kNo).ToQString());
+      list->addItem(qel::LoadText(kYes).ToQString());
     }
   }
 }

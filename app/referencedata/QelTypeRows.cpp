@@ -7,6 +7,7 @@
 #include "QelCommon/RegistryKey.h"
 #include "app/QelDevDlgBase.h"
 #include "app/QelDevSettings.h"
+#include "app/ResourceText.h"
 #include "app/commands/AddQelTypeCommand.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/CompositeCommand.h"
@@ -16,14 +17,12 @@
 #include "app/dialogs/DlgChooseColumns.h"
 #include "app/referencedata/QelTypeRowsOwner.h"
 #include "framework/Menu.h"
-#include "framework/core/MessageBox.h"
 #include "wince/Time.h"
 
 namespace {
 
 constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
 constexpr WCHAR kShowHiddenValue[] = u"ShowHiddenItems";
-constexpr UINT kWarningCaption = 65051;  // "Quellorax - Avertissement"
 constexpr UINT kNameExists = 65095;      // "Ce nom existe déjà."
 constexpr UINT kNameEmpty = 65122;       // "Le nom de doit pas être vide."
 constexpr UINT kYes = 65081;
@@ -85,19 +84,13 @@ CQelTypeRows::CQelTypeRows(CQelTypeRowsOwner& owner, CQelDevListCtrl& list, CCom
   if (key.IsOpen()) {
     m_bShowHidden = key.ReadDword(kShowHiddenValue, 0) != 0 ? TRUE : FALSE;
   }
-  m_strYes = LoadText(kYes);
-  m_strNo = LoadText(kNo);
-  m_strPC = LoadText(kPC);
-  m_strPocketPC = LoadText(kPocketPC);
+  m_strYes = qel::LoadText(kYes);
+  m_strNo = qel::LoadText(kNo);
+  m_strPC = qel::LoadText(kPC);
+  m_strPocketPC = qel::LoadText(kPocketPC);
 }
 
 CQelTypeRows::~CQelTypeRows() { StopObserving(); }
-
-CString CQelTypeRows::LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
 
 void CQelTypeRows::SetCompare(PFNLVCOMPARE compare, DWORD_PTR sortParam) {
   m_pfnCompare = compare;
@@ -424,8 +417,7 @@ CQelTypeDatabase* CQelTypeRows::Database() const {
 
 void CQelTypeRows::ShowWarning(UINT textId) const {
   const CWnd* parent = MessageParent();
-  MessageBoxW(parent != nullptr ? parent->GetSafeHwnd() : nullptr, LoadText(textId), LoadText(kWarningCaption),
-              MB_OK | MB_ICONWARNING);
+  qel::WarningBox(parent != nullptr ? parent->GetSafeHwnd() : nullptr, qel::LoadText(textId), MB_OK | MB_ICONWARNING);
 }
 
 CStringLean CQelTypeRows::Add(const std::function<bool(const CQelTypeLean& item, const CQelTypeLean& other)>& nameTaken,
@@ -512,7 +504,7 @@ std::unique_ptr<CCommand> CQelTypeRows::MakeDeleteCommand(const CStringLean& id)
 }
 
 std::unique_ptr<CCompositeCommand> CQelTypeRows::MakeComposite(int descriptionId) const {
-  return std::make_unique<CCompositeCommand>(ToLean(LoadText(static_cast<UINT>(descriptionId))));
+  return std::make_unique<CCompositeCommand>(ToLean(qel::LoadText(static_cast<UINT>(descriptionId))));
 }
 
 void CQelTypeRows::Send(std::unique_ptr<CCompositeCommand> composite) {

@@ -200,7 +200,6 @@ class CQelTypeRows {
   static void TrackContextMenu(CQelDevDlgBase* dialog, CWnd& control, int x, int y);
   // A warning box (caption 65051, OK, warning icon).
   void ShowWarning(UINT textId) const;
-  static CString LoadText(UINT id);
 
   // --- The rows' part of following the model list ---
   bool IsModelList(const CPtrListLean* list) const;
