@@ -10,6 +10,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "app/LeanText.h"
 #include "app/PredefinedReferenceItems.h"
 #include "app/ResourceText.h"
 #include "app/commands/AddQelTypeCommand.h"
@@ -59,8 +60,6 @@ constexpr UINT kIdsHolidays = 149;
 // Time flags of the exception times: a 12-hour clock always shows its marker there.
 constexpr DWORD kTimeNoMarkerFlag = 0x10;
 constexpr DWORD kTimeMarkerFlag = 0x20;
-
-CStringLean ToLean(const CString& text) { return CStringLean(text.GetString()); }
 
 void AppendPart(CStringLean& out, const CStringLean& part) {
   if (!out.IsEmpty() && !out.IsNull()) {
@@ -249,10 +248,10 @@ void CQelDevSettings::SetUseLargeIcons(BOOL on) {
 void CQelDevSettings::SetFlagName(int index, LPCWSTR name) {
   if (index == 0) {
     m_flagName1 = name;
-    WriteSetting(kValueFlagName1, ToLean(m_flagName1));
+    WriteSetting(kValueFlagName1, qel::ToLean(m_flagName1));
   } else if (index == 1) {
     m_flagName2 = name;
-    WriteSetting(kValueFlagName2, ToLean(m_flagName2));
+    WriteSetting(kValueFlagName2, qel::ToLean(m_flagName2));
   }
 }
 
@@ -429,7 +428,7 @@ void CQelDevSettings::DescribeRateConditions(CStringLean& out,
     if (condition == 0 || condition == 1) {
       CString flagName;
       GetFlagName(flagName, flag);
-      AppendPart(out, ToLean(flagName) + CStringLean(kEqualsText) +
+      AppendPart(out, qel::ToLean(flagName) + CStringLean(kEqualsText) +
                           (condition == 1 ? m_yesText : m_noText));
     }
   }

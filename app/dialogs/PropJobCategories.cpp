@@ -13,6 +13,7 @@
 #include "QelCommon/RegistryKey.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "QelCommon/CollaborationTypeLean.h"
+#include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
@@ -33,16 +34,10 @@ constexpr WCHAR kDefaultSeparator[] = u".";
 constexpr WCHAR kPersonsSeparator[] = u"; ";
 constexpr int kListCapacity = 100;
 
-QString ToQt(const CStringLean& text) {
-  return QString::fromUtf16(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", text.GetLength());
-}
-
-CStringLean FromQt(const QString& text) { return CStringLean(reinterpret_cast<LPCWSTR>(text.utf16())); }
-
 QString DisplayName(const CQelTypeLean& item) {
   CStringLean name;
   item.GetDisplayName(name);
-  return ToQt(name);
+  return qel::ToQt(name);
 }
 
 // One entry of a list: its text and the id of its item (empty for the empty entry).
@@ -142,7 +137,7 @@ CStringLean CPropJobCategories::GetLongNameSeparator() {
 
 void CPropJobCategories::SelectId(int comboId, const CStringLean& id) {
   if (QComboBox* combo = Combo(comboId)) {
-    const int index = combo->findData(ToQt(id));
+    const int index = combo->findData(qel::ToQt(id));
     if (index >= 0) {
       combo->setCurrentIndex(index);
     }
@@ -165,7 +160,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
     const CQelTypeLean* type = types->GetAt(index);
     const auto* workType = dynamic_cast<const CWorkTypeLean*>(type);
     if (type->IsFlagSet(CQelTypeLean::kFlagVisible) && (workType == nullptr || !workType->IsPredefined())) {
-      entries.push_back({DisplayName(*type), ToQt(type->GetId())});
+      entries.push_back({DisplayName(*type), qel::ToQt(type->GetId())});
     }
   }
   AddSorted(combo, std::move(entries));
@@ -179,8 +174,8 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
     combo->setPlaceholderText(qel::LoadText(kUnknownText).ToQString());
     return;
   }
-  if (combo->findData(ToQt(id)) < 0) {
-    combo->addItem(DisplayName(*type), ToQt(id));  // a hidden type: after the listed ones
+  if (combo->findData(qel::ToQt(id)) < 0) {
+    combo->addItem(DisplayName(*type), qel::ToQt(id));  // a hidden type: after the listed ones
   }
   SelectId(kWorkTypeCombo, id);
 }
@@ -195,14 +190,14 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
   const auto longName = [&](const CQelTypeLean& project) {
     CStringLean name;
     project.GetLongName(name, separator, projects);
-    return ToQt(name);
+    return qel::ToQt(name);
   };
   combo->clear();
   std::vector<Entry> entries{{QString(), QString()}};
   for (int index = 0; index < projects->GetCount(); ++index) {
     const CQelTypeLean* project = projects->GetAt(index);
     if (project->IsFlagSet(CQelTypeLean::kFlagVisible)) {
-      entries.push_back({longName(*project), ToQt(project->GetId())});
+      entries.push_back({longName(*project), qel::ToQt(project->GetId())});
     }
   }
   AddSorted(combo, std::move(entries));
@@ -211,8 +206,8 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
     combo->setCurrentIndex(-1);
     return;
   }
-  if (project != nullptr && combo->findData(ToQt(id)) < 0) {
-    combo->addItem(longName(*project), ToQt(id));  // a hidden project: after the listed ones
+  if (project != nullptr && combo->findData(qel::ToQt(id)) < 0) {
+    combo->addItem(longName(*project), qel::ToQt(id));  // a hidden project: after the listed ones
   }
   SelectId(kProjectCombo, id);
 }
@@ -226,10 +221,10 @@ void CPropJobCategories::FillCollaborationTypes(const CStringLean& id) {
   combo->clear();
   std::vector<Entry> entries{{QString(), QString()}};
   for (int index = 0; index < types->GetCount(); ++index) {
-    entries.push_back({DisplayName(*types->GetAt(index)), ToQt(types->GetAt(index)->GetId())});
+    entries.push_back({DisplayName(*types->GetAt(index)), qel::ToQt(types->GetAt(index)->GetId())});
   }
   AddSorted(combo, std::move(entries));
-  combo->setCurrentIndex(combo->findData(ToQt(id)));
+  combo->setCurrentIndex(combo->findData(qel::ToQt(id)));
 }
 
 void CPropJobCategories::ShowPersons() {
@@ -238,7 +233,7 @@ void CPropJobCategories::ShowPersons() {
   for (int index = 0; index < m_personIds.GetCount(); ++index) {
     const CStringLean& id = m_personIds.GetAt(index);
     if (const CQelTypeLean* person = persons != nullptr ? persons->FindById(NormalizePersonId(id)) : nullptr) {
-      text.Append(FromQt(DisplayName(*person)) + CStringLean(kPersonsSeparator));
+      text.Append(qel::FromQt(DisplayName(*person)) + CStringLean(kPersonsSeparator));
     } else {
       CString message;
       message.Format(qel::LoadText(kPersonNotFound), id.GetBuffer());
@@ -253,7 +248,7 @@ CStringLean CPropJobCategories::ChosenId(int comboId) const {
   if (combo == nullptr || combo->currentIndex() < 0) {
     return CStringLean();
   }
-  return FromQt(combo->currentData().toString());
+  return qel::FromQt(combo->currentData().toString());
 }
 
 CQelTypeLean* CPropJobCategories::ChosenItem(int comboId, const CQelTypeListLean* list) const {

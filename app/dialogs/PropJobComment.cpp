@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "QelCommon/JobLean.h"
+#include "app/LeanText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "ui_PropJobComment.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 constexpr UINT kTabCaption = 65016;   // "Commentaire"
 constexpr UINT kHeaderTitle = 65027;  // "Modifier activité : commentaire"
-
-QString ToQt(const CStringLean& text) {
-  return QString::fromUtf16(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", text.GetLength());
-}
 
 LPCWSTR ToWide(const QString& text) { return reinterpret_cast<LPCWSTR>(text.utf16()); }
 
@@ -36,11 +33,11 @@ BOOL CPropJobComment::OnInitDialog() {
   auto* title = qobject_cast<QLineEdit*>(GetDlgItemWidget(kTitleEdit));
   auto* comment = qobject_cast<QPlainTextEdit*>(GetDlgItemWidget(kCommentEdit));
   if (title != nullptr) {
-    title->setText(ToQt(m_pJob->GetTitle()));
+    title->setText(qel::ToQt(m_pJob->GetTitle()));
   }
   if (comment != nullptr) {
     // The edit's line break is "\n", as stored.
-    comment->setPlainText(ToQt(m_pJob->GetComment()));
+    comment->setPlainText(qel::ToQt(m_pJob->GetComment()));
   }
   m_shownTitle = TitleText();
   m_shownComment = CommentText();

@@ -24,6 +24,7 @@
 #include "app/referencedata/DlgModTypeList.h"
 #include "app/referencedata/HourlyRateTexts.h"
 #include "app/referencedata/PropSheetHourlyRateException.h"
+#include "app/referencedata/QelTypeTexts.h"
 #include "framework/DataExchange.h"
 #include "framework/Menu.h"
 #include "framework/TreeView.h"
@@ -46,12 +47,6 @@ constexpr UINT kContextMenu = 134;
 constexpr int kRatePopup = 3;             // "ManageHourlyRates"
 constexpr int kExceptionPopup = 4;        // "ManageHourlyRateExceptions"
 constexpr int kSetCapacity = 100;
-
-CStringLean DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return name;
-}
 
 }  // namespace
 
@@ -181,7 +176,7 @@ BOOL CDlgModHourlyRate::EditNewItems(CQelTypeListLean* list, int flag) {
     return conditions.GetLength() > 0 ? TRUE : FALSE;
   }
   CDlgHourlyRate dialog(list, FALSE, m_pSettings, this);
-  return dialog.DoModal() == IDOK && DisplayName(*list->GetAt(0)).GetLength() > 0 ? TRUE : FALSE;
+  return dialog.DoModal() == IDOK && qel::DisplayNameOf(*list->GetAt(0)).GetLength() > 0 ? TRUE : FALSE;
 }
 
 CQelTypeListLean* CDlgModHourlyRate::EditItems(CQelTypeListLean* list, int flag) {
@@ -255,7 +250,7 @@ void CDlgModHourlyRate::FillTree() {
 }
 
 void CDlgModHourlyRate::InsertRateItem(CHourlyRateLean* rate) {
-  const HTREEITEM node = m_tree.InsertItem(DisplayName(*rate).GetBuffer(), TVI_ROOT, TVI_LAST);
+  const HTREEITEM node = m_tree.InsertItem(qel::DisplayNameOf(*rate).GetBuffer(), TVI_ROOT, TVI_LAST);
   if (node != nullptr) {
     m_rateIds[node] = rate->GetId();
     UpdateItem(node, rate);
@@ -313,7 +308,7 @@ void CDlgModHourlyRate::ShowWarning(const CString& text) {
 
 bool CDlgModHourlyRate::NameExists(const CStringLean& name) const {
   for (int index = 0; m_pRates != nullptr && index < m_pRates->GetCount(); ++index) {
-    if (DisplayName(*m_pRates->GetAt(index)) == name) {
+    if (qel::DisplayNameOf(*m_pRates->GetAt(index)) == name) {
       return true;
     }
   }
@@ -329,7 +324,7 @@ void CDlgModHourlyRate::OnAdd() {
   CQelTypeLean* rate = CreateItem(kRateItem);
   created.AddType(rate);
   if (EditNewItems(&created, kRateItem) && IncludeItem(rate, kRateItem)) {
-    if (NameExists(DisplayName(*rate))) {
+    if (NameExists(qel::DisplayNameOf(*rate))) {
       ShowWarning(qel::LoadText(kNameExists));
     } else {
       m_pSink->ExecuteCommand(std::make_unique<CAddQelTypeCommand>(kAddDescription, m_pRates,
@@ -407,7 +402,8 @@ void CDlgModHourlyRate::OnDelete() {
   } else if (const CHourlyRateLean* rate = GetNodeRate(selected)) {
     if (const CQelTypeLean* project = ProjectUsing(rate->GetId())) {
       CString text;
-      text.Format(qel::LoadText(kRateInUse), DisplayName(*rate).GetBuffer(), DisplayName(*project).GetBuffer());
+      text.Format(qel::LoadText(kRateInUse), qel::DisplayNameOf(*rate).GetBuffer(),
+                  qel::DisplayNameOf(*project).GetBuffer());
       ShowWarning(text);
     } else {
       m_pSink->ExecuteCommand(std::make_unique<CDeleteQelTypeCommand>(

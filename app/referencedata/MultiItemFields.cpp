@@ -6,21 +6,18 @@
 
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
+#include "app/LeanText.h"
 #include "framework/Wnd.h"
 
 namespace {
 
 constexpr UINT kIndeterminate = 2;
 
-QString ToQt(const CStringLean& text) {
-  return QString::fromUtf16(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", text.GetLength());
-}
-
 // The text as a text edit shows it and hands it back: its line breaks (CR LF, CR, the Unicode
 // line and paragraph separators) as LF, a no-break space as a space.
 QString AsShown(const CStringLean& stored) {
   QTextDocument document;
-  document.setPlainText(ToQt(stored));
+  document.setPlainText(qel::ToQt(stored));
   return document.toPlainText();
 }
 
@@ -60,7 +57,7 @@ bool CMultiItemFields::ShowSharedComment(QPlainTextEdit* edit, const CQelTypeLis
   if (mixed) {
     edit->clear();
   } else {
-    edit->setPlainText(ToQt(comment));
+    edit->setPlainText(qel::ToQt(comment));
   }
   return mixed;
 }

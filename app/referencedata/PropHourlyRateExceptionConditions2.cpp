@@ -10,6 +10,7 @@
 #include "QelCommon/QelTypeIds.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
+#include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
@@ -24,8 +25,6 @@ constexpr UINT kColon = 148;        // " :"
 constexpr UINT kNo = 65082;         // "Non"
 constexpr UINT kYes = 65081;        // "Oui"
 constexpr int kNoEntry = 1;         // the entry of condition 0
-
-QString ToQt(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer(), text.GetLength()); }
 
 }  // namespace
 
@@ -93,7 +92,7 @@ void CPropHourlyRateExceptionConditions2::FillWorkTypes(const CStringLean& selec
     }
     CStringLean name;
     type->GetDisplayName(name);
-    entries.emplace_back(ToQt(name), ToQt(type->GetId()));
+    entries.emplace_back(qel::ToQt(name), qel::ToQt(type->GetId()));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& first, const auto& second) {
     return QString::localeAwareCompare(first.first, second.first) < 0;
@@ -102,7 +101,7 @@ void CPropHourlyRateExceptionConditions2::FillWorkTypes(const CStringLean& selec
   for (const auto& [name, id] : entries) {
     list->addItem(name, id);
   }
-  const int selected = selectedId.GetLength() > 0 ? list->findData(ToQt(selectedId)) : -1;
+  const int selected = selectedId.GetLength() > 0 ? list->findData(qel::ToQt(selectedId)) : -1;
   list->setCurrentIndex(std::max(selected, 0));
 }
 
@@ -193,7 +192,7 @@ UINT CPropHourlyRateExceptionConditions2::ApplyValues() {
   if (IsDlgButtonChecked(kWorkTypeCheck) != 0 && ListIndex(kWorkTypeList) > 0) {
     const auto* list = qobject_cast<const QComboBox*>(GetDlgItemWidget(kWorkTypeList));
     const QString id = list->currentData().toString();
-    number = StripTypeIdPrefix(CStringLean(reinterpret_cast<LPCWSTR>(id.utf16())));
+    number = StripTypeIdPrefix(qel::FromQt(id));
   }
   const bool flags = IsDlgButtonChecked(kFlagsCheck) != 0;
   const int condition1 = flags ? ListIndex(kFlag1List) - 1 : -1;

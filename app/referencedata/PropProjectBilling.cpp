@@ -8,6 +8,7 @@
 
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/QelTypeListLean.h"
+#include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/MultiItemFields.h"
@@ -22,8 +23,6 @@ constexpr UINT kTitleModify = 153;  // "Modifier projet : coûts"
 constexpr UINT kTitleCreate = 154;  // "Ajouter projet : coûts"
 constexpr UINT kInherited = 155;    // "<Taux horaire hérité>"
 constexpr int kRateIdRole = Qt::UserRole;
-
-QString ToQt(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer(), text.GetLength()); }
 
 const CProjectLean* ProjectAt(const CQelTypeListLean* list, int index) {
   return dynamic_cast<const CProjectLean*>(list->GetAt(index));
@@ -135,7 +134,7 @@ bool CPropProjectBilling::FillRates(const CString& commonRateId) {
     const CQelTypeLean* rate = rates->GetAt(index);
     CStringLean name;
     rate->GetDisplayName(name);
-    entries.push_back({ToQt(name), ToQt(rate->GetId())});
+    entries.push_back({qel::ToQt(name), qel::ToQt(rate->GetId())});
   }
   SortEntries(entries);
   int selected = -1;

@@ -5,6 +5,7 @@
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
+#include "app/LeanText.h"
 #include "app/QelDevDlgBase.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
@@ -33,8 +34,6 @@ constexpr UINT kContextMenu = 134;
 constexpr int kManageQelTypesPopup = 1;
 constexpr int kFixedColumnWidth = 20;
 constexpr UINT kUncheckedImage = 1;
-
-CStringLean ToLean(const CString& text) { return CStringLean(text.GetString()); }
 
 CString DateAndTime(const FILETIME& time, const CQelDevSettings* settings) {
   const int dateStyle = settings != nullptr ? static_cast<int>(settings->GetDateFormat())
@@ -504,7 +503,7 @@ std::unique_ptr<CCommand> CQelTypeRows::MakeDeleteCommand(const CStringLean& id)
 }
 
 std::unique_ptr<CCompositeCommand> CQelTypeRows::MakeComposite(int descriptionId) const {
-  return std::make_unique<CCompositeCommand>(ToLean(qel::LoadText(static_cast<UINT>(descriptionId))));
+  return std::make_unique<CCompositeCommand>(qel::ToLean(qel::LoadText(static_cast<UINT>(descriptionId))));
 }
 
 void CQelTypeRows::Send(std::unique_ptr<CCompositeCommand> composite) {
