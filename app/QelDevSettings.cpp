@@ -39,6 +39,7 @@ constexpr WCHAR kValueFlagName2[] = u"ActivityFlagName2";
 constexpr WCHAR kValueUseLargeIcons[] = u"UseLargeIcons";
 constexpr WCHAR kValueSeparator[] = u"Separator";
 constexpr WCHAR kValueShowCurrentProject[] = u"ShowCurrentProject";
+constexpr WCHAR kValueShowHiddenItems[] = u"ShowHiddenItems";
 constexpr WCHAR kValueCurrentProjectId[] = u"CurrentProjectId";
 
 // A format value read with this default was absent (a stored 0xFFFFFFFF counts as absent too).
@@ -264,6 +265,25 @@ void CQelDevSettings::GetLongNameSeparator(CStringLean& out) const {
   out = key.ReadString(kValueSeparator);
   if (out.IsNull() || out.IsEmpty()) {
     out = CStringLean(kDefaultSeparator);
+  }
+}
+
+CStringLean CQelDevSettings::DialogKeyPath(LPCWSTR keyName) {
+  CStringLean path(kSettingsKey);
+  path.Append(CStringLean(u"\\"));
+  path.Append(CStringLean(keyName != nullptr ? keyName : u""));
+  return path;
+}
+
+BOOL CQelDevSettings::ReadShowHiddenItems(const CStringLean& keyPath) {
+  CRegistryKey key(HKEY_LOCAL_MACHINE, keyPath.GetBuffer(), true, false);
+  return !key.IsOpen() || key.ReadDword(kValueShowHiddenItems, 0) != 0 ? TRUE : FALSE;
+}
+
+void CQelDevSettings::WriteShowHiddenItems(const CStringLean& keyPath, BOOL show) {
+  CRegistryKey key(HKEY_LOCAL_MACHINE, keyPath.GetBuffer(), true, false);
+  if (key.IsOpen()) {
+    key.WriteDword(kValueShowHiddenItems, show ? 1 : 0);
   }
 }
 

@@ -37,6 +37,15 @@ class CQelDevSettings {
   static constexpr WCHAR kProjectDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj";
   static constexpr WCHAR kFavoritesDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct";
 
+  // The key of a dialog's own values: kSettingsKey, a backslash and the dialog's key name
+  // (none: the backslash alone).
+  static CStringLean DialogKeyPath(LPCWSTR keyName);
+  // A management dialog's "ShowHiddenItems" under its key (created when missing): FALSE when
+  // it is absent, TRUE when the key cannot be opened at all. The write does nothing when the
+  // key cannot be opened.
+  static BOOL ReadShowHiddenItems(const CStringLean& keyPath);
+  static void WriteShowHiddenItems(const CStringLean& keyPath, BOOL show);
+
   // Reads every setting (the defaults stay for what is missing or when the key cannot be
   // opened; the key is created), opens or creates the reference-data database "QelDevTypes"
   // (a new one receives the program's predefined items) and loads every stored item into the

@@ -28,7 +28,6 @@ constexpr UINT kTabCaption = 65117;       // "Types"
 constexpr UINT kHeaderTitle = 65035;      // "Modifier activité : types"
 constexpr UINT kUnknownText = 65115;      // "<inconnu>"
 constexpr UINT kPersonNotFound = 65116;   // "Impossible de trouver la personne no '%s'."
-constexpr WCHAR kProjectDialogKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj";
 constexpr WCHAR kSeparatorValue[] = u"Separator";
 constexpr WCHAR kDefaultSeparator[] = u".";
 constexpr WCHAR kPersonsSeparator[] = u"; ";
@@ -127,7 +126,7 @@ void CPropJobCategories::ReadCommonValues() {
 }
 
 CStringLean CPropJobCategories::GetLongNameSeparator() {
-  CRegistryKey key(HKEY_LOCAL_MACHINE, kProjectDialogKey, false, false);
+  CRegistryKey key(HKEY_LOCAL_MACHINE, CQelDevSettings::kProjectDialogKey, false, false);
   if (!key.IsOpen()) {
     return CStringLean(kDefaultSeparator);
   }

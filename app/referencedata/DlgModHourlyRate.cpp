@@ -8,7 +8,6 @@
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/QelUtilLean.h"
-#include "QelCommon/RegistryKey.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/commands/AddQelTypeCommand.h"
@@ -32,8 +31,6 @@
 
 namespace {
 
-constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
-constexpr WCHAR kShowHiddenValue[] = u"ShowHiddenItems";
 constexpr UINT kLabel = 126;              // "Taux horaires :"
 constexpr UINT kHeaderTitle = 127;        // "Gestion des taux horaires"
 constexpr UINT kAddDescription = 120;     // "Créer un taux horaire"
@@ -54,7 +51,7 @@ CDlgModHourlyRate::CDlgModHourlyRate(CCommandSink* sink, CQelDevSettings* settin
     : CQelDevDlgBase(IDD, nullptr, settings, parent),
       m_pSink(sink),
       m_pRates(settings != nullptr ? settings->GetHourlyRates() : nullptr),
-      m_strKeyPath(kSettingsKeyPrefix) {
+      m_strKeyPath(CQelDevSettings::DialogKeyPath(CPropSheetHourlyRateException::kKeyName)) {
   qel::RegisterDialogTemplate<Ui::DlgModHourlyRate>(IDD);
   m_nMenuBarId = kMenuBarId;
   // The list management dialogs' toolbar; its add button adds a rate.
@@ -62,11 +59,7 @@ CDlgModHourlyRate::CDlgModHourlyRate(CCommandSink* sink, CQelDevSettings* settin
                       settings != nullptr ? settings->GetUseLargeIcons() : FALSE, UseDarkToolbarStyle() ? TRUE : FALSE);
   m_strLabel = qel::LoadText(kLabel);
   m_strHeaderTitle = qel::LoadText(kHeaderTitle);
-  m_strKeyPath.Append(CStringLean(CPropSheetHourlyRateException::kKeyName));
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
-  if (key.IsOpen()) {
-    m_bShowHidden = key.ReadDword(kShowHiddenValue, 0) != 0 ? TRUE : FALSE;
-  }
+  m_bShowHidden = CQelDevSettings::ReadShowHiddenItems(m_strKeyPath);
 
   OnCommand(kCmdAdd, &CDlgModHourlyRate::OnAdd);
   OnCommand(kCmdAddException, &CDlgModHourlyRate::OnAddException);
@@ -425,10 +418,7 @@ void CDlgModHourlyRate::Move(bool up) {
 
 void CDlgModHourlyRate::OnShowHidden() {
   m_bShowHidden = m_bShowHidden ? FALSE : TRUE;
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
-  if (key.IsOpen()) {
-    key.WriteDword(kShowHiddenValue, m_bShowHidden ? 1 : 0);
-  }
+  CQelDevSettings::WriteShowHiddenItems(m_strKeyPath, m_bShowHidden);
   FillTree();
   UpdateCommandStates();
 }

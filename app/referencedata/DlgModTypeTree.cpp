@@ -28,7 +28,6 @@ constexpr UINT kToolbarDisabledImages = 2001;
 constexpr UINT kRootText = 65146;     // "Projets"
 constexpr UINT kOrphansText = 65147;  // "Projets orphelins"
 constexpr UINT kQuestionCaption = 65014;  // "Quellorax"
-constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
 constexpr WCHAR kSeparatorValue[] = u"Separator";
 constexpr WCHAR kAutoExpandValue[] = u"AutoExpandTree";
 constexpr WCHAR kInitialViewValue[] = u"InitialView";
@@ -51,9 +50,7 @@ CDlgModTypeTree::CDlgModTypeTree(CCommandSink* sink, CQelDevSettings* settings, 
   m_nToolbarBitmapId = kToolbarImages;
   m_nToolbarDisabledBitmapId = kToolbarDisabledImages;
 
-  CStringLean keyPath(kSettingsKeyPrefix);
-  keyPath.Append(CStringLean(keyName != nullptr ? keyName : u""));
-  CRegistryKey key(HKEY_LOCAL_MACHINE, keyPath.GetBuffer(), true, false);
+  CRegistryKey key(HKEY_LOCAL_MACHINE, m_rows.GetKeyPath().GetBuffer(), true, false);
   m_bKeyOpens = key.IsOpen();
   if (m_bKeyOpens) {
     m_separator = key.ReadString(kSeparatorValue);

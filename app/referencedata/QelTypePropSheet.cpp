@@ -1,13 +1,8 @@
 #include "app/referencedata/QelTypePropSheet.h"
 
 #include "QelCommon/QelTypeListLean.h"
+#include "app/QelDevSettings.h"
 #include "framework/core/WinUser.h"
-
-namespace {
-
-constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
-
-}  // namespace
 
 CQelTypePropSheet::CQelTypePropSheet(CQelTypeListLean* list, int mode, CQelDevSettings* settings, UINT captionId,
                                      CWnd* parent, UINT startPage, LPCWSTR keyName)
@@ -15,8 +10,7 @@ CQelTypePropSheet::CQelTypePropSheet(CQelTypeListLean* list, int mode, CQelDevSe
       m_nMode(mode),
       m_pList(list),
       m_pSettings(settings),
-      m_strKeyPath(kSettingsKeyPrefix) {
-  m_strKeyPath.Append(CStringLean(keyName));
+      m_strKeyPath(CQelDevSettings::DialogKeyPath(keyName)) {
   if (m_nMode == kModeModify && list != nullptr) {
     m_ownedList = std::make_unique<CQelTypeListLean>(*list);
     m_pList = m_ownedList.get();

@@ -4,7 +4,6 @@
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
-#include "QelCommon/RegistryKey.h"
 #include "app/LeanText.h"
 #include "app/QelDevDlgBase.h"
 #include "app/QelDevSettings.h"
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr WCHAR kSettingsKeyPrefix[] = u"SOFTWARE\\Quellorax\\QelDev\\";
-constexpr WCHAR kShowHiddenValue[] = u"ShowHiddenItems";
 constexpr UINT kNameExists = 65095;      // "Ce nom existe déjà."
 constexpr UINT kNameEmpty = 65122;       // "Le nom de doit pas être vide."
 constexpr UINT kYes = 65081;
@@ -67,10 +64,9 @@ CQelTypeRows::CQelTypeRows(CQelTypeRowsOwner& owner, CQelDevListCtrl& list, CCom
       m_list(list),
       m_pSink(sink),
       m_pSettings(settings),
-      m_strKeyPath(kSettingsKeyPrefix),
+      m_strKeyPath(CQelDevSettings::DialogKeyPath(keyName)),
       m_bCheckBoxes((flags & CQelTypeRowsOwner::kFlagCheckBoxes) != 0 ? TRUE : FALSE),
       m_pSelection(selection) {
-  m_strKeyPath.Append(CStringLean(keyName != nullptr ? keyName : u""));
   if (m_pSelection != nullptr) {
     std::vector<CStringLean>& preset = m_bCheckBoxes ? m_preChecked : m_preSelected;
     for (int index = 0; index < m_pSelection->GetCount(); ++index) {
@@ -79,10 +75,7 @@ CQelTypeRows::CQelTypeRows(CQelTypeRowsOwner& owner, CQelDevListCtrl& list, CCom
       }
     }
   }
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
-  if (key.IsOpen()) {
-    m_bShowHidden = key.ReadDword(kShowHiddenValue, 0) != 0 ? TRUE : FALSE;
-  }
+  m_bShowHidden = CQelDevSettings::ReadShowHiddenItems(m_strKeyPath);
   m_strYes = qel::LoadText(kYes);
   m_strNo = qel::LoadText(kNo);
   m_strPC = qel::LoadText(kPC);
@@ -522,10 +515,7 @@ void CQelTypeRows::SelectAfterDelete(int lastSelected) {
 
 void CQelTypeRows::ToggleShowHidden() {
   m_bShowHidden = m_bShowHidden ? FALSE : TRUE;
-  CRegistryKey key(HKEY_LOCAL_MACHINE, m_strKeyPath.GetBuffer(), true, false);
-  if (key.IsOpen()) {
-    key.WriteDword(kShowHiddenValue, m_bShowHidden ? 1 : 0);
-  }
+  CQelDevSettings::WriteShowHiddenItems(m_strKeyPath, m_bShowHidden);
 }
 
 bool CQelTypeRows::ChooseColumns(CQelDevDlgBase* dialog) {
