@@ -8,21 +8,13 @@
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogSite.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "app/DocDialogCommands.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/commands/CreateActivityCommand.h"
 #include "app/commands/DeleteActivityCommand.h"
 #include "app/commands/ModifyActivityCommand.h"
-#include "app/QelDevMainWnd.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
-#include "app/commands/FavoriteCommands.h"
-#include "app/dialogs/DlgNewDay.h"
-#include "app/dialogs/DlgSelFavAct.h"
-#include "app/dialogs/PropSheetDiag.h"
-#include "app/dialogs/PropSheetJob.h"
-#include "app/dialogs/PropSheetOptions.h"
-#include "QelCommon/JobTexts.h"
-#include "framework/WindowClass.h"
 #include "framework/core/CmdUI.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
@@ -120,7 +112,8 @@ void CQelDevDoc::HandleCloser::operator()(HANDLE handle) const {
 CQelDevDoc::CQelDevDoc(CQelDevSettings* settings)
     : m_history(kHistorySize),
       m_mutex(CreateMutexW(nullptr, FALSE, kDocumentMutexName)),
-      m_settings(settings) {
+      m_settings(settings),
+      m_dialogCommands(std::make_unique<CDocDialogCommands>(*this)) {
   m_dayList = std::make_unique<CJobListLean>(true, kListCapacity);
   m_favoritesList = std::make_unique<CJobListLean>(true, kListCapacity);
   const FILETIME today = Today();
@@ -168,11 +161,17 @@ void CQelDevDoc::RegisterCommands() {
   OnUpdateCommandUI(kIdNextDay, &CQelDevDoc::OnUpdateNextDay);
   OnUpdateCommandUI(kIdUndo, &CQelDevDoc::OnUpdateUndo);
   OnUpdateCommandUI(kIdRedo, &CQelDevDoc::OnUpdateRedo);
-  OnCommand(kIdNewFavoriteActivity, &CQelDevDoc::OnNewFavoriteActivity);
-  OnCommand(kIdManageFavorites, &CQelDevDoc::OnManageFavorites);
-  OnCommand(kIdNewDay, &CQelDevDoc::OnNewDay);
-  OnCommand(kIdDiagnostics, &CQelDevDoc::OnDiagnostics);
-  OnCommand(kIdOptions, &CQelDevDoc::OnOptions);
+  RegisterDialogCommands();
+}
+
+// The commands that run a dialog live in a class of their own.
+void CQelDevDoc::RegisterDialogCommands() {
+  CDocDialogCommands& commands = *m_dialogCommands;
+  OnCommand(kIdNewFavoriteActivity, [&commands] { commands.OnNewFavoriteActivity(); });
+  OnCommand(kIdManageFavorites, [&commands] { commands.OnManageFavorites(); });
+  OnCommand(kIdNewDay, [&commands] { commands.OnNewDay(); });
+  OnCommand(kIdDiagnostics, [&commands] { commands.OnDiagnostics(); });
+  OnCommand(kIdOptions, [&commands] { commands.OnOptions(); });
 }
 
 BOOL CQelDevDoc::IsModified() { return CDocument::IsModified(); }
@@ -625,154 +624,6 @@ void CQelDevDoc::OnUpdateRedo(CCmdUI* pCmdUI) {
 
 // --- Commands that run a dialog ---
 
-namespace {
+BOOL CQelDevDoc::EditActivity(int index, CWnd* parent) { return m_dialogCommands->EditActivity(index, parent); }
 
-constexpr UINT kIdsDiagnosticsCaption = 65019;
-constexpr UINT kIdsEditActivityCaption = 65126;  // "Modifier une activité"
-constexpr UINT kIdsOptionsCaption = 65052;
-
-// The settings the options sheet may change that the windows show.
-struct ShownSettings {
-  explicit ShownSettings(const CQelDevSettings& settings)
-      : dateFormat(settings.GetDateFormat()),
-        timeFormat(settings.GetTimeFormat()),
-        durationFormat(settings.GetDurationFormat()),
-        autoOptimizeColumnWidths(settings.GetAutoOptimizeColumnWidths()),
-        adjustMode(settings.GetAdjustMode()),
-        useLargeIcons(settings.GetUseLargeIcons()) {
-    settings.GetFlagName(flagName1, 0);
-    settings.GetFlagName(flagName2, 1);
-  }
-
-  DWORD dateFormat;
-  DWORD timeFormat;
-  DWORD durationFormat;
-  CString flagName1;
-  CString flagName2;
-  BOOL autoOptimizeColumnWidths;
-  int adjustMode;
-  BOOL useLargeIcons;
-};
-
-}  // namespace
-
-BOOL CQelDevDoc::EditActivity(int index, CWnd* parent) {
-  const CJobLean* job = m_dayList->GetAt(index);
-  if (job == nullptr) {
-    return FALSE;
-  }
-  auto copy = std::make_unique<CJob>(*job, false);  // same id, not modified
-  CPropSheetJob sheet(this, FALSE, copy.get(), m_dayList.get(), index, m_settings, kIdsEditActivityCaption, parent, 0);
-  if (sheet.DoModal() != IDOK || !copy->IsModified()) {
-    return FALSE;
-  }
-  const BOOL adjust = m_settings->GetAdjustMode() != CQelDevSettings::kAdjustNone;
-  return ModifyJob(copy.release(), TRUE, TRUE, TRUE, adjust);
-}
-
-void CQelDevDoc::EditNewActivity(int index) {
-  if (m_settings->GetAutoEditActivity()) {
-    EditActivity(index == -1 ? m_dayList->GetCount() - 1 : index, CWnd::FromHandle(m_mainWindow));
-  }
-}
-
-void CQelDevDoc::ReadFavoritesIfStale() {
-  if (m_favoritesStale) {
-    qel::ReadFavorites(*m_favoritesList, *m_favoritesDatabase);
-    m_favoritesStale = FALSE;
-  }
-}
-
-void CQelDevDoc::OnNewFavoriteActivity() {
-  if (!CanAddJob()) {
-    return;
-  }
-  ReadFavoritesIfStale();
-  CDlgSelFavAct dialog(this, CDlgSelFavAct::kModePick, m_favoritesList.get(), m_favoritesDatabase.get(),
-                       m_settings, nullptr);
-  const CJobLean* favorite = dialog.DoModal() == IDOK ? dialog.GetChosenFavorite() : nullptr;
-  if (favorite == nullptr) {
-    return;
-  }
-  // Its times are the create command's to decide.
-  auto job = std::make_unique<CJob>(*favorite, true);
-  if (job->GetTitle().IsEmpty() || job->GetTitle().IsNull()) {
-    job->SetTitle(GetDisplayTitle(*favorite).GetBuffer());
-  }
-  const CStringLean currentProject = dialog.GetCurrentProjectId();
-  const CStringLean ownProject = job->GetProjectId();
-  if (!currentProject.IsEmpty() && !ownProject.IsEmpty() && !ownProject.IsNull()) {
-    job->SetProjectId(currentProject);
-  }
-  CStringLean separator;
-  m_settings->GetLongNameSeparator(separator);
-  ExpandJobTexts(*job, static_cast<int>(m_settings->GetDateFormat()), separator, m_settings->GetWorkTypes(),
-                 m_settings->GetProjects());
-  if (AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
-    EditNewActivity(-1);
-  }
-}
-
-void CQelDevDoc::OnManageFavorites() {
-  ReadFavoritesIfStale();
-  CDlgSelFavAct dialog(this, CDlgSelFavAct::kModeManage, m_favoritesList.get(), m_favoritesDatabase.get(),
-                       m_settings, nullptr);
-  dialog.DoModal();
-}
-
-void CQelDevDoc::OnNewDay() {
-  CDlgNewDay dialog(m_settings, CWnd::FromHandle(m_mainWindow));
-  if (dialog.DoModal() == IDOK) {
-    const FILETIME day = dialog.GetChosenDay();
-    if (day.dwLowDateTime != 0 || day.dwHighDateTime != 0) {
-      LoadDay(day);
-    }
-  }
-  if (m_mainWindow != nullptr) {
-    SetForegroundWindow(m_mainWindow);
-  }
-}
-
-void CQelDevDoc::OnDiagnostics() {
-  const int activities = m_jobDatabase->GetRecordCount();
-  const int favorites = m_favoritesDatabase->GetRecordCount();
-  CPropSheetDiag sheet(m_settings, m_jobDatabase.get(), m_favoritesDatabase.get(), kIdsDiagnosticsCaption, nullptr,
-                       0);
-  sheet.DoModal();
-  if (m_jobDatabase->GetRecordCount() != activities) {
-    LoadDay(m_currentDay);
-  }
-  if (m_favoritesDatabase->GetRecordCount() != favorites) {
-    m_favoritesStale = TRUE;
-  }
-}
-
-void CQelDevDoc::OnOptions() {
-  const ShownSettings before(*m_settings);
-  CPropSheetOptions sheet(m_settings, kIdsOptionsCaption, nullptr, 0);
-  sheet.DoModal();
-  // Compared whatever way the sheet closed: its pages store most choices the moment they are
-  // made, and Cancel does not take them back.
-  const ShownSettings after(*m_settings);
-  if (after.dateFormat != before.dateFormat || after.timeFormat != before.timeFormat ||
-      after.durationFormat != before.durationFormat) {
-    UpdateAllViews(nullptr, kHintFormatsChanged);
-  }
-  if (after.dateFormat != before.dateFormat) {
-    RefreshDayViews();  // the day's header shows the date
-  }
-  if (after.flagName1 != before.flagName1 || after.flagName2 != before.flagName2) {
-    UpdateAllViews(nullptr, kHintFlagNamesChanged);
-  }
-  if (after.autoOptimizeColumnWidths && !before.autoOptimizeColumnWidths) {
-    UpdateAllViews(nullptr, kHintOptimizeColumns);
-  }
-  if (after.adjustMode != before.adjustMode) {
-    UpdateAllViews(nullptr, kHintAdjustModeChanged);
-  }
-  if (after.useLargeIcons != before.useLargeIcons) {
-    if (auto* frame = dynamic_cast<CQelDevMainWnd*>(CWnd::FromHandle(m_mainWindow))) {
-      frame->RebuildToolbar(TRUE);
-    }
-  }
-}
+void CQelDevDoc::EditNewActivity(int index) { m_dialogCommands->EditNewActivity(index); }

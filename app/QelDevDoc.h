@@ -6,10 +6,9 @@
 // It is the command sink of the program: every change to activities, favourites and reference
 // data arrives at ExecuteCommand as a command, is executed and is recorded for undo. It moves
 // between days, answers the day-navigation, undo, redo and "Nouvelle activité" commands, splits
-// activities and merges the stored day back after another process changed it. It also runs the
-// favourites dialog, the new-day calendar, the options and the diagnostics sheets and acts on
-// what they changed. It never marks
-// itself modified, so closing never asks to save.
+// activities and merges the stored day back after another process changed it. Its commands that
+// run the favourites dialog, the new-day calendar, the options and the diagnostics sheets live in
+// CDocDialogCommands. It never marks itself modified, so closing never asks to save.
 //
 // Views hear of changes through UpdateAllViews hints (no sender, no object); a day change sends
 // kHintDayChangeBegin, kHintDayChangeSlow, the day list's own notifications, kHintDayLoaded (when
@@ -24,6 +23,7 @@
 
 class CCmdUI;
 class CWnd;
+class CDocDialogCommands;
 class CDocJobDatabase;
 class CJob;
 class CJobLean;
@@ -93,6 +93,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
 
   // The window that owns the document's questions (the main window); none by default.
   void SetMainWindow(HWND mainWindow) { m_mainWindow = mainWindow; }
+  HWND GetMainWindow() const { return m_mainWindow; }
 
   // The command sink: a refused command (CanExecute or Execute answer FALSE) is destroyed and
   // not recorded. The first command recorded on another day than the history's empties the
@@ -147,7 +148,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnUpdateUndo(CCmdUI* pCmdUI);
   void OnUpdateRedo(CCmdUI* pCmdUI);
 
-  // --- Commands that run a dialog ---
+  // --- The activity sheet (CDocDialogCommands) ---
   // Runs the activity sheet on a copy of the day's activity at the index; a copy changed there
   // goes back as one modify command whose neighbours follow unless the hour-adjustment mode is
   // "inactive". TRUE when that modify was made.
@@ -155,19 +156,6 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Offers the newly added activity at the index (-1: the last) in the activity sheet, when
   // the settings ask for it (AutoEditActivity).
   void EditNewActivity(int index);
-  // Reads the favourites again when they were marked stale.
-  void ReadFavoritesIfStale();
-  // A new activity from a favourite picked in the favourites dialog.
-  void OnNewFavoriteActivity();
-  void OnManageFavorites();
-  // Loads the day picked in the calendar.
-  void OnNewDay();
-  // After the diagnostics sheet, a changed activities database reloads the shown day and a
-  // changed favourites database marks the favourites stale.
-  void OnDiagnostics();
-  // After the options sheet, closed with OK or Cancel (its pages store most choices at once),
-  // the views hear what changed and the toolbar follows the icon size.
-  void OnOptions();
 
  private:
   class DocumentLock;
@@ -176,6 +164,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   };
 
   void RegisterCommands();
+  void RegisterDialogCommands();
   // The question before adding to another day; TRUE when the add may go on.
   BOOL ConfirmOtherDay();
   // Empties the list (telling its observers when asked) and deletes its records.
@@ -207,4 +196,5 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   BOOL m_nextDayPossible = FALSE;
   CQelDevSettings* m_settings;
   HWND m_mainWindow = nullptr;
+  std::unique_ptr<CDocDialogCommands> m_dialogCommands;
 };
