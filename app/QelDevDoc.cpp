@@ -9,6 +9,7 @@
 #include "QelCommon/LogSite.h"
 #include "QelDevCommon/DocJobDatabase.h"
 #include "app/DocDialogCommands.h"
+#include "app/MethodTrace.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/commands/CreateActivityCommand.h"
 #include "app/commands/DeleteActivityCommand.h"
@@ -37,18 +38,6 @@ constexpr UINT kIdsUndoRefused = 65210;
 constexpr UINT kIdsRedoRefused = 65211;
 
 constexpr LONGLONG kTicksPerSecond = 10000000;
-
-// Traces a method's entry and exit.
-class MethodTrace {
- public:
-  explicit MethodTrace(const char* method) : m_method(method) { LogEnter(method); }
-  ~MethodTrace() { LogLeave(m_method); }
-  MethodTrace(const MethodTrace&) = delete;
-  MethodTrace& operator=(const MethodTrace&) = delete;
-
- private:
-  const char* m_method;
-};
 
 LONGLONG ToTicks(const FILETIME& time) {
   return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
@@ -202,7 +191,7 @@ BOOL CQelDevDoc::HistoryIsOnShownDay() const {
 
 void CQelDevDoc::SetLocalDayAsFileTime(const FILETIME& localDay) {
   static constexpr char kMethod[] = "CQelDevDoc::SetLocalDayAsFileTime";
-  MethodTrace trace(kMethod);
+  qel::MethodTrace trace(kMethod);
   m_currentDay = localDay;
   const CStringLean date = FormatDate(localDay, true, kDateStyleShort);
   const CStringLean time = FormatTime(localDay, true, false, kTimeDefaultFlags);
@@ -249,7 +238,7 @@ LONGLONG CQelDevDoc::SecondsSinceLastAdd() const {
 BOOL CQelDevDoc::AddJob(CJob* job, int insertIndex, BOOL owns, BOOL updateDatabase, BOOL lock,
                         BOOL adjustPrevious) {
   static constexpr char kMethod[] = "CQelDevDoc::AddJob";
-  MethodTrace trace(kMethod);
+  qel::MethodTrace trace(kMethod);
   std::unique_ptr<CJob> owned(owns ? job : nullptr);
   BOOL result = FALSE;
   if (ConfirmOtherDay()) {
@@ -275,7 +264,7 @@ BOOL CQelDevDoc::AddJob(CJob* job, int insertIndex, BOOL owns, BOOL updateDataba
 BOOL CQelDevDoc::ModifyJob(CJob* job, BOOL owns, BOOL updateDatabase, BOOL lock,
                            BOOL adjustNeighbours) {
   static constexpr char kMethod[] = "CQelDevDoc::ModifyJob";
-  MethodTrace trace(kMethod);
+  qel::MethodTrace trace(kMethod);
   std::unique_ptr<CJob> owned(owns ? job : nullptr);
   const CStringLean id = job != nullptr ? job->GetId() : CStringLean();
   QEL_LOG_SITE(kMethod, kLogArguments)
@@ -294,7 +283,7 @@ BOOL CQelDevDoc::ModifyJob(CJob* job, BOOL owns, BOOL updateDatabase, BOOL lock,
 
 BOOL CQelDevDoc::DeleteActivity(const CJobLean* job, BOOL updateDatabase, BOOL lock, int mode) {
   static constexpr char kMethod[] = "CQelDevDoc::DeleteActivity";
-  MethodTrace trace(kMethod);
+  qel::MethodTrace trace(kMethod);
   const CStringLean id = job != nullptr ? job->GetId() : CStringLean();
   QEL_LOG_SITE(kMethod, kLogArguments)
       .Write(u"Job id = %s, Update DB = %d", LogText(id), updateDatabase);
@@ -493,7 +482,7 @@ void CQelDevDoc::OnUpdateNextDay(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nextDayPossi
 
 void CQelDevDoc::Reload(BOOL lock) {
   static constexpr char kMethod[] = "CQelDevDoc::Reload";
-  MethodTrace trace(kMethod);
+  qel::MethodTrace trace(kMethod);
   // The merge goes on without the mutex when the wait runs out: it only follows the store.
   DocumentLock documentLock(m_mutex.get(), lock, kMethod);
   CJobListLean stored(true, kListCapacity);
