@@ -10,12 +10,13 @@
 #include <optional>
 
 #include "QelCommon/DateTimeLean.h"
-#include "QelCommon/Job.h"
+#include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/QelTypeIds.h"
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "app/DayRowTexts.h"
+#include "app/DayViewCommands.h"
 #include "app/DayViewDialogCommands.h"
 #include "app/controls/ListColumn.h"
 #include "app/controls/ListColumnArray.h"
@@ -29,8 +30,6 @@
 #include "framework/ListView.h"
 #include "framework/Menu.h"
 #include "framework/WindowResources.h"
-#include "framework/core/CmdUI.h"
-#include "wince/CrtTime.h"
 #include "wince/Time.h"
 #include "ui_QelDevView.h"
 
@@ -38,10 +37,6 @@ namespace {
 
 constexpr UINT kIdsTotal = 65044;  // "Total"
 constexpr WCHAR kTotalSeparator[] = u": ";
-// The work type of a new activity, and the one a resumed activity follows in mode 1 ("WT40"
-// without its prefix, as activities store short ids).
-constexpr WCHAR kNewActivityWorkTypeId[] = u"0";
-constexpr WCHAR kResumeBreakWorkTypeId[] = u"40";
 
 // The list's styles in the view's template: report, single selection, selection always shown,
 // owner-drawn rows, aligned left.
@@ -96,29 +91,9 @@ void RegisterDayViewTemplate() {
                  [] { qel::WindowResources::RegisterDialog(CQelDevView::kTemplateId, BuildDayViewTemplate); });
 }
 
-FILETIME NowUtc() {
-  FILETIME now{};
-  GetNowAsFileTime(now, false, false);
-  return now;
-}
-
-FILETIME TodayLocal() {
-  FILETIME today{};
-  GetNowAsFileTime(today, true, true);
-  return today;
-}
-
 LONGLONG SecondsBetween(const FILETIME& from, const FILETIME& to) {
   const auto difference = static_cast<LONGLONG>(qel::FileTimeToTicks(to) - qel::FileTimeToTicks(from));
   return difference / static_cast<LONGLONG>(qel::kTicksPerSecond);
-}
-
-// The start as a local calendar time in seconds (the day list holds CJob records).
-__time64_t LocalStartSeconds(const CJobLean& job) {
-  if (const auto* full = dynamic_cast<const CJob*>(&job)) {
-    return full->GetStartTime();
-  }
-  return CJob(job, false).GetStartTime();
 }
 
 }  // namespace
@@ -150,6 +125,7 @@ CQelDevView::CQelDevView(CQelDevSettings* settings, const CString& windowClassNa
       m_settings(settings),
       m_windowClassName(windowClassName),
       m_referenceObserver(std::make_unique<ReferenceObserver>(*this)),
+      m_commands(std::make_unique<CDayViewCommands>(*this)),
       m_dialogCommands(std::make_unique<CDayViewDialogCommands>(*this)) {
   RegisterDayViewTemplate();
   BuildColumns();
@@ -182,33 +158,34 @@ void CQelDevView::BuildColumns() {
   }
 }
 
+// The commands on the rows and those that open a dialog live in classes of their own.
 void CQelDevView::RegisterCommands() {
-  OnCommand(kIdInsertActivity, &CQelDevView::OnInsertActivity);
-  OnCommand(kIdSplitActivity, &CQelDevView::OnSplitActivity);
-  OnCommand(kIdResumeActivity, &CQelDevView::OnResumeActivity);
-  OnCommand(kIdDeleteActivity, &CQelDevView::OnDeleteActivity);
-  OnCommand(kIdCopyActivity, &CQelDevView::OnCopyActivity);
-  OnCommand(kIdPasteActivity, &CQelDevView::OnPasteActivity);
-  OnCommand(kIdReplaceActivity, &CQelDevView::OnReplaceActivity);
-  OnCommand(kIdUpdateEndTime, &CQelDevView::OnUpdateEndTime);
-  OnCommandRange(kIdFlag1, kIdFlag2, &CQelDevView::OnToggleFlag);
-  OnCommandRange(kIdAdjustPrevious, kIdAdjustNone, &CQelDevView::OnAdjustMode);
-  OnCommand(kIdFitColumnWidths, &CQelDevView::OnFitColumnWidths);
+  CDayViewCommands& commands = *m_commands;
+  OnCommand(kIdInsertActivity, [&commands] { commands.OnInsertActivity(); });
+  OnCommand(kIdSplitActivity, [&commands] { commands.OnSplitActivity(); });
+  OnCommand(kIdResumeActivity, [&commands] { commands.OnResumeActivity(); });
+  OnCommand(kIdDeleteActivity, [&commands] { commands.OnDeleteActivity(); });
+  OnCommand(kIdCopyActivity, [&commands] { commands.OnCopyActivity(); });
+  OnCommand(kIdPasteActivity, [&commands] { commands.OnPasteActivity(); });
+  OnCommand(kIdReplaceActivity, [&commands] { commands.OnReplaceActivity(); });
+  OnCommand(kIdUpdateEndTime, [&commands] { commands.OnUpdateEndTime(); });
+  OnCommandRange(kIdFlag1, kIdFlag2, [&commands](UINT nID) { commands.OnToggleFlag(nID); });
+  OnCommandRange(kIdAdjustPrevious, kIdAdjustNone, [&commands](UINT nID) { commands.OnAdjustMode(nID); });
+  OnCommand(kIdFitColumnWidths, [&commands] { commands.OnFitColumnWidths(); });
   RegisterDialogCommands();
 
-  OnUpdateCommandUI(kIdInsertActivity, &CQelDevView::OnUpdateInsertActivity);
-  OnUpdateCommandUI(kIdSplitActivity, &CQelDevView::OnUpdateSplitActivity);
-  OnUpdateCommandUI(kIdResumeActivity, &CQelDevView::OnUpdateResumeActivity);
-  OnUpdateCommandUI(kIdDeleteActivity, &CQelDevView::OnUpdateRowSelected);
-  OnUpdateCommandUI(kIdCopyActivity, &CQelDevView::OnUpdateRowSelected);
-  OnUpdateCommandUI(kIdPasteActivity, &CQelDevView::OnUpdatePasteActivity);
-  OnUpdateCommandUI(kIdReplaceActivity, &CQelDevView::OnUpdateReplaceActivity);
-  OnUpdateCommandUI(kIdUpdateEndTime, &CQelDevView::OnUpdateUpdateEndTime);
-  OnUpdateCommandUI(kIdProperties, &CQelDevView::OnUpdateOneRowSelected);
-  OnUpdateCommandUIRange(kIdFlag1, kIdFlag2, &CQelDevView::OnUpdateFlag);
+  OnUpdateCommandUI(kIdInsertActivity, [&commands](CCmdUI* ui) { commands.OnUpdateInsertActivity(ui); });
+  OnUpdateCommandUI(kIdSplitActivity, [&commands](CCmdUI* ui) { commands.OnUpdateSplitActivity(ui); });
+  OnUpdateCommandUI(kIdResumeActivity, [&commands](CCmdUI* ui) { commands.OnUpdateResumeActivity(ui); });
+  OnUpdateCommandUI(kIdDeleteActivity, [&commands](CCmdUI* ui) { commands.OnUpdateRowSelected(ui); });
+  OnUpdateCommandUI(kIdCopyActivity, [&commands](CCmdUI* ui) { commands.OnUpdateRowSelected(ui); });
+  OnUpdateCommandUI(kIdPasteActivity, [&commands](CCmdUI* ui) { commands.OnUpdatePasteActivity(ui); });
+  OnUpdateCommandUI(kIdReplaceActivity, [&commands](CCmdUI* ui) { commands.OnUpdateReplaceActivity(ui); });
+  OnUpdateCommandUI(kIdUpdateEndTime, [&commands](CCmdUI* ui) { commands.OnUpdateUpdateEndTime(ui); });
+  OnUpdateCommandUI(kIdProperties, [&commands](CCmdUI* ui) { commands.OnUpdateOneRowSelected(ui); });
+  OnUpdateCommandUIRange(kIdFlag1, kIdFlag2, [&commands](CCmdUI* ui) { commands.OnUpdateFlag(ui); });
 }
 
-// The commands that open a dialog live in a class of their own.
 void CQelDevView::RegisterDialogCommands() {
   CDayViewDialogCommands& commands = *m_dialogCommands;
   OnCommand(kIdProperties, [&commands] { commands.OnProperties(); });
@@ -367,7 +344,12 @@ void CQelDevView::RecalcDayTotal() {
 }
 
 LONGLONG CQelDevView::GetShownTotal() const {
-  return m_running ? m_dayTotal + SecondsBetween(m_runningStart, NowUtc()) : m_dayTotal;
+  if (!m_running) {
+    return m_dayTotal;
+  }
+  FILETIME now{};
+  GetNowAsFileTime(now, false, false);
+  return m_dayTotal + SecondsBetween(m_runningStart, now);
 }
 
 void CQelDevView::UpdateTotalLabel() {
@@ -696,7 +678,7 @@ void CQelDevView::OnTapAndHold(int x, int y, int /*nRow*/) {
   }
 }
 
-// --- Commands ---
+// --- Rows for the commands ---
 
 int CQelDevView::GetSelectedRow() const {
   return m_list.GetSafeHwnd() != nullptr ? m_list.GetNextItem(-1, LVNI_SELECTED) : -1;
@@ -709,185 +691,6 @@ void CQelDevView::SelectRow(int row) {
   }
 }
 
-std::unique_ptr<CJob> CQelDevView::CopyOfRow(int row) const {
-  const CJobLean* job = RowJob(row);
-  return job != nullptr ? std::make_unique<CJob>(*job, false) : nullptr;
-}
-
-void CQelDevView::OnInsertActivity() {
-  CQelDevDoc* document = GetDocument();
-  const int row = GetSelectedRow();
-  if (document == nullptr || row < 0) {
-    return;
-  }
-  auto job = std::make_unique<CJob>(true);
-  job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
-  job->SetStart(NowUtc());
-  if (document->AddJob(job.release(), row, TRUE, TRUE, TRUE, TRUE)) {
-    SelectRow(row);
-    document->EditNewActivity(row);
-  }
-}
-
-void CQelDevView::OnSplitActivity() {
-  CQelDevDoc* document = GetDocument();
-  const int row = GetSelectedRow();
-  const CJobLean* selected = RowJob(row);
-  if (document == nullptr || selected == nullptr || selected->IsRunning()) {
-    return;
-  }
-  auto job = std::make_unique<CJob>(true);
-  job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
-  if (document->SplitActivity(job.release(), row, TRUE)) {
-    SelectRow(row + 1);
-    document->EditNewActivity(row + 1);
-  }
-}
-
-void CQelDevView::OnResumeActivity() {
-  CQelDevDoc* document = GetDocument();
-  if (document == nullptr || !document->CanAddJob()) {
-    return;
-  }
-  int row = GetSelectedRow();
-  if (row < 0) {
-    row = RowCount() >= 2 ? RowCount() - 2 : 0;
-  }
-  if (RowJob(row) == nullptr) {
-    return;
-  }
-  if (row != RowCount() - 1 || document->IsNotToday()) {
-    ResumeRow(row);
-  } else {
-    ResumeLastRowOfToday(row);
-  }
-}
-
-// A copy under a new id, started now and appended to today (loaded first).
-void CQelDevView::ResumeRow(int row) {
-  CQelDevDoc* document = GetDocument();
-  auto copy = std::make_unique<CJob>(*RowJob(row), true);
-  copy->SetStart(NowUtc());
-  document->LoadDay(TodayLocal());
-  document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
-}
-
-void CQelDevView::ResumeLastRowOfToday(int row) {
-  CQelDevDoc* document = GetDocument();
-  const CJobLean* last = RowJob(row);
-  if (last->IsRunning()) {
-    return;
-  }
-  switch (m_settings->GetAdjustMode()) {
-    case CQelDevSettings::kAdjustPrevious: {
-      // The same activity runs again.
-      std::unique_ptr<CJob> copy = CopyOfRow(row);
-      copy->ClearEnd();
-      document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, TRUE);
-      break;
-    }
-    case CQelDevSettings::kAdjustNext: {
-      // The pause between the end and now becomes an activity of its own, then the copy follows.
-      auto copy = std::make_unique<CJob>(*last, true);
-      CJob pause(true);
-      pause.SetWorkTypeId(CStringLean(kResumeBreakWorkTypeId));
-      document->AddJob(&pause, -1, FALSE, TRUE, TRUE, TRUE);
-      document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
-      break;
-    }
-    case CQelDevSettings::kAdjustNone:
-      document->AddJob(new CJob(*last, true), -1, TRUE, TRUE, TRUE, TRUE);
-      break;
-    default:
-      break;
-  }
-}
-
-void CQelDevView::OnDeleteActivity() {
-  CQelDevDoc* document = GetDocument();
-  const CJobLean* job = RowJob(GetSelectedRow());
-  if (document != nullptr && job != nullptr) {
-    document->DeleteActivity(job, TRUE, TRUE, -1);
-  }
-}
-
-void CQelDevView::OnCopyActivity() {
-  if (std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow())) {
-    CopyJobToBuffer(*copy);
-  }
-}
-
-void CQelDevView::OnPasteActivity() {
-  CQelDevDoc* document = GetDocument();
-  if (document == nullptr || !document->CanAddJob() || !IsJobBufferFilled()) {
-    return;
-  }
-  std::unique_ptr<CJob> job = PasteJobFromBuffer();
-  if (job == nullptr) {
-    return;
-  }
-  job->SetStart(NowUtc());
-  document->AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE);
-}
-
-void CQelDevView::OnReplaceActivity() {
-  CQelDevDoc* document = GetDocument();
-  const CJobLean* selected = RowJob(GetSelectedRow());
-  if (document == nullptr || selected == nullptr || !IsJobBufferFilled()) {
-    return;
-  }
-  std::unique_ptr<CJob> job = PasteJobFromBuffer();
-  if (job == nullptr) {
-    return;
-  }
-  // It stands for the selected activity with the buffer's other values.
-  job->SetStart(selected->GetStart());
-  job->SetEnd(selected->GetEnd());
-  job->SetLocalDayAsFileTime(selected->GetLocalDay());
-  job->SetId(selected->GetId().GetBuffer());
-  const BOOL adjust = m_settings->GetAdjustMode() != CQelDevSettings::kAdjustNone;
-  document->ModifyJob(job.release(), TRUE, TRUE, TRUE, adjust);
-}
-
-void CQelDevView::OnUpdateEndTime() {
-  CQelDevDoc* document = GetDocument();
-  std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow());
-  const CJobLean* first = RowJob(0);
-  if (document == nullptr || copy == nullptr || first == nullptr) {
-    return;
-  }
-  const __time64_t firstStart = LocalStartSeconds(*first);
-  const __time64_t candidate = copy->IsRunning() ? copy->GetStartTime() : copy->GetEndTime();
-  const __time64_t now = _time64(nullptr);
-  __time64_t end = candidate;
-  if (IsSameDay(candidate, now)) {
-    end = std::max(candidate, now);
-  } else if (IsNextDay(candidate, now)) {
-    // Past midnight: the activity ends now only when the day itself began on the candidate's day.
-    end = IsSameDay(firstStart, candidate) ? now : candidate;
-  }
-  copy->SetEndTime(end);
-  document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, FALSE);
-}
-
-void CQelDevView::OnToggleFlag(UINT nID) {
-  CQelDevDoc* document = GetDocument();
-  std::unique_ptr<CJob> copy = CopyOfRow(GetSelectedRow());
-  if (document == nullptr || copy == nullptr) {
-    return;
-  }
-  const int index = nID == kIdFlag1 ? 0 : 1;
-  copy->SetFlag(index, !copy->GetFlag(index));
-  document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, TRUE);
-}
-
-void CQelDevView::OnAdjustMode(UINT nID) {
-  m_settings->SetAdjustMode(static_cast<int>(nID - kIdAdjustPrevious));
-  UpdateAdjustModeButtons();
-}
-
-void CQelDevView::OnFitColumnWidths() { FitWidthsIfPossible(); }
-
 void CQelDevView::UpdateAdjustModeButtons() {
   CQelDevMainWnd* frame = GetMainFrame();
   if (frame == nullptr) {
@@ -897,47 +700,4 @@ void CQelDevView::UpdateAdjustModeButtons() {
   for (UINT id = kIdAdjustPrevious; id <= kIdAdjustNone; ++id) {
     frame->CheckToolbarButton(id, static_cast<int>(id - kIdAdjustPrevious) == mode);
   }
-}
-
-// --- Update handlers ---
-
-void CQelDevView::OnUpdateInsertActivity(CCmdUI* pCmdUI) { OnUpdateOneRowSelected(pCmdUI); }
-
-void CQelDevView::OnUpdateOneRowSelected(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(m_list.GetSafeHwnd() != nullptr && m_list.GetSelectedCount() == 1);
-}
-
-void CQelDevView::OnUpdateRowSelected(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSelectedRow() >= 0); }
-
-void CQelDevView::OnUpdateSplitActivity(CCmdUI* pCmdUI) {
-  const CJobLean* job = RowJob(GetSelectedRow());
-  pCmdUI->Enable(job != nullptr && !job->IsRunning());
-}
-
-void CQelDevView::OnUpdateResumeActivity(CCmdUI* pCmdUI) {
-  const UINT selected = m_list.GetSafeHwnd() != nullptr ? m_list.GetSelectedCount() : 0;
-  CQelDevDoc* document = GetDocument();
-  const bool showsToday = document != nullptr && IsSameDayFileTime(document->GetLocalDay(), TodayLocal());
-  pCmdUI->Enable(selected == 1 || (selected == 0 && RowCount() > 0 && showsToday));
-}
-
-void CQelDevView::OnUpdatePasteActivity(CCmdUI* pCmdUI) { pCmdUI->Enable(IsJobBufferFilled()); }
-
-void CQelDevView::OnUpdateReplaceActivity(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(IsJobBufferFilled() && GetSelectedRow() >= 0);
-}
-
-void CQelDevView::OnUpdateUpdateEndTime(CCmdUI* pCmdUI) {
-  const int row = GetSelectedRow();
-  pCmdUI->Enable(row >= 0 && row == RowCount() - 1);
-}
-
-void CQelDevView::OnUpdateFlag(CCmdUI* pCmdUI) {
-  const int index = pCmdUI->m_nID == kIdFlag1 ? 0 : 1;
-  CString name;
-  m_settings->GetFlagName(name, index);
-  pCmdUI->SetText(name);
-  OnUpdateOneRowSelected(pCmdUI);
-  const CJobLean* job = RowJob(GetSelectedRow());
-  pCmdUI->SetCheck(job != nullptr && job->GetFlag(index) ? 1 : 0);
 }

@@ -4,10 +4,8 @@
 // names the day and above a total line. It follows the day list (rows inserted, refilled and
 // removed as the list reports), refills the rows that use a reference item when that item
 // changes, refreshes the total every second while an activity runs, and carries the commands
-// that act on the day's rows. Menu-bar, toolbar and context-menu commands reach it first.
-//
-// Every change to an activity is made on a copy and handed to the document, which records it for
-// undo; the rows then follow through the day list's notifications.
+// that act on the day's rows (CDayViewCommands) and those that open a dialog
+// (CDayViewDialogCommands). Menu-bar, toolbar and context-menu commands reach it first.
 
 #include <memory>
 
@@ -19,8 +17,8 @@
 #include "framework/FormView.h"
 #include "wince/WinCETypes.h"
 
+class CDayViewCommands;
 class CDayViewDialogCommands;
-class CJob;
 class CJobLean;
 class CJobListLean;
 class CListColumnArray;
@@ -114,33 +112,15 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   UINT GetTimerTicks() const { return m_tickCount; }
   // The first selected row, or -1.
   int GetSelectedRow() const;
+  // Selects the row and scrolls it into view; nothing for a row outside the list.
+  void SelectRow(int row);
+  int RowCount() const;
   // The activity of a row, or null.
   CJobLean* RowJob(int row) const;
   // After the column set changed: the header and the rows again, and the layout saved.
   void RebuildColumns();
-
-  // Commands (menu bar, toolbar, context menu).
-  void OnInsertActivity();
-  void OnSplitActivity();
-  void OnResumeActivity();
-  void OnDeleteActivity();
-  void OnCopyActivity();
-  void OnPasteActivity();
-  void OnReplaceActivity();
-  void OnUpdateEndTime();
-  void OnToggleFlag(UINT nID);
-  void OnAdjustMode(UINT nID);
-  void OnFitColumnWidths();
-
-  void OnUpdateInsertActivity(CCmdUI* pCmdUI);
-  void OnUpdateSplitActivity(CCmdUI* pCmdUI);
-  void OnUpdateResumeActivity(CCmdUI* pCmdUI);
-  void OnUpdateRowSelected(CCmdUI* pCmdUI);
-  void OnUpdatePasteActivity(CCmdUI* pCmdUI);
-  void OnUpdateReplaceActivity(CCmdUI* pCmdUI);
-  void OnUpdateUpdateEndTime(CCmdUI* pCmdUI);
-  void OnUpdateOneRowSelected(CCmdUI* pCmdUI);
-  void OnUpdateFlag(CCmdUI* pCmdUI);
+  // Fits the column widths when the list has rows and is ready.
+  void FitWidthsIfPossible();
 
   // The day list's notifications.
   void OnItemInserted(void* item, int index, CPtrListLean* list) override;
@@ -176,24 +156,17 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   void BuildColumns();
   CJobListLean* DayList() const;
   bool IsDayList(const CPtrListLean* list) const;
-  int RowCount() const;
   void DeleteAllRows();
   // RecalcDayTotal, UpdateTotalLabel and, when asked for, the width fitting.
   void RefreshTotal();
   void AutoFitWhenWanted();
-  void FitWidthsIfPossible();
   void SaveColumnLayout();
   void StartTimer(UINT intervalMs);
-  void SelectRow(int row);
   // Height of the header strip (and of the strip that holds the total line).
   int StripHeight() const;
   int BottomBarsHeight() const;
   // The program's main frame, or null while the view sits in another frame.
   CQelDevMainWnd* GetMainFrame() const;
-  // A copy of the row's activity (same id), or null without one.
-  std::unique_ptr<CJob> CopyOfRow(int row) const;
-  void ResumeRow(int row);
-  void ResumeLastRowOfToday(int row);
 
   CWnd m_totalLine;
   CWnd m_headerPlace;
@@ -210,6 +183,7 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CQelDevSettings* m_settings;
   CString m_windowClassName;
   std::unique_ptr<ReferenceObserver> m_referenceObserver;
+  std::unique_ptr<CDayViewCommands> m_commands;
   std::unique_ptr<CDayViewDialogCommands> m_dialogCommands;
   BOOL m_observingDayList = FALSE;
 };
