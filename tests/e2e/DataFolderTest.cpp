@@ -27,7 +27,7 @@
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
-#include "VirtualDisplay.h"
+#include "ScreenTest.h"
 #include "support/TempDataFolder.h"
 #include "wince/Time.h"
 
@@ -38,7 +38,7 @@ using qel::test::CloseAndWait;
 using qel::test::InstalledProgram;
 using qel::test::PrivateMount;
 using qel::test::TempDataFolder;
-using qel::test::VirtualDisplay;
+using qel::test::WaitUntil;
 using qel::test::WaitForErrorOutput;
 
 constexpr int kRefused = 1;  // the program's exit code for a data folder it cannot use
@@ -219,27 +219,9 @@ std::vector<std::string> StoredTypeNames() {
 
 int StoredActivities() { return static_cast<int>(StoredTypeNames().size()); }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-  for (int waited = 0; !done(); waited += 50) {
-    if (waited > timeoutMs) {
-      return false;
-    }
-    QThread::msleep(50);
-  }
-  return true;
-}
-
 // The program on a virtual screen, driven with keys and clicks.
-class OnScreen : public ::testing::Test {
+class OnScreen : public qel::test::ScreenTest {
  protected:
-  void SetUp() override {
-    if (const QString reason = VirtualDisplay::Unavailable(); !reason.isEmpty()) {
-      GTEST_SKIP() << reason.toStdString();
-    }
-    screen_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(screen_->Running());
-  }
-
   void Start(const fs::path& dataFolder) {
     InstalledProgram::Launch launch;
     launch.environment = screen_->Environment();
@@ -252,22 +234,19 @@ class OnScreen : public ::testing::Test {
   // A command of the menu bar's popup, reached with the arrow keys (the n-th enabled item).
   void Menu(int downs) {
     const int windows = screen_->CountWindows();
-    ASSERT_TRUE(screen_->Click(window_, 20, 8));
-    ASSERT_TRUE(WaitFor([&] { return screen_->CountWindows() > windows; }));
-    QThread::msleep(300);  // a menu grabs the keyboard a moment after it is shown
+    ASSERT_TRUE(screen_->OpenMenu(window_, 20, 8));
     QStringList keys;
     for (int i = 0; i < downs; ++i) {
       keys << QStringLiteral("Down");
     }
     keys << QStringLiteral("Return");
     ASSERT_TRUE(screen_->Type(keys));
-    ASSERT_TRUE(WaitFor([&] { return screen_->CountWindows() == windows; }));
+    ASSERT_TRUE(WaitUntil([&] { return screen_->CountWindows() == windows; }));
   }
 
   // The document takes one new activity a second.
   static void NextSecond() { QThread::msleep(1100); }
 
-  std::unique_ptr<VirtualDisplay> screen_;
   InstalledProgram program_;
   std::unique_ptr<QProcess> running_;
   qulonglong window_ = 0;
@@ -314,11 +293,11 @@ TEST_F(OnScreen, ANewDataFolderGivesRowsWithFrenchTypeNames) {
   Start(device.Path());
   // The day's only row, ended: "Reprendre" without a selection resumes it after a pause.
   Menu(kResume);
-  ASSERT_TRUE(WaitFor([] { return StoredActivities() == 3; })) << testing::PrintToString(StoredTypeNames());
+  ASSERT_TRUE(WaitUntil([] { return StoredActivities() == 3; })) << testing::PrintToString(StoredTypeNames());
   for (int added = 4; added <= 5; ++added) {
     NextSecond();  // the document takes one new activity a second
     ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));  // "Nouvelle activité"
-    ASSERT_TRUE(WaitFor([added] { return StoredActivities() == added; }));
+    ASSERT_TRUE(WaitUntil([added] { return StoredActivities() == added; }));
   }
   EXPECT_EQ(CloseAndWait(*running_), 0);
 
@@ -337,7 +316,7 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldOnceAndKeepsWhatWasStore
   Start(device.Path());
   NextSecond();
   ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
-  ASSERT_TRUE(WaitFor([] { return StoredActivities() == 1; }));
+  ASSERT_TRUE(WaitUntil([] { return StoredActivities() == 1; }));
 
   qel::test::FillUp(device.Path() / "filler");
   const QString caption = QStringLiteral("Quellorax - Avertissement");
@@ -351,7 +330,7 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldOnceAndKeepsWhatWasStore
       const qulonglong box = screen_->WaitForWindow(caption);
       ASSERT_NE(box, 0u) << "the first refused write is told";
       ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, box));
-      ASSERT_TRUE(WaitFor([&] { return !screen_->IsShown(caption); }));
+      ASSERT_TRUE(WaitUntil([&] { return !screen_->IsShown(caption); }));
     } else {
       EXPECT_EQ(screen_->WaitForWindow(caption, 1000), 0u) << "told once";
     }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kKeyDelayMs = 150;  // between keys: a menu that has just opened takes them all
 constexpr int kTypeDelayMs = 20;  // between the characters of a text typed into an edit
+constexpr int kMenuGrabMs = 300;  // a menu takes the keyboard a moment after it is shown
 
 }  // namespace
 
@@ -122,6 +123,15 @@ bool VirtualDisplay::Click(qulonglong window, int x, int y) const {
                QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+bool VirtualDisplay::OpenMenu(qulonglong window, int x, int y, int timeoutMs) const {
+  const int windowsBefore = CountWindows();
+  if (!Click(window, x, y) || !WaitUntil([&] { return CountWindows() > windowsBefore; }, timeoutMs)) {
+    return false;
+  }
+  QThread::msleep(kMenuGrabMs);
+  return true;
+}
+
 bool VirtualDisplay::MoveMouse(qulonglong window, int x, int y) const {
   return Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
                QString::number(y)});
@@ -139,6 +149,18 @@ QImage VirtualDisplay::Grab() const {
     return {};
   }
   return QImage(file);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) {
+      return false;
+    }
+    QThread::msleep(50);
+  }
+  return true;
 }
 
 }  // namespace qel::test

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace qel::test {
@@ -43,6 +44,9 @@ class VirtualDisplay {
   bool Write(const QString& text) const;
   // Clicks at the point of the window.
   bool Click(qulonglong window, int x, int y) const;
+  // Clicks the point of the window (a menu bar's title) and waits until a menu is shown and
+  // takes the keys; false when none opened within the time.
+  bool OpenMenu(qulonglong window, int x, int y, int timeoutMs = 10000) const;
   // Moves the mouse to the point of the window, without a click.
   bool MoveMouse(qulonglong window, int x, int y) const;
   // What the screen shows; a null image when it cannot be taken.
@@ -57,5 +61,8 @@ class VirtualDisplay {
   std::unique_ptr<QProcess> server_;
   QString display_;
 };
+
+// Until done() answers true, asked every 50 ms, at most the time given; whether it did.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace qel::test

@@ -18,7 +18,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,14 +28,14 @@
 #include "QelCommon/JobTexts.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
-#include "VirtualDisplay.h"
+#include "ScreenTest.h"
 #include "support/LocalFileTimes.h"
 #include "support/ScopedTestClock.h"
 
 namespace {
 
 using qel::test::InstalledProgram;
-using qel::test::VirtualDisplay;
+using qel::test::WaitUntil;
 using Rows = std::vector<std::string>;
 
 // The virtual screen, which the main window fills.
@@ -119,14 +118,13 @@ std::string Show(const Rows& rows) {
   return text;
 }
 
-class WorkingDay : public ::testing::Test {
+class WorkingDay : public qel::test::ScreenTest {
  protected:
   void SetUp() override {
-    if (const QString reason = VirtualDisplay::Unavailable(); !reason.isEmpty()) {
-      GTEST_SKIP() << reason.toStdString();
+    ScreenTest::SetUp();
+    if (!ScreenReady()) {
+      return;
     }
-    screen_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(screen_->Running());
     launch_.environment = screen_->Environment();
     launch_.environment.insert(QStringLiteral("TZ"), QString::fromStdString(zoneName_));
     launch_.environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
@@ -183,13 +181,13 @@ class WorkingDay : public ::testing::Test {
 
   // Until the stored day matches the patterns; shows the day when it does not.
   void ExpectDay(const Rows& patterns, const char* step) const {
-    QElapsedTimer timer;
-    timer.start();
-    Rows rows = StoredDay();
-    while (!Matches(rows, patterns) && timer.elapsed() < kWaitMs) {
-      QThread::msleep(50);
-      rows = StoredDay();
-    }
+    Rows rows;
+    WaitUntil(
+        [&] {
+          rows = StoredDay();
+          return Matches(rows, patterns);
+        },
+        kWaitMs);
     ASSERT_TRUE(Matches(rows, patterns)) << step << ": the stored day is" << Show(rows) << "\nexpected"
                                          << Show(patterns) << "\nthe screen: " << SaveScreen();
   }
@@ -207,15 +205,8 @@ class WorkingDay : public ::testing::Test {
   void Keys(const QStringList& keys) const { ASSERT_TRUE(screen_->Type(keys, main_)); }
   // Opens "Menu" and walks it with the keys.
   void ClickMenu(const QStringList& keys) const {
-    const int windowsBefore = screen_->CountWindows();
-    ASSERT_TRUE(screen_->Click(main_, kMenuTitle.x(), kMenuTitle.y()));
-    QElapsedTimer timer;
-    timer.start();
-    while (screen_->CountWindows() <= windowsBefore && timer.elapsed() < kWaitMs) {
-      QThread::msleep(50);
-    }
-    ASSERT_GT(screen_->CountWindows(), windowsBefore) << "no menu opened; the screen: " << SaveScreen();
-    QThread::msleep(300);  // a menu grabs the keyboard a moment after it is shown
+    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), kWaitMs))
+        << "no menu opened; the screen: " << SaveScreen();
     ASSERT_TRUE(screen_->Type(keys));
   }
   // The document takes one new activity a second at most.
@@ -244,11 +235,7 @@ class WorkingDay : public ::testing::Test {
       TypeInto(sheet, kEndEdit, end);
     }
     ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}));
-    QElapsedTimer timer;
-    timer.start();
-    while (screen_->IsShown(caption) && timer.elapsed() < kWaitMs) {
-      QThread::msleep(50);
-    }
+    WaitUntil([&] { return !screen_->IsShown(caption); }, kWaitMs);
     ASSERT_FALSE(screen_->IsShown(caption)) << "the sheet stayed open; the screen: " << SaveScreen();
   }
   void TypeInto(qulonglong window, QPoint edit, const char* text) const {
@@ -274,7 +261,6 @@ class WorkingDay : public ::testing::Test {
 
   const std::string zoneName_ = AfternoonZone();
   qel::test::ScopedTestTimeZone zone_{zoneName_.c_str()};
-  std::unique_ptr<VirtualDisplay> screen_;
   InstalledProgram program_;
   InstalledProgram::Launch launch_;
   std::unique_ptr<QProcess> running_;

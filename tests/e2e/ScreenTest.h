@@ -1,0 +1,30 @@
+#pragma once
+// The base of the tests that use the built program on a virtual screen of their own: each test
+// gets a running screen, or is skipped where there can be none (Xvfb or xdotool missing). A
+// derived SetUp calls this one first and stops when the test was skipped or failed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "VirtualDisplay.h"
+
+namespace qel::test {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const QString reason = VirtualDisplay::Unavailable(); !reason.isEmpty()) {
+      GTEST_SKIP() << reason.toStdString();
+    }
+    screen_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(screen_->Running());
+  }
+
+  // Whether a derived SetUp may go on.
+  static bool ScreenReady() { return !IsSkipped() && !HasFatalFailure(); }
+
+  std::unique_ptr<VirtualDisplay> screen_;
+};
+
+}  // namespace qel::test
