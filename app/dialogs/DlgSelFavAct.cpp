@@ -132,12 +132,7 @@ BOOL CDlgSelFavAct::OnInitDialog() {
     QObject::connect(m_projects, &QComboBox::activated, m_projects, [this](int index) { OnProjectChosen(index); });
   }
   Refresh();
-  if (ProjectRowVisible()) {
-    FillProjectsWhenNeeded();
-  }
-  SelectCurrentProject();
-  Relayout();
-  UpdateCommandStates();
+  FollowCurrentProject();
   return TRUE;
 }
 
@@ -242,12 +237,7 @@ void CDlgSelFavAct::OnTabChanged(int tab) {
   m_currentTab = tab;
   FillList();
   FitColumns();
-  Relayout();
-  if (ProjectRowVisible()) {
-    FillProjectsWhenNeeded();
-  }
-  SelectCurrentProject();
-  UpdateCommandStates();
+  FollowCurrentProject();
 }
 
 void CDlgSelFavAct::OnListNotify(const NMLISTVIEW& notice) {
@@ -276,14 +266,19 @@ void CDlgSelFavAct::Reload() {
   qel::ReadFavorites(*m_favorites, *m_database);
   m_tabs.Build(*m_favorites);
   Refresh();
+  FollowCurrentProject();
+}
+
+// --- Current project ---
+
+void CDlgSelFavAct::FollowCurrentProject() {
   if (ProjectRowVisible()) {
     FillProjectsWhenNeeded();
   }
   SelectCurrentProject();
+  Relayout();
   UpdateCommandStates();
 }
-
-// --- Current project ---
 
 bool CDlgSelFavAct::ProjectRowVisible() const {
   return m_mode == kModePick && m_pSettings != nullptr &&
@@ -344,12 +339,7 @@ void CDlgSelFavAct::OnCurrentProject() {
   }
   const CStringLean categoryId = m_tabs.GetCategoryId(m_currentTab);
   m_pSettings->SetShowCurrentProject(categoryId, m_pSettings->GetShowCurrentProject(categoryId) ? FALSE : TRUE);
-  if (ProjectRowVisible()) {
-    FillProjectsWhenNeeded();
-  }
-  SelectCurrentProject();
-  Relayout();
-  UpdateCommandStates();
+  FollowCurrentProject();
 }
 
 // --- Commands ---

@@ -105,6 +105,9 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void UpdateListItem(int row, CJobLean* favorite);
   void FitColumns();
   void Relayout();
+  // The current-project row as the tab wants it: its projects (filled the first time it shows)
+  // with the tab's project selected; then the layout and the commands' states.
+  void FollowCurrentProject();
   bool ProjectRowVisible() const;
   // The drop-down list of projects, filled the first time it is needed.
   void FillProjectsWhenNeeded();
