@@ -1,7 +1,6 @@
 #include "app/referencedata/QelTypeAncestry.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -41,21 +40,11 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
     }
   }
   const std::size_t count = m_items.size();
-  std::size_t size = 16;
-  while (size < count * 2 + 2) {
-    size *= 2;
-  }
-  m_slots.resize(size);
+  m_byAddress.reserve(count);
   m_ids.reserve(count);
   m_byId.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
-    std::size_t slot = SlotOf(m_items[index]);
-    while (m_slots[slot].item != nullptr && m_slots[slot].item != m_items[index]) {
-      slot = (slot + 1) & (m_slots.size() - 1);
-    }
-    if (m_slots[slot].item == nullptr) {
-      m_slots[slot] = Slot{m_items[index], static_cast<int>(index)};
-    }
+    m_byAddress.emplace(m_items[index], static_cast<int>(index));  // the first place of an item stays
     m_ids.push_back(m_items[index]->GetId());
     m_byId.emplace(View(m_ids.back()), static_cast<int>(index));  // the first item with the id stays
   }
@@ -69,19 +58,9 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   m_names.resize(count);
 }
 
-std::size_t CQelTypeAncestry::SlotOf(const CQelTypeLean* item) const {
-  // Fibonacci hashing of the address; the table's size is a power of two.
-  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(item));
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
-}
-
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
-  for (std::size_t slot = SlotOf(item); m_slots[slot].item != nullptr; slot = (slot + 1) & (m_slots.size() - 1)) {
-    if (m_slots[slot].item == item) {
-      return m_slots[slot].index;
-    }
-  }
-  return kNone;
+  const auto found = m_byAddress.find(item);
+  return found != m_byAddress.end() ? found->second : kNone;
 }
 
 int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {

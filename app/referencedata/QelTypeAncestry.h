@@ -57,15 +57,9 @@ class CQelTypeAncestry {
     bool fromCycle = false;  // found by the item's own walk through a cycle
     bool withSeparatorMade = false;
   };
-  // The place of an item of the list by its address, in one open-addressed table.
-  struct Slot {
-    const CQelTypeLean* item = nullptr;
-    int index = kNone;
-  };
 
   // The item's place in the list, or kNone for an item the list does not hold.
   int IndexOf(const CQelTypeLean* item) const;
-  std::size_t SlotOf(const CQelTypeLean* item) const;
   int ParentIndex(const CQelTypeLean& item) const;
   // Calls visit for the parent and each further ancestor, nearest first, while it answers true;
   // every item once at most.
@@ -82,7 +76,7 @@ class CQelTypeAncestry {
   std::string m_separatorKey;
   std::vector<CQelTypeLean*> m_items;   // in list order
   std::vector<int> m_parents;           // each item's parent's place, or kNone
-  std::vector<Slot> m_slots;
+  std::unordered_map<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   // The ids the keys point into, kept alive with the index.
   std::vector<CStringLean> m_ids;
   std::unordered_map<std::u16string_view, int> m_byId;  // the first item with each id
