@@ -350,6 +350,16 @@ TEST(StringTokenizerLeanState, WhiteSpaceLinesAndComments) {
   EXPECT_EQ(tokenizer.GetState(), CTokenizerLean::kEndReached);
 }
 
+TEST(StringTokenizerLeanState, ALineFeedAsCommentCharacterStartsACommentAtEveryLine) {
+  CStringTokenizerLean tokenizer(u" \nnote\nword");
+  tokenizer.SetCommentChar(u'\n');
+  EXPECT_EQ(tokenizer.SkipWhitespace(), 11);
+  EXPECT_EQ(tokenizer.GetLine(), 2);
+  CStringLean word;
+  EXPECT_FALSE(tokenizer.ReadIdentifier(word, true));
+  EXPECT_EQ(tokenizer.GetState(), CTokenizerLean::kEndReached);
+}
+
 TEST(StringTokenizerLeanState, WithoutCountingLinesALineFeedIsNotBlank) {
   CStringTokenizerLean tokenizer(u" \nx");
   tokenizer.SetCountLines(false);
