@@ -235,6 +235,37 @@ TEST_F(WindowClassTest, ARequestThatIsNotOneOfOursEndsItsConnection) {
   window.DestroyWindow();
 }
 
+TEST_F(WindowClassTest, RequestsBeforeAForeignRecordAreAnsweredBeforeTheConnectionEnds) {
+  Window window;
+  ASSERT_TRUE(window.CreateTopLevel(kClass));
+  qel::PublishedWindow::AllowMessages(window.GetWidget(), {kAccepted});
+  const QString path = qel::WindowDirectory::SocketPath(kClass);
+  const QByteArray answers = AsOtherProcess<QByteArray>([path] {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(1000)) {
+      return QByteArray("not connected");
+    }
+    QByteArray stream;
+    for (UINT message : {kAccepted, kNotAccepted, kAccepted}) {
+      qel::WindowRequest request;
+      request.message = message;
+      stream += request.Encode();
+    }
+    stream += QByteArray(qel::WindowRequest::kSize, 'x');
+    socket.write(stream);
+    socket.waitForBytesWritten(1000);
+    if (!socket.waitForDisconnected(3000)) {
+      return QByteArray("still connected");
+    }
+    return socket.readAll();
+  });
+  EXPECT_EQ(answers, QByteArray("\1\0\1", 3));
+  ASSERT_TRUE(qel::test::RunLoopUntil([&] { return window.received.size() == 2; }));
+  EXPECT_EQ(window.unexpected, 0);
+  window.DestroyWindow();
+}
+
 TEST(WindowDirectory, IsPrivateToTheUserAndSeparateForEachDevice) {
   QString firstPath;
   {
