@@ -7,6 +7,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "framework/core/WinUser.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr WCHAR kDefaultTabValue[] = u"DefaultTabIndex";
 constexpr UINT kIndeterminate = 2;
 
 QString ToQt(const CStringLean& text) {
-  return QString::fromUtf16(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", text.GetLength());
+  return qel::WideToQString(text.GetBuffer() != nullptr ? text.GetBuffer() : u"", text.GetLength());
 }
 
 }  // namespace

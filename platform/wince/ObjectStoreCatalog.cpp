@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "wince/WideQString.h"
+
 namespace qel {
 
 namespace {
@@ -58,7 +60,7 @@ SORTORDERSPECEX SortOrderOf(StoreStatement& row, int first, bool ofDatabaseWitho
 }  // namespace
 
 std::string DatabaseNameKey(std::u16string_view name) {
-  const QString folded = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+  const QString folded = WideToQString(name).toCaseFolded();
   return LittleEndianUnits(std::u16string_view(reinterpret_cast<const char16_t*>(folded.utf16()),
                                                static_cast<size_t>(folded.size())));
 }

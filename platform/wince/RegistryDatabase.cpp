@@ -11,6 +11,7 @@
 #include "wince/Registry.h"
 #include "wince/RegistryStatement.h"
 #include "wince/SystemInfo.h"
+#include "wince/WideQString.h"
 
 namespace qel {
 
@@ -42,8 +43,7 @@ INSERT INTO registry_keys(id, parent, name, folded) VALUES
 
 // The form in which names are compared: lower case, as the device compared them.
 std::u16string Fold(std::u16string_view name) {
-  const QString lower =
-      QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toLower();
+  const QString lower = WideToQString(name).toLower();
   return std::u16string(reinterpret_cast<const char16_t*>(lower.utf16()),
                         static_cast<size_t>(lower.size()));
 }

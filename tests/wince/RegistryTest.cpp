@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -139,6 +140,41 @@ TEST(Registry, KeyAndValueNamesAreCaseInsensitive) {
   EXPECT_EQ(top.get(), HKEY_LOCAL_MACHINE);
   EXPECT_EQ(SubKeys(HKEY_LOCAL_MACHINE),
             (std::vector<std::u16string>{u"ControlPanel", u"Réglages", u"SOFTWARE", u"Trailing"}));
+}
+
+// A first U+FEFF or U+FFFE is a character of the name like any other, never a byte-order mark;
+// every unit is kept as it stands.
+TEST(Registry, NamesBeginningWithAByteOrderMarkCharacterAreNamesOfTheirOwn) {
+  qel::test::TempDataFolder device;
+  // With them, a lone surrogate and the pair it would make with a following unit's low bits.
+  const std::vector<std::u16string> names = {u"a",      u"\uFFFE\u4100",          u"\uFEFFa",
+                                             u"\uFFFEa", std::u16string{0xD800, u'a'}, u"\U00010061"};
+  Key key;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", key), ERROR_SUCCESS);
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(SetDword(key.get(), names[i].c_str(), static_cast<DWORD>(i + 1)), ERROR_SUCCESS);
+    Key child;
+    ASSERT_EQ(Create(key.get(), names[i].c_str(), child), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(child.get(), u"Position", static_cast<DWORD>(i + 1)), ERROR_SUCCESS);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    DWORD value = 0, size = sizeof(value), type = 0;
+    EXPECT_EQ(RegQueryValueExW(key.get(), names[i].c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, i + 1);
+    Key child;
+    ASSERT_EQ(Open(key.get(), names[i].c_str(), child), ERROR_SUCCESS);
+    value = 0;
+    size = sizeof(value);
+    EXPECT_EQ(RegQueryValueExW(child.get(), u"Position", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, i + 1);
+  }
+  const std::vector<std::u16string> listed = ValueNames(key.get());
+  for (const std::u16string& name : names) {
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1);
+  }
 }
 
 TEST(Registry, RootKeysAreDistinct) {
