@@ -1,6 +1,7 @@
 #include "QelCommon/HourlyRateLean.h"
 
 #include <cmath>
+#include <limits>
 
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/StringTokenizerLean.h"
@@ -9,8 +10,6 @@ namespace {
 
 // Bucket count (and initial capacity) of the exception list.
 constexpr int kExceptionBuckets = 100;
-// 2^31: the first magnitude of hundredths that no longer fits in a signed 32-bit number.
-constexpr float kHundredthsLimit = 2147483648.0f;
 
 }  // namespace
 
@@ -30,21 +29,15 @@ void CHourlyRateLean::GetDisplayName(CStringLean& out) const {
 
 // --- Amounts ---------------------------------------------------------------------------------
 
-bool CHourlyRateLean::AmountToHundredths(float amount, LONG& hundredths) {
+bool CHourlyRateLean::AmountToHundredths(double amount, LONG& hundredths) {
   if (!std::isfinite(amount)) {
     return false;
   }
-  // Single precision throughout; the 0.00001 makes up for two-decimal amounts that float
-  // stores a little below their value (4.2 is 4.19999...). A negative amount is handled by its
-  // magnitude so that -4.20 gives -420 like 4.20 gives 420.
-  const float magnitude = std::fabs(amount);
-  const float shifted = magnitude + 0.00001f;
-  const float scaled = shifted * 100.0f;
-  if (scaled >= kHundredthsLimit) {
+  const double rounded = std::round(amount * 100.0);
+  if (rounded < std::numeric_limits<LONG>::min() || rounded > std::numeric_limits<LONG>::max()) {
     return false;
   }
-  const LONG truncated = static_cast<LONG>(scaled);
-  hundredths = amount < 0 ? -truncated : truncated;
+  hundredths = static_cast<LONG>(rounded);
   return true;
 }
 

@@ -47,10 +47,13 @@ class CHourlyRateLean : public CQelTypeLean {
   // or notification).
   void BuildExtraText(CStringLean& out) const;
 
-  // Amount to hundredths as rates and exceptions store it: add 0.00001 to the magnitude, times
-  // 100, truncated, in single precision; negative amounts come out as the negation of their
-  // magnitude's hundredths. False for infinities, NaN and hundredths beyond 32 bits.
-  static bool AmountToHundredths(float amount, LONG& hundredths);
+  // Amount to hundredths as rates and exceptions store it: rounded to the nearest hundredth
+  // (halves away from zero, so a negative amount gives the negation of its magnitude's), in
+  // double precision. So an amount of two decimals, typed or read back in single precision, is
+  // stored as its own hundredths; no nudge of a fixed size could do that for every amount, since
+  // single precision has fewer digits behind the point the larger the amount. False for
+  // infinities, NaN and hundredths beyond 32 bits.
+  static bool AmountToHundredths(double amount, LONG& hundredths);
   static float HundredthsToAmount(LONG hundredths);
 
  private:
