@@ -1,10 +1,13 @@
 #include "QelCommon/HourlyRateLean.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/StringTokenizerLean.h"
+#include "wince/WideFormat.h"
 
 namespace {
 
@@ -41,8 +44,16 @@ bool CHourlyRateLean::AmountToHundredths(double amount, LONG& hundredths) {
   return true;
 }
 
-float CHourlyRateLean::HundredthsToAmount(LONG hundredths) {
-  return static_cast<float>(hundredths) * 0.01f;
+double CHourlyRateLean::HundredthsToAmount(LONG hundredths) {
+  return static_cast<double>(hundredths) / 100.0;
+}
+
+CStringLean CHourlyRateLean::HundredthsText(LONG hundredths) {
+  const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(hundredths));
+  WCHAR text[32];
+  _snwprintf(text, 32, u"%s%d.%02d", hundredths < 0 ? u"-" : u"", static_cast<int>(magnitude / 100),
+             static_cast<int>(magnitude % 100));
+  return CStringLean(text);
 }
 
 CStringArrayLean CHourlyRateLean::SplitSecondText() const {
@@ -55,15 +66,15 @@ void CHourlyRateLean::StoreAmountAndUnit(const CStringLean& amount, const CStrin
   SetSecondText(amount + CStringLean(u"\n") + unit);
 }
 
-float CHourlyRateLean::GetRate() const {
+double CHourlyRateLean::GetRate() const {
   const CStringArrayLean items = SplitSecondText();
   if (items.GetCount() == 0) {
-    return 0.0f;
+    return 0.0;
   }
   return HundredthsToAmount(items.GetAt(0).ToInt());
 }
 
-bool CHourlyRateLean::SetRate(float rate) {
+bool CHourlyRateLean::SetRate(double rate) {
   LONG hundredths = 0;
   if (!AmountToHundredths(rate, hundredths)) {
     return false;

@@ -103,8 +103,8 @@ TEST(HourlyRateAmount, SetRateStoresHundredthsTheSameWayForBothSigns) {
 }
 
 TEST(HourlyRateAmount, AmountsBeyond32BitHundredthsInfinitiesAndNaNAreRefused) {
-  for (float amount : {kInfinity, -kInfinity, kNaN, 30000000.0f, -30000000.0f, 21474838.0f,
-                       1e30f}) {
+  for (double amount : {double{kInfinity}, double{-kInfinity}, double{kNaN}, 30000000.0, -30000000.0,
+                        21474836.48, -21474836.49, 1e30}) {
     SCOPED_TRACE(amount);
     ReferenceClock clock;
     CHourlyRateLean rate(true);
@@ -350,6 +350,9 @@ TEST(HourlyRateExceptionRecord, TheAmountFieldReadsAsHundredths) {
       {"positive", u"420", u"4.20", u"420"},
       {"negative", u"-420", u"-4.20", u"-420"},
       {"a cent", u"-5", u"-0.05", u"-5"},
+      {"the largest stored amount", u"2147483647", u"21474836.47", u"2147483647"},
+      {"the smallest stored amount", u"-2147483648", u"-21474836.48", u"-2147483648"},
+      {"beyond single precision", u"1677721601", u"16777216.01", u"1677721601"},
       {"not a number", u"x", u"0.00", u"0"},
       {"empty", u"", u"0.00", u"0"},
   };
@@ -364,6 +367,25 @@ TEST(HourlyRateExceptionRecord, TheAmountFieldReadsAsHundredths) {
     CStringLean text;
     exception->ToText(text);
     EXPECT_EQ(Fields(text)[3], c.written);
+  }
+}
+
+TEST(HourlyRateAmount, TheLargestStoredAmountsReadBackAsTheyAre) {
+  struct Case {
+    const char16_t* secondText;
+    const char* shown;
+  };
+  for (const Case& c : {Case{u"2147483647\nEUR", "21474836.47"}, Case{u"-2147483648\nEUR", "-21474836.48"},
+                        Case{u"1677721601\nEUR", "16777216.01"}}) {
+    SCOPED_TRACE(c.shown);
+    ReferenceClock clock;
+    CHourlyRateLean rate(true);
+    rate.SetSecondText(c.secondText);
+    char shown[32];
+    std::snprintf(shown, sizeof(shown), "%.2f", rate.GetRate());
+    EXPECT_STREQ(shown, c.shown);
+    EXPECT_TRUE(rate.SetRate(rate.GetRate()));
+    EXPECT_EQ(Text(rate.GetSecondText()), c.secondText);
   }
 }
 
