@@ -1,6 +1,7 @@
 #include "QelCommon/DateTimeLean.h"
 
 #include <chrono>
+#include <limits>
 #include <optional>
 
 #include "QelCommon/StringTokenizerLean.h"
@@ -32,12 +33,18 @@ CachedLocaleValue gDateSeparator{LOCALE_SDATE, {}};
 CachedLocaleValue gTimeSeparator{LOCALE_STIME, {}};
 CachedLocaleValue gDecimalSeparator{LOCALE_SDECIMAL, {}};
 
+// Local time converted with the bias in effect now, as the device converts.
 bool ToLocalSystemTime(FILETIME time, bool isLocal, SYSTEMTIME& local) {
   FILETIME localTime = time;
   if (!isLocal && !FileTimeToLocalFileTime(&time, &localTime)) {
     return false;
   }
   return FileTimeToSystemTime(&localTime, &local) != FALSE;
+}
+
+// The date (and time) a moment has in its own season: a UTC moment in its true local time.
+bool ToWallClock(FILETIME time, bool isLocal, SYSTEMTIME& local) {
+  return isLocal ? FileTimeToSystemTime(&time, &local) != FALSE : GetShownLocalTime(time, local);
 }
 
 bool IsSameDate(const SYSTEMTIME& a, const SYSTEMTIME& b) {
@@ -54,7 +61,7 @@ CStringLean DateText(const SYSTEMTIME& date, DWORD flags, LPCWSTR picture) {
 
 CStringLean FormatDatePicture(FILETIME time, bool isLocal, LPCWSTR picture) {
   SYSTEMTIME local{};
-  if (!ToLocalSystemTime(time, isLocal, local)) {
+  if (!ToWallClock(time, isLocal, local)) {
     return CStringLean(u"");
   }
   return DateText(local, 0, picture);
@@ -85,12 +92,6 @@ std::optional<std::chrono::sys_days> LocalDateOf(__time64_t time) {
   return std::chrono::sys_days(std::chrono::year(local.tm_year + 1900) /
                                std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)) /
                                std::chrono::day(static_cast<unsigned>(local.tm_mday)));
-}
-
-FILETIME FileTimeOf(const SYSTEMTIME& time, bool& ok) {
-  FILETIME result{};
-  ok = SystemTimeToFileTime(&time, &result) != FALSE;
-  return result;
 }
 
 int DaysInMonth(int year, int month) {
@@ -173,32 +174,48 @@ bool IsNextDay(__time64_t t1, __time64_t t2) {
   return first && second && *first + std::chrono::days(1) == *second;
 }
 
+bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
+  const ULONGLONG ticks = qel::FileTimeToTicks(utc);
+  const LONGLONG offset = static_cast<LONGLONG>(qel::UtcOffsetSecondsAt(ticks)) *
+                          static_cast<LONGLONG>(qel::kTicksPerSecond);
+  if (offset < 0 && ticks < static_cast<ULONGLONG>(-offset)) {
+    return false;
+  }
+  const FILETIME wallClock = qel::TicksToFileTime(ticks + static_cast<ULONGLONG>(offset));
+  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+}
+
+bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
+  FILETIME wallClock{};
+  if (!SystemTimeToFileTime(&local, &wallClock)) {
+    return false;
+  }
+  const ULONGLONG ticks = qel::LocalTicksToUtcTicks(qel::FileTimeToTicks(wallClock));
+  if (ticks > static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max())) {
+    return false;  // before 1601 in UTC
+  }
+  utc = qel::TicksToFileTime(ticks);
+  return true;
+}
+
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {
   SYSTEMTIME local{};
   SYSTEMTIME newDate{};
-  if (!ToLocalSystemTime(moment, isLocal, local) || !FileTimeToSystemTime(&date, &newDate)) {
+  if (!ToWallClock(moment, isLocal, local) || !FileTimeToSystemTime(&date, &newDate)) {
     return;
   }
   local.wYear = newDate.wYear;
   local.wMonth = newDate.wMonth;
   local.wDay = newDate.wDay;
-  FILETIME localResult{};
-  if (!SystemTimeToFileTime(&local, &localResult)) {
-    return;
-  }
-  if (isLocal) {
-    moment = localResult;
-    return;
-  }
-  FILETIME utcResult{};
-  if (LocalFileTimeToFileTime(&localResult, &utcResult)) {
-    moment = utcResult;
+  FILETIME result{};
+  if (isLocal ? SystemTimeToFileTime(&local, &result) : ShownLocalTimeToFileTime(local, result)) {
+    moment = result;
   }
 }
 
 CStringLean FormatDate(FILETIME time, bool isLocal, int style) {
   SYSTEMTIME local{};
-  if (!ToLocalSystemTime(time, isLocal, local)) {
+  if (!ToWallClock(time, isLocal, local)) {
     return CStringLean(u"");
   }
   const CStringLean separator(gDateSeparator.Get());
@@ -228,10 +245,11 @@ CStringLean FormatYear(FILETIME time, bool isLocal) {
 
 CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags) {
   SYSTEMTIME local{};
-  if (!ToLocalSystemTime(time, isLocal, local)) {
+  const bool converted = !isLocal && dstCorrect ? GetShownLocalTime(time, local) : ToLocalSystemTime(time, isLocal, local);
+  if (!converted) {
     return CStringLean(u"");
   }
-  if (dstCorrect) {
+  if (isLocal && dstCorrect) {
     CorrectForDaylightSaving(local, true);
   }
   const CStringLean picture = (flags & kTimeStandard) ? CStringLean() : TimePicture(flags);
@@ -338,55 +356,29 @@ SYSTEMTIME GetTransitionDate(const SYSTEMTIME& rule, int year) {
 }
 
 LONG GetBiasAt(FILETIME localTime) {
-  TIME_ZONE_INFORMATION zone{};
-  GetTimeZoneInformation(&zone);
-  if (zone.StandardDate.wMonth == 0 || zone.DaylightDate.wMonth == 0) {
-    return 0;
-  }
-  SYSTEMTIME time{};
-  if (!FileTimeToSystemTime(&localTime, &time)) {
-    return 0;
-  }
-  bool standardOk = false;
-  bool daylightOk = false;
-  const FILETIME standardStart = FileTimeOf(GetTransitionDate(zone.StandardDate, time.wYear), standardOk);
-  const FILETIME daylightStart = FileTimeOf(GetTransitionDate(zone.DaylightDate, time.wYear), daylightOk);
-  if (!standardOk || !daylightOk) {
-    return 0;
-  }
-  const bool afterStandard = CompareFileTime(&localTime, &standardStart) >= 0;
-  const bool afterDaylight = CompareFileTime(&localTime, &daylightStart) >= 0;
-  if (CompareFileTime(&standardStart, &daylightStart) < 0) {
-    // Southern hemisphere: daylight saving runs over the turn of the year.
-    return afterStandard && !afterDaylight ? zone.StandardBias : zone.DaylightBias;
-  }
-  return afterDaylight && !afterStandard ? zone.DaylightBias : zone.StandardBias;
+  const ULONGLONG moment = qel::LocalTicksToUtcTicks(qel::FileTimeToTicks(localTime));
+  return -qel::DaylightSavingSecondsAt(moment) / 60;
 }
 
 void CorrectForDaylightSaving(SYSTEMTIME& time, bool direction) {
-  SYSTEMTIME utcNow{};
-  GetSystemTime(&utcNow);
-  if (IsSameDate(time, utcNow)) {
+  // The device converts with the bias in effect now; the zone database knows the bias of the
+  // moment's own date, in any year and for any shift.
+  FILETIME given{};
+  if (!SystemTimeToFileTime(&time, &given)) {
     return;
   }
-  bool valid = false;
-  const FILETIME given = FileTimeOf(time, valid);
-  if (!valid) {
-    return;
+  FILETIME moment{};
+  SYSTEMTIME corrected{};
+  if (direction) {
+    if (!LocalFileTimeToFileTime(&given, &moment) || !GetShownLocalTime(moment, corrected)) {
+      return;
+    }
+  } else {
+    FILETIME local{};
+    if (!ShownLocalTimeToFileTime(time, moment) || !FileTimeToLocalFileTime(&moment, &local) ||
+        !FileTimeToSystemTime(&local, &corrected)) {
+      return;
+    }
   }
-  FILETIME localNow{};
-  GetNowAsFileTime(localNow, true, false);
-  const LONG biasThen = GetBiasAt(given);
-  const LONG biasNow = GetBiasAt(localNow);
-  if (biasThen == biasNow) {
-    return;
-  }
-  const LONG correction = biasThen != 0 ? biasThen : -biasNow;
-  const int sign = direction ? -1 : 1;
-  const int hour = time.wHour + sign * (correction / 60);
-  const int minute = time.wMinute + sign * (correction % 60);
-  if (hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59) {
-    time.wHour = static_cast<WORD>(hour);
-    time.wMinute = static_cast<WORD>(minute);
-  }
+  time = corrected;
 }

@@ -7,7 +7,9 @@
 // Activities keep their start and end as UTC FILETIMEs and their day as the FILETIME of local
 // midnight. An isLocal argument says whether a FILETIME already holds local wall-clock time
 // (true) or UTC (false: converted with FileTimeToLocalFileTime, that is with the bias in effect
-// now, before use).
+// now, before use). Where a UTC moment is shown, or a typed time stored, the daylight-saving
+// correction below brings it to the true wall-clock time of that moment, as the zone database
+// says for its date, whatever the season now.
 //
 // User-interface thread only: the locale separators are kept in process-wide buffers.
 
@@ -49,12 +51,13 @@ bool IsSameDay(__time64_t t1, __time64_t t2);
 bool IsNextDay(__time64_t t1, __time64_t t2);
 
 // Keeps the wall-clock time of the moment and takes year, month and day from `date` (read as it
-// is). A UTC moment is changed in local time and converted back. Left alone when a conversion
-// fails.
+// is). A UTC moment is changed in its true local time and converted back by the offset of the
+// new date. Left alone when a conversion fails.
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date);
 
 // The date in the user's locale: short date (style 0 and below, and any style above 3), long
-// date (1), day and month "dd<sep>MM" (2), month and day "MM<sep>dd" (3). Empty on failure.
+// date (1), day and month "dd<sep>MM" (2), month and day "MM<sep>dd" (3); a UTC moment gives
+// the date of its true local time. Empty on failure.
 CStringLean FormatDate(FILETIME time, bool isLocal, int style);
 CStringLean FormatDayName(FILETIME time, bool isLocal);    // "dddd"
 CStringLean FormatMonthName(FILETIME time, bool isLocal);  // "MMMM"
@@ -62,6 +65,17 @@ CStringLean FormatYear(FILETIME time, bool isLocal);       // "yyyy"
 // The time of day under the time flags above; with dstCorrect the local time is first corrected
 // to the bias of its own date (CorrectForDaylightSaving, display). Empty on failure.
 CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags);
+
+// The one conversion between a stored UTC time and the local wall-clock time the program shows
+// for it (FormatTime with dstCorrect shows exactly this time): the true wall-clock time of the
+// moment, by the zone database's offset at that moment, whatever the season now. False when it
+// cannot be converted.
+bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
+// The inverse, for a wall-clock time the user typed: the UTC time to store for it, by the zone
+// database's offset at that date. Only the hour skipped and the hour repeated by a change name
+// no single moment: a skipped time is read with the offset before the change, a repeated one as
+// its first moment. False (and utc unchanged) when it cannot be converted.
+bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
 
 // The locale's time and decimal separators, read once for the life of the process (again only
 // while the reading gave nothing). Never null.
@@ -83,13 +97,15 @@ bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second);
 // 5 is the last such weekday, time of day). A rule with a month, weekday or week out of range
 // gives wMonth 0.
 SYSTEMTIME GetTransitionDate(const SYSTEMTIME& rule, int year);
-// The daylight or standard bias (minutes) in effect at a local wall-clock time by the zone's
-// rules for that time's year; 0 for a zone without daylight saving. A time equal to a
-// transition counts as after it.
+// The daylight or standard bias (minutes) in effect at a local wall-clock time, as the zone
+// database says for that date (0 in standard time and for a zone without daylight saving). A
+// time equal to a transition counts as after it.
 LONG GetBiasAt(FILETIME localTime);
-// Shifts a local time converted with the bias in effect now to the bias in effect at its own
-// date (direction true: for display) or back (false: a typed time before it is stored). Nothing
-// happens for today's date, for equal biases, or when the hour or minute would leave the day.
+// Direction true (display): a local time converted from UTC with the bias in effect now
+// (FileTimeToLocalFileTime) becomes the true wall-clock time of that moment. Direction false
+// (entry): a typed wall-clock time becomes the local time that LocalFileTimeToFileTime, with the
+// bias in effect now, turns into its true moment. The date moves with the time when the
+// correction crosses midnight; a time that cannot be converted is left as it was.
 void CorrectForDaylightSaving(SYSTEMTIME& time, bool direction);
 
 namespace qel {

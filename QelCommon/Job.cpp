@@ -49,52 +49,34 @@ void CJob::CopyFields(const CJobLean& source, bool copyId, bool clearModified) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Times as local calendar times
+// Times as the framework's time
 
-bool CJob::LocalTimeToFileTime(__time64_t time, FILETIME& utc) {
-  struct tm local {};
-  if (_localtime64_s(&local, &time) != 0) {
+// The framework's time counts the seconds of the moment itself: going through local calendar
+// fields with the bias in effect now would move a time of the other season by the difference.
+bool CJob::FrameworkTimeToFileTime(__time64_t time, FILETIME& utc) {
+  if (time < 0 || time > kLargestRunTimeTime) {
     return false;
   }
-  SYSTEMTIME broken{};
-  broken.wYear = static_cast<WORD>(local.tm_year + 1900);
-  broken.wMonth = static_cast<WORD>(local.tm_mon + 1);
-  broken.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  broken.wDay = static_cast<WORD>(local.tm_mday);
-  broken.wHour = static_cast<WORD>(local.tm_hour);
-  broken.wMinute = static_cast<WORD>(local.tm_min);
-  broken.wSecond = static_cast<WORD>(local.tm_sec);
-  FILETIME localFileTime{};
-  return SystemTimeToFileTime(&broken, &localFileTime) &&
-         LocalFileTimeToFileTime(&localFileTime, &utc);
+  utc = qel::TicksToFileTime(qel::kUnixEpochTicks + static_cast<ULONGLONG>(time) * qel::kTicksPerSecond);
+  return true;
 }
 
-__time64_t CJob::FileTimeToLocalTime(const FILETIME& utc) {
-  FILETIME localFileTime{};
-  SYSTEMTIME broken{};
-  if (!FileTimeToLocalFileTime(&utc, &localFileTime) ||
-      !FileTimeToSystemTime(&localFileTime, &broken)) {
+__time64_t CJob::FileTimeToFrameworkTime(const FILETIME& utc) {
+  const ULONGLONG ticks = qel::FileTimeToTicks(utc);
+  if (ticks < qel::kUnixEpochTicks) {
     return -1;
   }
-  struct tm local {};
-  local.tm_year = broken.wYear - 1900;
-  local.tm_mon = broken.wMonth - 1;
-  local.tm_mday = broken.wDay;
-  local.tm_hour = broken.wHour;
-  local.tm_min = broken.wMinute;
-  local.tm_sec = broken.wSecond;
-  // The zone's rules decide whether daylight saving applies at that date.
-  local.tm_isdst = -1;
-  return _mktime64(&local);
+  const auto seconds = static_cast<__time64_t>((ticks - qel::kUnixEpochTicks) / qel::kTicksPerSecond);
+  return seconds <= kLargestRunTimeTime ? seconds : -1;
 }
 
-__time64_t CJob::GetStartTime() const { return FileTimeToLocalTime(start_); }
+__time64_t CJob::GetStartTime() const { return FileTimeToFrameworkTime(start_); }
 
-__time64_t CJob::GetEndTime() const { return IsRunning() ? 0 : FileTimeToLocalTime(end_); }
+__time64_t CJob::GetEndTime() const { return IsRunning() ? 0 : FileTimeToFrameworkTime(end_); }
 
 void CJob::SetStartTime(__time64_t time) {
   FILETIME utc{};
-  if (LocalTimeToFileTime(time, utc) && CompareFileTime(&utc, &start_) != 0) {
+  if (FrameworkTimeToFileTime(time, utc) && CompareFileTime(&utc, &start_) != 0) {
     start_ = utc;
     SetModified(true);
   }
@@ -106,7 +88,7 @@ void CJob::SetEndTime(__time64_t time) {
     return;
   }
   FILETIME utc{};
-  if (LocalTimeToFileTime(time, utc) && CompareFileTime(&utc, &end_) != 0) {
+  if (FrameworkTimeToFileTime(time, utc) && CompareFileTime(&utc, &end_) != 0) {
     end_ = utc;
     SetModified(true);
   }

@@ -2,8 +2,9 @@
 // The activity that the application side creates and passes around: the document's day list and
 // favourites hold CJob objects, the commands keep CJob copies for undo, and the activity sheet
 // edits one. It adds to the activity record a reload state for merging a day with the database,
-// the start and end as local calendar times in whole seconds (the C run time's 64-bit time), an
-// archive form, and the process-wide copy buffer behind "Copier", "Coller" and "Remplacer".
+// the start and end as the framework's time in whole seconds (the C run time's 64-bit time, whose
+// local calendar fields the run time gives by the zone's rules of that date), an archive form,
+// and the process-wide copy buffer behind "Copier", "Coller" and "Remplacer".
 
 #include <memory>
 
@@ -43,13 +44,13 @@ class CJob : public CJobLean {
   int GetReloadState() const { return reloadState_; }
   void SetReloadState(int state) { reloadState_ = state; }
 
-  // The start as a local calendar time (seconds since 1970, daylight saving decided by the
-  // zone's rules for that date), or -1 when it cannot be expressed so.
+  // The start's moment in whole seconds since 1970 (sub-second parts dropped), or -1 outside
+  // the run time's range. Taken back by SetStartTime, it leaves the start where it was.
   __time64_t GetStartTime() const;
   // 0 while running, otherwise the end as GetStartTime gives the start.
   __time64_t GetEndTime() const;
-  // Stores the local calendar time's UTC FILETIME as the start when it differs, and stamps.
-  // A time the run time cannot convert changes nothing.
+  // Stores the moment as the start when it differs, and stamps. A time outside the run time's
+  // range changes nothing.
   void SetStartTime(__time64_t time);
   // 0 makes the activity running again; otherwise as SetStartTime for the end.
   void SetEndTime(__time64_t time);
@@ -69,10 +70,10 @@ class CJob : public CJobLean {
   bool Load(CArchiveLean& archive);
 
  private:
-  // A local calendar time as a UTC FILETIME; false when the run time cannot convert it.
-  static bool LocalTimeToFileTime(__time64_t time, FILETIME& utc);
-  // A UTC FILETIME as a local calendar time, or -1.
-  static __time64_t FileTimeToLocalTime(const FILETIME& utc);
+  // The framework's time as a UTC FILETIME; false outside the run time's range.
+  static bool FrameworkTimeToFileTime(__time64_t time, FILETIME& utc);
+  // A UTC FILETIME as the framework's time, or -1.
+  static __time64_t FileTimeToFrameworkTime(const FILETIME& utc);
 
   int reloadState_ = kReloadUnchanged;
 };

@@ -20,6 +20,9 @@ class CQelTypeListLean;
 
 // The title of a separator favourite. It is stored in favourites, so it never changes.
 inline constexpr WCHAR kSeparatorJobTitle[] = u"{5C2E8A41-7D3B-4F96-A0E5-9B18C6D4F273}";
+// The id of the default favourite category ("Activités favorites"): favourites carry it in
+// their category text, so it never changes either.
+inline constexpr WCHAR kDefaultFavoriteCategoryId[] = u"{8B3D5F27-1C6A-4E90-B4D2-7A95E0C3F618}";
 
 // True when the title is the separator marker exactly.
 bool IsSeparatorJob(const CJobLean& job);

@@ -114,8 +114,10 @@ bool CDatabaseAid::OpenDatabase(LPCWSTR name, bool create) {
   CloseDatabase();
   KeepName(name);
   CEOID oid = FindDatabase(name, nullptr);
+  created_ = false;
   if (oid == 0 && create && name) {
     oid = CreateDatabase(name);
+    created_ = oid != 0;
     QEL_LOG_SITE("CDatabaseAid::OpenDatabase", kLogProgress)
         .Write(u"Created new database; CEOID = %ld", static_cast<LONG>(oid));
   }

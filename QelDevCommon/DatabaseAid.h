@@ -38,6 +38,8 @@ class CDatabaseAid {
   // Closes, keeps the name, finds (or with create, creates) the database and opens it: true when
   // it is open afterwards.
   bool OpenDatabase(LPCWSTR name, bool create);
+  // True when the last OpenDatabase created the database it opened.
+  bool WasCreated() const { return created_; }
   // Opens the database by the name kept from the construction or the last open, when it is not
   // open yet. True when it is open afterwards.
   bool OpenIfClosed(bool create);
@@ -65,6 +67,7 @@ class CDatabaseAid {
   HANDLE handle_ = nullptr;
   DWORD lastError_ = 0;
   CEOID oid_ = 0;
+  bool created_ = false;
   CEGUID volume_{};  // all zero: the object store
   std::optional<std::u16string> name_;
 };

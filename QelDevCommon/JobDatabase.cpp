@@ -224,9 +224,17 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   return true;
 }
 
+bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
+  return count == kVersion0PropertyCount && qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount);
+}
+
 std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD count) {
   std::unique_ptr<CJobLean> job = CreateJob(true);
-  if (!FillJobBase(*job, values, count)) {
+  // A record of the older format that another program wrote after the upgrade reads as its
+  // conversion would; its next rewrite stores it in the current format.
+  const bool filled = IsOlderFormat(values, count) ? FillJobBaseVersion0(*job, values, count)
+                                                   : FillJobBase(*job, values, count);
+  if (!filled) {
     return nullptr;
   }
   return job;
@@ -245,7 +253,8 @@ int CJobDatabase::Read(CJobListLean* list, bool lock) {
     qel::RecordReader reader(handle_);
     while (CEOID oid = reader.Read()) {
       if (!list) {
-        if (reader.HoldsLayout(kLayout, kPropertyCount)) {
+        if (reader.HoldsLayout(kLayout, kPropertyCount) ||
+            IsOlderFormat(reader.Values(), reader.Count())) {
           ++count;
         } else {
           LogSkipped("CJobDatabase::Read", oid, reader.Count());
@@ -317,6 +326,28 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
 CEOID CJobDatabase::FindJobOid(const CJobLean* job, bool lock) {
   std::unique_ptr<CJobLean> stored;
   return FindJob(job, stored, lock);
+}
+
+CEOID CJobDatabase::FindIdAnywhere(const CStringLean& id, bool lock) {
+  if (!IsOpen()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::FindIdAnywhere");
+  if (guard.Failed()) {
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
+  static const CEPROPID kIdOnly[] = {kPropId};
+  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
+  qel::RecordReader reader(handle_, kIdOnly, 1);
+  while (CEOID oid = reader.Read()) {
+    const CEPROPVAL& value = reader.Values()[0];
+    if (!(value.wFlags & CEDB_PROPNOTFOUND) && value.propid == kPropId && id == Text(value)) {
+      return oid;
+    }
+  }
+  return 0;
 }
 
 bool CJobDatabase::DeleteRecord(CEOID oid, bool lock) {
@@ -439,16 +470,22 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
              qel::LocalDayTimeText(day).GetBuffer());
   int count = 0;
   qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::ReadDay");
-  if (list && IsOpen() && !guard.Failed()) {
+  if (list && (!IsOpen() || guard.Failed())) {
+    count = -1;
+  } else if (list) {
     const CEOID first = SeekLocalDay(day, true, false);
+    // A seek that finds no record of the day is an empty day; any other failure is not.
+    bool complete = first != 0 || GetLastError() == ERROR_NO_MORE_ITEMS;
     list->NotifyBeginUpdate(0);
     if (first) {
       qel::RecordReader reader(handle_);
+      complete = false;
       while (CEOID oid = reader.Read()) {
         // The day's records are read until one of another day; the local day is a sort
         // property, so every record has it.
         const CEPROPVAL* stored = reader.Find(kPropLocalDay);
         if (!stored || CompareFileTime(&stored->val.filetime, &day) != 0) {
+          complete = true;
           break;
         }
         std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
@@ -462,8 +499,13 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
         list->AddJob(job.release());
         ++count;
       }
+      complete = complete || GetLastError() == ERROR_NO_MORE_ITEMS;
     }
     list->NotifyEndUpdate(0);
+    if (!complete) {
+      lastError_ = GetLastError();
+      count = -1;
+    }
   }
   QEL_LOG_SITE("CJobDatabase::ReadDay", kLogResults).Write(u"Result (count) = %d", count);
   guard.Release();
@@ -566,8 +608,10 @@ void CJobDatabase::UpgradeDatabases() {
   if (version >= 1) {
     return;
   }
-  // Each database that exists is converted; the version is recorded only when no record of the
-  // older format is left anywhere, so that an interrupted conversion runs again.
+  // Each database that exists is converted; the version is recorded once every one was read to
+  // its end and written without failure, so that an interrupted conversion runs again. A record
+  // that no conversion can read does not hold it back: it would cost a full reading at every
+  // start for ever.
   bool allCurrent = true;
   for (CJobDatabase* database : {&favourites, &activities}) {
     const std::u16string name = database->GetName();
@@ -590,7 +634,6 @@ bool CJobDatabase::UpgradeRecords() {
     return false;
   }
   static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
-  bool allCurrent = true;
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   qel::RecordReader reader(handle_);
   while (CEOID oid = reader.Read()) {
@@ -599,9 +642,9 @@ bool CJobDatabase::UpgradeRecords() {
     }
     std::unique_ptr<CJobLean> job = CreateJob(true);
     if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
-      // Left as it is, and looked at again by the next conversion.
+      // Not an activity record of either format: logged, and left as it is. Reading passes
+      // over it.
       LogSkipped("CJobDatabase::UpgradeRecords", oid, reader.Count());
-      allCurrent = false;
       continue;
     }
     qel::RecordValues references(kReferenceIds, 3);
@@ -614,5 +657,5 @@ bool CJobDatabase::UpgradeRecords() {
     }
   }
   // Only the end of the records means that every one was looked at.
-  return allCurrent && GetLastError() == ERROR_NO_MORE_ITEMS;
+  return GetLastError() == ERROR_NO_MORE_ITEMS;
 }

@@ -6,8 +6,9 @@
 //
 // The synchronisation side reads and writes the same databases, so the record format below is
 // an interface towards it, and every record operation asked to lock holds the database's named
-// mutex (named after the database) for its whole run. A record that another program wrote with
-// missing or mistyped properties is passed over, never read beyond its values.
+// mutex (named after the database) for its whole run. A record of the older format (19
+// properties) reads as its conversion would. A record that another program wrote with missing
+// or mistyped properties is passed over, never read beyond its values.
 //
 // Failures show only in the results (-1, CEOID 0, false, a count of 0) and in the log.
 
@@ -92,6 +93,10 @@ class CJobDatabase : public CDatabaseAid {
   // (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is reset.
   CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
   CEOID FindJobOid(const CJobLean* job, bool lock);
+  // The CEOID of a record carrying the id, looked for on every day of the database (another
+  // process may have moved the activity to another day); 0 when there is none or the database
+  // cannot be read, which GetLastError then tells (ERROR_NO_MORE_ITEMS: read to its end).
+  CEOID FindIdAnywhere(const CStringLean& id, bool lock);
   bool DeleteRecord(CEOID oid, bool lock);
   bool DeleteJob(const CJobLean* job, bool lock);
   // Writes the job as a new record: its CEOID, or 0.
@@ -101,7 +106,9 @@ class CJobDatabase : public CDatabaseAid {
   // Rewrites the job's record; when the stored record carries neither synchronisation flag, the
   // job is first marked "changed during sync" (silently).
   bool ModifyJob(CJobLean* job, bool lock);
-  // Adds the records of the local day to the list and sorts it by time: the number added.
+  // Adds the records of the local day to the list and sorts it by time: the number added, or -1
+  // when the day could not be read to its end (the database not open, its lock not taken, a
+  // failed read); the list may then hold part of the day.
   int ReadDay(const FILETIME& day, CJobListLean* list, bool lock);
   // The CEOID of the first record of the nearest earlier (later) local day that has records, 0
   // when there is none; `foundDay` receives that day (it is left alone when there is none).
@@ -112,10 +119,11 @@ class CJobDatabase : public CDatabaseAid {
 
   // Converts the records of the older format of both activity databases, once: while the
   // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
-  // the version becomes 74 only when no record of the older format remains.
+  // the version becomes 74 once each was converted to its end. A record that cannot be read in
+  // either format is logged and left alone; it does not keep the version unset.
   static void UpgradeDatabases();
   // Adds the three reference texts to every record of the older format of this (open)
-  // database. True when no such record remains.
+  // database. True when every record was looked at and every conversion written.
   bool UpgradeRecords();
 
   HANDLE GetMutex() const { return mutex_; }
@@ -125,8 +133,10 @@ class CJobDatabase : public CDatabaseAid {
   CEOID WriteJob(CEOID oid, const CJobLean& job);
   // ModifyJob(job, lock) without its trace.
   bool FindAndModifyJob(CJobLean* job, bool lock);
-  // The record read, made into a job; null when it has not the shape of the format.
+  // The record read, made into a job; null when it has the shape of neither format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
+  // Exactly the 19 properties of the older format.
+  static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
   // null when it cannot be read.

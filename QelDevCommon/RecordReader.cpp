@@ -7,12 +7,13 @@ namespace qel {
 RecordReader::~RecordReader() { LocalFree(buffer_); }
 
 CEOID RecordReader::Read() {
-  WORD count = 0;
+  WORD count = idCount_;
   // The store answers the size of the record read, not of the buffer: a smaller record must not
   // make the reader forget the room it has, or every larger one after it would grow it again.
   DWORD size = capacity_;
   const CEOID oid =
-      CeReadRecordPropsEx(database_, CEDB_ALLOWREALLOC, &count, nullptr, &buffer_, &size, nullptr);
+      CeReadRecordPropsEx(database_, CEDB_ALLOWREALLOC, &count, const_cast<CEPROPID*>(ids_), &buffer_,
+                          &size, nullptr);
   if (buffer_ && size > capacity_) {
     capacity_ = size;
   }

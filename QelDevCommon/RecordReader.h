@@ -13,6 +13,10 @@ namespace qel {
 class RecordReader {
  public:
   explicit RecordReader(HANDLE database) : database_(database) {}
+  // Reads only the properties with these ids, in this order (a property the record lacks comes
+  // with CEDB_PROPNOTFOUND); the ids must outlive the reader.
+  RecordReader(HANDLE database, const CEPROPID* ids, WORD count)
+      : database_(database), ids_(ids), idCount_(count) {}
   ~RecordReader();
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
@@ -34,6 +38,8 @@ class RecordReader {
 
  private:
   HANDLE database_;
+  const CEPROPID* ids_ = nullptr;  // null: every property
+  WORD idCount_ = 0;
   LPBYTE buffer_ = nullptr;
   DWORD capacity_ = 0;  // bytes the buffer holds
   const CEPROPVAL* values_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/QelDevApp.h"
 
+#include <cstdio>
+
 #include "QelCommon/LogLibrary.h"
 #include "QelCommon/LogSite.h"
 #include "QelCommon/QelUtilLean.h"
@@ -9,11 +11,14 @@
 #include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
 #include "app/ResourceDefinitions.h"
+#include "app/StartupDataCheck.h"
+#include "app/WriteFailureNotice.h"
 #include "app/dialogs/DlgAbout.h"
 #include "framework/IconResources.h"
 #include "framework/ResourceException.h"
 #include "framework/WindowClass.h"
 #include "framework/core/MessageBox.h"
+#include "wince/DataFolder.h"
 #include "wince/LocalMemory.h"
 #include "wince/SystemMessages.h"
 
@@ -26,6 +31,17 @@ constexpr char kApplicationIcon[] = ":/qel/icons/qel-application.svg";
 CQelDevApp::CQelDevApp() : CWinApp(nullptr) { OnCommand(kIdAppAbout, &CQelDevApp::OnAppAbout); }
 
 CQelDevApp::~CQelDevApp() = default;
+
+bool CQelDevApp::RefuseUnusableDataFolder() {
+  const std::optional<CString> problem = StartupDataCheck::Problem(qel::DataFolderLocation());
+  if (!problem) {
+    return false;
+  }
+  std::fprintf(stderr, "Quellorax: %s\n", qUtf8Printable(problem->ToQString()));
+  MessageBoxW(nullptr, *problem, StartupDataCheck::Caption(), MB_OK | MB_ICONERROR);
+  m_exitCode = kExitDataFolderUnusable;
+  return true;
+}
 
 CQelDevApp* GetQelDevApp() { return dynamic_cast<CQelDevApp*>(AfxGetApp()); }
 
@@ -57,6 +73,11 @@ void CQelDevApp::RegisterWindowResources() {
 
 BOOL CQelDevApp::InitInstance() {
   qel::MethodTrace trace("CQelDevApp::InitInstance");
+  // Before anything reads or writes the folder: even the log's place is recorded in it.
+  if (RefuseUnusableDataFolder()) {
+    return FALSE;
+  }
+  m_writeFailureNotice = std::make_unique<WriteFailureNotice>();
   StartLogging();
   m_settings = std::make_unique<CQelDevSettings>();
   RegisterWindowResources();
@@ -82,6 +103,7 @@ BOOL CQelDevApp::InitInstance() {
   if (auto* document = dynamic_cast<CQelDevDoc*>(GetDocTemplates().front()->GetDocument())) {
     document->SetMainWindow(m_pMainWnd->GetSafeHwnd());
   }
+  m_writeFailureNotice->SetOwner(m_pMainWnd->GetSafeHwnd());
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
 
@@ -94,7 +116,9 @@ int CQelDevApp::ExitInstance() {
   qel::MethodTrace trace("CQelDevApp::ExitInstance");
   QEL_LOG_SITE("CQelDevApp::ExitInstance", kLogStartStop).Write(u"%s stopped.", kProgramFileName);
   m_settings.reset();
-  return CWinApp::ExitInstance();
+  m_writeFailureNotice.reset();
+  const int exitCode = CWinApp::ExitInstance();
+  return m_exitCode != 0 ? m_exitCode : exitCode;
 }
 
 void CQelDevApp::OnAppAbout() {

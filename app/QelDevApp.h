@@ -12,6 +12,7 @@
 #include "framework/core/String.h"
 
 class CQelDevSettings;
+class WriteFailureNotice;
 
 class CQelDevApp : public CWinApp {
  public:
@@ -25,6 +26,8 @@ class CQelDevApp : public CWinApp {
   static constexpr WCHAR kProgramFileName[] = u"QelDev.exe";
   // Built in, not from the string table: shown before anything of the program's own runs.
   static constexpr WCHAR kAlreadyRunning[] = u"Already running.";
+  // The exit code when the data folder cannot be used.
+  static constexpr int kExitDataFolderUnusable = 1;
 
   CQelDevApp();
   ~CQelDevApp() override;
@@ -36,6 +39,8 @@ class CQelDevApp : public CWinApp {
   // Empty until InitInstance, "QelDev" from then on.
   void GetWindowClassName(CString& out) const { out = m_windowClassName; }
 
+  // Refuses to start (a box, then the exit code kExitDataFolderUnusable) when the data folder
+  // or its registry or store cannot be used; nothing of the folder is changed then.
   BOOL InitInstance() override;
   int ExitInstance() override;
 
@@ -50,13 +55,17 @@ class CQelDevApp : public CWinApp {
   void ShowLastErrorBox();
 
  private:
+  // True when the data folder cannot be used; the user has been told why.
+  bool RefuseUnusableDataFolder();
   // The installation folder's "Logging" folder, the logging library and the start line.
   void StartLogging();
   // The menus, toolbars and icons of the program, registered once before the first window.
   static void RegisterWindowResources();
 
   std::unique_ptr<CQelDevSettings> m_settings;
+  std::unique_ptr<WriteFailureNotice> m_writeFailureNotice;
   CString m_windowClassName;
+  int m_exitCode = 0;
 };
 
 // The running program's application object; null when the application is another one.

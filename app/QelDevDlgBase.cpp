@@ -62,6 +62,7 @@ void CQelDevDlgBase::CreateCommandBar() {
   QToolBar* bar = m_pCommandBar->GetToolBar();
   bar->setIconSize(QSize(m_nImageSize, m_nImageSize));
   m_pCommandBar->SetImageList(qel::ToolbarBitmaps::Load(m_nToolbarBitmapId));
+  qel::ToolbarBitmaps::PaintBarFor(m_nToolbarBitmapId, bar);
   if (m_nToolbarDisabledBitmapId != 0) {
     m_pCommandBar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_nToolbarDisabledBitmapId));
   }
@@ -71,6 +72,19 @@ void CQelDevDlgBase::CreateCommandBar() {
     m_nCommandBarGrowth = height - bar->sizeHint().height();
     bar->setFixedHeight(height);
   }
+}
+
+void CQelDevDlgBase::ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons,
+                                         BOOL dark) {
+  constexpr UINT kStylesPerSize = 4;
+  constexpr int kSizes[] = {16, 32, 48};
+  const UINT sizeIndex = !highDpi ? 0 : (largeIcons ? 2 : 1);
+  const UINT light = firstBitmapId + sizeIndex * kStylesPerSize;
+  m_nToolbarId = toolbarId;
+  m_nImageSize = kSizes[sizeIndex];
+  m_nToolbarBitmapId = dark ? light + 2 : light;
+  m_nToolbarDisabledBitmapId = m_nToolbarBitmapId + 1;
+  m_crMask = dark ? 0 : kDefaultMaskColor;
 }
 
 int CQelDevDlgBase::CommandBarHeightFor(int nImageSize, BOOL bHighDpi) {

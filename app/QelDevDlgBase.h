@@ -65,6 +65,10 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
   // Draws the text in the header font (bold), transparently, in the active caption's colour,
   // on one line, vertically centred. Nothing before the dialog's window exists.
   void DrawHeaderText(QPainter* pDC, const RECT& rect, const CString& text);
+  // Chooses the toolbar images of a toolbar whose twelve bitmaps follow firstBitmapId: 16, 32
+  // and 48 pixels (a normal screen; a high-resolution one; one with large icons), each light,
+  // light disabled, dark and dark disabled.
+  void ChooseToolbarImages(UINT toolbarId, UINT firstBitmapId, BOOL highDpi, BOOL largeIcons, BOOL dark);
   // The command bar's height for its images: the image size plus 8, plus 16 on a
   // high-resolution screen.
   static int CommandBarHeightFor(int nImageSize, BOOL bHighDpi);

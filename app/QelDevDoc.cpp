@@ -12,7 +12,15 @@
 #include "app/commands/CreateActivityCommand.h"
 #include "app/commands/DeleteActivityCommand.h"
 #include "app/commands/ModifyActivityCommand.h"
+#include "app/QelDevMainWnd.h"
 #include "app/QelDevSettings.h"
+#include "app/commands/FavoriteCommands.h"
+#include "app/dialogs/DlgNewDay.h"
+#include "app/dialogs/DlgSelFavAct.h"
+#include "app/dialogs/PropSheetDiag.h"
+#include "app/dialogs/PropSheetOptions.h"
+#include "QelCommon/JobTexts.h"
+#include "framework/WindowClass.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/MessageBox.h"
 #include "wince/Resources.h"
@@ -34,6 +42,8 @@ constexpr UINT kIdsWarningCaption = 65051;
 constexpr UINT kIdsUndo = 65083;
 constexpr UINT kIdsRedo = 65084;
 constexpr UINT kIdsDescriptionSeparator = 65085;
+constexpr UINT kIdsUndoRefused = 65210;
+constexpr UINT kIdsRedoRefused = 65211;
 
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
@@ -161,6 +171,11 @@ void CQelDevDoc::RegisterCommands() {
   OnUpdateCommandUI(kIdNextDay, &CQelDevDoc::OnUpdateNextDay);
   OnUpdateCommandUI(kIdUndo, &CQelDevDoc::OnUpdateUndo);
   OnUpdateCommandUI(kIdRedo, &CQelDevDoc::OnUpdateRedo);
+  OnCommand(kIdNewFavoriteActivity, &CQelDevDoc::OnNewFavoriteActivity);
+  OnCommand(kIdManageFavorites, &CQelDevDoc::OnManageFavorites);
+  OnCommand(kIdNewDay, &CQelDevDoc::OnNewDay);
+  OnCommand(kIdDiagnostics, &CQelDevDoc::OnDiagnostics);
+  OnCommand(kIdOptions, &CQelDevDoc::OnOptions);
 }
 
 BOOL CQelDevDoc::IsModified() { return CDocument::IsModified(); }
@@ -485,12 +500,17 @@ void CQelDevDoc::Reload(BOOL lock) {
   // The merge goes on without the mutex when the wait runs out: it only follows the store.
   DocumentLock documentLock(m_mutex.get(), lock, kMethod);
   CJobListLean stored(true, kListCapacity);
-  m_jobDatabase->ReadDay(m_currentDay, &stored, true);
+  const int read = m_jobDatabase->ReadDay(m_currentDay, &stored, true);
   std::vector<std::unique_ptr<CJob>> storedJobs;
   for (int index = 0; index < stored.GetCount(); ++index) {
     storedJobs.emplace_back(static_cast<CJob*>(stored.GetAt(index)));
   }
   stored.RemoveAll(false);
+  if (read < 0) {
+    // A day that could not be read is not an empty day: merging it would delete every row.
+    QEL_LOG_SITE(kMethod, kLogFailure).Write(u"Can't read the stored day; the shown day is kept");
+    return;
+  }
 
   // The merge adds to the shown day on purpose: never ask.
   const BOOL warn = m_warnBeforeOtherDay;
@@ -533,6 +553,12 @@ void CQelDevDoc::Reload(BOOL lock) {
     }
   }
   m_warnBeforeOtherDay = warn;
+  KeepDayInStartOrder();
+}
+
+void CQelDevDoc::KeepDayInStartOrder() {
+  // A merged, undone or redone change of times may move an activity past its neighbours.
+  m_dayList->SortByTime();
 }
 
 // --- Undo and redo ---
@@ -543,9 +569,17 @@ void CQelDevDoc::OnUndo() {
     return;
   }
   CCommand* command = m_history.TakeUndo(FALSE);
-  if (command != nullptr && !command->Unexecute()) {
-    m_history.TakeRedo(FALSE);  // refused: nothing changed, the cursor goes back
+  if (command == nullptr) {
+    return;
   }
+  if (command->Unexecute()) {
+    KeepDayInStartOrder();
+    return;
+  }
+  // Refused: nothing changed. The steps before it built on what it did, which stays.
+  m_history.TakeRedo(FALSE);
+  ReportRefusedStep(kIdsUndoRefused, *command);
+  m_history.DiscardUndoable();
 }
 
 void CQelDevDoc::OnRedo() {
@@ -553,9 +587,23 @@ void CQelDevDoc::OnRedo() {
     return;
   }
   CCommand* command = m_history.TakeRedo(FALSE);
-  if (command != nullptr && !command->Execute()) {
-    m_history.TakeUndo(FALSE);
+  if (command == nullptr) {
+    return;
   }
+  if (command->Execute()) {
+    KeepDayInStartOrder();
+    return;
+  }
+  // Refused: nothing changed, and the steps after it would have built on it.
+  m_history.TakeUndo(FALSE);
+  ReportRefusedStep(kIdsRedoRefused, *command);
+  m_history.DiscardRedoable();
+}
+
+void CQelDevDoc::ReportRefusedStep(UINT textId, CCommand& command) {
+  CString text;
+  text.Format(LoadFrameworkString(textId), command.GetDescription().GetBuffer());
+  MessageBoxW(m_mainWindow, text, LoadFrameworkString(kIdsWarningCaption), MB_OK | MB_ICONWARNING);
 }
 
 void CQelDevDoc::UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next) {
@@ -575,4 +623,135 @@ void CQelDevDoc::OnUpdateUndo(CCmdUI* pCmdUI) {
 
 void CQelDevDoc::OnUpdateRedo(CCmdUI* pCmdUI) {
   UpdateUndoRedo(pCmdUI, kIdsRedo, m_history.CanRedo() ? m_history.TakeRedo(TRUE) : nullptr);
+}
+
+// --- Commands that run a dialog ---
+
+namespace {
+
+constexpr UINT kIdsDiagnosticsCaption = 65019;
+constexpr UINT kIdsOptionsCaption = 65052;
+
+// The settings the options sheet may change that the windows show.
+struct ShownSettings {
+  explicit ShownSettings(const CQelDevSettings& settings)
+      : dateFormat(settings.GetDateFormat()),
+        timeFormat(settings.GetTimeFormat()),
+        durationFormat(settings.GetDurationFormat()),
+        autoOptimizeColumnWidths(settings.GetAutoOptimizeColumnWidths()),
+        adjustMode(settings.GetAdjustMode()),
+        useLargeIcons(settings.GetUseLargeIcons()) {
+    settings.GetFlagName(flagName1, 0);
+    settings.GetFlagName(flagName2, 1);
+  }
+
+  DWORD dateFormat;
+  DWORD timeFormat;
+  DWORD durationFormat;
+  CString flagName1;
+  CString flagName2;
+  BOOL autoOptimizeColumnWidths;
+  int adjustMode;
+  BOOL useLargeIcons;
+};
+
+}  // namespace
+
+void CQelDevDoc::ReadFavoritesIfStale() {
+  if (m_favoritesStale) {
+    qel::ReadFavorites(*m_favoritesList, *m_favoritesDatabase);
+    m_favoritesStale = FALSE;
+  }
+}
+
+void CQelDevDoc::OnNewFavoriteActivity() {
+  if (!CanAddJob()) {
+    return;
+  }
+  ReadFavoritesIfStale();
+  CDlgSelFavAct dialog(this, CDlgSelFavAct::kModePick, m_favoritesList.get(), m_favoritesDatabase.get(),
+                       m_settings, nullptr);
+  const CJobLean* favorite = dialog.DoModal() == IDOK ? dialog.GetChosenFavorite() : nullptr;
+  if (favorite == nullptr) {
+    return;
+  }
+  // Its times are the create command's to decide.
+  auto job = std::make_unique<CJob>(*favorite, true);
+  if (job->GetTitle().IsEmpty() || job->GetTitle().IsNull()) {
+    job->SetTitle(GetDisplayTitle(*favorite).GetBuffer());
+  }
+  const CStringLean currentProject = dialog.GetCurrentProjectId();
+  const CStringLean ownProject = job->GetProjectId();
+  if (!currentProject.IsEmpty() && !ownProject.IsEmpty() && !ownProject.IsNull()) {
+    job->SetProjectId(currentProject);
+  }
+  CStringLean separator;
+  m_settings->GetLongNameSeparator(separator);
+  ExpandJobTexts(*job, static_cast<int>(m_settings->GetDateFormat()), separator, m_settings->GetWorkTypes(),
+                 m_settings->GetProjects());
+  AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE);
+}
+
+void CQelDevDoc::OnManageFavorites() {
+  ReadFavoritesIfStale();
+  CDlgSelFavAct dialog(this, CDlgSelFavAct::kModeManage, m_favoritesList.get(), m_favoritesDatabase.get(),
+                       m_settings, nullptr);
+  dialog.DoModal();
+}
+
+void CQelDevDoc::OnNewDay() {
+  CDlgNewDay dialog(m_settings, CWnd::FromHandle(m_mainWindow));
+  if (dialog.DoModal() == IDOK) {
+    const FILETIME day = dialog.GetChosenDay();
+    if (day.dwLowDateTime != 0 || day.dwHighDateTime != 0) {
+      LoadDay(day);
+    }
+  }
+  if (m_mainWindow != nullptr) {
+    SetForegroundWindow(m_mainWindow);
+  }
+}
+
+void CQelDevDoc::OnDiagnostics() {
+  const int activities = m_jobDatabase->GetRecordCount();
+  const int favorites = m_favoritesDatabase->GetRecordCount();
+  CPropSheetDiag sheet(m_settings, m_jobDatabase.get(), m_favoritesDatabase.get(), kIdsDiagnosticsCaption, nullptr,
+                       0);
+  sheet.DoModal();
+  if (m_jobDatabase->GetRecordCount() != activities) {
+    LoadDay(m_currentDay);
+  }
+  if (m_favoritesDatabase->GetRecordCount() != favorites) {
+    m_favoritesStale = TRUE;
+  }
+}
+
+void CQelDevDoc::OnOptions() {
+  const ShownSettings before(*m_settings);
+  CPropSheetOptions sheet(m_settings, kIdsOptionsCaption, nullptr, 0);
+  sheet.DoModal();
+  // Compared whatever way the sheet closed: its pages store most choices the moment they are
+  // made, and Cancel does not take them back.
+  const ShownSettings after(*m_settings);
+  if (after.dateFormat != before.dateFormat || after.timeFormat != before.timeFormat ||
+      after.durationFormat != before.durationFormat) {
+    UpdateAllViews(nullptr, kHintFormatsChanged);
+  }
+  if (after.dateFormat != before.dateFormat) {
+    RefreshDayViews();  // the day's header shows the date
+  }
+  if (after.flagName1 != before.flagName1 || after.flagName2 != before.flagName2) {
+    UpdateAllViews(nullptr, kHintFlagNamesChanged);
+  }
+  if (after.autoOptimizeColumnWidths && !before.autoOptimizeColumnWidths) {
+    UpdateAllViews(nullptr, kHintOptimizeColumns);
+  }
+  if (after.adjustMode != before.adjustMode) {
+    UpdateAllViews(nullptr, kHintAdjustModeChanged);
+  }
+  if (after.useLargeIcons != before.useLargeIcons) {
+    if (auto* frame = dynamic_cast<CQelDevMainWnd*>(CWnd::FromHandle(m_mainWindow))) {
+      frame->RebuildToolbar(TRUE);
+    }
+  }
 }

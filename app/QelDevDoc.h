@@ -6,7 +6,9 @@
 // It is the command sink of the program: every change to activities, favourites and reference
 // data arrives at ExecuteCommand as a command, is executed and is recorded for undo. It moves
 // between days, answers the day-navigation, undo, redo and "Nouvelle activité" commands, splits
-// activities and merges the stored day back after another process changed it. It never marks
+// activities and merges the stored day back after another process changed it. It also runs the
+// favourites dialog, the new-day calendar, the options and the diagnostics sheets and acts on
+// what they changed. It never marks
 // itself modified, so closing never asks to save.
 //
 // Views hear of changes through UpdateAllViews hints (no sender, no object); a day change sends
@@ -36,6 +38,12 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   static constexpr UINT kIdUndo = 32780;
   static constexpr UINT kIdRedo = 32781;
   static constexpr UINT kIdNewActivity = 32815;
+  // Commands that open a dialog.
+  static constexpr UINT kIdNewDay = 32784;
+  static constexpr UINT kIdNewFavoriteActivity = 32788;
+  static constexpr UINT kIdDiagnostics = 32799;
+  static constexpr UINT kIdOptions = 32816;
+  static constexpr UINT kIdManageFavorites = 32857;
 
   // View-update hints.
   static constexpr LPARAM kHintSystemSettingsChanged = 1;  // sent by the main frame
@@ -113,7 +121,8 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Empty title, then kHintDayLoaded (after the date format changed).
   void RefreshDayViews();
   // Merges the stored shown day into the day list as delete, add and modify commands that do
-  // not write the store when first executed (their undo and redo do).
+  // not write the store when first executed (their undo and redo do), and keeps the day in
+  // start order. A day that cannot be read changes nothing and records nothing; it is logged.
   void Reload(BOOL lock);
 
   // At least one whole second has passed since the last add was offered.
@@ -125,6 +134,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnGoToPreviousDay() { GoToPreviousDay(); }
   void OnGoToToday();
   void OnGoToNextDay() { GoToNextDay(); }
+  // A step that is refused (its activity changed or gone meanwhile, or not written) tells the
+  // user and is dropped with the steps behind it: the older ones for undo, the newer ones for
+  // redo. The day stays in start order.
   void OnUndo();
   void OnRedo();
   void OnNewActivity();
@@ -133,6 +145,21 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnUpdateNextDay(CCmdUI* pCmdUI);
   void OnUpdateUndo(CCmdUI* pCmdUI);
   void OnUpdateRedo(CCmdUI* pCmdUI);
+
+  // --- Commands that run a dialog ---
+  // Reads the favourites again when they were marked stale.
+  void ReadFavoritesIfStale();
+  // A new activity from a favourite picked in the favourites dialog.
+  void OnNewFavoriteActivity();
+  void OnManageFavorites();
+  // Loads the day picked in the calendar.
+  void OnNewDay();
+  // After the diagnostics sheet, a changed activities database reloads the shown day and a
+  // changed favourites database marks the favourites stale.
+  void OnDiagnostics();
+  // After the options sheet, closed with OK or Cancel (its pages store most choices at once),
+  // the views hear what changed and the toolbar follows the icon size.
+  void OnOptions();
 
  private:
   class DocumentLock;
@@ -150,6 +177,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Empties the list and reads the day into it; TRUE when it holds activities.
   BOOL ReadDay(const FILETIME& localDay);
   BOOL HistoryIsOnShownDay() const;
+  void KeepDayInStartOrder();
+  // The message box of a refused undo or redo (text textId, which names the step).
+  void ReportRefusedStep(UINT textId, CCommand& command);
   void UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next);
   static FILETIME Today();
 

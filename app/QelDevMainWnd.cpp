@@ -1,6 +1,5 @@
 #include "app/QelDevMainWnd.h"
 
-#include <QPalette>
 #include <QToolBar>
 
 #include <vector>
@@ -49,17 +48,6 @@ constexpr COLORREF kNormalMaskColor = 0xC0C0C0;
 constexpr COLORREF kDarkMaskColor = 0;
 
 CString LoadText(UINT id) { return CString(qel::LoadStringResource(id).c_str()); }
-
-// The dark images are light drawings: the device drew such a bar in its dark caption colour.
-// Here the bar is painted dark itself, so they stand out whatever the desktop's colours.
-void PaintDark(QToolBar* toolbar) {
-  static const QColor kDarkBar(0x30, 0x30, 0x30);
-  QPalette palette = toolbar->palette();
-  palette.setColor(QPalette::Window, kDarkBar);
-  palette.setColor(QPalette::Button, kDarkBar);
-  toolbar->setPalette(palette);
-  toolbar->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -143,9 +131,7 @@ void CQelDevMainWnd::RebuildToolbar(BOOL refresh) {
   const int mode = m_settings != nullptr ? m_settings->GetAdjustMode() : CQelDevSettings::kAdjustPrevious;
   CheckToolbarButton(kIdAdjustPrevious + static_cast<UINT>(mode), TRUE);
 
-  if (UseDarkToolbarStyle()) {
-    PaintDark(m_toolbar->GetToolBar());
-  }
+  qel::ToolbarBitmaps::PaintBarFor(m_bitmaps.normalBitmap, m_toolbar->GetToolBar());
   m_toolbar->SetImageList(qel::ToolbarBitmaps::Load(m_bitmaps.normalBitmap));
   m_toolbar->SetDisabledImageList(qel::ToolbarBitmaps::Load(m_bitmaps.disabledBitmap));
   std::vector<CString> labels;
@@ -203,29 +189,25 @@ LRESULT CQelDevMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-// The active window decides: the main window itself marks the favourites for reading again
-// before the favourites dialog next opens; one of the program's dialogs gets the message (the
-// favourites dialog reads them at once); another program's window, or none, drops it.
+// The favourites are marked for reading again before the favourites dialog next opens, whatever
+// window is active, so that no change is lost while a dialog or sheet is open or another
+// program is in front. When one of the program's dialogs is active it gets the message too: the
+// favourites dialog reads them at once.
 void CQelDevMainWnd::OnFavoritesChanged(WPARAM /*wParam*/, LPARAM /*lParam*/) {
   qel::MethodTrace trace("CQelDevMainWnd::WindowProc");
+  if (CQelDevDoc* document = GetQelDevDocument()) {
+    document->m_favoritesStale = TRUE;
+  }
   const HWND active = ::GetActiveWindow();
-  bool ours = false;
-  for (HWND window = active; window != nullptr; window = ::GetParent(window)) {
+  if (active == nullptr || active == m_hWnd) {
+    return;
+  }
+  for (HWND window = ::GetParent(active); window != nullptr; window = ::GetParent(window)) {
     if (window == m_hWnd) {
-      ours = true;
-      break;
+      ::PostMessageW(active, kMsgFavoritesChanged, 0, 0);
+      return;
     }
   }
-  if (!ours) {
-    return;
-  }
-  if (active == m_hWnd) {
-    if (CQelDevDoc* document = GetQelDevDocument()) {
-      document->m_favoritesStale = TRUE;
-    }
-    return;
-  }
-  ::PostMessageW(active, kMsgFavoritesChanged, 0, 0);
 }
 
 // Posted, so that the reload runs after the sender's message has returned.

@@ -10,6 +10,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "app/PredefinedReferenceItems.h"
 #include "app/commands/AddQelTypeCommand.h"
 #include "app/commands/CommandSink.h"
 #include "app/commands/DeleteQelTypeCommand.h"
@@ -97,6 +98,9 @@ CQelDevSettings::CQelDevSettings()
   m_hourlyRates = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_typeDatabase = std::make_unique<CQelTypeDatabase>(kTypeDatabaseName);
   m_typeDatabase->OpenIfClosed(true);
+  if (m_typeDatabase->WasCreated()) {
+    PredefinedReferenceItems::Store(*m_typeDatabase);
+  }
   LoadTypes();
   LoadTexts();
 }
@@ -382,6 +386,14 @@ void CQelDevSettings::MergeTypes(CCommandSink* sink, CQelTypeListLean* list,
   }
 }
 
+CStringLean CQelDevSettings::FormatRateTime(const FILETIME& time) const {
+  DWORD flags = m_timeFormat;
+  if (flags & kTimeNoMarkerFlag) {
+    flags = (flags & ~kTimeNoMarkerFlag) | kTimeMarkerFlag;
+  }
+  return FormatTime(time, false, false, flags);
+}
+
 void CQelDevSettings::DescribeRateConditions(CStringLean& out,
                                              const CHourlyRateExceptionLean* exception) const {
   out = CStringLean(u"");
@@ -401,12 +413,7 @@ void CQelDevSettings::DescribeRateConditions(CStringLean& out,
   const FILETIME from = exception->GetTimeFrom();
   const FILETIME to = exception->GetTimeTo();
   if (!IsZero(from) && !IsZero(to)) {
-    DWORD flags = m_timeFormat;
-    if (flags & kTimeNoMarkerFlag) {
-      flags = (flags & ~kTimeNoMarkerFlag) | kTimeMarkerFlag;
-    }
-    AppendPart(out, FormatTime(from, false, false, flags) + CStringLean(kRangeSeparator) +
-                        FormatTime(to, false, false, flags));
+    AppendPart(out, FormatRateTime(from) + CStringLean(kRangeSeparator) + FormatRateTime(to));
   }
   if (exception->GetHolidays()) {
     AppendPart(out, m_holidaysText);

@@ -39,7 +39,8 @@ class CQelDevSettings {
 
   // Reads every setting (the defaults stay for what is missing or when the key cannot be
   // opened; the key is created), opens or creates the reference-data database "QelDevTypes"
-  // and loads every stored item into the list of its kind.
+  // (a new one receives the program's predefined items) and loads every stored item into the
+  // list of its kind.
   CQelDevSettings();
   virtual ~CQelDevSettings();
   CQelDevSettings(const CQelDevSettings&) = delete;
@@ -100,6 +101,9 @@ class CQelDevSettings {
   // The one-line summary of an exception's conditions: weekdays, times, holidays, activity
   // type, then the two flag conditions, joined by ", "; empty for an exception without any.
   void DescribeRateConditions(CStringLean& out, const CHourlyRateExceptionLean* exception) const;
+  // A time of day of an exception (UTC, shown in local time without daylight-saving
+  // correction) in the settings' time format; a 12-hour clock always shows its AM/PM marker.
+  CStringLean FormatRateTime(const FILETIME& time) const;
 
  private:
   struct MergeStrings {

@@ -16,6 +16,7 @@
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "app/DayRowTexts.h"
+#include "app/DayViewDialogCommands.h"
 #include "app/controls/ListColumn.h"
 #include "app/controls/ListColumnArray.h"
 #include "app/MethodTrace.h"
@@ -148,7 +149,8 @@ CQelDevView::CQelDevView(CQelDevSettings* settings, const CString& windowClassNa
       m_columns(std::make_unique<CListColumnArray>()),
       m_settings(settings),
       m_windowClassName(windowClassName),
-      m_referenceObserver(std::make_unique<ReferenceObserver>(*this)) {
+      m_referenceObserver(std::make_unique<ReferenceObserver>(*this)),
+      m_dialogCommands(std::make_unique<CDayViewDialogCommands>(*this)) {
   RegisterDayViewTemplate();
   BuildColumns();
   UpdateFlagColumnTitles();
@@ -192,6 +194,7 @@ void CQelDevView::RegisterCommands() {
   OnCommandRange(kIdFlag1, kIdFlag2, &CQelDevView::OnToggleFlag);
   OnCommandRange(kIdAdjustPrevious, kIdAdjustNone, &CQelDevView::OnAdjustMode);
   OnCommand(kIdFitColumnWidths, &CQelDevView::OnFitColumnWidths);
+  RegisterDialogCommands();
 
   OnUpdateCommandUI(kIdInsertActivity, &CQelDevView::OnUpdateInsertActivity);
   OnUpdateCommandUI(kIdSplitActivity, &CQelDevView::OnUpdateSplitActivity);
@@ -203,6 +206,21 @@ void CQelDevView::RegisterCommands() {
   OnUpdateCommandUI(kIdUpdateEndTime, &CQelDevView::OnUpdateUpdateEndTime);
   OnUpdateCommandUI(kIdProperties, &CQelDevView::OnUpdateOneRowSelected);
   OnUpdateCommandUIRange(kIdFlag1, kIdFlag2, &CQelDevView::OnUpdateFlag);
+}
+
+// The commands that open a dialog live in a class of their own.
+void CQelDevView::RegisterDialogCommands() {
+  CDayViewDialogCommands& commands = *m_dialogCommands;
+  OnCommand(kIdProperties, [&commands] { commands.OnProperties(); });
+  OnCommand(CDayViewDialogCommands::kIdChooseColumns, [&commands] { commands.OnChooseColumns(); });
+  OnCommand(CDayViewDialogCommands::kIdManageWorkTypes, [&commands] { commands.OnManageWorkTypes(); });
+  OnCommand(CDayViewDialogCommands::kIdManagePersons, [&commands] { commands.OnManagePersons(); });
+  OnMessage(WM_NOTIFY, [&commands](WPARAM, LPARAM lParam) -> LRESULT {
+    if (lParam != 0) {
+      commands.OnListNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    }
+    return 0;
+  });
 }
 
 CQelDevDoc* CQelDevView::GetDocument() const { return dynamic_cast<CQelDevDoc*>(CView::GetDocument()); }
@@ -385,6 +403,15 @@ void CQelDevView::SaveColumnLayout() {
   }
 }
 
+void CQelDevView::RebuildColumns() {
+  DeleteAllRows();
+  if (m_list.GetSafeHwnd() != nullptr) {
+    m_columns->FillHeader(m_list);
+  }
+  FillList();
+  SaveColumnLayout();
+}
+
 void CQelDevView::UpdateFlagColumnTitles() {
   for (int index = 0; index < 2; ++index) {
     CString name;
@@ -515,12 +542,7 @@ void CQelDevView::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
       break;
     case CQelDevDoc::kHintFlagNamesChanged:
       UpdateFlagColumnTitles();
-      DeleteAllRows();
-      if (m_list.GetSafeHwnd() != nullptr) {
-        m_columns->FillHeader(m_list);
-      }
-      FillList();
-      SaveColumnLayout();
+      RebuildColumns();
       break;
     case CQelDevDoc::kHintOptimizeColumns:
       AutoFitWhenWanted();

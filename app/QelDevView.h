@@ -19,6 +19,7 @@
 #include "framework/FormView.h"
 #include "wince/WinCETypes.h"
 
+class CDayViewDialogCommands;
 class CJob;
 class CJobLean;
 class CJobListLean;
@@ -113,6 +114,10 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   UINT GetTimerTicks() const { return m_tickCount; }
   // The first selected row, or -1.
   int GetSelectedRow() const;
+  // The activity of a row, or null.
+  CJobLean* RowJob(int row) const;
+  // After the column set changed: the header and the rows again, and the layout saved.
+  void RebuildColumns();
 
   // Commands (menu bar, toolbar, context menu).
   void OnInsertActivity();
@@ -167,10 +172,10 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   class ReferenceObserver;
 
   void RegisterCommands();
+  void RegisterDialogCommands();
   void BuildColumns();
   CJobListLean* DayList() const;
   bool IsDayList(const CPtrListLean* list) const;
-  CJobLean* RowJob(int row) const;
   int RowCount() const;
   void DeleteAllRows();
   // RecalcDayTotal, UpdateTotalLabel and, when asked for, the width fitting.
@@ -205,5 +210,6 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CQelDevSettings* m_settings;
   CString m_windowClassName;
   std::unique_ptr<ReferenceObserver> m_referenceObserver;
+  std::unique_ptr<CDayViewDialogCommands> m_dialogCommands;
   BOOL m_observingDayList = FALSE;
 };

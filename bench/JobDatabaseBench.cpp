@@ -1,6 +1,6 @@
 // The activity database on a generated store (GenerateStore): reading one day, the searches for
-// the previous and next day with activities, adding a record and rewriting one, each as the
-// document does it (with the database's lock).
+// the previous and next day with activities, adding a record and rewriting one, and the search
+// of an id on every day, each as the document does it (with the database's lock).
 //   QUELLORAX_HOME=/tmp/qelbench JobDatabaseBench
 
 #include <benchmark/benchmark.h>
@@ -210,6 +210,24 @@ void BM_ModifyJob(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failed);
 }
 BENCHMARK(BM_ModifyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The search of an id on every day, as an undone delete or a redone add makes it before it
+// writes the record again: an id that is not stored, read to the end of the database.
+void BM_FindIdAnywhere(benchmark::State& state) {
+  if (!Ready(state)) {
+    return;
+  }
+  Store& store = OpenStore();
+  const CStringLean missing(u"CE-0-0-0-0");
+  bench::CallTimes times;
+  for (auto _ : state) {
+    times.Start();
+    benchmark::DoNotOptimize(store.jobs.FindIdAnywhere(missing, true));
+    times.Stop();
+  }
+  times.Report(state);
+}
+BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/commands/ActivityCommand.h"
 
+#include "QelCommon/LogSite.h"
+
 namespace {
 
 void ClearSyncFlags(CJob& job) {
@@ -48,6 +50,24 @@ CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLea
 bool CActivityCommand::AddRecord(CJobDatabase& database, CJob& job) {
   ClearSyncFlags(job);
   return database.AddJob(&job, true) != 0;
+}
+
+bool CActivityCommand::AddRecordAgain(CJobDatabase& database, CJob& job, const char* method) {
+  // One take of the lock for the search and the write: nobody adds the id in between.
+  HeldDatabase held(database);
+  if (!held.Held() || !database.IsOpen()) {
+    return false;
+  }
+  const CEOID stored = database.FindIdAnywhere(job.GetId(), false);
+  if (stored != 0 || GetLastError() != ERROR_NO_MORE_ITEMS) {
+    QEL_LOG_SITE(method, kLogUnexpected)
+        .Write(stored != 0 ? u"Activity stored again meanwhile; Activity id = '%s'"
+                           : u"Can't look for the activity in the database; Activity id = '%s'",
+               LogText(job.GetId()));
+    return false;
+  }
+  ClearSyncFlags(job);
+  return database.AddJob(&job, false) != 0;
 }
 
 bool CActivityCommand::RewriteRecord(CJobDatabase& database, CJob& job) {

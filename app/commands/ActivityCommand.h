@@ -25,6 +25,11 @@ class CActivityCommand : public CCommand {
   // Each clears the activity's synchronisation flags (silently) and writes with the lock.
   // True when the record was written.
   static bool AddRecord(CJobDatabase& database, CJob& job);
+  // The same for an activity put back by undo or redo, whose id the store may hold again by
+  // now (another process restored the record, or moved it to another day): false, nothing
+  // written, when any record carries the id, so that the store holds each id once. `method`
+  // names the command in the log.
+  static bool AddRecordAgain(CJobDatabase& database, CJob& job, const char* method);
   static bool RewriteRecord(CJobDatabase& database, CJob& job);
   // True when the activity has no record afterwards: also when another process had deleted it
   // already. False when the database could not be locked or the record stays.

@@ -27,9 +27,7 @@ void CCommandHistory::Add(std::unique_ptr<CCommand> command) {
     DestroySlot(m_start);
     m_start = NextSlot(m_start);
   } else {
-    for (int position = m_undoCount; position < m_storedCount; ++position) {
-      DestroySlot((m_start + position) % capacity);
-    }
+    DiscardRedoable();
     ++m_undoCount;
     m_storedCount = m_undoCount;
   }
@@ -60,6 +58,27 @@ CCommand* CCommandHistory::TakeRedo(BOOL peek) {
     ++m_undoCount;
   }
   return command;
+}
+
+void CCommandHistory::DiscardUndoable() {
+  if (m_undoCount == m_storedCount) {
+    Clear(TRUE);
+    return;
+  }
+  for (int position = 0; position < m_undoCount; ++position) {
+    DestroySlot((m_start + position) % Capacity());
+  }
+  m_start = (m_start + m_undoCount) % Capacity();
+  m_storedCount -= m_undoCount;
+  m_undoCount = 0;
+  m_head = PreviousSlot(m_start);  // the first redoable command follows it
+}
+
+void CCommandHistory::DiscardRedoable() {
+  for (int position = m_undoCount; position < m_storedCount; ++position) {
+    DestroySlot((m_start + position) % Capacity());
+  }
+  m_storedCount = m_undoCount;
 }
 
 void CCommandHistory::Clear(BOOL destroy) {

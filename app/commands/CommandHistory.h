@@ -7,7 +7,8 @@
 // The caller of TakeUndo calls Unexecute on the command it receives, the caller of TakeRedo calls
 // Execute. A command that refuses (answers FALSE) changed nothing; the caller then puts the cursor
 // back with the opposite call: TakeRedo(FALSE) after a refused undo, TakeUndo(FALSE) after a
-// refused redo.
+// refused redo. A step that can never be taken is dropped with the steps behind it
+// (DiscardUndoable, DiscardRedoable), so that the history never stays stuck on it.
 
 #include <memory>
 
@@ -32,6 +33,10 @@ class CCommandHistory : public CPtrListLean {
   CCommand* TakeUndo(BOOL peek);
   // The command that redo acts on, or null; unless peek, the cursor moves one step on.
   CCommand* TakeRedo(BOOL peek);
+  // Destroys every command that undo could reach; the redoable ones stay.
+  void DiscardUndoable();
+  // Destroys every command that redo could reach; the undoable ones stay.
+  void DiscardRedoable();
   // Forgets every command, destroying them with destroy set.
   void Clear(BOOL destroy);
 

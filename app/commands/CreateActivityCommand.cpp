@@ -10,7 +10,6 @@
 namespace {
 
 constexpr UINT kDescriptionId = 65141;  // "Créer une activité"
-constexpr __time64_t kSecondsPerDay = 86400;
 constexpr int kModeNext = 1;
 constexpr int kModeNone = 2;
 
@@ -88,8 +87,10 @@ bool CCreateActivityCommand::ComputeTimes() {
           previous->IsRunning() ? previous->GetStartTime() : previous->GetEndTime();
       if (IsSameDay(base, now)) {
         m_start = now < base ? base : now;
-      } else if (IsSameDay(base + kSecondsPerDay, now)) {
-        m_start = now;  // the previous activity ended yesterday: today starts now
+      } else if (IsNextDay(base, now)) {
+        // The previous activity ended yesterday: today starts now. Compared by calendar date,
+        // which a day of 23 or 25 hours does not upset.
+        m_start = now;
       } else {
         m_start = base;  // an older day: continue where it stopped
       }
@@ -139,6 +140,8 @@ BOOL CCreateActivityCommand::Execute() {
   }
   int index = m_insertIndex;
   CJob* previous = nullptr;
+  // A redo puts back an activity whose record its undo deleted.
+  const bool again = m_timesComputed;
   if (!m_timesComputed) {
     if (!ComputeTimes()) {
       return FALSE;
@@ -167,7 +170,8 @@ BOOL CCreateActivityCommand::Execute() {
   list.InsertJob(index, copy.get());
 
   if (m_database && m_bUpdateDatabase) {
-    if (!AddRecord(*m_database, *copy)) {
+    if (again ? !AddRecordAgain(*m_database, *copy, "CCreateActivityCommand::Execute")
+              : !AddRecord(*m_database, *copy)) {
       QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogFailure)
           .Write(u"Can't add activity to database; Activity id = '%s'", LogText(id));
       list.RemoveAt(list.IndexOf(copy.get()), true);

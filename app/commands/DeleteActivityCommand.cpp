@@ -134,7 +134,7 @@ BOOL CDeleteActivityCommand::Unexecute() {
   }
 
   if (m_database) {
-    if (!AddRecord(*m_database, *restored)) {
+    if (!AddRecordAgain(*m_database, *restored, "CDeleteActivityCommand::Unexecute")) {
       QEL_LOG_SITE("CDeleteActivityCommand::Unexecute", kLogFailure)
           .Write(u"Can't add activity to the database; Activity id = '%s'", LogText(m_activityId));
       list.RemoveAt(list.IndexOf(restored), true);

@@ -19,7 +19,7 @@ constexpr UINT kVersionLabelText = 65028;  // "Version:"
 constexpr UINT kAuthorLabelText = 65029;   // "Auteur:"
 constexpr UINT kDateLabelText = 65030;     // "Dernière modification:"
 constexpr UINT kBuildText = 65031;         // "build"
-constexpr UINT kProductLineText = 65032;   // "Quellorax pour Pocket PC"
+constexpr UINT kProductLineText = 65032;   // "Quellorax pour Linux"
 
 // The compiler's date of this file's build: the program's build date.
 constexpr char kBuildDate[] = __DATE__;

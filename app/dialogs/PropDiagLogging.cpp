@@ -7,6 +7,7 @@
 #include "app/dialogs/DlgLogOptions.h"
 #include "app/dialogs/LogRegistry.h"
 #include "ui_PropDiagLogging.h"
+#include "wince/DevicePath.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ CPropDiagLogging::CPropDiagLogging(CQelDevSettings* settings) : CPropDiagLogging
 BOOL CPropDiagLogging::OnInitDialog() {
   CQelDevPropBase::OnInitDialog();
   SetHeaderStatic(GetDlgItem(kHeaderStatic));
-  SetDlgItemText(kLogFolderEdit, (GetInstallPath() + CStringLean(u"Logging")).GetBuffer());
+  // The folder as this system writes paths: the device path of the installation folder turned
+  // back into a Linux path.
+  const CStringLean logFolder = GetInstallPath() + CStringLean(u"Logging");
+  SetDlgItemText(kLogFolderEdit, qel::WidePathText(qel::ToLinuxPath(qel::WideView(logFolder.GetBuffer()))).c_str());
   const bool logLibrary = IsLogDllInstalled();
   const bool syncLibrary = logLibrary && IsSyncDllInstalled();
   for (const auto& [module, enabled] : {std::pair{&m_qelDev, logLibrary}, std::pair{&m_qelDevSync, syncLibrary}}) {

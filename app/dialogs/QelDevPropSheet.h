@@ -11,4 +11,11 @@ class CQelDevPropSheet : public CPropertySheet {
   CQelDevPropSheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage);
 
   BOOL OnInitDialog() override;
+
+ protected:
+  // The last page a sheet showed lives in the DWORD "DefaultTabIndex" of the sheet's key under
+  // HKEY_LOCAL_MACHINE. Loading takes a stored value other than 0 as the start page and never
+  // creates the key; saving stores the active page, creating the key (a failure is ignored).
+  void LoadDefaultTab(LPCWSTR keyPath);
+  void SaveDefaultTab(LPCWSTR keyPath);
 };

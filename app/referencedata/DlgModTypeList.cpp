@@ -40,18 +40,6 @@ constexpr int kFixedColumnWidth = 20;
 constexpr int kSetCapacity = 100;
 constexpr UINT kUncheckedImage = 1;
 
-// The toolbar images: normal and disabled strips by density and icon size, light and dark.
-struct ToolbarImages {
-  int size;
-  UINT light;
-  UINT lightDisabled;
-  UINT dark;
-  UINT darkDisabled;
-};
-constexpr ToolbarImages kSmallImages{16, 2000, 2001, 2002, 2003};
-constexpr ToolbarImages kHighDpiImages{32, 2004, 2005, 2006, 2007};
-constexpr ToolbarImages kLargeImages{48, 2008, 2009, 2010, 2011};
-
 CString LoadText(UINT id) {
   CString text;
   text.LoadString(id);
@@ -146,12 +134,7 @@ CDlgModTypeList::~CDlgModTypeList() {
 }
 
 void CDlgModTypeList::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
-  const ToolbarImages& images = !highDpi ? kSmallImages : (largeIcons ? kLargeImages : kHighDpiImages);
-  m_nToolbarId = kToolbarId;
-  m_nImageSize = images.size;
-  m_nToolbarBitmapId = dark ? images.dark : images.light;
-  m_nToolbarDisabledBitmapId = dark ? images.darkDisabled : images.lightDisabled;
-  m_crMask = dark ? 0 : kDefaultMaskColor;
+  ChooseToolbarImages(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
 }
 
 void CDlgModTypeList::DoDataExchange(CDataExchange* pDX) {

@@ -10,23 +10,19 @@
 // page in modify mode only. The help button and the OK/Cancel-only buttons come from the
 // program's sheet base.
 //
-// Editing several items at once: a single-item field is filled and written only for one
-// item; a shared text that differs between the items shows empty and is written only once the
-// user changed it; a flag that differs shows an indeterminate three-state box that writes
-// nothing.
+// Editing several items at once follows the rules of CMultiItemFields, which the sheet offers
+// its pages.
 
-#include <functional>
 #include <memory>
 
 #include "QelCommon/StringLean.h"
 #include "app/dialogs/QelDevPropSheet.h"
+#include "app/referencedata/MultiItemFields.h"
 
 class CQelDevSettings;
-class CQelTypeLean;
 class CQelTypeListLean;
-class QPlainTextEdit;
 
-class CQelTypePropSheet : public CQelDevPropSheet {
+class CQelTypePropSheet : public CQelDevPropSheet, public CMultiItemFields {
  public:
   static constexpr int kModeCreate = 0;
   static constexpr int kModeModify = 1;
@@ -41,22 +37,6 @@ class CQelTypePropSheet : public CQelDevPropSheet {
   int GetMode() const { return m_nMode; }
   CQelDevSettings* GetSettings() const { return m_pSettings; }
   const CStringLean& GetKeyPath() const { return m_strKeyPath; }
-
-  // --- The rules of editing several items, for the pages ---
-  // Shows the first item's comment, or nothing when the items' comments differ; TRUE then
-  // (the text is mixed).
-  static bool ShowSharedComment(QPlainTextEdit* edit, const CQelTypeListLean* list);
-  // Gives every item the edit's text as comment.
-  static void ApplySharedComment(const QPlainTextEdit* edit, CQelTypeListLean* list);
-  // Ticks the box as the first item says (ticked for an empty list); a three-state box showing
-  // indeterminate when the items differ.
-  static void ShowSharedFlag(CWnd* page, int boxId, const CQelTypeListLean* list,
-                             const std::function<bool(const CQelTypeLean&)>& read);
-  // Writes the box's state to every item unless it is indeterminate.
-  static void ApplySharedFlag(const CWnd* page, int boxId, CQelTypeListLean* list,
-                              const std::function<void(CQelTypeLean&, bool)>& write);
-  // The control's text without leading and trailing white space.
-  static CStringLean TrimmedText(const CWnd* page, int controlId);
 
  protected:
   // The start page: DefaultTabIndex in modify mode, when stored and not 0.

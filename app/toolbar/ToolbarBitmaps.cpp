@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QToolBar>
 
 #include <map>
 
@@ -76,4 +78,20 @@ QPixmap qel::ToolbarBitmaps::Render(const QString& file, int size, ToolbarImageS
   painter.fillRect(image.rect(), ColorOf(style));
   painter.end();
   return QPixmap::fromImage(image);
+}
+
+void qel::ToolbarBitmaps::PaintBarFor(UINT id, QToolBar* bar) {
+  const ToolbarBitmap* bitmap = Find(id);
+  if (bar == nullptr || bitmap == nullptr ||
+      (bitmap->style != ToolbarImageStyle::kDark && bitmap->style != ToolbarImageStyle::kDarkDisabled)) {
+    return;
+  }
+  static const QColor kDarkBar(0x30, 0x30, 0x30);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::Window, kDarkBar);
+  palette.setColor(QPalette::Button, kDarkBar);
+  palette.setColor(QPalette::WindowText, ColorOf(ToolbarImageStyle::kDark));
+  palette.setColor(QPalette::ButtonText, ColorOf(ToolbarImageStyle::kDark));
+  bar->setPalette(palette);
+  bar->setAutoFillBackground(true);
 }

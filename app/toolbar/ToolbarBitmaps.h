@@ -13,6 +13,7 @@
 
 class QColor;
 class QPixmap;
+class QToolBar;
 
 namespace qel {
 
@@ -36,6 +37,11 @@ class ToolbarBitmaps {
   // One icon file drawn at that size in that style; a null pixmap when it cannot be read.
   static QPixmap Render(const QString& file, int size, ToolbarImageStyle style);
   static QColor ColorOf(ToolbarImageStyle style);
+
+  // The dark images are light drawings: the device drew such a bar in its dark caption colour.
+  // Here the bar is painted dark itself (its texts light), so they stand out whatever the
+  // desktop's colours. Nothing for a bitmap of a light style or one never registered.
+  static void PaintBarFor(UINT id, QToolBar* bar);
 };
 
 }  // namespace qel

@@ -1,6 +1,8 @@
 // Writes a large store for the benchmarks: GenerateStore <data folder> [activities] [reference items]
-// (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference items by default)
-// into the object store of the given data folder, which must not hold a store yet.
+// [--unconvertible] (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference
+// items by default) into the object store of the given data folder, which must not hold a store
+// yet. With --unconvertible, one more activity record of the older format that no conversion can
+// read (another program's, its project number stored as a text) follows the activities.
 // Records are written in batches so that loading does not wait for the disk once per record.
 
 #include <QString>
@@ -203,12 +205,38 @@ long GenerateActivities(long count, const ReferenceIds& ids) {
   return day;
 }
 
+// A record of the older format (19 properties) whose project number is a text.
+void AddUnconvertibleRecord(const FILETIME& day) {
+  CJobDatabase jobs(u"QelDevJobs");
+  if (!jobs.OpenIfClosed(false)) {
+    std::fprintf(stderr, "Cannot open the activities database; Error = %u\n", jobs.GetLastErrorCode());
+    std::exit(1);
+  }
+  CJobLean job(true);
+  job.SetLocalDayAsFileTime(day);
+  job.SetStart(bench::FromTicks(bench::Ticks(day) + 12 * 60 * kMinute));
+  job.SetTitle(u"Activité d'un autre programme");
+  WORD count = 0;
+  qel::RecordValues values = CJobDatabase::AllocPropValArray(count);
+  CJobDatabase::FillPropValArray(values, job, count);
+  values[6].propid = 0x4006001F;
+  values[6].val.lpwstr = const_cast<LPWSTR>(u"4");
+  if (CeWriteRecordProps(jobs.GetHandle(), 0, CJobDatabase::kVersion0PropertyCount, values.Data()) == 0) {
+    std::fprintf(stderr, "Cannot add the unconvertible record; Error = %u\n", GetLastError());
+    std::exit(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items] [--unconvertible]\n", argv[0]);
     return 2;
+  }
+  const bool unconvertible = std::string(argv[argc - 1]) == "--unconvertible";
+  if (unconvertible) {
+    --argc;
   }
   const std::filesystem::path folder = argv[1];
   const long activities = argc > 2 ? std::atol(argv[2]) : bench::kDefaultActivities;
@@ -223,6 +251,9 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const ReferenceIds ids = GenerateReferenceData(items);
   const long days = GenerateActivities(activities, ids);
+  if (unconvertible) {
+    AddUnconvertibleRecord(bench::FromTicks(bench::Ticks(FirstDay()) + static_cast<ULONGLONG>(days) * bench::kDay));
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%ld activities on %ld days from %d-01-01, %d reference items, in %.1f s\n", activities, days,
               bench::kFirstYear, items, seconds);

@@ -24,8 +24,10 @@ void RegisterShortcuts(CWnd* window, const QMenu* menu) {
   for (const QAction* action : menu->actions()) {
     if (const QMenu* popup = action->menu()) {
       RegisterShortcuts(window, popup);
-    } else if (!action->isSeparator() && !action->shortcut().isEmpty()) {
-      window->AddShortcut(action->shortcut(), action->data().toUInt());
+    } else if (!action->isSeparator()) {
+      for (const QKeySequence& keys : action->shortcuts()) {
+        window->AddShortcut(keys, action->data().toUInt());
+      }
     }
   }
 }

@@ -106,8 +106,9 @@ QAction* CMenu::AddItem(QMenu* menu, const qel::MenuItem& item) {
   QAction* action = menu->addAction(IconFor(item.icon), item.text.ToQString());
   action->setData(item.id);
   if (!item.shortcut.IsEmpty()) {
-    // Shown in the menu; the owner window runs it through its route (CWnd::AddShortcut).
-    action->setShortcut(QKeySequence(item.shortcut.ToQString()));
+    // Shown in the menu (the first one); the owner window runs each through its route
+    // (CWnd::AddShortcut). Several keys are separated by "; ".
+    action->setShortcuts(QKeySequence::listFromString(item.shortcut.ToQString()));
     action->setShortcutContext(Qt::WidgetShortcut);
   }
   BindAction(action);

@@ -1,5 +1,6 @@
 #include "wince/Locale.h"
 
+#include <QCollator>
 #include <QDate>
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "wince/DateTimePicture.h"
 #include "wince/Time.h"
+#include "wince/WideQString.h"
 
 namespace qel {
 
@@ -217,4 +219,12 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR pic
   return CopyOut(qel::WriteTime(*qtLocale, *time, picture ? std::u16string_view(picture) : ownPicture,
                                 flags & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP)),
                  text, count);
+}
+
+int lstrcmpiW(LPCWSTR first, LPCWSTR second) {
+  QCollator collator(qel::SessionLocale());
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const QString a = first != nullptr ? qel::WideToQString(first) : QString();
+  const QString b = second != nullptr ? qel::WideToQString(second) : QString();
+  return collator.compare(a, b);
 }

@@ -110,6 +110,9 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
 // A null time means now (local time); a null picture the locale's time picture.
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR picture, LPWSTR text,
                    int count);
+// Compares two texts as words of the user's locale, ignoring case (accented letters sort beside
+// their base letters): negative, 0 or positive. A null text counts as empty.
+int lstrcmpiW(LPCWSTR first, LPCWSTR second);
 
 namespace qel {
 

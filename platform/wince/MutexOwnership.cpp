@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/DataFolderCheck.h"
 #include "wince/Synchronization.h"
 
 namespace qel {
@@ -131,11 +132,14 @@ MutexOwnership::MutexOwnership(Tag, std::string key) : process_(getpid()), key_(
 MutexOwnership::~MutexOwnership() = default;
 
 MutexOwnership::Opened MutexOwnership::OpenNamed(std::u16string_view name) {
-  const std::filesystem::path folder = DataFolder() / "locks";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    SetLastError(ErrorFromErrno(error.value()));
+  const std::filesystem::path device = DataFolder();
+  if (device.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return {};
+  }
+  const std::filesystem::path folder = device / "locks";
+  if (const FolderProblem problem = CreatePrivateFolders(folder)) {
+    SetLastError(ErrorFromErrno(problem.error != 0 ? problem.error : ENOTDIR));
     return {};
   }
   const std::string stem = LockFileStem(name);

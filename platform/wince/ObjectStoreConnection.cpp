@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/SqliteFileCheck.h"
+#include "wince/WriteFailures.h"
 
 namespace qel {
 
@@ -117,6 +119,9 @@ void LogObjectStoreProblem(const std::string& message) {
 
 std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   const std::filesystem::path folder = DataFolder();
+  if (folder.empty()) {
+    throw StoreFailure{ERROR_PATH_NOT_FOUND};
+  }
   ConnectionCache& cache = Cache();
   std::lock_guard guard(cache.lock);
   if (cache.connection && cache.pid == ThisProcess() && cache.folder == folder.string()) {
@@ -149,8 +154,13 @@ ObjectStoreConnection::~ObjectStoreConnection() {
 
 bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcess(); }
 
+SqliteFileFormat ObjectStoreConnection::FileFormat() { return {kSchema, kApplicationId, kSchemaVersion}; }
+
 void ObjectStoreConnection::Refuse(DWORD code, const std::string& why) {
-  LogObjectStoreProblem(file_.string() + ": " + why + "; the store is not used and left as it is");
+  // Every call of the program opens the store again: the reason is told once.
+  if (IsFirstReport(file_, why)) {
+    LogObjectStoreProblem(file_.string() + ": " + why + "; the store is not used and left as it is");
+  }
   throw StoreFailure{code};
 }
 
@@ -165,6 +175,16 @@ void ObjectStoreConnection::Execute(const char* sql) {
 }
 
 void ObjectStoreConnection::Open() {
+  // Judged through a read-only connection first: a file that is not a store of this program is
+  // never written, not even switched to the write-ahead log.
+  const SqliteFileVerdict verdict = CheckSqliteFile(file_, FileFormat());
+  if (verdict.state == SqliteFileVerdict::State::kUnreadable) {
+    Refuse(ERROR_CANTOPEN, verdict.detail);
+  }
+  if (!verdict.Usable()) {
+    Refuse(ERROR_BADDB, verdict.detail);
+  }
+  CreatePrivateFile(file_);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
@@ -174,8 +194,7 @@ void ObjectStoreConnection::Open() {
   }
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
   try {
-    const bool empty = CheckFormat();
-    // Only a file known to be an object store (or still empty) gets the WAL journal.
+    const bool empty = IsEmpty();
     UseWriteAheadLog();
     Execute("PRAGMA synchronous=FULL");
     // Room for the pages of many days' records and their index (32 MiB).
@@ -200,38 +219,16 @@ void ObjectStoreConnection::UseWriteAheadLog() {
   }
 }
 
-bool ObjectStoreConnection::CheckFormat() {
-  StoreStatement applicationId(db_.get(), "PRAGMA application_id");
-  applicationId.Step();
-  const std::int64_t id = applicationId.Int64(0);
-  StoreStatement version(db_.get(), "PRAGMA user_version");
-  version.Step();
+bool ObjectStoreConnection::IsEmpty() {
   StoreStatement objects(db_.get(), "SELECT count(*) FROM sqlite_schema");
   objects.Step();
-  if (id == 0 && objects.Int64(0) == 0) {
-    return true;
-  }
-  if (id != kApplicationId) {
-    Refuse(ERROR_BADDB, "is a database of another program");
-  }
-  if (version.Int64(0) != kSchemaVersion) {
-    Refuse(ERROR_BADDB, "has an object store format this program does not know (version " +
-                            std::to_string(version.Int64(0)) + ")");
-  }
-  StoreStatement tables(db_.get(),
-                        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
-                        "('store', 'databases', 'sort_orders', 'records')");
-  tables.Step();
-  if (tables.Int64(0) != 4) {
-    Refuse(ERROR_BADDB, "lacks tables of the object store");
-  }
-  return false;
+  return objects.Int64(0) == 0;
 }
 
 void ObjectStoreConnection::CreateSchema() {
   StoreTransaction transaction(*this, StoreTransaction::Kind::kWrite);
   // Another process may have created it between the check and the write lock.
-  if (!CheckFormat()) {
+  if (!IsEmpty()) {
     return;
   }
   Execute(kSchema);
@@ -258,6 +255,14 @@ StoreStatement& ObjectStoreConnection::Statement(const std::string& sql) {
 }
 
 DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool writing) {
+  const DWORD code = DeviceErrorFor(failure, writing);
+  if (writing) {
+    ReportWriteFailure(file_, code);
+  }
+  return code;
+}
+
+DWORD ObjectStoreConnection::DeviceErrorFor(const StoreSqliteFailure& failure, bool writing) {
   switch (failure.sqliteCode & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:

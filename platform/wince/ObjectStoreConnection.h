@@ -17,6 +17,7 @@
 #include <sys/types.h>
 #include <unordered_map>
 
+#include "wince/SqliteFileCheck.h"
 #include "wince/StoreStatement.h"
 #include "wince/WinCETypes.h"
 
@@ -43,6 +44,8 @@ void LogObjectStoreProblem(const std::string& message);
 class ObjectStoreConnection {
  public:
   static constexpr const char* kFileName = "objectstore.sqlite3";
+  // What the file must be to be opened (checked before anything is written to it).
+  static SqliteFileFormat FileFormat();
 
   // The connection to the store of the current data folder; a new one when the folder changed
   // or the process is a forked child. Throws StoreFailure (ERROR_BADDB, ERROR_CANTOPEN...).
@@ -65,7 +68,7 @@ class ObjectStoreConnection {
   StoreStatement& Statement(const std::string& sql);
 
   // The device's error code for a failure of SQLite; a damaged file is logged once and refuses
-  // every later call.
+  // every later call. A write refused by the file system is reported (ReportWriteFailure).
   DWORD ErrorFor(const StoreSqliteFailure& failure, bool writing);
 
   // A new CEOID, unique in the store (databases and records share them). Inside a write
@@ -82,7 +85,8 @@ class ObjectStoreConnection {
  private:
   explicit ObjectStoreConnection(std::filesystem::path file);
   void Open();
-  bool CheckFormat();  // true when the file is still empty
+  bool IsEmpty();  // the file holds no schema yet
+  DWORD DeviceErrorFor(const StoreSqliteFailure& failure, bool writing);
   void UseWriteAheadLog();
   void CreateSchema();
   void Execute(const char* sql);

@@ -4,14 +4,17 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "wince/DataFolder.h"
 #include "wince/DevicePath.h"
 #include "wince/Registry.h"
 #include "wince/RegistryStatement.h"
+#include "wince/SqliteFileCheck.h"
 #include "wince/SystemInfo.h"
 #include "wince/WideQString.h"
+#include "wince/WriteFailures.h"
 
 namespace qel {
 
@@ -19,7 +22,6 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
-constexpr const char* kFileName = "registry.sqlite3";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE registry_keys(
@@ -71,6 +73,8 @@ DeviceCache& Cache() {
 
 }  // namespace
 
+SqliteFileFormat RegistryDatabase::FileFormat() { return {kSchema, 0, kSchemaVersion}; }
+
 void RegistryDatabase::Connection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 std::shared_ptr<RegistryDatabase> RegistryDatabase::ForCurrentDevice(LONG& error) {
@@ -79,6 +83,10 @@ std::shared_ptr<RegistryDatabase> RegistryDatabase::ForCurrentDevice(LONG& error
 
 std::shared_ptr<RegistryDatabase> RegistryDatabase::ForFolder(const std::filesystem::path& folder,
                                                               LONG& error) {
+  if (folder.empty()) {
+    error = ERROR_PATH_NOT_FOUND;
+    return nullptr;
+  }
   DeviceCache& cache = Cache();
   std::lock_guard guard(cache.lock);
   if (cache.current && cache.current->Folder() == folder && cache.current->OwnedByThisProcess()) {
@@ -113,16 +121,38 @@ RegistryDatabase::~RegistryDatabase() {
 bool RegistryDatabase::OwnedByThisProcess() const { return ownerPid_ == getpid(); }
 
 void RegistryDatabase::Open() {
+  CheckFormat();
   const std::filesystem::path file = folder_ / kFileName;
-  sqlite3* raw = nullptr;
-  const int result =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  db_.reset(raw);
-  CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
-  sqlite3_extended_result_codes(db_.get(), 1);
-  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
-  EnterWalMode();
-  Exec("PRAGMA synchronous=FULL", ERROR_CANTOPEN);
+  CreatePrivateFile(file);
+  try {
+    sqlite3* raw = nullptr;
+    const int result =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);
+    CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    EnterWalMode();
+    Exec("PRAGMA synchronous=FULL", ERROR_CANTOPEN);
+  } catch (const RegistryFailure& failure) {
+    ReportFileProblemOnce(file, "cannot be opened: " + failure.message);
+    throw;
+  }
+}
+
+void RegistryDatabase::CheckFormat() {
+  // Judged before anything is written: a file of another program, or of another layout, is
+  // neither switched to the write-ahead log nor given the registry's tables.
+  const std::filesystem::path file = folder_ / kFileName;
+  const SqliteFileVerdict verdict = CheckSqliteFile(file, FileFormat());
+  if (verdict.Usable()) {
+    return;
+  }
+  ReportFileProblemOnce(file, verdict.detail + "; the registry is not used and left as it is");
+  throw RegistryFailure{verdict.state == SqliteFileVerdict::State::kUnreadable
+                            ? static_cast<LONG>(ERROR_CANTOPEN)
+                            : static_cast<LONG>(ERROR_BADDB),
+                        {}};
 }
 
 void RegistryDatabase::EnterWalMode() {
@@ -158,7 +188,7 @@ void RegistryDatabase::CreateIfNew() {
     return static_cast<LONG>(ERROR_SUCCESS);
   });
   if (result != ERROR_SUCCESS) {
-    throw RegistryFailure{result};
+    throw RegistryFailure{result, {}};
   }
 }
 
@@ -193,7 +223,7 @@ LONG RegistryDatabase::Write(Body&& body) {
       throw;
     }
   } catch (const RegistryFailure& failure) {
-    return failure.code;
+    return Failed(failure, true);
   }
 }
 
@@ -202,8 +232,19 @@ LONG RegistryDatabase::Read(Body&& body) {
   try {
     return body();
   } catch (const RegistryFailure& failure) {
-    return failure.code;
+    return Failed(failure, false);
   }
+}
+
+LONG RegistryDatabase::Failed(const RegistryFailure& failure, bool writing) {
+  const std::filesystem::path file = folder_ / kFileName;
+  if (!failure.message.empty()) {
+    std::fprintf(stderr, "Quellorax: %s: %s\n", file.c_str(), failure.message.c_str());
+  }
+  if (writing) {
+    ReportWriteFailure(file, static_cast<DWORD>(failure.code));
+  }
+  return failure.code;
 }
 
 bool RegistryDatabase::KeyExists(RegistryKeyId key) {

@@ -22,11 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "wince/SqliteFileCheck.h"
 #include "wince/WinCETypes.h"
 
 namespace qel {
 
 using RegistryKeyId = std::int64_t;
+struct RegistryFailure;
 
 struct RegistryValue {
   std::u16string name;
@@ -41,10 +43,15 @@ class RegistryDatabase {
   static constexpr RegistryKeyId kClassesRoot = 1;
   static constexpr RegistryKeyId kCurrentUser = 2;
   static constexpr RegistryKeyId kLocalMachine = 3;
+  static constexpr const char* kFileName = "registry.sqlite3";
+  // What the file must be to be opened (checked before anything is written to it).
+  static SqliteFileFormat FileFormat();
 
   // The registry of the current device (DataFolder()). The connection is kept for that folder;
   // when the data folder changes (QUELLORAX_HOME points at another device) or the process has
-  // forked, the next call opens the file anew. Null, with `error`, when the file cannot be opened.
+  // forked, the next call opens the file anew. Null, with `error`, when the file cannot be opened
+  // or is not a registry of this program (ERROR_BADDB: it is left as it is, and the reason is
+  // told once on standard error).
   static std::shared_ptr<RegistryDatabase> ForCurrentDevice(LONG& error);
   static std::shared_ptr<RegistryDatabase> ForFolder(const std::filesystem::path& folder,
                                                      LONG& error);
@@ -77,12 +84,15 @@ class RegistryDatabase {
 
  private:
   void Open();
+  void CheckFormat();
   void EnterWalMode();
   void CreateIfNew();
   void Seed();
   void Exec(const char* sql, LONG fallback);
   template <typename Body>
   LONG Write(Body&& body);
+  // A failure of the file: told on standard error with the file's name.
+  LONG Failed(const RegistryFailure& failure, bool writing);
   template <typename Body>
   LONG Read(Body&& body);
 

@@ -1,6 +1,5 @@
 #include "wince/RegistryStatement.h"
 
-#include <QtGlobal>
 #include <limits>
 
 #include "wince/WideUtf8.h"
@@ -33,9 +32,8 @@ void CheckSqlite(sqlite3* db, int sqliteCode, LONG fallback) {
   if (sqliteCode == SQLITE_OK || sqliteCode == SQLITE_ROW || sqliteCode == SQLITE_DONE) {
     return;
   }
-  qWarning("registry: %s (SQLite %d)", db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode),
-           sqliteCode);
-  throw RegistryFailure{RegistryErrorFor(sqliteCode, fallback)};
+  throw RegistryFailure{RegistryErrorFor(sqliteCode, fallback),
+                        db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode)};
 }
 
 RegistryStatement::RegistryStatement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -53,7 +51,7 @@ RegistryStatement& RegistryStatement::Bind(int index, std::int64_t value) {
 
 RegistryStatement& RegistryStatement::Bind(int index, std::u16string_view text) {
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 3)) {
-    throw RegistryFailure{ERROR_INVALID_PARAMETER};
+    throw RegistryFailure{ERROR_INVALID_PARAMETER, {}};
   }
   // Our own UTF-8: sqlite3_bind_text16 would take a first U+FEFF or U+FFFE for a byte-order
   // mark. The string's pointer is never null, so an empty text binds '' and not NULL.
@@ -67,7 +65,7 @@ RegistryStatement& RegistryStatement::Bind(int index, std::u16string_view text) 
 
 RegistryStatement& RegistryStatement::BindBlob(int index, const void* data, size_t size) {
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    throw RegistryFailure{ERROR_INVALID_PARAMETER};
+    throw RegistryFailure{ERROR_INVALID_PARAMETER, {}};
   }
   static const BYTE kEmpty = 0;
   CheckSqlite(db_,

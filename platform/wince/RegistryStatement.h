@@ -17,6 +17,7 @@ namespace qel {
 
 struct RegistryFailure {
   LONG code;
+  std::string message;  // SQLite's words, when SQLite failed
 };
 
 // The device's error code for an SQLite result code (SQLITE_FULL: ERROR_DISK_FULL, a damaged

@@ -66,6 +66,29 @@ int UtcOffsetSecondsAt(ULONGLONG utcTicks) {
   return SessionTimeZone().offsetFromUtc(UtcDateTime(utcTicks));
 }
 
+int DaylightSavingSecondsAt(ULONGLONG utcTicks) {
+  return SessionTimeZone().daylightTimeOffset(UtcDateTime(utcTicks));
+}
+
+ULONGLONG LocalTicksToUtcTicks(ULONGLONG localTicks) {
+  // The offsets a day before and a day after bracket every change near the time: the moment is
+  // the local time less whichever of them is in effect at the moment it gives.
+  const ULONGLONG margin = std::min(localTicks, kTicksPerDay);
+  const int before = UtcOffsetSecondsAt(localTicks - margin);
+  const int after = UtcOffsetSecondsAt(localTicks + kTicksPerDay);
+  const auto momentWith = [localTicks](int offsetSeconds) {
+    return localTicks - static_cast<ULONGLONG>(static_cast<LONGLONG>(offsetSeconds) *
+                                               static_cast<LONGLONG>(kTicksPerSecond));
+  };
+  if (UtcOffsetSecondsAt(momentWith(before)) == before) {
+    return momentWith(before);  // also the first moment of a repeated time
+  }
+  if (UtcOffsetSecondsAt(momentWith(after)) == after) {
+    return momentWith(after);
+  }
+  return momentWith(before);  // a skipped time
+}
+
 }  // namespace qel
 
 namespace {

@@ -31,5 +31,13 @@ QDateTime UtcDateTime(ULONGLONG utcTicks);
 
 // The offset of local time from UTC, in seconds, in effect at a UTC moment (FILETIME count).
 int UtcOffsetSecondsAt(ULONGLONG utcTicks);
+// The part of that offset that daylight saving adds (0 in standard time), in seconds.
+int DaylightSavingSecondsAt(ULONGLONG utcTicks);
+// The UTC moment (FILETIME count) of a local wall-clock time (a FILETIME count read as local
+// time), by the offsets the zone database gives for that date, whatever the season now. A time
+// of the hour skipped by a change is read with the offset before the change (02:30 on the day
+// Paris moves to summer time is 03:30 summer time); a time of the repeated hour gives the first
+// of its two moments.
+ULONGLONG LocalTicksToUtcTicks(ULONGLONG localTicks);
 
 }  // namespace qel

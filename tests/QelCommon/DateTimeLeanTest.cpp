@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "SessionLocale.h"
+#include "support/LocalFileTimes.h"
 #include "support/ScopedTestClock.h"
 #include "wince/Time.h"
 
 namespace {
 
+using qel::test::LocalSeconds;
 using qel::test::MakeFileTime;
 using qel::test::MakeSystemTime;
 using qel::test::ScopedSessionLocale;
@@ -38,19 +40,6 @@ std::string Text(const SYSTEMTIME& t) {
 }
 
 std::string Text(FILETIME time) { return Text(SystemTimeOf(time)); }
-
-// The run time's seconds since 1970 of a local wall-clock time, the zone deciding on daylight
-// saving.
-__time64_t LocalSeconds(int year, int month, int day, int hour, int minute) {
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  return _mktime64(&local);
-}
 
 class FrenchParis : public ::testing::Test {
  protected:
@@ -294,10 +283,10 @@ TEST_F(FrenchParis, ReplaceDateKeepsTheWallClockTime) {
   };
   const std::vector<Case> cases = {
       {LocalMoment(2025, 1, 15, 14, 0, 5), true, "2025-07-20 14:00:05.000"},
-      // 14:00 local, moved to the 20th and back to UTC with the bias in effect now.
-      {MakeFileTime(MakeSystemTime(2025, 1, 15, 13, 0)), false, "2025-07-20 13:00:00.000"},
-      // 00:30 local on the 16th is 23:30 UTC on the 15th.
-      {MakeFileTime(MakeSystemTime(2025, 1, 15, 23, 30)), false, "2025-07-19 23:30:00.000"},
+      // 14:00 local, moved to the 20th: 14:00 summer time there.
+      {MakeFileTime(MakeSystemTime(2025, 1, 15, 13, 0)), false, "2025-07-20 12:00:00.000"},
+      // 00:30 local on the 16th is 23:30 UTC on the 15th; 00:30 summer time on the 20th.
+      {MakeFileTime(MakeSystemTime(2025, 1, 15, 23, 30)), false, "2025-07-19 22:30:00.000"},
   };
   for (const Case& c : cases) {
     FILETIME moment = c.moment;
@@ -370,6 +359,13 @@ TEST(DateTimeLeanTransition, GetBiasAtFollowsTheZonesRules) {
       {"Australia/Sydney", LocalMoment(2025, 10, 5, 2, 0), -60},
       {"Australia/Sydney", LocalMoment(2025, 12, 31, 23, 59), -60},
       {"Asia/Tokyo", LocalMoment(2025, 7, 15, 12), 0},  // no daylight saving
+      // Other years' rules: New York before 2007, France before 1976, and a half-hour shift.
+      {"America/New_York", LocalMoment(2006, 3, 20, 12), 0},
+      {"America/New_York", LocalMoment(2006, 4, 2, 3, 0), -60},
+      {"America/New_York", LocalMoment(2006, 10, 29, 2, 0), 0},
+      {"Europe/Paris", LocalMoment(1975, 7, 15, 12), 0},
+      {"Australia/Lord_Howe", LocalMoment(2025, 1, 15, 12), -30},
+      {"Australia/Lord_Howe", LocalMoment(2025, 7, 15, 12), 0},
   };
   for (const BiasCase& c : cases) {
     ScopedTestTimeZone zone(c.zone);
@@ -384,6 +380,7 @@ TEST(DateTimeLeanTransition, CorrectForDaylightSavingMovesToTheBiasOfTheDate) {
     SYSTEMTIME time;
     bool direction;
     WORD hour, minute;
+    WORD day = 0;  // 0: the day stays
   };
   const SYSTEMTIME parisWinter = MakeSystemTime(2025, 1, 15, 12, 0);
   const SYSTEMTIME parisSummer = MakeSystemTime(2025, 7, 15, 12, 0);
@@ -392,8 +389,10 @@ TEST(DateTimeLeanTransition, CorrectForDaylightSavingMovesToTheBiasOfTheDate) {
       {"Europe/Paris", parisWinter, MakeSystemTime(2025, 7, 20, 14, 0), false, 13, 0},
       {"Europe/Paris", parisSummer, MakeSystemTime(2025, 1, 20, 14, 0), true, 13, 0},
       {"Europe/Paris", parisSummer, MakeSystemTime(2025, 1, 20, 14, 0), false, 15, 0},
-      {"Europe/Paris", parisWinter, MakeSystemTime(2025, 7, 20, 23, 30), true, 23, 30},  // not past midnight
-      {"Europe/Paris", parisSummer, MakeSystemTime(2025, 1, 20, 0, 30), true, 0, 30},
+      // Past midnight: the date follows.
+      {"Europe/Paris", parisWinter, MakeSystemTime(2025, 7, 20, 23, 30), true, 0, 30, 21},
+      {"Europe/Paris", parisSummer, MakeSystemTime(2025, 1, 20, 0, 30), true, 23, 30, 19},
+      {"Europe/Paris", parisWinter, MakeSystemTime(2025, 7, 21, 0, 30), false, 23, 30, 20},
       {"Europe/Paris", parisWinter, MakeSystemTime(2025, 1, 20, 14, 0), true, 14, 0},  // same bias
       {"Europe/Paris", parisWinter, MakeSystemTime(2025, 1, 15, 14, 0), true, 14, 0},  // today
       // Southern zone: summer over the turn of the year.
@@ -409,7 +408,7 @@ TEST(DateTimeLeanTransition, CorrectForDaylightSavingMovesToTheBiasOfTheDate) {
     CorrectForDaylightSaving(time, c.direction);
     EXPECT_EQ(time.wHour, c.hour) << c.zone << " now " << Text(c.utcNow) << " time " << Text(c.time);
     EXPECT_EQ(time.wMinute, c.minute) << c.zone << " now " << Text(c.utcNow) << " time " << Text(c.time);
-    EXPECT_EQ(time.wDay, c.time.wDay);
+    EXPECT_EQ(time.wDay, c.day != 0 ? c.day : c.time.wDay);
   }
 }
 

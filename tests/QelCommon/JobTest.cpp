@@ -11,11 +11,13 @@
 #include "QelCommon/ArchiveLean.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
+#include "support/LocalFileTimes.h"
 #include "wince/CrtTime.h"
 
 namespace {
 
 using qel::test::CountingListener;
+using qel::test::LocalSeconds;
 using qel::test::MakeSystemTime;
 using qel::test::ParisClock;
 using qel::test::Text;
@@ -25,19 +27,6 @@ using qel::test::Utc;
 std::string Narrow(const CStringLean& s) {
   const std::u16string text = Text(s);
   return std::string(text.begin(), text.end());
-}
-
-// Seconds since 1970 of a local wall-clock time in the session's zone.
-__time64_t Local(int year, int month, int day, int hour, int minute, int second = 0) {
-  struct tm local {};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return _mktime64(&local);
 }
 
 // Every field the archive carries, and what a paste must show of it.
@@ -317,18 +306,18 @@ TEST_F(JobTest, StartAndEndTimesAreLocalCalendarTimes) {
   job.SetListener(&listener);
   clock_.Advance(1000);
 
-  job.SetStartTime(Local(2011, 6, 19, 9, 15));
-  job.SetEndTime(Local(2011, 6, 19, 10, 45, 30));
+  job.SetStartTime(LocalSeconds(2011, 6, 19, 9, 15));
+  job.SetEndTime(LocalSeconds(2011, 6, 19, 10, 45, 30));
   // Paris in summer: two hours ahead of UTC.
   EXPECT_EQ(Ticks(job.GetStart()), Ticks(Utc(2011, 6, 19, 7, 15)));
   EXPECT_EQ(Ticks(job.GetEnd()), Ticks(Utc(2011, 6, 19, 8, 45, 30)));
-  EXPECT_EQ(job.GetStartTime(), Local(2011, 6, 19, 9, 15));
-  EXPECT_EQ(job.GetEndTime(), Local(2011, 6, 19, 10, 45, 30));
+  EXPECT_EQ(job.GetStartTime(), LocalSeconds(2011, 6, 19, 9, 15));
+  EXPECT_EQ(job.GetEndTime(), LocalSeconds(2011, 6, 19, 10, 45, 30));
   EXPECT_EQ(job.GetDuration(), 5430);
   EXPECT_TRUE(job.IsModified());
   EXPECT_EQ(listener.calls, 2);
 
-  job.SetStartTime(Local(2011, 6, 19, 9, 15));
+  job.SetStartTime(LocalSeconds(2011, 6, 19, 9, 15));
   EXPECT_EQ(listener.calls, 2);
 
   job.SetEndTime(0);
@@ -358,11 +347,11 @@ struct NextDayCase {
 
 TEST_F(JobTest, EndsOnNextDayComparesCalendarDays) {
   const std::vector<NextDayCase> cases = {
-      {"23:00 to 01:00", Local(2011, 6, 19, 23, 0), Local(2011, 6, 20, 1, 0), true},
-      {"00:10 to 23:50", Local(2011, 6, 19, 0, 10), Local(2011, 6, 19, 23, 50), false},
-      {"two days later", Local(2011, 6, 19, 23, 0), Local(2011, 6, 21, 1, 0), false},
-      {"over the 25-hour day", Local(2011, 10, 30, 0, 30), Local(2011, 10, 31, 0, 10), true},
-      {"over the 23-hour day", Local(2011, 3, 26, 23, 30), Local(2011, 3, 27, 23, 50), true},
+      {"23:00 to 01:00", LocalSeconds(2011, 6, 19, 23, 0), LocalSeconds(2011, 6, 20, 1, 0), true},
+      {"00:10 to 23:50", LocalSeconds(2011, 6, 19, 0, 10), LocalSeconds(2011, 6, 19, 23, 50), false},
+      {"two days later", LocalSeconds(2011, 6, 19, 23, 0), LocalSeconds(2011, 6, 21, 1, 0), false},
+      {"over the 25-hour day", LocalSeconds(2011, 10, 30, 0, 30), LocalSeconds(2011, 10, 31, 0, 10), true},
+      {"over the 23-hour day", LocalSeconds(2011, 3, 26, 23, 30), LocalSeconds(2011, 3, 27, 23, 50), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -129,7 +129,7 @@ TEST_F(JobDatabaseTest, ReadDayWithoutAListOrOnAClosedDatabaseReadsNothing) {
   EXPECT_EQ(jobs_.ReadDay(Day(2024, 3, 12), nullptr, true), 0);
   jobs_.CloseDatabase();
   JobList list;
-  EXPECT_EQ(jobs_.ReadDay(Day(2024, 3, 12), list.Get(), true), 0);
+  EXPECT_EQ(jobs_.ReadDay(Day(2024, 3, 12), list.Get(), true), -1) << "not read: no empty day";
   EXPECT_EQ(list.Count(), 0);
 }
 
@@ -345,7 +345,7 @@ struct ForeignCase {
 TEST_F(JobDatabaseTest, ForeignRecordsWithMissingOrMistypedPropertiesArePassedOver) {
   const std::vector<ForeignCase> cases = {
       {"the last property missing", [](auto& v) { v.pop_back(); }},
-      {"only the older format's 19 properties", [](auto& v) { v.resize(19); }},
+      {"the older format's 19 properties and one more", [](auto& v) { v.resize(20); }},
       {"only the sort properties",
        [](auto& v) {
          v = {v[18], v[8]};

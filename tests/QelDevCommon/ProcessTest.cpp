@@ -9,12 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "DatabaseTestKit.h"
 #include "QelCommon/PersonLean.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "wince/ObjectStoreBatch.h"
+#include "wince/ObjectStoreConnection.h"
 #include "wince/Synchronization.h"
 
 using namespace database_test;
@@ -203,6 +207,51 @@ TEST_F(ProcessTest, EveryWriteThatReturnedSurvivesAWriterKilledMidway) {
     std::snprintf(id, sizeof id, "job-%04d", i);
     EXPECT_TRUE(ids.count(id)) << id;
   }
+}
+
+// A store another program damaged: the day cannot be read, which is no empty day.
+TEST_F(ProcessTest, ADayOfADamagedStoreIsNotReadAsAnEmptyDay) {
+  const std::filesystem::path store = device_.Path() / "objectstore.sqlite3";
+  {
+    CJobDatabase jobs(u"QelDevJobs");
+    ASSERT_TRUE(jobs.OpenIfClosed(true));
+    qel::ObjectStoreBatch batch(jobs.GetHandle());
+    for (int i = 0; i < 500; ++i) {
+      auto job = MakeJob(CQelUtilLean::CreateGUID().GetBuffer(), Day(2024, 3, 12),
+                         Utc(2024, 3, 12, static_cast<WORD>(i % 24)), {},
+                         std::u16string(100, u'r').c_str());
+      ASSERT_NE(jobs.AddJob(job.get(), false), 0u);
+    }
+    ASSERT_TRUE(batch.Commit());
+    JobList list;
+    ASSERT_EQ(jobs.ReadDay(Day(2024, 3, 12), list.Get(), true), 500);
+  }
+  {
+    // This process lets go of the store, as a program that ends does.
+    qel::test::TempDataFolder elsewhere;
+    CloseHandle(CeFindFirstDatabaseEx(nullptr, 0));
+  }
+  // Every page after the first twelve (the schema and the tables' roots) overwritten.
+  std::string bytes;
+  {
+    std::ifstream in(store, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 20u * 4096);
+  for (size_t i = 12 * 4096; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(0xA5 ^ i);
+  }
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+
+  std::vector<std::string> storeLog;
+  qel::SetObjectStoreLogSink([&storeLog](const std::string& line) { storeLog.push_back(line); });
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(false));
+  JobList list;
+  EXPECT_EQ(jobs.ReadDay(Day(2024, 3, 12), list.Get(), true), -1);
+  EXPECT_EQ(jobs.ReadDay(Day(2024, 3, 13), list.Get(), true), -1);
+  qel::SetObjectStoreLogSink(nullptr);
+  EXPECT_FALSE(storeLog.empty());
 }
 
 }  // namespace

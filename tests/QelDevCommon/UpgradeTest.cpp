@@ -171,36 +171,67 @@ TEST_F(UpgradeTest, EachDatabaseThatExistsIsConverted) {
   }
 }
 
-TEST_F(UpgradeTest, TheVersionWaitsWhileAnOldRecordCannotBeRead) {
+// A record that no conversion can read (another program's, with a mistyped property) is logged
+// once and left as it is; the version is recorded all the same, so that later starts do not
+// read the databases again.
+TEST_F(UpgradeTest, ARecordThatCannotBeConvertedIsLoggedOnceAndDoesNotHoldTheVersionBack) {
   std::unique_ptr<qel::RecordValues> keep1, keep2;
   std::vector<CEPROPVAL> damaged = OldRecord(u"damaged", 3, 4, 5, keep1);
   damaged[6].propid = 0x4006001F;  // the project number as a text
   damaged[6].val.lpwstr = const_cast<LPWSTR>(u"4");
   Store(u"QelDevJobs", {damaged, OldRecord(u"good", 1, 2, 3, keep2)});
-
-  CJobDatabase::UpgradeDatabases();
-
-  EXPECT_EQ(Version(), kMissing) << "still to be done";
-  for (const RawRecord& record : Stored(u"QelDevJobs")) {
-    EXPECT_EQ(record.values.size(), record.texts[0] == u"good" ? 22u : 19u);
-  }
-  // Once the other program has put the record right, the next start finishes the job.
-  {
-    CJobDatabase jobs(u"QelDevJobs");
-    ASSERT_TRUE(jobs.OpenIfClosed(false));
-    for (const RawRecord& record : ReadRaw(jobs.GetHandle())) {
-      if (record.values.size() == 19u) {
-        ASSERT_TRUE(CeDeleteRecord(jobs.GetHandle(), record.oid));
-      }
+  const auto skippedLines = [](const LogCapture& log) {
+    int count = 0;
+    for (const std::string& line : log.Lines()) {
+      count += line.rfind("64|Record skipped", 0) == 0 ? 1 : 0;
     }
-    std::unique_ptr<qel::RecordValues> keep3;
-    ASSERT_NE(WriteRaw(jobs.GetHandle(), OldRecord(u"damaged", 3, 4, 5, keep3)), 0u);
-  }
+    return count;
+  };
+
+  LogCapture log(device_.Path());
   CJobDatabase::UpgradeDatabases();
   EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
   for (const RawRecord& record : Stored(u"QelDevJobs")) {
-    EXPECT_EQ(record.values.size(), 22u);
+    EXPECT_EQ(record.values.size(), record.texts[0] == u"good" ? 22u : 19u);
   }
+  EXPECT_EQ(skippedLines(log), 1);
+
+  CJobDatabase::UpgradeDatabases();  // the next start
+  EXPECT_EQ(skippedLines(log), 1) << "not read again";
+}
+
+// After the upgrade, another program may still write a record of the older format: it is read
+// in its day as its conversion would be, and a rewrite stores it in the current format.
+TEST_F(UpgradeTest, AnOldRecordWrittenAfterTheUpgradeIsReadLikeAConvertedOne) {
+  Store(u"QelDevJobs", {});
+  Store(u"QelDevFavJobs", {});
+  CJobDatabase::UpgradeDatabases();
+  ASSERT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(false));
+  std::unique_ptr<qel::RecordValues> keep;
+  ASSERT_NE(WriteRaw(jobs.GetHandle(), OldRecord(u"late", 3, -1, 12, keep)), 0u);
+
+  EXPECT_EQ(jobs.Read(nullptr, true), 1);
+  JobList list;
+  ASSERT_EQ(jobs.ReadDay(Day(2024, 3, 12), list.Get(), true), 1);
+  CJobLean* job = list.At(0);
+  EXPECT_EQ(Narrow(job->GetId()), "late");
+  EXPECT_EQ(Narrow(job->GetTitle()), "old title");
+  EXPECT_EQ(Narrow(job->GetWorkTypeId()), "3");
+  EXPECT_EQ(Narrow(job->GetProjectId()), "");
+  EXPECT_EQ(Narrow(job->GetCollaborationTypeId()), "12");
+  EXPECT_EQ(Narrow(job->GetPersonsText()), "7; 9");
+  EXPECT_TRUE(Same(job->GetStart(), Utc(2024, 3, 12, 8)));
+
+  job->SetTitle(u"rewritten");
+  ASSERT_TRUE(jobs.ModifyJob(job, true));
+  const std::vector<RawRecord> after = ReadRaw(jobs.GetHandle());
+  ASSERT_EQ(after.size(), 1u);
+  ASSERT_EQ(after[0].values.size(), 22u);
+  EXPECT_EQ(after[0].texts[3], u"rewritten");
+  EXPECT_EQ(after[0].texts[19], u"3");
+  EXPECT_EQ(after[0].texts[21], u"12");
 }
 
 }  // namespace

@@ -239,6 +239,43 @@ TEST_F(ActivityCommandTest, AppendingAfterAnEarlierDay) {
   }
 }
 
+// The day before is a calendar day, not 86,400 seconds: after a day of 23 hours (or 23 and a
+// half) and after one of 25, an activity appended the next day starts now.
+TEST_F(ActivityCommandTest, AppendingTheDayAfterAnEarlierDayOfADaylightSavingChangeStartsNow) {
+  struct Case {
+    const char* zone;
+    WORD month, day;  // the day of the change
+    bool shortDay;    // the change to summer time
+  };
+  const std::vector<Case> cases = {
+      {"Europe/Paris", 3, 30, true},         {"Europe/Paris", 10, 26, false},
+      {"America/New_York", 3, 9, true},      {"America/New_York", 11, 2, false},
+      {"Australia/Lord_Howe", 10, 5, true},  {"Australia/Lord_Howe", 4, 6, false},
+      {"Pacific/Auckland", 9, 28, true},     {"Pacific/Auckland", 4, 6, false},
+  };
+  constexpr WORD kYear2025 = 2025;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + (c.shortDay ? ", short day" : ", long day"));
+    qel::test::ScopedTestTimeZone zone(c.zone);
+    StartAfresh();
+    // Short day: the previous activity ended at 23:30 the evening before it, and now is on it.
+    // Long day: the previous activity ended at 00:15 on it, before the change, and now is the
+    // day after.
+    const WORD shownDay = c.shortDay ? c.day - 1 : c.day;
+    const FILETIME previousStart = LocalTime(kYear2025, c.month, shownDay, c.shortDay ? 22 : 0);
+    const FILETIME previousEnd =
+        LocalTime(kYear2025, c.month, shownDay, c.shortDay ? 23 : 0, c.shortDay ? 30 : 15);
+    const FILETIME now = LocalTime(kYear2025, c.month, c.shortDay ? c.day : c.day + 1, 10);
+    SetNow(now);
+    StoreDay({{u"P", previousStart, previousEnd}}, LocalDay(kYear2025, c.month, shownDay));
+
+    ASSERT_TRUE(Create(-1, 0));
+    ASSERT_EQ(list_.GetCount(), 2);
+    EXPECT_EQ(LocalClock(Row(1)->GetStart()), LocalClock(now));
+    EXPECT_EQ(LocalClock(Row(0)->GetEnd()), LocalClock(now));
+  }
+}
+
 TEST_F(ActivityCommandTest, AStartEqualToThePreviousStartMovesOneSecondOn) {
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);

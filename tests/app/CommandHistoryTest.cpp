@@ -181,6 +181,44 @@ TEST_F(CommandHistoryTest, ARefusedUndoPutsTheCursorBackWithTheOppositeCall) {
   EXPECT_FALSE(history.CanRedo());
 }
 
+// A step that can never be taken goes with the steps behind it; the others stay, also in a ring
+// that has wrapped, and recording goes on from there.
+TEST_F(CommandHistoryTest, DiscardingDropsOneSideOfTheCursor) {
+  {
+    CCommandHistory history(4);
+    Record(history, 1, 6);  // 3..6 kept
+    history.TakeUndo(FALSE);  // 6 redoable
+    history.DiscardUndoable();
+    for (const char* gone : {"~3", "~4", "~5"}) EXPECT_TRUE(Journalled(gone)) << gone;
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(Text(history.TakeRedo(FALSE)->GetDescription()), u"Commande 6");
+    EXPECT_EQ(Text(history.TakeUndo(FALSE)->GetDescription()), u"Commande 6");
+    history.Add(Make(7));  // drops 6, the redo tail
+    EXPECT_TRUE(Journalled("~6"));
+    EXPECT_EQ(history.GetStoredCount(), 1);
+    EXPECT_EQ(Text(history.TakeUndo(TRUE)->GetDescription()), u"Commande 7");
+  }
+  journal_.clear();
+  {
+    CCommandHistory history(4);
+    Record(history, 1, 6);
+    history.TakeUndo(FALSE);
+    history.TakeUndo(FALSE);  // 5 and 6 redoable
+    history.DiscardRedoable();
+    EXPECT_TRUE(Journalled("~5") && Journalled("~6"));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(Text(history.TakeUndo(TRUE)->GetDescription()), u"Commande 4");
+    history.DiscardUndoable();  // nothing redoable left: empty
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(history.GetStoredCount(), 0);
+    Record(history, 8, 12);
+    EXPECT_EQ(history.GetUndoCount(), 4);
+  }
+  EXPECT_EQ(std::count_if(journal_.begin(), journal_.end(),
+                          [](const std::string& e) { return e[0] == '~'; }),
+            6 + 5);
+}
+
 TEST_F(CommandHistoryTest, ClearAndDestructionDestroyEveryStoredCommandOnce) {
   {
     CCommandHistory history(3);

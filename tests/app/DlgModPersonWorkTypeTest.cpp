@@ -1,6 +1,6 @@
 // The persons and activity-types dialogs with their real sheets: what a new person or type
-// needs to be added, the name checks on what the sheet gives back, and an edit that the sink
-// can undo.
+// needs to be added, the name checks on what the sheet gives back, an edit that the sink can
+// undo, and a stored comment that OK without a change leaves as it is.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,59 @@ TEST(DlgModWorkTypeTest, ANewTypeIsBillableAndAnEditThroughTheSheetCanBeUndone) 
   EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, u"Le nom de doit pas être vide.");
+}
+
+// The comment as the store holds it, for the item of that id.
+std::u16string StoredComment(const ReferenceDevice& device, const CStringLean& id) {
+  CQelTypeListLean stored(true, 100);
+  device.settings->GetTypeDatabase()->Read(&stored, true);
+  const CQelTypeLean* item = stored.FindById(id);
+  return item != nullptr ? std::u16string(item->GetComment().GetBuffer()) : u"<missing>";
+}
+
+struct LineBreakCase {
+  const char* what;
+  const char16_t* comment;
+};
+
+// A text edit shows every kind of line break (and a no-break space) in its own way; what it
+// hands back differs from what is stored although the user changed nothing.
+TEST(ReferenceSheetCommentTest, OkWithoutAChangeKeepsAStoredCommentByteForByte) {
+  const std::vector<LineBreakCase> cases = {
+      {"CR LF", u"ligne 1\r\nligne 2"},
+      {"a lone CR", u"ligne 1\rligne 2"},
+      {"a Unicode line separator", u"ligne 1\u2028ligne 2"},
+      {"a Unicode paragraph separator", u"ligne 1\u2029ligne 2"},
+      {"a no-break space", u"10\u00a0h"},
+  };
+  for (const LineBreakCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReferenceDevice device;
+    CQelTypeLean* type = device.AddWorkType(u"CE-1-1-1-1", u"Conseil");
+    CQelTypeLean* person = device.AddPerson(u"PE1", u"Anne", u"Martin");
+    for (CQelTypeLean* item : {type, person}) {
+      item->SetComment(CStringLean(c.comment));
+      device.settings->GetTypeDatabase()->ModifyQelType(item, true);
+      item->SetModified(false);
+    }
+    CDlgModWorkType types(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+    ManagedRows typeRows{types};
+    RunModal(types, [&](QWidget*) {
+      typeRows.Select(0);
+      RunWithSheet(types, CDlgModTypeList::kCmdProperties, {});
+      types.EndDialog(IDCANCEL);
+    });
+    CDlgModPerson persons(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+    ManagedRows personRows{persons};
+    RunModal(persons, [&](QWidget*) {
+      personRows.Select(0);
+      RunWithSheet(persons, CDlgModTypeList::kCmdProperties, {});
+      persons.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(device.sink.history.GetUndoCount(), 0);
+    EXPECT_EQ(StoredComment(device, CStringLean(u"CE-1-1-1-1")), c.comment);
+    EXPECT_EQ(StoredComment(device, CStringLean(u"PE1")), c.comment);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "framework/core/MessageBoxSeam.h"
 
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -250,15 +249,7 @@ TEST_F(DlgModTypeListTest, BuiltInTypesCannotBeDeleted) {
 
 // Once the context menu is up, chooses the item with that text.
 void ChooseInPopup(const QString& text) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
+  qel::test::WhenPopup([text](QMenu* menu) {
     for (QAction* action : menu->actions()) {
       if (action->text() == text) {
         menu->setActiveAction(action);
@@ -266,7 +257,6 @@ void ChooseInPopup(const QString& text) {
     }
     QTest::keyClick(menu, Qt::Key_Return);
   });
-  timer->start();
 }
 
 struct ContextDeleteCase {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "wince/Synchronization.h"
 #include "wince/Time.h"
 
 namespace document_test {
@@ -71,6 +72,17 @@ int SecondProcess::Join() {
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   return m_exitCode;
+}
+
+int HoldNamedMutex(SecondProcess& self, LPCWSTR name) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) {
+    return 3;
+  }
+  self.SignalReady();
+  self.WaitForParent();
+  ReleaseMutex(mutex);
+  return 0;
 }
 
 }  // namespace document_test

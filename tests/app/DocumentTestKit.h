@@ -165,4 +165,8 @@ class SecondProcess {
   int m_exitCode = -1;
 };
 
+// A second process's body: takes the named mutex, signals that it holds it, keeps it until the
+// parent's release. Answers 3 when the mutex was not free.
+int HoldNamedMutex(SecondProcess& self, LPCWSTR name);
+
 }  // namespace document_test

@@ -141,7 +141,7 @@ TEST_F(LoggingPageTest, PageShowsEnabledAndReadingBothModulesRaisesTheCounter) {
   EXPECT_TRUE(qelDev);
   EXPECT_FALSE(qelDevSync) << "shows Enabled, not whether categories are on";
   EXPECT_EQ(Counter(), 2u) << "nothing written, both modules read";
-  EXPECT_EQ(folder.toStdU16String(), qel::InstallFolderDevicePath() + u"Logging");
+  EXPECT_EQ(folder.toStdString(), (qel::InstallFolder() / "Logging").string()) << "a Linux path";
 }
 
 TEST_F(LoggingPageTest, UntickingKeepsTheCategories) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +15,14 @@
 #include "DocumentTestKit.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
+#include "QelCommon/LogLibrary.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
-#include "wince/Synchronization.h"
+#include "wince/DevicePath.h"
 #include "wince/TestClock.h"
 #include "wince/Time.h"
 
@@ -264,21 +268,57 @@ TEST_F(DocumentTest, UndoAndRedoNameTheirCommandAndActOnlyOnTheirOwnDay) {
   EXPECT_FALSE(State(CQelDevDoc::kIdRedo).enabled);
 }
 
-TEST_F(DocumentTest, AnUndoWhoseRowIsGoneFromTheStoredDayIsRefused) {
+// A step that can no longer be taken says so, and the history does not stay stuck on it.
+TEST_F(DocumentTest, AnUndoWhoseRowIsGoneFromTheStoredDayIsRefusedAndDropped) {
   Open();
   doc_->OnNewActivity();
-  const std::string id = Narrow(doc_->GetJobList()->GetAt(0)->GetId().GetBuffer());
-  // Another program deletes the activity; the day is read again without any command.
+  clock_.Advance(1000);
+  doc_->OnNewActivity();
+  const std::string id = Narrow(doc_->GetJobList()->GetAt(1)->GetId().GetBuffer());
+  // Another program deletes the newer activity; the day is read again without any command.
   ASSERT_TRUE(store_.Delete(Today(), id));
   store_.Add(u"Autre", Today(), At(12, 7), At(12, 8));
   doc_->LoadDay(Today());
   const Rows before = Listed();
 
+  qel::MessageBoxSeam seam;
   doc_->OnUndo();
   EXPECT_EQ(Listed(), before);
   EXPECT_EQ(store_.Rows(Today()), before) << "nothing written";
-  EXPECT_TRUE(doc_->GetHistory().CanUndo()) << "the cursor stays";
+  ASSERT_EQ(seam.Calls().size(), 1u);
+  EXPECT_EQ(Narrow(seam.Calls()[0].caption.c_str()), "Quellorax - Avertissement");
+  EXPECT_NE(Narrow(seam.Calls()[0].text.c_str()).find("« Créer une activité »"), std::string::npos)
+      << Narrow(seam.Calls()[0].text.c_str());
+  EXPECT_FALSE(State(CQelDevDoc::kIdUndo).enabled) << "the refused step and the older ones are gone";
   EXPECT_FALSE(doc_->GetHistory().CanRedo());
+}
+
+TEST_F(DocumentTest, ARedoWhoseRecordIsGoneIsRefusedAndTheOlderStepsStay) {
+  store_.Add(u"A", Today(), At(12, 7), At(12, 8));
+  Open();
+  doc_->OnNewActivity();  // an older step
+  auto changed = std::make_unique<CJob>(*static_cast<CJob*>(doc_->GetJobList()->GetAt(0)));
+  changed->SetTitle(u"A modifiée");
+  ASSERT_TRUE(doc_->ModifyJob(changed.release(), TRUE, TRUE, TRUE, FALSE));
+  doc_->OnUndo();
+  // Another program deletes A meanwhile.
+  SecondProcess other([](SecondProcess&) {
+    Store store;
+    const auto day = store.ReadDay(Today());
+    return store.Database().DeleteJob(day.front().get(), true) ? 0 : 3;
+  });
+  ASSERT_EQ(other.Join(), 0);
+  const Rows stored = store_.Rows(Today());
+
+  qel::MessageBoxSeam seam;
+  doc_->OnRedo();
+  ASSERT_EQ(seam.Calls().size(), 1u);
+  EXPECT_NE(Narrow(seam.Calls()[0].text.c_str()).find("« Modifier une activité »"), std::string::npos);
+  EXPECT_EQ(store_.Rows(Today()), stored) << "nothing written";
+  EXPECT_FALSE(State(CQelDevDoc::kIdRedo).enabled);
+  EXPECT_EQ(State(CQelDevDoc::kIdUndo).text, "Annuler : Créer une activité");
+  doc_->OnUndo();
+  EXPECT_EQ(store_.Rows(Today()), Rows{}) << "the older step still undoes";
 }
 
 // --- Split ---
@@ -352,16 +392,7 @@ TEST_F(DocumentTest, ASplitWaitsForTheDocumentsMutex) {
   Open();
   const Rows original = Listed();
   {
-    SecondProcess holder([](SecondProcess& self) {
-      HANDLE mutex = CreateMutexW(nullptr, FALSE, u"QelDevDoc");
-      if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) {
-        return 3;
-      }
-      self.SignalReady();
-      self.WaitForParent();
-      ReleaseMutex(mutex);
-      return 0;
-    });
+    SecondProcess holder([](SecondProcess& self) { return document_test::HoldNamedMutex(self, u"QelDevDoc"); });
     ASSERT_TRUE(holder.WaitUntilReady());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(doc_->SplitActivity(NewJob(u"N").release(), 0, TRUE));
@@ -479,6 +510,156 @@ TEST_F(ReloadTest, ADayChangedByASecondProcessIsMergedAndUndone) {
   }
   EXPECT_EQ(store_.Rows(Today()), original_);
   EXPECT_EQ(Listed(), original_);
+}
+
+// Another process moves B from 08:00-09:00 to 10:00-11:00: the reload shows it after C, and
+// undo and redo keep the day in start order.
+TEST_F(ReloadTest, AReloadKeepsTheDayInStartOrder) {
+  const std::string b = b_;
+  SecondProcess mover([&b](SecondProcess&) {
+    qel::AdvanceTestClock(60000);
+    Store store;
+    return store.Change(Today(), b, [](CJobLean& job) {
+      job.SetStart(At(12, 10));
+      job.SetEnd(At(12, 11));
+    }) ? 0 : 3;
+  });
+  ASSERT_EQ(mover.Join(), 0);
+  const Rows moved = store_.Rows(Today());
+
+  doc_->Reload(TRUE);
+  EXPECT_EQ(Listed(), moved);
+  EXPECT_EQ(Listed()[2].title, "B");
+  doc_->OnUndo();
+  EXPECT_EQ(Listed(), original_);
+  EXPECT_EQ(store_.Rows(Today()), original_);
+  doc_->OnRedo();
+  EXPECT_EQ(Listed(), moved);
+}
+
+// The logging library writes to the device's log file while the object lives.
+class ScopedLogFile {
+ public:
+  explicit ScopedLogFile(const std::filesystem::path& folder) : m_file(folder / "Logging" / "QelDev.log.txt") {
+    std::filesystem::create_directories(m_file.parent_path());
+    qel::ResetLogLibraryForTest();
+    LoadLogLibrary(u"QelDev", qel::ToDevicePath(m_file).c_str());
+  }
+  ~ScopedLogFile() { qel::ResetLogLibraryForTest(); }
+  ScopedLogFile(const ScopedLogFile&) = delete;
+  ScopedLogFile& operator=(const ScopedLogFile&) = delete;
+
+  bool Bound() const { return qel::BoundLogEntryPoints().write != nullptr; }
+  int CountLines(const std::string& part) const {
+    std::ifstream in(m_file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+      count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+  }
+
+ private:
+  std::filesystem::path m_file;
+};
+
+// One real wait of ten seconds: another process holds the activities database past the wait.
+// The day read is not an empty day: nothing is deleted, nothing recorded, one line logged.
+TEST_F(ReloadTest, AReloadWhoseReadFailsKeepsTheShownDay) {
+  ScopedLogFile log(device_.Path());
+  ASSERT_TRUE(log.Bound()) << "libQelDevLog.so next to the test";
+  SecondProcess holder([](SecondProcess& self) { return document_test::HoldNamedMutex(self, u"QelDevJobs"); });
+  ASSERT_TRUE(holder.WaitUntilReady());
+  doc_->Reload(TRUE);
+  holder.Release();
+  EXPECT_EQ(holder.Join(), 0);
+
+  EXPECT_EQ(Listed(), original_);
+  EXPECT_FALSE(doc_->GetHistory().CanUndo()) << "nothing recorded";
+  EXPECT_EQ(store_.Rows(Today()), original_);
+  EXPECT_EQ(log.CountLines("Can't read the stored day"), 1);
+  EXPECT_EQ(log.CountLines("Supprimer"), 0);
+}
+
+// The records of the whole store that carry the id.
+int StoredCopies(Store& store, const std::string& id) {
+  CJobListLean all(true, 100);
+  store.Database().Read(&all, true);
+  int copies = 0;
+  for (const auto& job : document_test::TakeRecords(all)) {
+    copies += Narrow(job->GetId().GetBuffer()) == id ? 1 : 0;
+  }
+  return copies;
+}
+
+// Whatever is undone or redone, the store holds each id once: a step that would write a record
+// whose id another process stored again meanwhile is refused.
+TEST_F(ReloadTest, AStepWhoseRecordIsStoredAgainIsRefusedAndNeverDuplicatesIt) {
+  const auto listed = [this](int index) {
+    return std::make_unique<CJob>(*static_cast<CJob*>(doc_->GetJobList()->GetAt(index)));
+  };
+  struct Case {
+    const char* name;
+    // What the user does first; answers the activity the other process then stores again.
+    std::function<std::unique_ptr<CJob>()> userStep;
+    bool moveToAnotherDay;  // else the other process writes the record back as it was
+    bool redo;              // the refused step is a redo, else an undo
+  };
+  const std::vector<Case> cases = {
+      {"moved to another day; undo of the reload's delete", [&] { return listed(1); }, true, false},
+      {"restored after the user's delete; undo of the delete",
+       [&] {
+         auto b = listed(1);
+         EXPECT_TRUE(doc_->DeleteActivity(b.get(), TRUE, TRUE, 2));
+         return b;
+       },
+       false, false},
+      {"restored after the undo of the user's add; redo of the add",
+       [&] {
+         doc_->OnNewActivity();
+         auto added = listed(3);
+         doc_->OnUndo();
+         return added;
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc_.reset();
+    store_.Database().DeleteAllRecords(true);
+    SetUp();
+    const std::unique_ptr<CJob> record = c.userStep();
+    const std::string id = Narrow(record->GetId().GetBuffer());
+    SecondProcess other([&c, &record](SecondProcess&) {
+      Store store;
+      if (!c.moveToAnotherDay) {
+        return store.Database().AddJob(record.get(), true) != 0 ? 0 : 3;
+      }
+      // The record found on its day and rewritten on another one.
+      const CEOID oid = store.Database().FindJobOid(record.get(), true);
+      record->SetLocalDayAsFileTime(Day(13));
+      record->SetStart(At(13, 8));
+      record->SetEnd(At(13, 9));
+      return oid != 0 && store.Database().ModifyJob(oid, record.get(), true) ? 0 : 4;
+    });
+    ASSERT_EQ(other.Join(), 0);
+    if (c.moveToAnotherDay) {
+      doc_->Reload(TRUE);
+      ASSERT_EQ(Count(), 2);
+    }
+    ASSERT_EQ(StoredCopies(store_, id), 1);
+    const Rows before = Listed();
+
+    qel::MessageBoxSeam seam;
+    if (c.redo) {
+      doc_->OnRedo();
+    } else {
+      doc_->OnUndo();
+    }
+    EXPECT_EQ(StoredCopies(store_, id), 1);
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(seam.Calls().size(), 1u);
+  }
 }
 
 }  // namespace

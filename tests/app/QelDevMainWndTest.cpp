@@ -310,14 +310,19 @@ TEST_F(MainWindowTest, TheCaptionStaysTheProductName) {
   EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Quellorax"));
 }
 
-TEST_F(MainWindowTest, HelpTopicsPointToTheDesktopProgramsHelp) {
+TEST_F(MainWindowTest, HelpTopicsNameTheProgramForLinuxAndItsKeys) {
   ASSERT_TRUE(Start());
   frame_->SendMessage(WM_COMMAND, CQelDevMainWnd::kIdHelpTopics);
   ASSERT_EQ(boxes_.Calls().size(), 1u);
   EXPECT_EQ(boxes_.Calls()[0].caption, u"Quellorax");
-  EXPECT_EQ(boxes_.Calls()[0].text,
-            u"Pour des informations sur Quellorax pour Pocket PC, veuillez vous référer au menu Aide de "
-            u"Quellorax pour Windows.");
+  const std::u16string& text = boxes_.Calls()[0].text;
+  EXPECT_TRUE(text.starts_with(u"Quellorax pour Linux ")) << QString::fromStdU16String(text).toStdString();
+  for (const std::u16string_view part : {u"Ctrl+N", u"Suppr", u"Ctrl+C", u"Ctrl+V", u"Entrée"}) {
+    EXPECT_NE(text.find(part), std::u16string::npos) << QString::fromStdU16String(std::u16string(part)).toStdString();
+  }
+  for (const std::u16string_view part : {u"Pocket PC", u"Windows"}) {
+    EXPECT_EQ(text.find(part), std::u16string::npos);
+  }
   EXPECT_EQ(boxes_.Calls()[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(boxes_.Calls()[0].owner, frame_->GetSafeHwnd());
 }
@@ -481,7 +486,7 @@ TEST_F(MainWindowTest, ReferenceDataChangedReachTheSettingsThroughTheDayView) {
   EXPECT_TRUE(RunLoopUntil([&] { return app_->GetSettings()->GetWorkTypes()->GetCount() == typesBefore + 1; }));
 }
 
-TEST_F(MainWindowTest, FavouritesChangedFollowTheActiveWindow) {
+TEST_F(MainWindowTest, FavouritesChangedAreMarkedStaleWhateverIsActiveAndReachTheActiveDialog) {
   ASSERT_TRUE(Start());
   struct Case {
     const char* active;
@@ -490,8 +495,8 @@ TEST_F(MainWindowTest, FavouritesChangedFollowTheActiveWindow) {
   };
   const Case cases[] = {
       {"main window", true, 0},
-      {"a dialog of the main window", false, 1},
-      {"another program's window", false, 0},
+      {"a dialog of the main window", true, 1},
+      {"another program's window", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.active);

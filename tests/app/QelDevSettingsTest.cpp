@@ -65,10 +65,57 @@ TEST_F(SettingsTest, WithoutAnyKeyTheDefaultsHoldAndTheKeyIsCreated) {
   EXPECT_TRUE(SettingsKey().IsOpen());
   for (int kind = 1; kind <= 5; ++kind) {
     ASSERT_NE(settings.GetListOfKind(kind), nullptr);
-    EXPECT_EQ(settings.GetListOfKind(kind)->GetCount(), 0);
   }
   EXPECT_EQ(settings.GetListOfKind(6), nullptr);
   EXPECT_TRUE(settings.GetTypeDatabase()->IsOpen()) << "the reference database is created";
+}
+
+// "id name billable/solo" of each listed item of a kind.
+std::vector<std::string> Listed(const CQelDevSettings& settings, int kind) {
+  std::vector<std::string> items;
+  const CQelTypeListLean& list = *settings.GetListOfKind(kind);
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CQelTypeLean& item = *list.GetAt(i);
+    std::string flags;
+    if (const auto* type = dynamic_cast<const CWorkTypeLean*>(&item)) {
+      flags = type->IsBillable() ? " billable" : " not billable";
+    } else if (const auto* collaboration = dynamic_cast<const CCollaborationTypeLean*>(&item)) {
+      flags = collaboration->IsSolo() ? " solo" : "";
+    }
+    items.push_back(Text(item.GetId()) + " " + Text(item.GetName()) + flags);
+  }
+  return items;
+}
+
+TEST_F(SettingsTest, ANewReferenceDatabaseHoldsThePredefinedItemsOnceInFrench) {
+  const std::vector<std::string> workTypes = {"WT0 Non classée billable", "WT40 Pause not billable"};
+  const std::vector<std::string> collaborationTypes = {"CT0 Seul solo"};
+  {
+    CQelDevSettings settings;
+    EXPECT_EQ(Listed(settings, CQelTypeLean::kKindWorkType), workTypes);
+    EXPECT_EQ(Listed(settings, CQelTypeLean::kKindCollaborationType), collaborationTypes);
+    for (int kind : {CQelTypeLean::kKindProject, CQelTypeLean::kKindPerson, CQelTypeLean::kKindHourlyRate}) {
+      EXPECT_EQ(settings.GetListOfKind(kind)->GetCount(), 0) << kind;
+    }
+    // Ordinary items: the user renames one, and the next start keeps the name.
+    CQelTypeLean* pause = settings.GetWorkTypes()->FindById(CStringLean(u"WT40"));
+    ASSERT_NE(pause, nullptr);
+    pause->SetName(CStringLean(u"Café"));
+    ASSERT_TRUE(settings.GetTypeDatabase()->ModifyQelType(pause, true));
+  }
+  CQelDevSettings again;
+  EXPECT_EQ(Listed(again, CQelTypeLean::kKindWorkType),
+            (std::vector<std::string>{"WT0 Non classée billable", "WT40 Café not billable"}))
+      << "stored once, when the database was made";
+  EXPECT_EQ(Listed(again, CQelTypeLean::kKindCollaborationType), collaborationTypes);
+}
+
+TEST_F(SettingsTest, AnExistingEmptyReferenceDatabaseGetsNothingAdded) {
+  ASSERT_TRUE(CQelTypeDatabase(u"QelDevTypes").OpenIfClosed(true));
+  CQelDevSettings settings;
+  for (int kind = 1; kind <= 5; ++kind) {
+    EXPECT_EQ(settings.GetListOfKind(kind)->GetCount(), 0) << kind;
+  }
 }
 
 // A value stored by another program (or an older version) and what the settings make of it.
@@ -436,6 +483,18 @@ TEST_F(SettingsTest, AnExceptionsConditionsAreSummedUpOnOneLine) {
          e.SetHolidays(true);
        },
        u"Jours fériés"},
+      {"hours only", 74,
+       [](CHourlyRateExceptionLean& e) {
+         e.SetTimeFrom(LocalTimeOfDay(18, 30));
+         e.SetTimeTo(LocalTimeOfDay(23, 0));
+       },
+       u"18:30 - 23:00"},
+      {"both flags", 74,
+       [](CHourlyRateExceptionLean& e) {
+         e.SetFlagCondition(0, 0);
+         e.SetFlagCondition(1, 1);
+       },
+       u"Revue = Non, Facturée = Oui"},
       {"only one time gives no time part", 74,
        [](CHourlyRateExceptionLean& e) { e.SetTimeFrom(LocalTimeOfDay(8, 0)); }, u""},
       {"a 12-hour clock without marker shows the marker", 0x10,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +40,7 @@
 #include "framework/CommandBar.h"
 #include "framework/ListView.h"
 #include "framework/Menu.h"
+#include "framework/WidgetMessageBox.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
@@ -53,7 +55,9 @@ using document_test::LocalTime;
 using document_test::Narrow;
 using document_test::Store;
 using qel::test::MakeSystemTime;
+using qel::test::FindAction;
 using qel::test::RunLoopUntil;
+using qel::test::WhenPopup;
 using Rows = std::vector<std::string>;
 
 constexpr FILETIME kRunning{};
@@ -75,30 +79,6 @@ std::string Flags(const CJobLean& job) {
     flags += " F2";
   }
   return flags;
-}
-
-// Runs action on the next popup menu once the event loop shows it (a tracked popup runs its
-// own loop, so the test cannot wait for it in line).
-void WhenPopup(std::function<void(QMenu*)> action) {
-  qel::test::WhenShown([] { return QApplication::activePopupWidget(); },
-                       [action = std::move(action)](QWidget* popup) {
-                         if (auto* menu = qobject_cast<QMenu*>(popup)) {
-                           action(menu);
-                         }
-                       });
-}
-
-QAction* FindAction(QMenu* menu, UINT id) {
-  for (QAction* action : menu->actions()) {
-    if (action->menu() != nullptr) {
-      if (QAction* inner = FindAction(action->menu(), id)) {
-        return inner;
-      }
-    } else if (!action->isSeparator() && action->data().toUInt() == id) {
-      return action;
-    }
-  }
-  return nullptr;
 }
 
 class DayViewTest : public ::testing::Test {
@@ -457,6 +437,93 @@ TEST_F(DayViewTest, CommandsChangeTheRowsAndTheStoreAndUndoAndRedoTakeThemBackAn
   }
 }
 
+// --- Desktop keys ---
+
+struct KeyCase {
+  const char* name;
+  int row;  // tapped first; -1: no selection
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  Rows after;
+};
+
+TEST_F(DayViewTest, DesktopKeysRunTheRowCommandsUnderTheirOwnRules) {
+  const Rows usualDay = {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code"};
+  const std::vector<KeyCase> cases = {
+      {"Delete deletes the selected row", 1, {{Qt::Key_Delete, Qt::NoModifier}},
+       {"08:00-09:30 Mail", "09:30-09:50 Code"}},
+      {"Delete without a selection does nothing", -1, {{Qt::Key_Delete, Qt::NoModifier}}, usualDay},
+      {"Ctrl+C and Ctrl+V copy and paste", 0, {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}},
+      {"Ctrl+V with nothing copied does nothing", 0, {{Qt::Key_V, Qt::ControlModifier}}, usualDay},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewDevice();
+    store_->Add(u"Mail", Today(), At(8), At(9));
+    store_->Add(u"Réunion", Today(), At(9), At(9, 30));
+    store_->Add(u"Code", Today(), At(9, 30), At(9, 50));
+    Open();
+    if (c.row >= 0) {
+      TapRow(c.row);
+    }
+    for (const auto& [key, modifiers] : c.keys) {
+      QTest::keyClick(List().GetListView(), key, modifiers);
+    }
+    EXPECT_EQ(Listed(), c.after);
+    EXPECT_EQ(Stored(Today()), c.after);
+    EXPECT_TRUE(boxes_.Calls().empty()) << "no question is asked";
+  }
+}
+
+TEST_F(DayViewTest, EnterOpensThePropertiesOfTheSelectedRow) {
+  store_->Add(u"Mail", Today(), At(8), At(9));
+  Open();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    // The main window is active again once the sheet has gone: the keys are the window's.
+    QApplication::setActiveWindow(frame_->GetWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+    TapRow(0);
+    QString shown;
+    qel::test::WhenModal([&shown](QWidget* sheet) {
+      shown = sheet->windowTitle();
+      QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    QTest::keyClick(List().GetListView(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_FALSE(shown.isEmpty()) << "the activity's property sheet";
+  }
+  // Without a selection the command is disabled: nothing opens.
+  QApplication::setActiveWindow(frame_->GetWidget());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+  List().SetItemState(0, 0, LVIS_SELECTED);
+  ASSERT_EQ(List().GetNextItem(-1, LVNI_SELECTED), -1);
+  bool opened = false;
+  qel::test::WhenModal([&opened](QWidget* sheet) {
+    opened = true;
+    QTest::keyClick(sheet, Qt::Key_Escape);
+  });
+  QTest::keyClick(List().GetListView(), Qt::Key_Return);
+  EXPECT_FALSE(RunLoopUntil([&opened] { return opened; }, 300));
+}
+
+TEST_F(DayViewTest, EscapeAnswersNoToTheQuestionBeforeAddingToAnotherDay) {
+  store_->Add(u"Hier", Day(11), At(8, 0, 11), At(9, 0, 11));
+  Open();
+  Command(CQelDevDoc::kIdPreviousDay);
+  ASSERT_EQ(Listed(), Rows({"08:00-09:00 Hier"}));
+  clock_.Advance(2000);
+  // The real box, answered by the key.
+  boxes_.SetResponder([](const qel::MessageBoxSeam::Call& call) {
+    return qel::WidgetMessageBox::Show(call.owner, CString(call.text), CString(call.caption), call.type);
+  });
+  qel::test::WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  Key(Qt::Key_N);  // "Nouvelle activité"
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(boxes_.Calls()[0].answer, IDNO);
+  EXPECT_EQ(Listed(), Rows({"08:00-09:00 Hier"})) << "nothing added";
+}
+
 }  // namespace
 
 // --- Total line ---
@@ -681,6 +748,24 @@ TEST_F(DayViewTest, ReferenceDataChangedElsewhereRefillsTheRows) {
   StoreType(CQelTypeLean::kKindWorkType, u"WT12", u"Réunion");
   view_->PostMessage(CQelDevView::kMsgReferenceDataChanged);
   EXPECT_TRUE(RunLoopUntil([&] { return Cell(0, CDayRowTexts::kColWorkType) == "Réunion"; }));
+}
+
+TEST_F(DayViewTest, OnAFreshDeviceTheProgramsOwnRowsShowFrenchTypeNames) {
+  ShowColumns(u"Col00;Col01;Col03;Col10");
+  Open();
+  Command(CQelDevView::kIdAdjustNext);
+  Key(Qt::Key_N);  // "Nouvelle activité"
+  clock_.Advance(60000);
+  TapRow(0);
+  Command(CQelDevView::kIdUpdateEndTime);
+  clock_.Advance(60000);
+  Command(CQelDevView::kIdResumeActivity);  // in mode 1: the pause, then the activity again
+  ASSERT_EQ(List().GetItemCount(), 3);
+  std::vector<std::string> types;
+  for (int row = 0; row < 3; ++row) {
+    types.push_back(Cell(row, CDayRowTexts::kColWorkType));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"Non classée", "Pause", "Non classée"}));
 }
 
 TEST_F(DayViewTest, RenamingAReferenceItemRefillsTheRowsThatUseIt) {

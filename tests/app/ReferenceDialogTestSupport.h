@@ -13,6 +13,7 @@
 
 #include "CommandTestSupport.h"
 #include "DialogTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
@@ -31,12 +32,19 @@ inline std::string Narrow(const CStringLean& text) {
 }
 inline std::string Narrow(const CString& text) { return text.ToQString().toStdString(); }
 
-// A device of its own with its settings (and their reference lists) and a sink with undo.
+// A device of its own with its settings (and their reference lists) and a sink with undo. Its
+// reference database exists and is empty, so the lists hold only what a test adds (a new
+// database would receive the program's predefined items).
 class ReferenceDevice {
  public:
-  ReferenceDevice() : settings(std::make_unique<CQelDevSettings>()) {
+  ReferenceDevice() : settings(SettingsOnEmptyDatabase()) {
     EnsureGuiApplication();
     ResourceDefinitions::RegisterProgramResources();
+  }
+
+  static std::unique_ptr<CQelDevSettings> SettingsOnEmptyDatabase() {
+    CQelTypeDatabase(u"QelDevTypes").OpenIfClosed(true);
+    return std::make_unique<CQelDevSettings>();
   }
 
   CWorkTypeLean* AddWorkType(const char16_t* id, const char16_t* name, bool billable = true, bool visible = true) {

@@ -66,7 +66,7 @@ TEST_F(ProgramResources, MainMenuCommandsWithTheirTexts) {
       {32793, "Menu > Mettre à jour l'heure de fin"},
       {32780, "Menu > Annuler"},
       {32784, "Menu > Nouveau jour / Ouvrir jour..."},
-      {32900, "Menu > Gestion > Gestion des taux horaires..."},
+      {32852, "Menu > Gestion > Gestion des personnes..."},
       {32857, "Menu > Gestion > Gestion des activités favorites..."},
       {32882, "Menu > Personnaliser la barre d'outils..."},
       {57670, "Menu > Rubriques d'aide..."},

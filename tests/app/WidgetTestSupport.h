@@ -2,7 +2,9 @@
 // Helpers of the application's window tests: the test process's one QApplication, a host
 // window for controls, and a real event loop that runs until a condition holds.
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <functional>
@@ -24,6 +26,31 @@ inline QApplication& WidgetApplication() {
 inline void WhenModal(std::function<void(QWidget*)> action) {
   WidgetApplication();
   WhenShown([] { return QApplication::activeModalWidget(); }, std::move(action));
+}
+
+// Runs action on the next popup menu once the event loop shows it (a tracked popup runs its
+// own loop, so the test cannot wait for it in line).
+inline void WhenPopup(std::function<void(QMenu*)> action) {
+  WhenShown([] { return QApplication::activePopupWidget(); },
+                       [action = std::move(action)](QWidget* popup) {
+                         if (auto* menu = qobject_cast<QMenu*>(popup)) {
+                           action(menu);
+                         }
+                       });
+}
+
+// The menu's item (in any of its popups) that sends the command, or null.
+inline QAction* FindAction(QMenu* menu, UINT id) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu() != nullptr) {
+      if (QAction* inner = FindAction(action->menu(), id)) {
+        return inner;
+      }
+    } else if (!action->isSeparator() && action->data().toUInt() == id) {
+      return action;
+    }
+  }
+  return nullptr;
 }
 
 // A shown, active top-level window whose wrapper is the parent of the controls under test.

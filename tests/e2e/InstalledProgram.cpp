@@ -27,17 +27,29 @@ InstalledProgram::InstalledProgram(const QStringList& programNames) {
     CopyExecutable(QEL_PROGRAM, installFolder_ / name.toStdString());
   }
   CopyExecutable(QEL_LOG_LIBRARY, installFolder_ / std::filesystem::path(QEL_LOG_LIBRARY).filename());
+  RecordInstallPath();
+}
+
+void InstalledProgram::RecordInstallPath() const {
   CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false);
   key.WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(installFolder_) + u"\\").c_str()));
 }
 
 std::unique_ptr<QProcess> InstalledProgram::Start(const QString& programName) const {
+  Launch launch;
+  launch.programName = programName;
+  return Start(launch);
+}
+
+std::unique_ptr<QProcess> InstalledProgram::Start(const Launch& launch) const {
   auto process = std::make_unique<QProcess>();
-  process->setProgram(QString::fromStdString((installFolder_ / programName.toStdString()).string()));
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setProgram(QString::fromStdString((installFolder_ / launch.programName.toStdString()).string()));
+  process->setProcessChannelMode(launch.keepErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(launch.environment);
   process->setProcessEnvironment(environment);
+  process->setReadChannel(launch.keepErrors ? QProcess::StandardError : QProcess::StandardOutput);
   process->start();
   process->waitForStarted();
   return process;
@@ -103,6 +115,20 @@ int CloseAndWait(QProcess& process, int timeoutMs) {
     return -1000;
   }
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
+}
+
+QByteArray WaitForErrorOutput(QProcess& process, const QByteArray& part, int timeoutMs) {
+  QByteArray errors;
+  QElapsedTimer timer;
+  timer.start();
+  while (!errors.contains(part) && timer.elapsed() < timeoutMs) {
+    if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning) {
+      errors += process.readAllStandardError();
+      break;
+    }
+    errors += process.readAllStandardError();
+  }
+  return errors;
 }
 
 int CountLines(const QByteArray& text, const QByteArray& part) {

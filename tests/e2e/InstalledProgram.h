@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,12 +24,24 @@ class InstalledProgram {
   // Copies the program under each file name given (the first is "QelDev").
   explicit InstalledProgram(const QStringList& programNames = {QStringLiteral("QelDev")});
 
+  // How a program is started: offscreen, with the test's environment, unless told otherwise.
+  struct Launch {
+    QString programName = QStringLiteral("QelDev");
+    QProcessEnvironment environment;  // variables set over the test's own
+    bool keepErrors = false;          // standard error kept for the test instead of passed on
+  };
+
   // Starts the installed program of that name, offscreen.
   std::unique_ptr<QProcess> Start(const QString& programName = QStringLiteral("QelDev")) const;
+  std::unique_ptr<QProcess> Start(const Launch& launch) const;
   // Until the window of the class "QelDev" answers on this device, at most the time given.
   bool WaitForMainWindow(int timeoutMs = 20000) const;
   // Runs tools/qeldev-post with the word; its exit status (-1 when it did not end).
   int Post(const QString& word) const;
+
+  // Records the installation folder in the registry of the current data folder, as the
+  // installer would (the constructor does it for the program's own data folder).
+  void RecordInstallPath() const;
 
   // Logging for the module "QelDev": start and stop lines, verbose lines and method entry and
   // exit, so that the log shows what the program did.
@@ -38,6 +51,8 @@ class InstalledProgram {
   bool WaitForLog(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 10000) const;
   std::filesystem::path LogFile() const;
   std::filesystem::path InstallFolder() const { return installFolder_; }
+  // The data folder the program uses unless a launch names another (QUELLORAX_HOME).
+  const std::filesystem::path& DataFolder() const { return device_.Path(); }
   // The name the running program's main window is published under for a later start of the
   // same program file: its path.
   std::u16string InstanceName(const QString& programName) const;
@@ -51,5 +66,7 @@ class InstalledProgram {
 int CloseAndWait(QProcess& process, int timeoutMs = 20000);
 // The number of lines of the text that contain the part.
 int CountLines(const QByteArray& text, const QByteArray& part);
+// Until the process's standard error (kept by the launch) holds the part; what it wrote so far.
+QByteArray WaitForErrorOutput(QProcess& process, const QByteArray& part, int timeoutMs = 20000);
 
 }  // namespace qel::test

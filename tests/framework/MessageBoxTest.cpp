@@ -70,8 +70,9 @@ TEST(MessageBoxButtons, DeviceSetsInFrench) {
   const std::vector<ButtonSetCase> cases = {
       {MB_OK | MB_ICONINFORMATION, {{IDOK, u"OK"}}, IDOK, IDOK},
       {MB_OKCANCEL, {{IDOK, u"OK"}, {IDCANCEL, u"Annuler"}}, IDOK, IDCANCEL},
-      {MB_YESNO | MB_ICONQUESTION, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, 0},
-      {MB_YESNO | MB_DEFBUTTON2, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDNO, 0},
+      {MB_YESNO | MB_ICONQUESTION, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDNO, IDNO},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, u"Abandonner"}, {IDRETRY, u"Recommencer"}, {IDIGNORE, u"Ignorer"}}, IDABORT, 0},
       {MB_RETRYCANCEL, {{IDRETRY, u"Recommencer"}, {IDCANCEL, u"Annuler"}}, IDRETRY, IDCANCEL},
       {MB_YESNOCANCEL | MB_DEFBUTTON3, {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDCANCEL, u"Annuler"}}, IDCANCEL, IDCANCEL},
       {MB_OK | MB_DEFBUTTON3, {{IDOK, u"OK"}}, IDOK, IDOK},
@@ -127,6 +128,13 @@ TEST_F(WidgetMessageBoxTest, EnterTakesTheDefaultButtonAndEscapeCancels) {
   EXPECT_EQ(MessageBoxW(nullptr, u"?", u"", MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING), IDCANCEL);
   qel::test::WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(MessageBoxW(nullptr, u"?", u"", MB_RETRYCANCEL), IDCANCEL);
+}
+
+TEST_F(WidgetMessageBoxTest, EscapeAnswersNoInAYesNoBoxWhateverItsDefault) {
+  for (const UINT type : {UINT{MB_YESNO | MB_ICONQUESTION}, UINT{MB_YESNO | MB_DEFBUTTON1 | MB_ICONWARNING}}) {
+    qel::test::WhenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Continuer ?", u"Quellorax", type), IDNO);
+  }
 }
 
 }  // namespace

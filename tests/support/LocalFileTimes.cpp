@@ -1,24 +1,36 @@
 #include "support/LocalFileTimes.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "wince/Time.h"
 
 namespace qel::test {
 
+// The C library's own conversions, with the zone's rules of the date itself: the times the tests
+// write and read are true wall-clock times, whatever the season of the test clock.
+
+struct tm WallClockFields(int year, int month, int day, int hour, int minute, int second) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return local;
+}
+
+std::time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  struct tm local = WallClockFields(year, month, day, hour, minute, second);
+  tzset();
+  return mktime(&local);
+}
+
 FILETIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME local{};
-  local.wYear = year;
-  local.wMonth = month;
-  local.wDay = day;
-  local.wHour = hour;
-  local.wMinute = minute;
-  local.wSecond = second;
-  FILETIME localFileTime{};
-  FILETIME utc{};
-  SystemTimeToFileTime(&local, &localFileTime);
-  LocalFileTimeToFileTime(&localFileTime, &utc);
-  return utc;
+  const std::time_t moment = LocalSeconds(year, month, day, hour, minute, second);
+  return qel::TicksToFileTime(qel::kUnixEpochTicks + static_cast<ULONGLONG>(moment) * qel::kTicksPerSecond);
 }
 
 FILETIME LocalDay(WORD year, WORD month, WORD day) {
@@ -35,13 +47,13 @@ std::string LocalClock(const FILETIME& utc) {
   if (utc.dwLowDateTime == 0 && utc.dwHighDateTime == 0) {
     return "running";
   }
-  FILETIME local{};
-  SYSTEMTIME time{};
-  FileTimeToLocalFileTime(&utc, &local);
-  FileTimeToSystemTime(&local, &time);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d", time.wMonth, time.wDay, time.wHour,
-                time.wMinute, time.wSecond);
+  const auto moment = static_cast<time_t>((qel::FileTimeToTicks(utc) - qel::kUnixEpochTicks) / qel::kTicksPerSecond);
+  struct tm time {};
+  tzset();
+  localtime_r(&moment, &time);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d", time.tm_mon + 1, time.tm_mday,
+                time.tm_hour, time.tm_min, time.tm_sec);
   return text;
 }
 

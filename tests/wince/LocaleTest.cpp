@@ -304,4 +304,24 @@ TEST_F(FrenchSession, AnswersTheSizeAndFillsAnExactBuffer) {
   EXPECT_EQ(Utf8(buffer), "13:05");
 }
 
+TEST_F(FrenchSession, ComparesWordsWithoutCaseAndAccentsBesideTheirLetters) {
+  struct Case {
+    const char16_t* first;
+    const char16_t* second;
+    int sign;
+  };
+  const Case cases[] = {
+      {u"alpha", u"Zeta", -1},
+      {u"ALPHA", u"alpha", 0},
+      {u"Échéances", u"Zeta", -1},
+      {u"Activités favorites", u"alpha", -1},
+      {nullptr, u"", 0},
+      {u"b", nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    const int result = lstrcmpiW(c.first, c.second);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << Utf8(c.first != nullptr ? c.first : u"(null)");
+  }
+}
+
 }  // namespace

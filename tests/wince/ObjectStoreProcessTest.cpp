@@ -17,6 +17,7 @@
 #include "ObjectStoreTestKit.h"
 #include "wince/ObjectStoreBatch.h"
 #include "wince/ObjectStoreConnection.h"
+#include "wince/WriteFailures.h"
 
 using namespace objectstore_test;
 
@@ -286,6 +287,13 @@ TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
          OutsideQuery(file, "CREATE TABLE notes(text)");
          OutsideQuery(file, "INSERT INTO notes VALUES ('keep me')");
        }},
+      {"object store tables with other column types",
+       [](const auto& file) {
+         ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
+         LetGoOfStore();
+         OutsideQuery(file, "ALTER TABLE databases RENAME COLUMN name TO old_name");
+         OutsideQuery(file, "ALTER TABLE databases ADD COLUMN name TEXT");
+       }},
       {"object store of a newer format",
        [](const auto& file) {
          ASSERT_NE(CreateDatabase(u"QelDevJobs", 1, {}), 0u);
@@ -307,7 +315,7 @@ TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
     EXPECT_EQ(OpenByName(u"QelDevJobs"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
 
-    ASSERT_FALSE(log.lines.empty());
+    ASSERT_EQ(log.lines.size(), 1u) << "told once, not at every open";
     EXPECT_NE(log.lines[0].find(StoreFile(folder).string()), std::string::npos) << log.lines[0];
     EXPECT_EQ(FileBytes(StoreFile(folder)), bytes);
     EXPECT_FALSE(std::filesystem::exists(StoreFile(folder).string() + "-wal"));
@@ -378,4 +386,24 @@ TEST(ObjectStoreProcess, DamagedStoreFailsAndIsNotWrittenTo) {
   ASSERT_FALSE(log.lines.empty());
   EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
   EXPECT_EQ(FileBytes(StoreFile(folder)), bytes);
+}
+
+TEST(ObjectStoreProcess, WritesRefusedByTheFileSystemAreReported) {
+  qel::test::TempDataFolder folder;
+  std::vector<std::pair<std::filesystem::path, DWORD>> reported;
+  qel::SetWriteFailureListener([&](const std::filesystem::path& file, DWORD error) { reported.emplace_back(file, error); });
+  std::shared_ptr<qel::ObjectStoreConnection> store = qel::ObjectStoreConnection::ForDataFolder();
+  LogCapture log;
+  EXPECT_EQ(store->ErrorFor({SQLITE_FULL, "database or disk is full"}, true), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(store->ErrorFor({SQLITE_IOERR_WRITE, "disk I/O error"}, true), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_EQ(store->ErrorFor({SQLITE_FULL, "database or disk is full"}, false), static_cast<DWORD>(ERROR_DISK_FULL))
+      << "a read is no write";
+  EXPECT_EQ(store->ErrorFor({SQLITE_RANGE, "column index out of range"}, true),
+            static_cast<DWORD>(ERROR_INVALID_PARAMETER))
+      << "a mistake of the caller";
+  qel::SetWriteFailureListener(nullptr);
+  const std::vector<std::pair<std::filesystem::path, DWORD>> expected = {
+      {StoreFile(folder), ERROR_DISK_FULL}, {StoreFile(folder), ERROR_WRITE_FAULT}};
+  EXPECT_EQ(reported, expected);
+  EXPECT_EQ(log.lines.size(), 3u) << "each failure of the file system is logged with the file's name";
 }

@@ -58,7 +58,14 @@ int qel::MessageBoxEscapeAnswer(UINT uType) {
       return IDCANCEL;
     }
   }
-  return (uType & MB_TYPEMASK) == MB_OK ? IDOK : 0;
+  switch (uType & MB_TYPEMASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_YESNO:
+      return IDNO;  // the desktop's habit: Escape declines the question
+    default:
+      return 0;
+  }
 }
 
 void qel::SetMessageBoxPresenter(MessageBoxPresenter presenter) { Presenter() = std::move(presenter); }

@@ -30,8 +30,8 @@ struct MessageBoxButton {
 std::vector<MessageBoxButton> MessageBoxButtons(UINT uType);
 // The button that Enter chooses (MB_DEFBUTTON1..3, clamped to the buttons present).
 int MessageBoxDefaultAnswer(UINT uType);
-// The answer when the box is closed or Escape is pressed; 0 when the box cannot be
-// dismissed that way (Yes/No, Abort/Retry/Ignore).
+// The answer when the box is closed or Escape is pressed: Cancel where there is one, No in a
+// Yes/No box; 0 when the box cannot be dismissed that way (Abort/Retry/Ignore).
 int MessageBoxEscapeAnswer(UINT uType);
 
 using MessageBoxPresenter =

@@ -1,0 +1,60 @@
+#include "app/referencedata/HourlyRateTexts.h"
+
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "app/QelDevSettings.h"
+#include "framework/Wnd.h"
+#include "framework/core/MessageBox.h"
+
+namespace {
+
+constexpr UINT kWarningCaption = 65051;  // "Quellorax - Avertissement"
+
+// " (amount unit)", or " (amount)" without a unit.
+CStringLean AmountInBrackets(float amount, const CStringLean& unit) {
+  CStringLean text(u" (");
+  text.Append(FormatRateAmount(amount));
+  if (unit.GetLength() > 0) {
+    text.Append(CStringLean(u" "));
+    text.Append(unit);
+  }
+  text.Append(CStringLean(u")"));
+  return text;
+}
+
+}  // namespace
+
+CStringLean FormatRateAmount(float amount) {
+  CStringLean text;
+  text.SetFloat(amount);
+  return text;
+}
+
+bool ReadRateAmount(const CString& text, float& amount) {
+  amount = CStringLean(text.GetString()).ToFloat();
+  LONG hundredths = 0;
+  return amount >= 0 && CHourlyRateLean::AmountToHundredths(amount, hundredths);
+}
+
+CStringLean RateNodeText(const CHourlyRateLean& rate) {
+  CStringLean text;
+  rate.GetDisplayName(text);
+  text.Append(AmountInBrackets(rate.GetRate(), rate.GetUnit()));
+  return text;
+}
+
+CStringLean ExceptionNodeText(const CQelDevSettings& settings, const CHourlyRateExceptionLean& exception,
+                              const CHourlyRateLean& rate) {
+  CStringLean text;
+  settings.DescribeRateConditions(text, &exception);
+  text.Append(AmountInBrackets(exception.GetRate(), rate.GetUnit()));
+  return text;
+}
+
+bool RetryAfterWarning(const CWnd* window, UINT textId) {
+  CString text;
+  CString caption;
+  text.LoadString(textId);
+  caption.LoadString(kWarningCaption);
+  return MessageBoxW(window != nullptr ? window->GetSafeHwnd() : nullptr, text, caption, MB_RETRYCANCEL) == IDRETRY;
+}

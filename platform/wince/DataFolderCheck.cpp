@@ -1,0 +1,139 @@
+#include "wince/DataFolderCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+
+namespace qel {
+
+namespace {
+
+using Kind = FolderProblem::Kind;
+
+// Bytes the trial write puts down: a few pages of a database and its log.
+constexpr size_t kTrialBytes = 64 * 1024;
+
+FolderProblem Problem(Kind kind, const std::filesystem::path& path, int error = 0) { return {kind, path, error}; }
+
+// The kind of problem a failed write or creation reports.
+Kind WriteFailureKind(int error) {
+  switch (error) {
+    case EROFS:
+      return Kind::kReadOnlyFileSystem;
+    case EACCES:
+    case EPERM:
+      return Kind::kNotWritable;
+    case ENOSPC:
+    case EDQUOT:
+      return Kind::kDiskFull;
+    default:
+      return Kind::kFileSystemError;
+  }
+}
+
+int WriteAll(int descriptor, const std::vector<char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+// A trial file written, synced and removed: the folder takes writes and has room for them.
+FolderProblem TryWrite(const std::filesystem::path& folder) {
+  const std::filesystem::path trial = folder / (".write-trial-" + std::to_string(::getpid()));
+  const int descriptor = ::open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    const int error = errno;
+    return Problem(WriteFailureKind(error), folder, error);
+  }
+  const int error = WriteAll(descriptor, std::vector<char>(kTrialBytes, '\0'));
+  ::close(descriptor);
+  ::unlink(trial.c_str());
+  return error == 0 ? FolderProblem{} : Problem(WriteFailureKind(error), folder, error);
+}
+
+}  // namespace
+
+FolderProblem CheckDataFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    return Problem(Kind::kNoHome, folder);
+  }
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    if (errno == ENOTDIR) {
+      return Problem(Kind::kNotAFolder, folder, errno);
+    }
+    if (errno != ENOENT) {
+      return Problem(errno == EACCES ? Kind::kNotReadable : Kind::kFileSystemError, folder, errno);
+    }
+    if (FolderProblem problem = CreatePrivateFolders(folder)) {
+      return problem;
+    }
+    if (::stat(folder.c_str(), &status) != 0) {
+      return Problem(Kind::kCannotCreate, folder, errno);
+    }
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return Problem(Kind::kNotAFolder, folder, ENOTDIR);
+  }
+  if (status.st_uid != ::geteuid()) {
+    return Problem(Kind::kForeignOwner, folder);
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Problem(Kind::kOpenToOthers, folder);
+  }
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+    return Problem(Kind::kNotReadable, folder, errno);
+  }
+  return TryWrite(folder);
+}
+
+FolderProblem CreatePrivateFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path level;
+  for (const std::filesystem::path& part : std::filesystem::absolute(folder, error)) {
+    level /= part;
+    struct stat status {};
+    if (::stat(level.c_str(), &status) != 0) {
+      if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int failure = errno;
+        return Problem(failure == ENOTDIR ? Kind::kNotAFolder : Kind::kCannotCreate, folder, failure);
+      }
+    } else if (!S_ISDIR(status.st_mode)) {
+      return Problem(Kind::kNotAFolder, level, ENOTDIR);
+    }
+  }
+  return {};
+}
+
+FolderProblem CheckDataFile(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) {
+    return errno == ENOENT ? FolderProblem{} : Problem(Kind::kFileSystemError, file, errno);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return Problem(Kind::kNotAFile, file);
+  }
+  if (::access(file.c_str(), R_OK) != 0) {
+    return Problem(Kind::kNotReadable, file, errno);
+  }
+  if (::access(file.c_str(), W_OK) != 0) {
+    return Problem(WriteFailureKind(errno), file, errno);
+  }
+  return {};
+}
+
+}  // namespace qel

@@ -1,0 +1,246 @@
+#include "wince/SqliteFileCheck.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace qel {
+
+namespace {
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+// A failure of a query while the file is checked.
+struct QueryFailure {
+  int code;
+  std::string message;
+};
+
+class Query {
+ public:
+  Query(sqlite3* db, const std::string& sql) : db_(db) {
+    if (int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr); rc != SQLITE_OK) {
+      Fail(rc);
+    }
+  }
+  ~Query() { sqlite3_finalize(statement_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Bind(int index, const std::string& text) {
+    sqlite3_bind_text(statement_, index, text.c_str(), -1, SQLITE_TRANSIENT);
+    return *this;
+  }
+  bool Step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) {
+      return true;
+    }
+    if (rc != SQLITE_DONE) {
+      Fail(rc);
+    }
+    return false;
+  }
+  std::int64_t Int64(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? text : "";
+  }
+
+ private:
+  [[noreturn]] void Fail(int rc) const { throw QueryFailure{rc, sqlite3_errmsg(db_)}; }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+std::int64_t Pragma(sqlite3* db, const char* name) {
+  Query query(db, std::string("PRAGMA ") + name);
+  return query.Step() ? query.Int64(0) : 0;
+}
+
+// A column as the file declares it: what must match between the format and the file.
+struct Column {
+  std::string name;
+  std::string type;
+  bool notNull;
+  std::int64_t keyPosition;
+  bool operator==(const Column&) const = default;
+};
+
+std::vector<Column> Columns(sqlite3* db, const std::string& table) {
+  Query query(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+  query.Bind(1, table);
+  std::vector<Column> columns;
+  while (query.Step()) {
+    columns.push_back({query.Text(0), query.Text(1), query.Int64(2) != 0, query.Int64(3)});
+  }
+  return columns;
+}
+
+std::vector<std::string> Tables(sqlite3* db) {
+  Query query(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+  std::vector<std::string> names;
+  while (query.Step()) {
+    names.push_back(query.Text(0));
+  }
+  return names;
+}
+
+std::string Describe(const std::vector<Column>& columns) {
+  std::string text;
+  for (const Column& column : columns) {
+    text += (text.empty() ? "" : ", ") + column.name + " " + column.type + (column.notNull ? " NOT NULL" : "") +
+            (column.keyPosition ? " KEY" : "");
+  }
+  return text;
+}
+
+// The tables of the format with their columns, learnt from its schema in a database in memory.
+std::map<std::string, std::vector<Column>> ExpectedTables(const SqliteFileFormat& format) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Connection memory(raw);
+  if (sqlite3_exec(memory.get(), format.schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw QueryFailure{SQLITE_INTERNAL, "the program's own schema does not compile"};
+  }
+  std::map<std::string, std::vector<Column>> tables;
+  for (const std::string& table : Tables(memory.get())) {
+    tables[table] = Columns(memory.get(), table);
+  }
+  return tables;
+}
+
+using State = SqliteFileVerdict::State;
+
+// The file as a URI for a connection that reads only. Without a write-ahead log beside it nobody
+// has the file open in that mode, and it is read as immutable: SQLite then makes no journal or
+// shared-memory file beside it (which even a reading connection makes for a file in WAL mode).
+std::string ReadOnlyUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  std::error_code error;
+  const bool logged = std::filesystem::exists(file.string() + "-wal", error);
+  return uri + (logged ? "?mode=ro" : "?mode=ro&immutable=1");
+}
+
+SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format) {
+  const std::int64_t applicationId = Pragma(db, "application_id");
+  const std::int64_t version = Pragma(db, "user_version");
+  const std::vector<std::string> present = Tables(db);
+  if (applicationId == 0 && version == 0 && present.empty()) {
+    Query objects(db, "SELECT count(*) FROM sqlite_schema");
+    if (objects.Step() && objects.Int64(0) == 0) {
+      return {State::kNew, {}};
+    }
+  }
+  if (format.applicationId != 0 && applicationId != format.applicationId) {
+    return {State::kForeign, "is a database of another program"};
+  }
+  const std::map<std::string, std::vector<Column>> expected = ExpectedTables(format);
+  std::vector<std::string> missing;
+  for (const auto& [table, columns] : expected) {
+    if (Columns(db, table).empty()) {
+      missing.push_back(table);
+    }
+  }
+  if (missing.size() == expected.size() && format.applicationId == 0) {
+    return {State::kForeign, "is a database of another program"};
+  }
+  if (version != format.userVersion) {
+    return {State::kUnknownFormat,
+            "has a format this program does not know (version " + std::to_string(version) + ")"};
+  }
+  if (!missing.empty()) {
+    return {State::kWrongLayout, "lacks the table " + missing.front()};
+  }
+  for (const auto& [table, columns] : expected) {
+    const std::vector<Column> found = Columns(db, table);
+    if (found != columns) {
+      return {State::kWrongLayout,
+              "has other columns in the table " + table + " (" + Describe(found) + "; expected " + Describe(columns) + ")"};
+    }
+  }
+  return {State::kOwn, {}};
+}
+
+struct Reports {
+  std::mutex lock;
+  std::set<std::pair<std::string, std::string>> seen;
+};
+
+Reports& SeenReports() {
+  static Reports reports;
+  return reports;
+}
+
+}  // namespace
+
+SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) {
+    return {State::kNew, {}};
+  }
+  if (!std::filesystem::is_regular_file(file, error)) {
+    return {State::kUnreadable, "is not a file"};
+  }
+  if (std::filesystem::file_size(file, error) == 0 && !error) {
+    return {State::kNew, {}};
+  }
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(ReadOnlyUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    return {State::kUnreadable, std::string("cannot be opened: ") + sqlite3_errstr(rc)};
+  }
+  sqlite3_busy_timeout(db.get(), 10000);
+  try {
+    return Judge(db.get(), format);
+  } catch (const QueryFailure& failure) {
+    const int primary = failure.code & 0xFF;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+      return {State::kDamaged, "is not a valid database (" + failure.message + ")"};
+    }
+    return {State::kUnreadable, "cannot be read (" + failure.message + ")"};
+  }
+}
+
+void CreatePrivateFile(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor >= 0) {
+    ::close(descriptor);
+  }
+}
+
+bool IsFirstReport(const std::filesystem::path& file, const std::string& problem) {
+  Reports& reports = SeenReports();
+  std::lock_guard guard(reports.lock);
+  return reports.seen.emplace(file.string(), problem).second;
+}
+
+void ReportFileProblemOnce(const std::filesystem::path& file, const std::string& problem) {
+  if (IsFirstReport(file, problem)) {
+    std::fprintf(stderr, "Quellorax: %s: %s\n", file.c_str(), problem.c_str());
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,56 @@
+#pragma once
+// The check that a SQLite file in the data folder is this program's own before it is opened for
+// writing: the registry and the object store are refused, never changed, when the file is
+// damaged, belongs to another program, has a format this program does not know, or holds the
+// right tables with other columns or column types. The check reads through a read-only connection
+// of its own, so a file that fails it has been neither written nor switched to another journal.
+//
+// Also: data files created for their owner alone, and problems reported once per file on
+// standard error.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace qel {
+
+// What a SQLite file of the program must be.
+struct SqliteFileFormat {
+  // The CREATE statements of the tables (and what else the schema holds); the file must hold
+  // each of these tables with the same columns, declared types, NOT NULL and key columns.
+  const char* schema = nullptr;
+  // PRAGMA application_id of the program's files; 0 when the format sets none.
+  std::int64_t applicationId = 0;
+  // PRAGMA user_version of the format.
+  std::int64_t userVersion = 0;
+};
+
+struct SqliteFileVerdict {
+  enum class State {
+    kNew,           // no file, an empty file, or a database that holds nothing yet
+    kOwn,           // the program's own file in its known format
+    kDamaged,       // not a database, or damaged
+    kForeign,       // a database of another program
+    kUnknownFormat, // the program's file, of a format version this program does not know
+    kWrongLayout,   // the program's tables, with other columns or column types
+    kUnreadable,    // the file cannot be opened or read
+  };
+  State state = State::kNew;
+  std::string detail;  // English, for the log: what is wrong
+
+  bool Usable() const { return state == State::kNew || state == State::kOwn; }
+};
+
+SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format);
+
+// Creates the file empty, readable and writable by its owner alone, when it does not exist yet;
+// SQLite then keeps that mode for the file and gives it to its journal and shared-memory files.
+void CreatePrivateFile(const std::filesystem::path& file);
+
+// True the first time this process meets the problem for that file: a problem found at every
+// open is reported once.
+bool IsFirstReport(const std::filesystem::path& file, const std::string& problem);
+// Writes "Quellorax: <file>: <problem>" on standard error, the first time only.
+void ReportFileProblemOnce(const std::filesystem::path& file, const std::string& problem);
+
+}  // namespace qel

@@ -1,0 +1,687 @@
+// The activity sheet as the user reaches it from the day view of the running program, against a
+// real store: a double tap or "Propriétés..." opens it on the row, OK turns a change into one
+// modify (whose neighbours follow by the hour-adjustment mode) and anything else into nothing,
+// the types page lists and picks reference items, the comment page keeps its lines, the sheet
+// remembers its page; and the day view's column chooser and management commands.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProgramTestKit.h"
+#include "ReferenceDialogTestSupport.h"
+#include "SheetTestSupport.h"
+#include "QelCommon/CollaborationTypeLean.h"
+#include "QelCommon/Job.h"
+#include "QelCommon/PersonLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "app/DayRowTexts.h"
+#include "app/DayViewDialogCommands.h"
+#include "app/QelDevSettings.h"
+#include "framework/ListCtrl.h"
+#include "app/controls/ListColumnArray.h"
+#include "app/dialogs/DlgChooseColumns.h"
+#include "app/dialogs/PropJobCategories.h"
+#include "app/dialogs/PropJobComment.h"
+#include "app/dialogs/PropJobTimes.h"
+#include "app/dialogs/PropSheetJob.h"
+#include "app/referencedata/DlgModPerson.h"
+#include "app/referencedata/DlgModWorkType.h"
+#include "framework/UpDownControl.h"
+#include "framework/core/MessageBoxSeam.h"
+#include "support/ScopedTestClock.h"
+
+namespace {
+
+using document_test::LocalDay;
+using document_test::LocalTime;
+using document_test::Narrow;
+using program_test::Device;
+using program_test::Program;
+using qel::test::ClickControl;
+using qel::test::ClickTab;
+using qel::test::FindControl;
+using qel::test::MakeSystemTime;
+using qel::test::ManagedRows;
+using qel::test::PressCancel;
+using qel::test::PressOK;
+using qel::test::WhenNestedModal;
+using Texts = std::vector<std::string>;
+
+constexpr FILETIME kRunning{};
+constexpr UINT kIdUndo = CQelDevDoc::kIdUndo;
+constexpr int kChooserList = 1035;
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+std::string TextOf(QWidget* window, int id) {
+  if (auto* edit = FindControl<QLineEdit>(window, id)) {
+    return Utf8(edit->text());
+  }
+  if (auto* edit = FindControl<QPlainTextEdit>(window, id)) {
+    return Utf8(edit->toPlainText());
+  }
+  return "<none>";
+}
+
+// Types into the edit as the user does, over what it held.
+void Type(QWidget* window, int id, const QString& text) {
+  auto* edit = FindControl<QLineEdit>(window, id);
+  ASSERT_NE(edit, nullptr) << id;
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+Texts Entries(QWidget* window, int comboId) {
+  Texts entries;
+  const auto* combo = FindControl<QComboBox>(window, comboId);
+  for (int index = 0; combo != nullptr && index < combo->count(); ++index) {
+    entries.push_back(Utf8(combo->itemText(index)));
+  }
+  return entries;
+}
+
+// What the list shows: the chosen entry, or the text shown without one in angle brackets.
+std::string Shown(QWidget* window, int comboId) {
+  const auto* combo = FindControl<QComboBox>(window, comboId);
+  if (combo == nullptr) {
+    return "<none>";
+  }
+  return combo->currentIndex() >= 0 ? Utf8(combo->currentText()) : "[" + Utf8(combo->placeholderText()) + "]";
+}
+
+// Chooses the entry with the keyboard, as the user steps through a closed list.
+void Choose(QWidget* window, int comboId, const std::string& text) {
+  auto* combo = FindControl<QComboBox>(window, comboId);
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int step = 0; step < combo->count() && Utf8(combo->currentText()) != text; ++step) {
+    QTest::keyClick(combo, Qt::Key_Down);
+  }
+  ASSERT_EQ(Utf8(combo->currentText()), text);
+}
+
+CPropertySheet* SheetOf(QWidget* window) { return dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window)); }
+
+std::string ActiveTab(QWidget* window) {
+  const QTabWidget* tabs = window->findChild<QTabWidget*>();
+  return tabs != nullptr ? Utf8(tabs->tabText(tabs->currentIndex())) : "<none>";
+}
+
+class ActivitySheetTest : public ::testing::Test {
+ protected:
+  static FILETIME Today() { return LocalDay(2024, 3, 12); }
+  static FILETIME At(WORD hour, WORD minute = 0) { return LocalTime(2024, 3, 12, hour, minute); }
+
+  void SetUp() override { NewDevice(); }
+  void TearDown() override {
+    program_.reset();
+    device_.reset();
+  }
+
+  // A fresh device, for the cases of a table.
+  void NewDevice() {
+    TearDown();
+    device_ = std::make_unique<Device>();
+  }
+
+  // Mail 08:00-09:00, Réunion 09:00-09:30, Code 09:30-09:50.
+  void StoreUsualDay() {
+    Store().Add(u"Mail", Today(), At(8), At(9));
+    Store().Add(u"Réunion", Today(), At(9), At(9, 30));
+    Store().Add(u"Code", Today(), At(9, 30), At(9, 50));
+  }
+
+  // Changes the stored activity with that title.
+  void ChangeStored(const char* title, const std::function<void(CJobLean&)>& change) {
+    for (const auto& job : Store().ReadDay(Today())) {
+      if (Narrow(job->GetTitle().GetBuffer()) == title) {
+        ASSERT_TRUE(Store().Change(Today(), Narrow(job->GetId().GetBuffer()), change));
+        return;
+      }
+    }
+    FAIL() << "no stored " << title;
+  }
+
+  std::unique_ptr<CJobLean> StoredJob(const char* title) {
+    for (auto& job : Store().ReadDay(Today())) {
+      if (Narrow(job->GetTitle().GetBuffer()) == title) {
+        return std::move(job);
+      }
+    }
+    return nullptr;
+  }
+
+  // "HH:MM-HH:MM title" of each stored activity of today.
+  Texts StoredRows() {
+    Texts rows;
+    for (const auto& job : Store().ReadDay(Today())) {
+      const std::string end = qel::test::LocalClock(job->GetEnd());
+      rows.push_back(qel::test::LocalClock(job->GetStart()).substr(6, 5) + "-" +
+                     (end == "running" ? std::string() : end.substr(6, 5)) + " " + Narrow(job->GetTitle().GetBuffer()));
+    }
+    return rows;
+  }
+
+  void Start() {
+    program_ = std::make_unique<Program>();
+    ASSERT_TRUE(program_->started);
+  }
+
+  // Taps the row and runs "Propriétés..." while action handles the sheet; the sheet has closed
+  // when this returns.
+  void EditRow(int row, std::function<void(QWidget* sheet)> action) {
+    program_->TapRow(row);
+    bool shown = false;
+    WhenNestedModal(nullptr, [&shown, action = std::move(action)](QWidget* window) {
+      shown = true;
+      action(window);
+    });
+    program_->Command(CQelDevView::kIdProperties);
+    EXPECT_TRUE(shown) << "the sheet was not opened";
+  }
+
+  int UndoSteps() const { return program_->doc->GetHistory().GetUndoCount(); }
+  document_test::Store& Store() { return *device_->store; }
+
+  qel::test::ScopedTestTimeZone zone_{"Europe/Paris"};
+  qel::test::ScopedTestClock clock_{MakeSystemTime(2024, 3, 12, 9)};  // 10:00 in Paris
+  qel::MessageBoxSeam boxes_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<Program> program_;
+};
+
+// --- Opening ---
+
+TEST_F(ActivitySheetTest, ADoubleTapOpensTheSheetOnTheRowWithItsThreePages) {
+  StoreUsualDay();
+  Start();
+  std::string caption;
+  Texts tabs;
+  std::string start;
+  std::string end;
+  WhenNestedModal(nullptr, [&](QWidget* window) {
+    caption = Utf8(window->windowTitle());
+    const QTabWidget* tabWidget = window->findChild<QTabWidget*>();
+    for (int index = 0; tabWidget != nullptr && index < tabWidget->count(); ++index) {
+      tabs.push_back(Utf8(tabWidget->tabText(index)));
+    }
+    start = TextOf(window, CPropJobTimes::kStartEdit);
+    end = TextOf(window, CPropJobTimes::kEndEdit);
+    PressCancel(window);
+  });
+  program_->DoubleTapRow(1);
+  EXPECT_EQ(caption, "Modifier une activité");
+  EXPECT_EQ(tabs, (Texts{"Heures", "Types", "Commentaire"}));
+  EXPECT_EQ(start, "09:00");
+  EXPECT_EQ(end, "09:30");
+  EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ActivitySheetTest, TheSpinButtonsStepTheFieldUnderTheCaret) {
+  StoreUsualDay();
+  Start();
+  Texts steps;
+  EditRow(1, [&steps](QWidget* window) {
+    auto* edit = FindControl<QLineEdit>(window, CPropJobTimes::kStartEdit);
+    auto* spin = FindControl<qel::UpDownControl>(window, CPropJobTimes::kStartSpin);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(spin, nullptr);
+    edit->setFocus();
+    edit->setCursorPosition(4);  // in the minutes
+    QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+    steps.push_back(Utf8(edit->text()));
+    edit->setCursorPosition(0);  // in the hour
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+    steps.push_back(Utf8(edit->text()));
+    Type(window, CPropJobTimes::kStartEdit, QStringLiteral("915"));
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);  // tidies only
+    steps.push_back(Utf8(edit->text()));
+    PressCancel(window);
+  });
+  EXPECT_EQ(steps, (Texts{"09:59", "10:59", "09:15"}));
+  EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ActivitySheetTest, WithoutADocumentTheDialogCommandsDoNothing) {
+  CQelDevSettings settings;
+  CQelDevView view(&settings);
+  CDayViewDialogCommands commands(view);
+  commands.OnProperties();
+  commands.OnManageWorkTypes();
+  commands.OnManagePersons();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// --- OK ---
+
+TEST_F(ActivitySheetTest, AChangedStartIsOneModifyWhoseNeighbourFollowsUnlessTheModeIsInactive) {
+  struct Case {
+    int mode;
+    Texts after;
+  };
+  const std::vector<Case> cases = {
+      {0, {"08:00-08:45 Mail", "08:45-09:30 Réunion", "09:30-09:50 Code"}},
+      {1, {"08:00-08:45 Mail", "08:45-09:30 Réunion", "09:30-09:50 Code"}},
+      {2, {"08:00-09:00 Mail", "08:45-09:30 Réunion", "09:30-09:50 Code"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    NewDevice();
+    StoreUsualDay();
+    CQelDevSettings().SetAdjustMode(c.mode);
+    Start();
+    const Texts before = StoredRows();
+    EditRow(1, [](QWidget* window) {
+      Type(window, CPropJobTimes::kStartEdit, QStringLiteral("0845"));
+      PressOK(window);
+    });
+    EXPECT_EQ(StoredRows(), c.after);
+    EXPECT_EQ(UndoSteps(), 1);
+    program_->Command(kIdUndo);
+    EXPECT_EQ(StoredRows(), before);
+  }
+}
+
+TEST_F(ActivitySheetTest, OkWithoutAChangeAddsNoUndoStepInEveryTimeFormatAndWithAnyLineBreaks) {
+  for (const DWORD format : {DWORD{74}, DWORD{0x10}, DWORD{0x20 | 0x40}, DWORD{1}}) {
+    SCOPED_TRACE(format);
+    NewDevice();
+    Store().Add(u"Matin", Today(), At(8), At(13));
+    Store().Add(u"Après-midi", Today(), At(13), At(17, 45));
+    ChangeStored("Après-midi", [](CJobLean& job) { job.SetComment(u"un\r\ndeux\rtrois\u2028quatre\n"); });
+    const FILETIME stamp = StoredJob("Après-midi")->GetLastModified();
+    CQelDevSettings().SetTimeFormat(format);
+    Start();
+    EditRow(1, [](QWidget* window) {
+      ClickTab(window, 1);
+      ClickTab(window, 2);
+      ClickTab(window, 0);
+      // "Nouveau jour" ticked and unticked again: the end is as it was.
+      ClickControl(window, CPropJobTimes::kNewDayCheck);
+      ClickControl(window, CPropJobTimes::kNewDayCheck);
+      PressOK(window);
+    });
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_EQ(StoredRows(), (Texts{"08:00-13:00 Matin", "13:00-17:45 Après-midi"}));
+    const auto stored = StoredJob("Après-midi");
+    EXPECT_EQ(qel::FileTimeToTicks(stored->GetLastModified()), qel::FileTimeToTicks(stamp));
+    EXPECT_EQ(Narrow(stored->GetComment().GetBuffer()), "un\r\ndeux\rtrois\u2028quatre\n");
+  }
+}
+
+TEST_F(ActivitySheetTest, ARefusedTimeAnsweredWithCancelKeepsTheTimesAndTheOtherPagesStillCount) {
+  StoreUsualDay();
+  Start();
+  // Only the start changed, and refused: nothing at all.
+  boxes_.Answer(IDCANCEL);
+  EditRow(1, [](QWidget* window) {
+    Type(window, CPropJobTimes::kStartEdit, QStringLiteral("07:00"));
+    PressOK(window);
+  });
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].caption, u"Quellorax - Avertissement");
+  EXPECT_EQ(boxes_.Calls()[0].text,
+            u"L'heure de début est invalide. Cliquez sur Réessayer pour corriger l'heure de début.");
+  EXPECT_EQ(boxes_.Calls()[0].type, static_cast<UINT>(MB_RETRYCANCEL));
+  EXPECT_EQ(UndoSteps(), 0);
+
+  // A refused end with a new title: one modify of the title alone.
+  boxes_.Answer(IDCANCEL);
+  EditRow(1, [](QWidget* window) {
+    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
+    ClickTab(window, 2);
+    Type(window, CPropJobComment::kTitleEdit, QStringLiteral("Point"));
+    PressOK(window);
+  });
+  EXPECT_EQ(boxes_.Calls().back().text, u"L'heure de fin est invalide. Cliquez sur Réessayer pour corriger l'heure de fin.");
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_EQ(StoredRows(), (Texts{"08:00-09:00 Mail", "09:00-09:30 Point", "09:30-09:50 Code"}));
+
+  // Retry keeps the sheet open on the times page; a valid end then goes through.
+  boxes_.Answer(IDRETRY);
+  bool stayedOpen = false;
+  EditRow(1, [&stayedOpen](QWidget* window) {
+    ClickTab(window, 2);
+    ClickTab(window, 0);
+    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
+    PressOK(window);
+    stayedOpen = window->isVisible();
+    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("09:20"));
+    PressOK(window);
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(UndoSteps(), 2);
+  EXPECT_EQ(StoredRows(), (Texts{"08:00-09:00 Mail", "09:00-09:20 Point", "09:20-09:50 Code"}));
+}
+
+// --- Types ---
+
+class ActivityTypesTest : public ActivitySheetTest {
+ protected:
+  void StoreReferenceData() {
+    StoreType<CWorkTypeLean>(u"WT1", u"Conseil", false);
+    StoreType<CWorkTypeLean>(u"WT2", u"Caché", false, false);
+    StoreType<CWorkTypeLean>(u"WT3", u"Seul", true);
+    StoreType<CWorkTypeLean>(u"WT58", u"Interne", false);
+    StoreType<CCollaborationTypeLean>(u"CT0", u"Seul", false);
+    StoreType<CCollaborationTypeLean>(u"CT1", u"Équipe", false);
+    StoreType<CCollaborationTypeLean>(u"CT2", u"Absent", true);
+    StorePerson(u"PE1", u"Anne", u"Martin");
+    StorePerson(u"PE2", u"Paul", u"Durand");
+  }
+  // An activity or collaboration type.
+  template <class Type>
+  static void StoreType(const char16_t* id, const char16_t* name, bool solo, bool visible = true) {
+    Type type(false);
+    type.SetId(CStringLean(id));
+    type.SetName(CStringLean(name));
+    type.SetVisible(visible);
+    type.SetFlag(Type::kFlagSolo, solo);
+    Device::StoreItem(type);
+  }
+  static void StorePerson(const char16_t* id, const char16_t* first, const char16_t* last) {
+    CPersonLean person(false);
+    person.SetId(CStringLean(id));
+    person.SetFirstName(CStringLean(first));
+    person.SetLastName(CStringLean(last));
+    Device::StoreItem(person);
+  }
+  // Réunion with the given types and persons, between Mail and Code.
+  void StoreDayWithTypes(LPCWSTR workType, LPCWSTR collaboration, LPCWSTR persons) {
+    StoreReferenceData();
+    StoreUsualDay();
+    ChangeStored("Réunion", [&](CJobLean& job) {
+      job.SetWorkTypeId(CStringLean(workType));
+      job.SetCollaborationTypeId(CStringLean(collaboration));
+      job.SetPersonsText(persons);
+    });
+  }
+};
+
+TEST_F(ActivityTypesTest, ListsTheVisibleTypesAndSaysWhenTheActivitysTypeIsUnknown) {
+  StoreDayWithTypes(u"99", u"1", u"1");
+  Start();
+  EditRow(1, [](QWidget* window) {
+    ClickTab(window, 1);
+    EXPECT_EQ(Entries(window, CPropJobCategories::kWorkTypeCombo), (Texts{"Conseil", "Seul"}));
+    EXPECT_EQ(Shown(window, CPropJobCategories::kWorkTypeCombo), "[<inconnu>]");
+    EXPECT_EQ(Entries(window, CPropJobCategories::kCollaborationCombo), (Texts{"", "Absent", "Équipe", "Seul"}));
+    EXPECT_EQ(Shown(window, CPropJobCategories::kCollaborationCombo), "Équipe");
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "Anne Martin; ");
+    PressOK(window);
+  });
+  EXPECT_EQ(UndoSteps(), 0) << "an unknown type is kept";
+
+  // A hidden type is shown after the others and kept.
+  ChangeStored("Réunion", [](CJobLean& job) { job.SetWorkTypeId(CStringLean(u"2")); });
+  program_.reset();
+  Start();
+  EditRow(1, [](QWidget* window) {
+    ClickTab(window, 1);
+    EXPECT_EQ(Entries(window, CPropJobCategories::kWorkTypeCombo), (Texts{"Conseil", "Seul", "Caché"}));
+    EXPECT_EQ(Shown(window, CPropJobCategories::kWorkTypeCombo), "Caché");
+    PressOK(window);
+  });
+  EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ActivityTypesTest, ASoloTypeChoosesCT0AndASoloCollaborationEmptiesThePersons) {
+  StoreDayWithTypes(u"1", u"1", u"1;2");
+  Start();
+  EditRow(1, [](QWidget* window) {
+    ClickTab(window, 1);
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "Anne Martin; Paul Durand; ");
+    Choose(window, CPropJobCategories::kWorkTypeCombo, "Seul");
+    EXPECT_EQ(Shown(window, CPropJobCategories::kCollaborationCombo), "Seul");
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "Anne Martin; Paul Durand; ")
+        << "choosing CT0 for a solo type is not a choice of the collaboration";
+    Choose(window, CPropJobCategories::kCollaborationCombo, "Absent");
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "");
+    PressOK(window);
+  });
+  EXPECT_EQ(UndoSteps(), 1);
+  const auto stored = StoredJob("Réunion");
+  EXPECT_EQ(Narrow(stored->GetWorkTypeId().GetBuffer()), "3");
+  EXPECT_EQ(Narrow(stored->GetCollaborationTypeId().GetBuffer()), "2");
+  EXPECT_EQ(stored->GetPersons().GetCount(), 0);
+}
+
+TEST_F(ActivityTypesTest, APersonWithoutARecordIsReportedAndLeftOut) {
+  StoreDayWithTypes(u"1", u"1", u"1;7");
+  Start();
+  EditRow(1, [](QWidget* window) {
+    ClickTab(window, 1);
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "Anne Martin; ");
+    PressCancel(window);
+  });
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].text, u"Impossible de trouver la personne no '7'.");
+}
+
+TEST_F(ActivityTypesTest, ThePickersChoiceLandsInTheActivityAndAPersonDeletedInThePickerStaysOut) {
+  StoreDayWithTypes(u"1", u"1", u"1");
+  Start();
+  std::string pickerOfTypes;
+  std::string pickerOfPersons;
+  EditRow(1, [&](QWidget* window) {
+    ClickTab(window, 1);
+    WhenNestedModal(window, [&pickerOfTypes](QWidget* picker) {
+      auto* dialog = dynamic_cast<CDlgModWorkType*>(CWnd::FromWidget(picker));
+      ASSERT_NE(dialog, nullptr);
+      pickerOfTypes = "activity types";
+      ManagedRows rows{*dialog};
+      rows.Select(rows.RowOf("Seul", 0));
+      ClickControl(picker, IDOK);
+    });
+    ClickControl(window, CPropJobCategories::kWorkTypeButton);
+    EXPECT_EQ(Shown(window, CPropJobCategories::kWorkTypeCombo), "Seul");
+
+    WhenNestedModal(window, [&pickerOfPersons](QWidget* picker) {
+      auto* dialog = dynamic_cast<CDlgModPerson*>(CWnd::FromWidget(picker));
+      ASSERT_NE(dialog, nullptr);
+      pickerOfPersons = "persons";
+      ManagedRows rows{*dialog};
+      rows.List().SetCheck(rows.RowOf("Paul", 1), TRUE);
+      rows.Select(rows.RowOf("Anne", 1));
+      rows.Command(CDlgModTypeList::kCmdDelete);  // Anne, checked, is deleted
+      ClickControl(picker, IDOK);
+    });
+    ClickControl(window, CPropJobCategories::kPersonsButton);
+    EXPECT_EQ(TextOf(window, CPropJobCategories::kPersonsEdit), "Paul Durand; ");
+    PressOK(window);
+  });
+  EXPECT_EQ(pickerOfTypes, "activity types");
+  EXPECT_EQ(pickerOfPersons, "persons");
+  const auto stored = StoredJob("Réunion");
+  EXPECT_EQ(Narrow(stored->GetWorkTypeId().GetBuffer()), "3");
+  ASSERT_EQ(stored->GetPersons().GetCount(), 1);
+  EXPECT_EQ(Narrow(stored->GetPersons().GetAt(0).GetBuffer()), "2");
+  EXPECT_EQ(UndoSteps(), 2) << "the person's delete, then the activity's modify";
+}
+
+// --- Comment and remembered page ---
+
+TEST_F(ActivitySheetTest, ACommentTypedOverThreeLinesIsStoredWithLineFeedsAndShownAgain) {
+  StoreUsualDay();
+  Start();
+  EditRow(1, [](QWidget* window) {
+    ClickTab(window, 2);
+    auto* comment = FindControl<QPlainTextEdit>(window, CPropJobComment::kCommentEdit);
+    ASSERT_NE(comment, nullptr);
+    comment->setFocus();
+    QTest::keyClicks(comment, QStringLiteral("un"));
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, QStringLiteral("deux"));
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, QStringLiteral("trois"));
+    PressOK(window);
+  });
+  EXPECT_EQ(Narrow(StoredJob("Réunion")->GetComment().GetBuffer()), "un\ndeux\ntrois");
+  int lines = 0;
+  EditRow(1, [&lines](QWidget* window) {
+    EXPECT_EQ(ActiveTab(window), "Commentaire") << "the last page shown";
+    lines = FindControl<QPlainTextEdit>(window, CPropJobComment::kCommentEdit)->blockCount();
+    PressOK(window);
+  });
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ActivitySheetTest, TheRememberedPageCountsThePagesPresent) {
+  StoreUsualDay();
+  Start();
+  EditRow(0, [](QWidget* window) {
+    ClickTab(window, 1);
+    PressCancel(window);
+  });
+  CRegistryKey key(HKEY_LOCAL_MACHINE, CPropSheetJob::kKeyPath, false, true);
+  EXPECT_EQ(key.ReadDword(u"DefaultTabIndex", 0), 1u);
+  EditRow(0, [](QWidget* window) {
+    EXPECT_EQ(ActiveTab(window), "Types");
+    PressCancel(window);
+  });
+
+  // The favourites' sheet has no times page: the same index is its comment page.
+  CJob favourite(true);
+  CPropSheetJob sheet(program_->doc, TRUE, &favourite, nullptr, -1, program_->settings, 65126, nullptr, 0);
+  std::string tab;
+  int pages = 0;
+  qel::test::RunSheet(sheet, [&](QWidget* window) {
+    tab = ActiveTab(window);
+    pages = SheetOf(window)->GetPageCount();
+    PressOK(window);
+  });
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(tab, "Commentaire");
+  EXPECT_FALSE(favourite.IsModified());
+}
+
+// --- The view's other dialog commands ---
+
+TEST_F(ActivitySheetTest, TheColumnChoosersOkRebuildsTheColumnsAndItsCancelChangesNothing) {
+  StoreUsualDay();
+  Start();
+  const auto chooseDuration = [this](bool ok) {
+    WhenNestedModal(nullptr, [ok](QWidget* window) {
+      ASSERT_NE(dynamic_cast<CDlgChooseColumns*>(CWnd::FromWidget(window)), nullptr);
+      auto* rows = dynamic_cast<CListCtrl*>(CWnd::FromWidget(FindControl<qel::ListView>(window, kChooserList)));
+      ASSERT_NE(rows, nullptr);
+      for (int row = 0; row < rows->GetItemCount(); ++row) {
+        if (Narrow(rows->GetItemText(row, 0).GetString()) == "Durée") {
+          rows->SetCheck(row, TRUE);
+        }
+      }
+      ClickControl(window, ok ? IDOK : IDCANCEL);
+    });
+    program_->Command(CDayViewDialogCommands::kIdChooseColumns);
+  };
+  chooseDuration(false);
+  EXPECT_LT(program_->view->GetColumns().GetShownIndex(CDayRowTexts::kColDuration), 0);
+  EXPECT_FALSE(CRegistryKey(HKEY_LOCAL_MACHINE, CQelDevView::kColumnsKey, false, true).IsOpen());
+
+  chooseDuration(true);
+  const int shown = program_->view->GetColumns().GetShownIndex(CDayRowTexts::kColDuration);
+  ASSERT_GE(shown, 0);
+  EXPECT_EQ(Narrow(program_->List().GetItemText(0, shown).GetString()), "1:00");
+  CRegistryKey key(HKEY_LOCAL_MACHINE, CQelDevView::kColumnsKey, false, true);
+  EXPECT_EQ(Narrow(key.ReadString(u"ActiveColumns").GetBuffer()), "Col00;Col01;Col02;Col10");
+}
+
+TEST_F(ActivitySheetTest, TheManagementCommandsOpenTheirDialogsFromTheMenu) {
+  Start();
+  QMenuBar* bar = program_->frame->GetMainWindow()->menuBar();
+  QAction* menu = bar->actions().front();
+  const auto findItem = [menu](UINT id) -> QAction* {
+    std::function<QAction*(QMenu*)> find = [&](QMenu* popup) -> QAction* {
+      for (QAction* action : popup->actions()) {
+        if (action->menu() != nullptr) {
+          if (QAction* inner = find(action->menu())) {
+            return inner;
+          }
+        } else if (!action->isSeparator() && action->data().toUInt() == id) {
+          return action;
+        }
+      }
+      return nullptr;
+    };
+    return find(menu->menu());
+  };
+  struct Case {
+    UINT id;
+    std::function<bool(CWnd*)> isDialog;
+  };
+  const std::vector<Case> cases = {
+      {CDayViewDialogCommands::kIdManageWorkTypes, [](CWnd* w) { return dynamic_cast<CDlgModWorkType*>(w); }},
+      {CDayViewDialogCommands::kIdManagePersons, [](CWnd* w) { return dynamic_cast<CDlgModPerson*>(w); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    // The popup opens as the user taps the menu bar, and its update handlers run.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+    ASSERT_TRUE(qel::test::RunLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QAction* item = findItem(c.id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    QApplication::activePopupWidget()->close();
+    bool opened = false;
+    WhenNestedModal(nullptr, [&](QWidget* window) {
+      opened = c.isDialog(CWnd::FromWidget(window));
+      dynamic_cast<CDialog*>(CWnd::FromWidget(window))->EndDialog(IDCANCEL);
+    });
+    item->trigger();
+    EXPECT_TRUE(opened);
+  }
+}
+
+// --- Screenshots ---
+
+TEST_F(ActivityTypesTest, ScreenshotsOfTheThreePages) {
+  CProjectLean client(false);
+  client.SetId(CStringLean(u"CE-10-0-0-0"));
+  client.SetName(CStringLean(u"Client"));
+  CProjectLean budget(false);
+  budget.SetId(CStringLean(u"CE-10-0-0-1"));
+  budget.SetName(CStringLean(u"Budget"));
+  budget.SetParentId(client.GetId());
+  Device::StoreItem(client);
+  Device::StoreItem(budget);
+  StoreDayWithTypes(u"1", u"1", u"1;2");
+  ChangeStored("Réunion", [](CJobLean& job) {
+    job.SetProjectId(CStringLean(u"CE-10-0-0-1"));
+    job.SetComment(u"Préparer le budget\nRelire le contrat\nEnvoyer le compte rendu");
+  });
+  Start();
+  const QString folder = qel::test::ScreenshotFolder();
+  std::vector<bool> saved;
+  EditRow(1, [&](QWidget* window) {
+    window->resize(320, 360);
+    const char* names[] = {"activity-sheet-times.png", "activity-sheet-types.png", "activity-sheet-comment.png"};
+    for (int page = 0; page < 3; ++page) {
+      ClickTab(window, page);
+      QApplication::processEvents();
+      saved.push_back(window->grab().save(folder + QStringLiteral("/") + QString::fromLatin1(names[page])));
+    }
+    EXPECT_EQ(Shown(window, CPropJobCategories::kProjectCombo), "Client.Budget");
+    PressCancel(window);
+  });
+  EXPECT_EQ(saved, (std::vector<bool>{true, true, true}));
+}
+
+}  // namespace

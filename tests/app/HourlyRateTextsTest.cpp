@@ -1,0 +1,98 @@
+// The texts of hourly rates and exceptions in the rate dialogs, and the reading of a typed
+// amount: always with '.' (the tests run under a French locale, whose separator is ','), and
+// never an amount that may not be stored.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocumentTestKit.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "app/QelDevSettings.h"
+#include "app/referencedata/HourlyRateTexts.h"
+#include "support/TempDataFolder.h"
+
+namespace {
+
+using document_test::Narrow;
+
+std::string Text(const CStringLean& text) { return Narrow(text.GetBuffer()); }
+
+std::unique_ptr<CHourlyRateLean> MakeRate(float amount, const char16_t* unit) {
+  auto rate = std::make_unique<CHourlyRateLean>(true);
+  rate->SetName(CStringLean(u"Standard"));
+  rate->SetRate(amount);
+  if (unit != nullptr) {
+    rate->SetUnit(CStringLean(unit));
+  }
+  return rate;
+}
+
+struct NodeCase {
+  const char* what;
+  float rateAmount;
+  const char16_t* unit;  // null: none
+  float exceptionAmount;
+  std::string rateText;
+  std::string exceptionText;
+};
+
+TEST(HourlyRateTextsTest, NodesShowTheAmountWithTwoDecimalsAndTheUnitWhenThereIsOne) {
+  qel::test::TempDataFolder device;
+  CQelDevSettings settings;
+  const std::vector<NodeCase> cases = {
+      {"with a unit", 45, u"EUR", 60.5f, "Standard (45.00 EUR)", "Lu - Ve (60.50 EUR)"},
+      {"without a unit", 45, nullptr, 0.53f, "Standard (45.00)", "Lu - Ve (0.53)"},
+      {"with an empty unit", 4.2f, u"", 0, "Standard (4.20)", "Lu - Ve (0.00)"},
+  };
+  for (const NodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rate = MakeRate(c.rateAmount, c.unit);
+    CHourlyRateExceptionLean exception(true);
+    exception.SetWeekdayFrom(0);
+    exception.SetWeekdayTo(4);
+    exception.SetRate(c.exceptionAmount);
+    EXPECT_EQ(Text(RateNodeText(*rate)), c.rateText);
+    EXPECT_EQ(Text(ExceptionNodeText(settings, exception, *rate)), c.exceptionText);
+  }
+  // An exception without conditions shows its amount alone.
+  const auto rate = MakeRate(1, u"CHF");
+  EXPECT_EQ(Text(ExceptionNodeText(settings, CHourlyRateExceptionLean(true), *rate)), " (0.00 CHF)");
+}
+
+struct AmountCase {
+  const char* typed;
+  bool accepted;
+  float amount;  // when accepted
+};
+
+TEST(HourlyRateTextsTest, ATypedAmountIsReadWithAPointAndRefusedWhenItCannotBeStored) {
+  const std::vector<AmountCase> cases = {
+      {"12.5", true, 12.5f},
+      {" 7.25 ", true, 7.25f},
+      {"1,5", true, 1.0f},  // the comma ends the number
+      {"abc", true, 0.0f},
+      {"", true, 0.0f},
+      {"0", true, 0.0f},
+      {"1000000", true, 1000000.0f},
+      {"-1", false, 0},
+      {"-0.01", false, 0},
+      {"1e30", false, 0},    // beyond the hundredths a rate stores
+      {"1e39", false, 0},    // not finite as a float
+      {"9e999", false, 0},
+  };
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    float amount = -99;
+    EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.accepted);
+    if (c.accepted) {
+      EXPECT_FLOAT_EQ(amount, c.amount);
+    }
+  }
+  EXPECT_EQ(Text(FormatRateAmount(1234.5f)), "1234.50");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A write that the file system refuses while the program runs is told once, in a warning box
+// shown from the event loop (never inside the command that wrote), naming the file and the
+// reason; failures that are no refusal of the file system, and later failures, show nothing.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "WidgetTestSupport.h"
+#include "app/WriteFailureNotice.h"
+#include "framework/core/MessageBoxSeam.h"
+#include "wince/WriteFailures.h"
+
+namespace {
+
+using qel::test::RunLoopUntil;
+
+const std::filesystem::path kStore = "/home/ann/.local/share/Quellorax/objectstore.sqlite3";
+
+TEST(WriteFailureNotice, TheFirstRefusedWriteIsToldOnceFromTheEventLoop) {
+  qel::test::WidgetApplication();
+  qel::MessageBoxSeam boxes;
+  WriteFailureNotice notice;
+
+  qel::ReportWriteFailure(kStore, ERROR_INVALID_PARAMETER);  // the caller's mistake, not the disk's
+  EXPECT_FALSE(notice.HasTold());
+  qel::ReportWriteFailure(kStore, ERROR_DISK_FULL);
+  std::thread([] { qel::ReportWriteFailure(kStore, ERROR_WRITE_FAULT); }).join();
+  EXPECT_TRUE(boxes.Calls().empty()) << "not inside the write";
+
+  ASSERT_TRUE(RunLoopUntil([&] { return !boxes.Calls().empty(); }));
+  qel::ReportWriteFailure(kStore, ERROR_DISK_FULL);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.Calls().size(), 1u) << "told once";
+  const qel::MessageBoxSeam::Call& box = boxes.Calls()[0];
+  EXPECT_EQ(box.caption, u"Quellorax - Avertissement");
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_TRUE(box.text.starts_with(u"La modification n'a pas pu être enregistrée dans « " + kStore.u16string() +
+                                   u" » : le disque est plein."))
+      << QString::fromStdU16String(box.text).toStdString();
+  EXPECT_NE(box.text.find(u"Ce qui avait été enregistré auparavant est conservé."), std::u16string::npos);
+}
+
+TEST(WriteFailureNotice, NamesTheReasonOfEachRefusal) {
+  const std::vector<std::pair<DWORD, std::u16string>> cases = {
+      {ERROR_DISK_FULL, u"le disque est plein."},
+      {ERROR_ACCESS_DENIED, u"l'accès est refusé."},
+      {ERROR_TIMEOUT, u"un autre programme l'utilise."},
+      {ERROR_WRITE_FAULT, u"le système de fichiers signale une erreur."},
+  };
+  for (const auto& [error, reason] : cases) {
+    EXPECT_NE(WriteFailureNotice::Text(kStore, error).ToQString().toStdU16String().find(reason), std::u16string::npos)
+        << error;
+  }
+}
+
+TEST(WriteFailureNotice, AGoneNoticeHearsNothing) {
+  qel::test::WidgetApplication();
+  qel::MessageBoxSeam boxes;
+  { WriteFailureNotice notice; }
+  qel::ReportWriteFailure(kStore, ERROR_DISK_FULL);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+}  // namespace

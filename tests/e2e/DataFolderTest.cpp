@@ -1,0 +1,364 @@
+// The built program on data folders as a user meets them: a folder it cannot use at all stops it
+// at start with a box and an exit code that is not zero, and no file of the folder changes; a
+// new folder gives rows whose types have French names; a disk that fills while it runs is told
+// once and keeps what was stored before.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QThread>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InstalledProgram.h"
+#include "PrivateMount.h"
+#include "QelCommon/JobLean.h"
+#include "QelCommon/JobListLean.h"
+#include "QelCommon/QelTypeIds.h"
+#include "QelCommon/QelTypeLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/RegistryKey.h"
+#include "QelDevCommon/JobDatabase.h"
+#include "QelDevCommon/QelTypeDatabase.h"
+#include "VirtualDisplay.h"
+#include "support/TempDataFolder.h"
+#include "wince/Time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qel::test::CloseAndWait;
+using qel::test::InstalledProgram;
+using qel::test::PrivateMount;
+using qel::test::TempDataFolder;
+using qel::test::VirtualDisplay;
+using qel::test::WaitForErrorOutput;
+
+constexpr int kRefused = 1;  // the program's exit code for a data folder it cannot use
+constexpr char kNothingChanged[] = "Rien n'a été modifié. Quellorax va se fermer.";
+
+// Every file below the path (or the file itself) with its bytes; the lock files of the
+// framework's single-instance test are left out, they hold no data.
+std::map<std::string, std::string> Files(const fs::path& path) {
+  std::map<std::string, std::string> files;
+  auto read = [&files](const fs::path& file, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  if (fs::is_regular_file(path)) {
+    read(path, path.filename().string());
+    return files;
+  }
+  for (auto it = fs::recursive_directory_iterator(path); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->path().filename() == "locks") {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file()) {
+      read(it->path(), fs::relative(it->path(), path).string());
+    }
+  }
+  return files;
+}
+
+void Sql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+// Starts the program on the data folder and expects the refusal: the box's text on standard
+// error, the box waiting for its answer, and the exit code once a close request answers it.
+void ExpectRefusal(const InstalledProgram& program, const fs::path& dataFolder, const std::string& reason) {
+  InstalledProgram::Launch launch;
+  launch.environment.insert(QStringLiteral("QUELLORAX_HOME"), QString::fromStdString(dataFolder.string()));
+  launch.keepErrors = true;
+  auto running = program.Start(launch);
+  const QByteArray errors = WaitForErrorOutput(*running, kNothingChanged);
+  const std::string text = errors.toStdString();
+  EXPECT_NE(text.find("Quellorax ne peut pas utiliser son dossier de données « " + dataFolder.string() + " »."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(reason), std::string::npos) << text;
+  EXPECT_EQ(running->state(), QProcess::Running) << "the box waits for the user";
+  EXPECT_EQ(CloseAndWait(*running), kRefused);
+}
+
+// Starts the program on the current data folder and closes it once its window is up.
+void RunOnce(const InstalledProgram& program) {
+  auto running = program.Start();
+  ASSERT_TRUE(program.WaitForMainWindow());
+  ASSERT_EQ(CloseAndWait(*running), 0);
+}
+
+struct BadFolderCase {
+  const char* what;
+  std::function<fs::path(const fs::path& device)> make;  // answers the data folder to start on
+  const char* reason;
+};
+
+TEST(DataFolder, AFolderOrFileThatCannotBeUsedStopsTheStartAndStaysAsItWas) {
+  const std::vector<BadFolderCase> cases = {
+      {"a file in the data folder's place",
+       [](const fs::path& device) {
+         std::ofstream(device / "Quellorax") << "my notes";
+         return device / "Quellorax";
+       },
+       "Un fichier porte déjà ce nom."},
+      {"a store of random bytes",
+       [](const fs::path& device) {
+         std::string noise(8192, '\0');
+         for (size_t i = 0; i < noise.size(); ++i) {
+           noise[i] = static_cast<char>((i * 2654435761u) >> 11);
+         }
+         std::ofstream(device / "objectstore.sqlite3", std::ios::binary) << noise;
+         return device;
+       },
+       "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données."},
+      {"another program's SQLite file as registry",
+       [](const fs::path& device) {
+         Sql(device / "registry.sqlite3", "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES ('la');");
+         return device;
+       },
+       "Le fichier « registry.sqlite3 » appartient à un autre programme."},
+      {"a registry with wrong column types",
+       [](const fs::path& device) {
+         Sql(device / "registry.sqlite3",
+             "CREATE TABLE registry_keys(id INTEGER PRIMARY KEY, parent INTEGER, name BLOB NOT NULL,"
+             " folded BLOB NOT NULL);"
+             "CREATE TABLE registry_values(key INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
+             " type TEXT NOT NULL, data TEXT NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;"
+             "PRAGMA user_version=1;");
+         return device;
+       },
+       "Le fichier « registry.sqlite3 » n'a pas la structure attendue par Quellorax"},
+  };
+  InstalledProgram program;
+  for (const BadFolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder device;
+    const fs::path dataFolder = c.make(device.Path());
+    const auto before = Files(dataFolder);
+    ExpectRefusal(program, dataFolder, c.reason);
+    EXPECT_EQ(Files(dataFolder), before) << "every file byte for byte as it was";
+  }
+}
+
+TEST(DataFolder, AReadOnlyFolderHoldingAStoreStopsTheStart) {
+  InstalledProgram program;
+  TempDataFolder device;
+  RunOnce(program);
+  ASSERT_TRUE(fs::exists(device.Path() / "objectstore.sqlite3"));
+  const auto before = Files(device.Path());
+
+  // The superuser writes through permission bits: a read-only mount stands in for them.
+  std::unique_ptr<PrivateMount> readOnly;
+  if (geteuid() == 0) {
+    readOnly = std::make_unique<PrivateMount>(PrivateMount::ReadOnly(device.Path()));
+    if (!readOnly->Error().empty()) {
+      GTEST_SKIP() << "the superuser needs a read-only mount here, and this process " << readOnly->Error();
+    }
+  } else {
+    fs::permissions(device.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  ExpectRefusal(program, device.Path(), geteuid() == 0 ? "Ce dossier se trouve sur un support en lecture seule."
+                                                       : "ne peut pas être modifié (accès refusé).");
+  readOnly.reset();
+  fs::permissions(device.Path(), fs::perms::owner_all);
+  EXPECT_EQ(Files(device.Path()), before);
+}
+
+TEST(DataFolder, AFullDiskAtStartStopsTheStart) {
+  InstalledProgram program;
+  TempDataFolder device;
+  PrivateMount disk = PrivateMount::Tmpfs(device.Path(), 4 << 20);
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "a small disk cannot be made here: " << disk.Error();
+  }
+  RunOnce(program);
+  qel::test::FillUp(device.Path() / "filler");
+  auto before = Files(device.Path());
+  ExpectRefusal(program, device.Path(), "Le disque est plein.");
+  EXPECT_EQ(Files(device.Path()), before);
+}
+
+// ---- As a user: keys and menus on a screen of the test's own ----
+
+// The stored activities in start order, each as its type's name (or the lookup's failure).
+std::vector<std::string> StoredTypeNames() {
+  CQelTypeDatabase types(u"QelDevTypes");
+  CQelTypeListLean references(true, 100);
+  if (types.OpenIfClosed(false)) {
+    types.Read(&references, true);
+  }
+  CJobDatabase jobs(u"QelDevJobs");
+  CJobListLean list(true, 100);
+  if (jobs.OpenIfClosed(false)) {
+    jobs.Read(&list, true);
+  }
+  list.SortByTime();
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CJobLean* job = list.GetAt(i);
+    const CQelTypeLean* type = references.FindById(NormalizeWorkTypeId(job->GetWorkTypeId()));
+    names.push_back(type != nullptr ? QString::fromUtf16(type->GetName().GetBuffer()).toStdString()
+                                    : "<inconnu> " + QString::fromUtf16(job->GetWorkTypeId().GetBuffer()).toStdString());
+  }
+  for (int i = list.GetCount() - 1; i >= 0; --i) {
+    delete list.GetAt(i);
+  }
+  list.RemoveAll(false);
+  return names;
+}
+
+int StoredActivities() { return static_cast<int>(StoredTypeNames().size()); }
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+  for (int waited = 0; !done(); waited += 50) {
+    if (waited > timeoutMs) {
+      return false;
+    }
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// The program on a virtual screen, driven with keys and clicks.
+class OnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const QString reason = VirtualDisplay::Unavailable(); !reason.isEmpty()) {
+      GTEST_SKIP() << reason.toStdString();
+    }
+    screen_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(screen_->Running());
+  }
+
+  void Start(const fs::path& dataFolder) {
+    InstalledProgram::Launch launch;
+    launch.environment = screen_->Environment();
+    launch.environment.insert(QStringLiteral("QUELLORAX_HOME"), QString::fromStdString(dataFolder.string()));
+    running_ = program_.Start(launch);
+    window_ = screen_->WaitForWindow(QStringLiteral("Quellorax"));
+    ASSERT_NE(window_, 0u);
+  }
+
+  // A command of the menu bar's popup, reached with the arrow keys (the n-th enabled item).
+  void Menu(int downs) {
+    const int windows = screen_->CountWindows();
+    ASSERT_TRUE(screen_->Click(window_, 20, 8));
+    ASSERT_TRUE(WaitFor([&] { return screen_->CountWindows() > windows; }));
+    QThread::msleep(300);  // a menu grabs the keyboard a moment after it is shown
+    QStringList keys;
+    for (int i = 0; i < downs; ++i) {
+      keys << QStringLiteral("Down");
+    }
+    keys << QStringLiteral("Return");
+    ASSERT_TRUE(screen_->Type(keys));
+    ASSERT_TRUE(WaitFor([&] { return screen_->CountWindows() == windows; }));
+  }
+
+  // The document takes one new activity a second.
+  static void NextSecond() { QThread::msleep(1100); }
+
+  std::unique_ptr<VirtualDisplay> screen_;
+  InstalledProgram program_;
+  std::unique_ptr<QProcess> running_;
+  qulonglong window_ = 0;
+};
+
+constexpr int kResume = 3;  // "Reprendre": the third item of the menu bar's popup
+
+// An activity of today that ended a minute ago, of the type of a new activity, as another
+// process (the synchronisation) would have stored it.
+void StoreEndedActivity() {
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  FILETIME nowUtc{};
+  SystemTimeToFileTime(&now, &nowUtc);
+  auto minutesAgo = [&nowUtc](ULONGLONG minutes) {
+    const ULONGLONG ticks = ((ULONGLONG{nowUtc.dwHighDateTime} << 32) | nowUtc.dwLowDateTime) - minutes * 600000000ULL;
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  };
+  SYSTEMTIME midnight{};
+  GetLocalTime(&midnight);
+  midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
+  FILETIME localDay{};
+  SystemTimeToFileTime(&midnight, &localDay);
+  CJobLean job(true);
+  job.SetTitle(u"Courrier");
+  job.SetWorkTypeId(CStringLean(u"0"));
+  job.SetLocalDayAsFileTime(localDay);
+  job.SetStart(minutesAgo(2));
+  job.SetEnd(minutesAgo(1));
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(true));
+  ASSERT_NE(jobs.AddJob(&job, true), 0u);
+}
+
+TEST_F(OnScreen, ANewDataFolderGivesRowsWithFrenchTypeNames) {
+  TempDataFolder device;
+  program_.RecordInstallPath();
+  {
+    CRegistryKey settings(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", true, false);
+    settings.WriteDword(u"ReverseAutoUpdateActivities", 1);  // resuming fills the pause
+  }
+  StoreEndedActivity();
+  ASSERT_FALSE(CQelTypeDatabase(u"QelDevTypes").OpenIfClosed(false)) << "no reference data yet";
+  Start(device.Path());
+  // The day's only row, ended: "Reprendre" without a selection resumes it after a pause.
+  Menu(kResume);
+  ASSERT_TRUE(WaitFor([] { return StoredActivities() == 3; })) << testing::PrintToString(StoredTypeNames());
+  for (int added = 4; added <= 5; ++added) {
+    NextSecond();  // the document takes one new activity a second
+    ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));  // "Nouvelle activité"
+    ASSERT_TRUE(WaitFor([added] { return StoredActivities() == added; }));
+  }
+  EXPECT_EQ(CloseAndWait(*running_), 0);
+
+  EXPECT_EQ(StoredTypeNames(),
+            (std::vector<std::string>{"Non classée", "Pause", "Non classée", "Non classée", "Non classée"}));
+}
+
+TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldOnceAndKeepsWhatWasStored) {
+  TempDataFolder device;
+  PrivateMount disk = PrivateMount::Tmpfs(device.Path(), 4 << 20);
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "a small disk cannot be made here: " << disk.Error();
+  }
+  program_.RecordInstallPath();
+  program_.LogEverything();
+  Start(device.Path());
+  NextSecond();
+  ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
+  ASSERT_TRUE(WaitFor([] { return StoredActivities() == 1; }));
+
+  qel::test::FillUp(device.Path() / "filler");
+  const QString caption = QStringLiteral("Quellorax - Avertissement");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    NextSecond();
+    const int failures = qel::test::CountLines(program_.ReadLog(), "Write failed");
+    ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
+    ASSERT_TRUE(program_.WaitForLog(
+        [&](const QByteArray& log) { return qel::test::CountLines(log, "Write failed") > failures; }));
+    if (attempt == 0) {
+      const qulonglong box = screen_->WaitForWindow(caption);
+      ASSERT_NE(box, 0u) << "the first refused write is told";
+      ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, box));
+      ASSERT_TRUE(WaitFor([&] { return !screen_->IsShown(caption); }));
+    } else {
+      EXPECT_EQ(screen_->WaitForWindow(caption, 1000), 0u) << "told once";
+    }
+  }
+  EXPECT_EQ(CloseAndWait(*running_), 0);
+  fs::remove(device.Path() / "filler");
+  EXPECT_EQ(StoredTypeNames(), std::vector<std::string>{"Non classée"}) << "the activity stored before stays";
+}
+
+}  // namespace
