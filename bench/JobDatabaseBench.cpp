@@ -14,6 +14,7 @@
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "support/ReadJobs.h"
 
 namespace {
 
@@ -61,17 +62,6 @@ class RandomDays {
   std::uniform_int_distribution<long> pick_;
 };
 
-void DeleteAll(CJobListLean& list) {
-  std::vector<CJobLean*> jobs;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    jobs.push_back(list.GetAt(i));
-  }
-  list.RemoveAll(false);
-  for (CJobLean* job : jobs) {
-    delete job;
-  }
-}
-
 bool Ready(benchmark::State& state) {
   if (!bench::HasStore(state)) {
     return false;
@@ -103,7 +93,7 @@ void BM_ReadDay(benchmark::State& state) {
     state.PauseTiming();
     read += count;
     ++calls;
-    DeleteAll(list);
+    qel::test::DeleteListedJobs(list);
     state.ResumeTiming();
   }
   times.Report(state);
@@ -190,7 +180,7 @@ void BM_ModifyJob(benchmark::State& state) {
       list.RemoveAt(list.GetCount() / 2, true);
       jobs.emplace_back(middle);
     }
-    DeleteAll(list);
+    qel::test::DeleteListedJobs(list);
   }
   bench::CallTimes times;
   long failed = 0;

@@ -21,15 +21,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "FuzzDevice.h"
 #include "FuzzReader.h"
+#include "SqliteFiles.h"
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
-#include "FuzzDevice.h"
 #include "support/TempDataFolder.h"
 #include "wince/Registry.h"
 
@@ -41,11 +40,6 @@ constexpr const char* kRegistryFile = "registry.sqlite3";
 constexpr LPCWSTR kSettings = u"SOFTWARE\\Quellorax\\QelDev";
 // Depth of the walk over the keys: a registry the program wrote is far shallower.
 constexpr int kMaxWalkDepth = 32;
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the program keeps in the registry, in the shapes it writes.
 void WriteProgramSettings() {
@@ -79,11 +73,7 @@ const std::string& TemplateRegistry() {
   static const std::string bytes = [] {
     qel::test::TempDataFolder folder;
     WriteProgramSettings();
-    sqlite3* db = nullptr;
-    sqlite3_open((folder.Path() / kRegistryFile).c_str(), &db);
-    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return FileBytes(folder.Path() / kRegistryFile);
+    return qel::fuzz::CheckpointedBytes(folder.Path() / kRegistryFile);
   }();
   return bytes;
 }
@@ -166,18 +156,7 @@ void Damage(FuzzReader& input, const std::filesystem::path& file) {
         sqlite3_close(db);
         db = nullptr;
         const uint32_t offset = input.Number32();
-        const uint8_t change = input.Byte();
-        std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
-        stream.seekg(0, std::ios::end);
-        const auto size = static_cast<uint32_t>(stream.tellg());
-        if (size > 0) {
-          char byte = 0;
-          stream.seekg(offset % size);
-          stream.get(byte);
-          stream.seekp(offset % size);
-          stream.put(static_cast<char>(byte ^ change));
-        }
-        stream.close();
+        qel::fuzz::ChangeFileByte(file, offset, input.Byte());
         sqlite3_open(file.c_str(), &db);
         break;
       }
@@ -262,10 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReader input(data, size);
   qel::fuzz::InputDevice device;
   const std::filesystem::path file = device.Path() / kRegistryFile;
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << TemplateRegistry();
-  }
+  qel::fuzz::WriteFileBytes(file, TemplateRegistry());
   Damage(input, file);
   UseRegistry(input);
   return 0;

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +99,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Device& device = TheDevice();
   device.application = std::make_unique<QApplication>(*argc, *argv);
   device.folder = std::make_unique<qel::test::TempDataFolder>();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(TheDevice().folder->Path(), ignored);
+  });
   WNDCLASSW windowClass{};
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = DefWindowProcW;

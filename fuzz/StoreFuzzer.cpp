@@ -23,13 +23,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FuzzDevice.h"
 #include "FuzzReader.h"
+#include "SqliteFiles.h"
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/HourlyRateLean.h"
 #include "QelCommon/JobLean.h"
@@ -40,7 +41,7 @@
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
-#include "FuzzDevice.h"
+#include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStoreConnection.h"
 
@@ -54,11 +55,6 @@ constexpr ULONGLONG kDay = 864000000000ULL;
 constexpr ULONGLONG kFirstDay = 133547616000000000ULL;
 
 FILETIME Time(ULONGLONG ticks) { return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void AddJobs(LPCWSTR name, int count) {
   CJobDatabase jobs(name);
@@ -129,11 +125,7 @@ const std::string& TemplateStore() {
     AddJobs(u"QelDevJobs", 7);
     AddJobs(u"QelDevFavJobs", 2);
     AddReferenceData();
-    sqlite3* db = nullptr;
-    sqlite3_open((folder.Path() / kStoreFile).c_str(), &db);
-    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return FileBytes(folder.Path() / kStoreFile);
+    return qel::fuzz::CheckpointedBytes(folder.Path() / kStoreFile);
   }();
   return bytes;
 }
@@ -303,32 +295,10 @@ void Damage(FuzzReader& input, const std::filesystem::path& file) {
       default: {
         store.Close();
         const uint32_t offset = input.Number32();
-        const uint8_t change = input.Byte();
-        std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
-        stream.seekg(0, std::ios::end);
-        const auto size = static_cast<uint32_t>(stream.tellg());
-        if (size > 0) {
-          char byte = 0;
-          stream.seekg(offset % size);
-          stream.get(byte);
-          stream.seekp(offset % size);
-          stream.put(static_cast<char>(byte ^ change));
-        }
+        qel::fuzz::ChangeFileByte(file, offset, input.Byte());
         break;
       }
     }
-  }
-}
-
-// The list never deletes its records: they go after it let them go.
-void DeleteJobs(CJobListLean& list) {
-  std::vector<CJobLean*> jobs;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    jobs.push_back(list.GetAt(i));
-  }
-  list.RemoveAll(false);
-  for (CJobLean* job : jobs) {
-    delete job;
   }
 }
 
@@ -363,8 +333,8 @@ void UseActivities(LPCWSTR name, FuzzReader& input) {
   if (input.Byte() % 4 == 0) {
     jobs.DeleteAllRecords(true);
   }
-  DeleteJobs(day);
-  DeleteJobs(all);
+  qel::test::DeleteListedJobs(day);
+  qel::test::DeleteListedJobs(all);
 }
 
 void UseReferenceData(FuzzReader& input) {
@@ -421,10 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReader input(data, size);
   qel::fuzz::InputDevice device;
   const std::filesystem::path file = device.Path() / kStoreFile;
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << TemplateStore();
-  }
+  qel::fuzz::WriteFileBytes(file, TemplateStore());
   Damage(input, file);
   UseActivities(u"QelDevJobs", input);
   UseActivities(u"QelDevFavJobs", input);
