@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -422,6 +423,38 @@ TEST(Registry, DeleteRemovesTheWholeTreeAndReportsWhatIsMissing) {
   ASSERT_EQ(SetDword(kept.get(), u"Value", 1), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValueW(kept.get(), u"VALUE"), ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(kept.get()), std::vector<std::u16string>{});
+}
+
+// Runs SQL on the registry file as a damaging program would.
+void DamageRegistry(const std::filesystem::path& folder, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "registry.sqlite3").c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// A damaged file may give a root key a parent below it: the root is still no one's subkey, so
+// the keys below stay a tree whose walks and deletions end.
+TEST(Registry, ARootKeyIsNeverASubkey) {
+  qel::test::TempDataFolder device;
+  {
+    Key key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\QelDev", key), ERROR_SUCCESS);
+  }
+  DamageRegistry(device.Path(),
+                 "UPDATE registry_keys SET parent = (SELECT q.id FROM registry_keys q JOIN registry_keys s "
+                 "ON q.parent = s.id WHERE q.name = 'Quellorax' AND s.parent = 2) WHERE id = 2");
+  Key quellorax;
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax", quellorax), ERROR_SUCCESS);
+  EXPECT_EQ(SubKeys(quellorax.get()), std::vector<std::u16string>{u"QelDev"});
+  Key root;
+  EXPECT_EQ(Open(quellorax.get(), u"HKEY_CURRENT_USER", root), ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE"), ERROR_SUCCESS);
+  EXPECT_EQ(SubKeys(HKEY_CURRENT_USER), std::vector<std::u16string>{u"ControlPanel"});
+  Key created;
+  EXPECT_EQ(Create(HKEY_CURRENT_USER, u"SOFTWARE", created), ERROR_SUCCESS);
 }
 
 TEST(Registry, HandlesAreCheckedAndRootsNeedNoClosing) {
