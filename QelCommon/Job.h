@@ -24,6 +24,8 @@ class CJob : public CJobLean {
 
   // With makeNew the activity gets a new device-made id. Reload state 0, no listener.
   explicit CJob(bool makeNew);
+  // An activity about to take every value of a stored one (CJobLean::ForStoredValues).
+  explicit CJob(ForStoredValues tag) : CJobLean(tag) {}
   // An exact copy with the same id, not modified.
   CJob(const CJob& other);
   // A copy of any activity record: with makeNew under a new id, otherwise under the same id;

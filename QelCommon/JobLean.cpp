@@ -7,7 +7,6 @@
 #include "QelCommon/LogLibrary.h"
 #include "QelCommon/LogSite.h"
 #include "QelCommon/QelUtilLean.h"
-#include "QelCommon/StringTokenizerLean.h"
 #include "wince/Time.h"
 #include "wince/WideText.h"
 
@@ -70,6 +69,16 @@ CJobLean::CJobLean(bool makeNew) : persons_(kPersonsCapacity, 0) {
   LogLeave("CJobLean::CJobLean");
 }
 
+CJobLean::CJobLean(ForStoredValues) : persons_(kPersonsCapacity, 0) {
+  // The id too is a text, so that a stored empty id stays an empty (not a null) one.
+  const CStringLean empty(u"");
+  id_ = empty;
+  workTypeId_ = empty;
+  projectId_ = empty;
+  collaborationTypeId_ = empty;
+  wcscpy(flags_, kDefaultFlags);
+}
+
 CJobLean::~CJobLean() {
   QEL_LOG_SITE("CJobLean::~CJobLean", kLogVerbose).Write(u"this = %ld", AddressForLog(this));
 }
@@ -130,6 +139,9 @@ CStringLean CJobLean::GetCollaborationTypeIdNormalized() const {
 
 void CJobLean::StampChange() {
   modified_ = true;
+  if (loading_) {
+    return;
+  }
   lastModified_ = NowUtc();
   NotifyListener();
 }
@@ -226,10 +238,35 @@ void CJobLean::SetPersonsText(LPCWSTR text) {
 }
 
 CStringArrayLean CJobLean::SplitPersons(LPCWSTR text) {
+  // The tokenizer's split (CStringTokenizerLean::Split with the separators, white space skipped
+  // before each token and each run of separators taken as one), done in place: every record read
+  // from a database goes through here.
   CStringArrayLean persons(kPersonsCapacity, 0);
-  CStringTokenizerLean tokenizer(text);
-  tokenizer.Split(persons, kPersonSeparators, true, true);
-  return persons;
+  if (!text) {
+    return persons;
+  }
+  const auto isBlank = [](WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  const auto isSeparator = [](WCHAR c) { return c == kPersonSeparators[0] || c == kPersonSeparators[1]; };
+  const WCHAR* next = text;
+  for (;;) {
+    while (isBlank(*next)) {
+      ++next;
+    }
+    if (*next == 0) {
+      return persons;
+    }
+    const WCHAR* token = next;
+    while (*next != 0 && !isSeparator(*next)) {
+      ++next;
+    }
+    persons.Add(CStringLean::FromRange(token, static_cast<int>(next - token)), 0);
+    while (isBlank(*next)) {
+      ++next;
+    }
+    while (*next != 0 && isSeparator(*next)) {
+      ++next;
+    }
+  }
 }
 
 void CJobLean::SetFlag3(bool value) {
@@ -366,7 +403,7 @@ void CJobLean::SetChangedDuringSync(bool value) {
 
 void CJobLean::SetModified(bool modified) {
   modified_ = modified;
-  if (!modified) {
+  if (!modified || loading_) {
     return;
   }
   const FILETIME now = NowUtc();
@@ -374,6 +411,12 @@ void CJobLean::SetModified(bool modified) {
     lastModified_ = now;
   }
   NotifyListener();
+}
+
+void CJobLean::EndLoad(const FILETIME& storedLastModified) {
+  loading_ = false;
+  modified_ = true;
+  lastModified_ = IsZero(storedLastModified) ? NowUtc() : storedLastModified;
 }
 
 void CJobLean::SetLastModified(const FILETIME& time, bool force) {

@@ -38,6 +38,10 @@ class CJobLean {
   // With makeNew the record gets a new device-made id; otherwise its id is null. Start, end and
   // the last-modified time are now (UTC), the local day is today's local midnight.
   explicit CJobLean(bool makeNew);
+  // A record about to take every value of a stored one (CJobDatabase): no id is made and the
+  // clock is not read; the times stay 0 and the id empty until the values are loaded.
+  struct ForStoredValues {};
+  explicit CJobLean(ForStoredValues);
   virtual ~CJobLean();
   // Records are copied field by field through the setters (CJob::CopyFields), never by the
   // compiler: a copy must not take over the listener.
@@ -127,6 +131,13 @@ class CJobLean {
   // The list that holds the record; null when it leaves the list.
   void SetListener(CItemListenerLean* listener) { listener_ = listener; }
 
+  // Loading the values of a stored record into a record that no list holds yet: in between, the
+  // setters compare, store and split as ever, and mark the record modified, but neither stamp
+  // the last-modified time nor tell a listener. The end gives the record the stored
+  // last-modified time, or now when none is stored (what the stamps would have left).
+  void BeginLoad() { loading_ = true; }
+  void EndLoad(const FILETIME& storedLastModified);
+
  protected:
   // Replaces the flag string (cut or padded to kFlagCount) and reads all six flags from it,
   // without stamp or notification.
@@ -167,6 +178,7 @@ class CJobLean {
   CStringLean categoryName_;
   bool modified_ = false;
   CItemListenerLean* listener_ = nullptr;
+  bool loading_ = false;
 
  private:
   // Writes the expanded title and comment straight into their fields (JobTexts.h).

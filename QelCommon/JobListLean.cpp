@@ -105,6 +105,14 @@ bool CJobListLean::IsEarlier(const CJobLean& a, const CJobLean& b) {
 
 void CJobListLean::SortByTime() {
   const int count = GetCount();
+  // A list in order already (a day read in its stored order) needs no exchange.
+  int ordered = 1;
+  while (ordered < count && !IsEarlier(*GetAt(ordered), *GetAt(ordered - 1))) {
+    ++ordered;
+  }
+  if (ordered >= count) {
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     int candidate = i;
     for (int j = i + 1; j < count; ++j) {

@@ -94,6 +94,12 @@ CStringLean::CStringLean(LPCWSTR text, bool attach) : rep_(&nullRep_) {
                 : NewTextRep(text, static_cast<int>(wcslen(text)));
 }
 
+CStringLean CStringLean::FromRange(LPCWSTR text, int length) {
+  CStringLean range;
+  range.rep_ = NewTextRep(text, std::max(length, 0));
+  return range;
+}
+
 CStringLean::CStringLean(HINSTANCE instance, UINT id) : rep_(&nullRep_) {
   for (int length = kFirstResourceBufferLength;; length *= 2) {
     Rep* rep = NewTextRep(length);

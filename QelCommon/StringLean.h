@@ -22,6 +22,8 @@ class CStringLean {
   // come from AllocBuffer, and frees it later; otherwise the text is copied ("" gives an empty,
   // not a null, string). Tag 0.
   CStringLean(LPCWSTR text, bool attach = false);
+  // The first `length` characters of the text as an own string (empty for a length of 0).
+  static CStringLean FromRange(LPCWSTR text, int length);
   // The string resource of that id, loaded whole; null when it is missing or empty.
   CStringLean(HINSTANCE instance, UINT id);
   // The decimal text of the value.

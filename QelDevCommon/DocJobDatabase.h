@@ -11,4 +11,5 @@ class CDocJobDatabase : public CJobDatabase {
   explicit CDocJobDatabase(LPCWSTR name) : CJobDatabase(name) {}
 
   std::unique_ptr<CJobLean> CreateJob(bool makeNew) override;
+  std::unique_ptr<CJobLean> CreateJobForStoredValues() override;
 };

@@ -63,7 +63,13 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 LPCWSTR Text(const CEPROPVAL& value) { return value.val.lpwstr ? value.val.lpwstr : u""; }
 
-bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+// A read of the id alone.
+const CEPROPID kIdOnly[] = {CJobDatabase::kPropId};
+
+// True when the value read by kIdOnly is an id, and that one.
+bool CarriesId(const CEPROPVAL& value, const CStringLean& id) {
+  return !(value.wFlags & CEDB_PROPNOTFOUND) && value.propid == CJobDatabase::kPropId && id == Text(value);
+}
 
 ULONGLONG Ticks(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -80,9 +86,11 @@ CEPROPVAL LocalDayValue(const FILETIME& day) {
   return value;
 }
 
-// Positions 0 to 4 and 8 to 18, shared by both formats, in table order. Answers the stored
-// last-modified time, which the caller applies last.
+// Positions 0 to 4 and 8 to 18, shared by both formats, in table order, as a load of the job
+// (CJobLean::BeginLoad). Answers the stored last-modified time, which the caller's EndLoad
+// applies last.
 FILETIME ApplyCommonValues(CJobLean& job, const CEPROPVAL* values) {
+  job.BeginLoad();
   job.SetId(Text(values[kPosId]));
   job.SetSpareNumber(values[kPosSpareNumber].val.lVal);
   const FILETIME lastModified = values[kPosLastModified].val.filetime;
@@ -105,12 +113,6 @@ FILETIME ApplyCommonValues(CJobLean& job, const CEPROPVAL* values) {
       .Write(u"Local day = %s %s", qel::LocalDayDateText(localDay).GetBuffer(),
              qel::LocalDayTimeText(localDay).GetBuffer());
   return lastModified;
-}
-
-void ApplyLastModified(CJobLean& job, const FILETIME& lastModified) {
-  if (!IsZero(lastModified)) {
-    job.SetLastModified(lastModified, false);
-  }
 }
 
 // A numeric reference of the older format: -2 leaves the id, -1 empties it, a number gives its
@@ -149,6 +151,10 @@ CJobDatabase::~CJobDatabase() {
 
 std::unique_ptr<CJobLean> CJobDatabase::CreateJob(bool makeNew) {
   return std::make_unique<CJobLean>(makeNew);
+}
+
+std::unique_ptr<CJobLean> CJobDatabase::CreateJobForStoredValues() {
+  return std::make_unique<CJobLean>(CJobLean::ForStoredValues{});
 }
 
 bool CJobDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
@@ -206,7 +212,7 @@ bool CJobDatabase::FillJobBase(CJobLean& job, const CEPROPVAL* values, WORD coun
     job.SetWorkTypeId(CStringLean(Text(values[kPosWorkType])));
     job.SetProjectId(CStringLean(Text(values[kPosProject])));
     job.SetCollaborationTypeId(CStringLean(Text(values[kPosCollaborationType])));
-    ApplyLastModified(job, lastModified);
+    job.EndLoad(lastModified);
   }
   LogLeave("CJobDatabase::FillJobBase");
   return valid;
@@ -220,7 +226,7 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   ApplyOldReference(job, values[kPosOldWorkType].val.lVal, &CJobLean::SetWorkTypeId);
   ApplyOldReference(job, values[kPosOldProject].val.lVal, &CJobLean::SetProjectId);
   ApplyOldReference(job, values[kPosOldCollaborationType].val.lVal, &CJobLean::SetCollaborationTypeId);
-  ApplyLastModified(job, lastModified);
+  job.EndLoad(lastModified);
   return true;
 }
 
@@ -229,13 +235,21 @@ bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
 }
 
 std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD count) {
-  std::unique_ptr<CJobLean> job = CreateJob(true);
+  std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
   // A record of the older format that another program wrote after the upgrade reads as its
   // conversion would; its next rewrite stores it in the current format.
   const bool filled = IsOlderFormat(values, count) ? FillJobBaseVersion0(*job, values, count)
                                                    : FillJobBase(*job, values, count);
   if (!filled) {
     return nullptr;
+  }
+  return job;
+}
+
+std::unique_ptr<CJobLean> CJobDatabase::MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count) {
+  std::unique_ptr<CJobLean> job = MakeJob(values, count);
+  if (job) {
+    knownOids_.Remember(job->GetId(), oid);
   }
   return job;
 }
@@ -261,7 +275,7 @@ int CJobDatabase::Read(CJobListLean* list, bool lock) {
         }
         continue;
       }
-      std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
+      std::unique_ptr<CJobLean> job = MakeKnownJob(oid, reader.Values(), reader.Count());
       if (!job) {
         LogSkipped("CJobDatabase::Read", oid, reader.Count());
         continue;
@@ -295,18 +309,23 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
   LogEnter("CJobDatabase::FindJob");
   CEOID result = 0;
   qel::DatabaseLock guard(mutex_, lock && IsOpen() && job, "CJobDatabase::FindJob");
-  if (IsOpen() && job && !guard.Failed() && SeekLocalDay(job->GetLocalDay(), true, false)) {
+  if (IsOpen() && job && !guard.Failed() && (result = FindRememberedJob(*job, stored)) != 0) {
+    LogJob("CJobDatabase::FindJob", kLogProgress, u"Job found; Job id = '%s'; Title = '%s'", *stored);
+  } else if (IsOpen() && job && !guard.Failed() && SeekLocalDay(job->GetLocalDay(), true, false)) {
     stored.reset();
     const CStringLean id = job->GetId();
-    qel::RecordReader reader(handle_);
-    // Reads on through later days when needed. Only the record whose id matches is made into a
-    // job; the id is looked at where the format keeps it.
-    while (CEOID oid = reader.Read()) {
-      if (reader.Count() <= kPosId || reader.Values()[kPosId].propid != kPropId ||
-          id != Text(reader.Values()[kPosId])) {
+    // Reads on through later days when needed, each record's id alone; only the record whose id
+    // matches is read whole and made into a job.
+    qel::RecordReader ids(handle_, kIdOnly, 1);
+    while (CEOID oid = ids.Read()) {
+      if (!CarriesId(ids.Values()[0], id)) {
         continue;
       }
-      std::unique_ptr<CJobLean> made = MakeJob(reader.Values(), reader.Count());
+      std::unique_ptr<CJobLean> made;
+      qel::RecordReader reader(handle_);
+      if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) == oid && reader.Read() == oid) {
+        made = MakeKnownJob(oid, reader.Values(), reader.Count());
+      }
       if (!made) {
         LogSkipped("CJobDatabase::FindJob", oid, reader.Count());
         continue;
@@ -321,6 +340,28 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
   LogLeave("CJobDatabase::FindJob");
   return result;
+}
+
+CEOID CJobDatabase::FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored) {
+  const CEOID oid = knownOids_.Hint(job.GetId());
+  if (oid == 0 || CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid) {
+    return 0;
+  }
+  qel::RecordReader reader(handle_);
+  if (reader.Read() != oid) {
+    return 0;
+  }
+  std::unique_ptr<CJobLean> made = MakeJob(reader.Values(), reader.Count());
+  if (!made || made->GetId() != job.GetId()) {
+    return 0;
+  }
+  const FILETIME storedDay = made->GetLocalDay();
+  const FILETIME day = job.GetLocalDay();
+  if (CompareFileTime(&storedDay, &day) != 0) {
+    return 0;
+  }
+  stored = std::move(made);
+  return oid;
 }
 
 CEOID CJobDatabase::FindJobOid(const CJobLean* job, bool lock) {
@@ -338,12 +379,10 @@ CEOID CJobDatabase::FindIdAnywhere(const CStringLean& id, bool lock) {
     SetLastError(ERROR_TIMEOUT);
     return 0;
   }
-  static const CEPROPID kIdOnly[] = {kPropId};
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   qel::RecordReader reader(handle_, kIdOnly, 1);
   while (CEOID oid = reader.Read()) {
-    const CEPROPVAL& value = reader.Values()[0];
-    if (!(value.wFlags & CEDB_PROPNOTFOUND) && value.propid == kPropId && id == Text(value)) {
+    if (CarriesId(reader.Values()[0], id)) {
       return oid;
     }
   }
@@ -391,7 +430,9 @@ CEOID CJobDatabase::AddJob(const CJobLean* job, bool lock) {
     if (!guard.Failed()) {
       // A closed database makes the write fail.
       result = WriteJob(0, *job);
-      if (result == 0) {
+      if (result != 0) {
+        knownOids_.Remember(job->GetId(), result);
+      } else {
         lastError_ = GetLastError();
         QEL_LOG_SITE("CJobDatabase::AddJob", kLogFailure)
             .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
@@ -488,7 +529,7 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
           complete = true;
           break;
         }
-        std::unique_ptr<CJobLean> job = MakeJob(reader.Values(), reader.Count());
+        std::unique_ptr<CJobLean> job = MakeKnownJob(oid, reader.Values(), reader.Count());
         if (!job) {
           LogSkipped("CJobDatabase::ReadDay", oid, reader.Count());
           continue;
@@ -640,7 +681,7 @@ bool CJobDatabase::UpgradeRecords() {
     if (reader.Count() >= kPropertyCount) {
       continue;
     }
-    std::unique_ptr<CJobLean> job = CreateJob(true);
+    std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
     if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
       // Not an activity record of either format: logged, and left as it is. Reading passes
       // over it.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "QelDevCommon/DatabaseAid.h"
+#include "QelDevCommon/RecordOidHints.h"
 #include "QelDevCommon/RecordValues.h"
 
 class CJobLean;
@@ -65,6 +66,9 @@ class CJobDatabase : public CDatabaseAid {
 
   // The record made for each stored record (a plain CJobLean here).
   virtual std::unique_ptr<CJobLean> CreateJob(bool makeNew);
+  // The same record made to take a stored record's values: without an id or a reading of the
+  // clock that the values would replace.
+  virtual std::unique_ptr<CJobLean> CreateJobForStoredValues();
 
   // Takes the database's mutex, waiting at most 10 seconds: true when held (release it with
   // Unlock), false when the wait ran out.
@@ -75,8 +79,10 @@ class CJobDatabase : public CDatabaseAid {
   static qel::RecordValues AllocPropValArray(WORD& count);
   // Fills the first `count` values (-1: all of them) from the job, each by its property id.
   static void FillPropValArray(qel::RecordValues& values, const CJobLean& job, int count);
-  // Reads a stored record into the job, by position. False, the job untouched, when the record
-  // does not hold the 22 properties of the format in order.
+  // Reads a stored record into the job, by position, through its setters without stamps or
+  // notifications (CJobLean::BeginLoad); the job ends modified, with the stored last-modified
+  // time. False, the job untouched, when the record does not hold the 22 properties of the
+  // format in order.
   static bool FillJobBase(CJobLean& job, const CEPROPVAL* values, WORD count);
   // The same for a record of the older format (19 properties): the numeric references give the
   // job's reference ids (-2 leaves one as it is, -1 makes it empty, a number its decimal text).
@@ -89,8 +95,11 @@ class CJobDatabase : public CDatabaseAid {
   // Moves to the first record of the local day (firstEqual) or to the next record of an equal
   // day: its CEOID, or 0.
   CEOID SeekLocalDay(const FILETIME& day, bool firstEqual, bool lock);
-  // The CEOID of the job's record, 0 when not found. Found, `stored` receives the record read
-  // (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is reset.
+  // The CEOID of the job's record, 0 when not found: the first record from the job's local day on
+  // that carries its id. A record of the id read or written before through this object is looked
+  // at first, and taken when it lies on the job's local day. Found, `stored` receives the record
+  // read (the caller's); not found on the job's day, `stored` stays as it was; otherwise it is
+  // reset.
   CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
   CEOID FindJobOid(const CJobLean* job, bool lock);
   // The CEOID of a record carrying the id, looked for on every day of the database (another
@@ -135,6 +144,11 @@ class CJobDatabase : public CDatabaseAid {
   bool FindAndModifyJob(CJobLean* job, bool lock);
   // The record read, made into a job; null when it has the shape of neither format.
   std::unique_ptr<CJobLean> MakeJob(const CEPROPVAL* values, WORD count);
+  // MakeJob, the record's CEOID remembered for its id.
+  std::unique_ptr<CJobLean> MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count);
+  // The record last seen with the job's id, when it is still there, with that id, on the job's
+  // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
+  CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
@@ -144,4 +158,5 @@ class CJobDatabase : public CDatabaseAid {
 
   HANDLE mutex_ = nullptr;
   alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
+  qel::RecordOidHints knownOids_;
 };

@@ -1,13 +1,8 @@
 #include "app/DayViewDialogCommands.h"
 
-#include <memory>
-
-#include "QelCommon/Job.h"
 #include "app/QelDevDoc.h"
-#include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
 #include "app/dialogs/DlgChooseColumns.h"
-#include "app/dialogs/PropSheetJob.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModWorkType.h"
 
@@ -16,17 +11,8 @@ CDayViewDialogCommands::CDayViewDialogCommands(CQelDevView& view) : m_view(view)
 void CDayViewDialogCommands::OnProperties() {
   CQelDevDoc* document = m_view.GetDocument();
   const int row = m_view.GetSelectedRow();
-  const CJobLean* job = m_view.RowJob(row);
-  if (document == nullptr || job == nullptr) {
-    return;
-  }
-  CQelDevSettings* settings = m_view.GetSettings();
-  auto copy = std::make_unique<CJob>(*job, false);
-  CPropSheetJob sheet(document, FALSE, copy.get(), document->GetJobList(), row, settings, kIdsEditActivity, &m_view,
-                      0);
-  if (sheet.DoModal() == IDOK && copy->IsModified()) {
-    const BOOL adjust = settings->GetAdjustMode() != CQelDevSettings::kAdjustNone;
-    document->ModifyJob(copy.release(), TRUE, TRUE, TRUE, adjust);
+  if (document != nullptr && m_view.RowJob(row) != nullptr) {
+    document->EditActivity(row, &m_view);
   }
 }
 

@@ -17,8 +17,6 @@ class CDayViewDialogCommands {
   static constexpr UINT kIdChooseColumns = 32800;
   static constexpr UINT kIdManageWorkTypes = 32853;
   static constexpr UINT kIdManagePersons = 32852;
-  // The caption of the activity sheet: "Modifier une activité".
-  static constexpr UINT kIdsEditActivity = 65126;
 
   explicit CDayViewDialogCommands(CQelDevView& view);
 

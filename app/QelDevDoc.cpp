@@ -18,6 +18,7 @@
 #include "app/dialogs/DlgNewDay.h"
 #include "app/dialogs/DlgSelFavAct.h"
 #include "app/dialogs/PropSheetDiag.h"
+#include "app/dialogs/PropSheetJob.h"
 #include "app/dialogs/PropSheetOptions.h"
 #include "QelCommon/JobTexts.h"
 #include "framework/WindowClass.h"
@@ -372,7 +373,9 @@ void CQelDevDoc::OnNewActivity() {
   }
   auto job = std::make_unique<CJob>(true);
   job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
-  AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE);
+  if (AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+    EditNewActivity(-1);
+  }
 }
 
 // --- Days ---
@@ -630,6 +633,7 @@ void CQelDevDoc::OnUpdateRedo(CCmdUI* pCmdUI) {
 namespace {
 
 constexpr UINT kIdsDiagnosticsCaption = 65019;
+constexpr UINT kIdsEditActivityCaption = 65126;  // "Modifier une activité"
 constexpr UINT kIdsOptionsCaption = 65052;
 
 // The settings the options sheet may change that the windows show.
@@ -656,6 +660,26 @@ struct ShownSettings {
 };
 
 }  // namespace
+
+BOOL CQelDevDoc::EditActivity(int index, CWnd* parent) {
+  const CJobLean* job = m_dayList->GetAt(index);
+  if (job == nullptr) {
+    return FALSE;
+  }
+  auto copy = std::make_unique<CJob>(*job, false);  // same id, not modified
+  CPropSheetJob sheet(this, FALSE, copy.get(), m_dayList.get(), index, m_settings, kIdsEditActivityCaption, parent, 0);
+  if (sheet.DoModal() != IDOK || !copy->IsModified()) {
+    return FALSE;
+  }
+  const BOOL adjust = m_settings->GetAdjustMode() != CQelDevSettings::kAdjustNone;
+  return ModifyJob(copy.release(), TRUE, TRUE, TRUE, adjust);
+}
+
+void CQelDevDoc::EditNewActivity(int index) {
+  if (m_settings->GetAutoEditActivity()) {
+    EditActivity(index == -1 ? m_dayList->GetCount() - 1 : index, CWnd::FromHandle(m_mainWindow));
+  }
+}
 
 void CQelDevDoc::ReadFavoritesIfStale() {
   if (m_favoritesStale) {
@@ -689,7 +713,9 @@ void CQelDevDoc::OnNewFavoriteActivity() {
   m_settings->GetLongNameSeparator(separator);
   ExpandJobTexts(*job, static_cast<int>(m_settings->GetDateFormat()), separator, m_settings->GetWorkTypes(),
                  m_settings->GetProjects());
-  AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE);
+  if (AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+    EditNewActivity(-1);
+  }
 }
 
 void CQelDevDoc::OnManageFavorites() {

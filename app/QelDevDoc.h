@@ -23,6 +23,7 @@
 #include "wince/WinCETypes.h"
 
 class CCmdUI;
+class CWnd;
 class CDocJobDatabase;
 class CJob;
 class CJobLean;
@@ -147,6 +148,13 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnUpdateRedo(CCmdUI* pCmdUI);
 
   // --- Commands that run a dialog ---
+  // Runs the activity sheet on a copy of the day's activity at the index; a copy changed there
+  // goes back as one modify command whose neighbours follow unless the hour-adjustment mode is
+  // "inactive". TRUE when that modify was made.
+  BOOL EditActivity(int index, CWnd* parent);
+  // Offers the newly added activity at the index (-1: the last) in the activity sheet, when
+  // the settings ask for it (AutoEditActivity).
+  void EditNewActivity(int index);
   // Reads the favourites again when they were marked stale.
   void ReadFavoritesIfStale();
   // A new activity from a favourite picked in the favourites dialog.

@@ -723,6 +723,7 @@ void CQelDevView::OnInsertActivity() {
   job->SetStart(NowUtc());
   if (document->AddJob(job.release(), row, TRUE, TRUE, TRUE, TRUE)) {
     SelectRow(row);
+    document->EditNewActivity(row);
   }
 }
 
@@ -737,6 +738,7 @@ void CQelDevView::OnSplitActivity() {
   job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
   if (document->SplitActivity(job.release(), row, TRUE)) {
     SelectRow(row + 1);
+    document->EditNewActivity(row + 1);
   }
 }
 

@@ -1,16 +1,23 @@
 // The activity database on a generated store (GenerateStore): reading one day, the searches for
-// the previous and next day with activities, adding a record and rewriting one, and the search
-// of an id on every day, each as the document does it (with the database's lock).
-//   QUELLORAX_HOME=/tmp/qelbench JobDatabaseBench
+// the previous and next day with activities, adding a record and rewriting one, each as the
+// document does it (with the database's lock), and each beside the same work on a plain SQLite
+// table of the same records (PlainJobTable, made from the store on the first run), call for call
+// in the same run: "ratio" is the activity database's median over the plain table's. Then the
+// search of an id on every day, alone.
+//   QUELLORAX_HOME=/tmp/qelbench JobDatabaseBench --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "BenchStore.h"
 #include "BenchTimer.h"
+#include "PlainJobTable.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
@@ -18,9 +25,38 @@
 
 namespace {
 
-// The activities database of the store and the days it holds.
+const char* const kPlain = "plain";
+
+// The plain table of the store's records, beside the store; made or made again when its rows are
+// not the store's records.
+std::unique_ptr<bench::PlainJobTable> OpenPlainTable(CJobDatabase& jobs) {
+  const char* home = std::getenv("QUELLORAX_HOME");
+  auto plain = std::make_unique<bench::PlainJobTable>(std::filesystem::path(home) / "plainjobs.sqlite3");
+  const std::int64_t records = jobs.GetRecordCount();
+  if (plain->RowCount() != records) {
+    std::fprintf(stderr, "Copying the %lld records of the store into the plain table...\n",
+                 static_cast<long long>(records));
+    plain->CopyFrom(jobs.GetHandle());
+  }
+  return plain;
+}
+
+std::int64_t Signed(const FILETIME& time) { return static_cast<std::int64_t>(bench::Ticks(time)); }
+
+// The plain table's row of a job.
+bench::PlainJobTable::Job PlainRow(const CJobLean& job) {
+  WORD count = 0;
+  qel::RecordValues values = CJobDatabase::AllocPropValArray(count);
+  CJobDatabase::FillPropValArray(values, job, count);
+  bench::PlainJobTable::Job row;
+  bench::PlainJobTable::FromRecord(values.Data(), count, row);
+  return row;
+}
+
+// The activities database of the store, the days it holds and the plain table of its records.
 struct Store {
   CDocJobDatabase jobs{u"QelDevJobs"};
+  std::unique_ptr<bench::PlainJobTable> plain;
   ULONGLONG firstDay = 0;
   ULONGLONG lastDay = 0;
 
@@ -28,6 +64,7 @@ struct Store {
     if (!jobs.OpenIfClosed(false)) {
       return;
     }
+    plain = OpenPlainTable(jobs);
     FILETIME found{};
     if (jobs.FindFirstJobByNextLocalDay(bench::FromTicks(0), found, true)) {
       firstDay = bench::Ticks(found);
@@ -73,6 +110,28 @@ bool Ready(benchmark::State& state) {
   return true;
 }
 
+// Runs the two sides of one call in turn, the side that goes first changing from call to call.
+template <typename Ours, typename Plain>
+void Alternate(bench::SideBySide& times, long call, Ours&& ours, Plain&& plain) {
+  auto runOurs = [&] {
+    times.First().Start();
+    ours();
+    times.First().Stop();
+  };
+  auto runPlain = [&] {
+    times.Second().Start();
+    plain();
+    times.Second().Stop();
+  };
+  if (call % 2 == 0) {
+    runOurs();
+    runPlain();
+  } else {
+    runPlain();
+    runOurs();
+  }
+}
+
 // Days of the store at random (range(0) == 0), or the last two months again and again, as a user
 // moves between recent days (range(0) == 60).
 void BM_ReadDay(benchmark::State& state) {
@@ -82,22 +141,28 @@ void BM_ReadDay(benchmark::State& state) {
   Store& store = OpenStore();
   RandomDays days(store, state.range(0));
   CJobListLean list(false, 100);
-  bench::CallTimes times;
+  bench::SideBySide times;
   long read = 0;
+  long plainRead = 0;
   long calls = 0;
   for (auto _ : state) {
     const FILETIME day = days.Next();
-    times.Start();
-    const int count = store.jobs.ReadDay(day, &list, true);
-    times.Stop();
+    int count = 0;
+    std::vector<bench::PlainJobTable::Job> rows;
+    Alternate(
+        times, calls, [&] { count = store.jobs.ReadDay(day, &list, true); },
+        [&] { rows = store.plain->ReadDay(Signed(day)); });
     state.PauseTiming();
     read += count;
+    plainRead += static_cast<long>(rows.size());
     ++calls;
     qel::test::DeleteListedJobs(list);
+    rows.clear();
     state.ResumeTiming();
   }
-  times.Report(state);
+  times.Report(state, kPlain);
   state.counters["activities_per_day"] = static_cast<double>(read) / static_cast<double>(calls);
+  state.counters["plain_rows_per_day"] = static_cast<double>(plainRead) / static_cast<double>(calls);
 }
 BENCHMARK(BM_ReadDay)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -108,21 +173,36 @@ void DaySearch(benchmark::State& state) {
   }
   Store& store = OpenStore();
   RandomDays days(store);
-  bench::CallTimes times;
+  bench::SideBySide times;
   long found = 0;
+  long agreed = 0;
+  long calls = 0;
   for (auto _ : state) {
     const FILETIME day = days.Next();
     FILETIME foundDay{};
-    times.Start();
-    const CEOID oid = next ? store.jobs.FindFirstJobByNextLocalDay(day, foundDay, true)
-                           : store.jobs.FindFirstJobByPreviousLocalDay(day, foundDay, true);
-    times.Stop();
+    CEOID oid = 0;
+    std::optional<bench::PlainJobTable::DayStart> row;
+    Alternate(
+        times, calls++,
+        [&] {
+          oid = next ? store.jobs.FindFirstJobByNextLocalDay(day, foundDay, true)
+                     : store.jobs.FindFirstJobByPreviousLocalDay(day, foundDay, true);
+        },
+        // The same search of the plain table: one hour into the day for the next day.
+        [&] {
+          row = next ? store.plain->FirstOfNextDay(Signed(day) + static_cast<std::int64_t>(bench::kSecond) * 3600)
+                     : store.plain->FirstOfPreviousDay(Signed(day));
+        });
     found += oid != 0;
+    agreed += (oid != 0) == row.has_value() && (!row || row->localDay == Signed(foundDay));
     benchmark::DoNotOptimize(oid);
   }
-  times.Report(state);
+  times.Report(state, kPlain);
   state.counters["found"] =
       benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+  // 1 when both sides found the same days.
+  state.counters["agreed"] =
+      benchmark::Counter(static_cast<double>(agreed), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FindFirstJobByNextLocalDay(benchmark::State& state) { DaySearch<true>(state); }
@@ -130,8 +210,8 @@ void BM_FindFirstJobByPreviousLocalDay(benchmark::State& state) { DaySearch<fals
 BENCHMARK(BM_FindFirstJobByNextLocalDay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FindFirstJobByPreviousLocalDay)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Durable adds, as the create command makes them, on days after the store's last day; the
-// records are deleted again afterwards.
+// Durable adds, as the create command makes them, on days after the store's last day, beside
+// the plain INSERT of the same values; the records and rows are deleted again afterwards.
 void BM_AddJob(benchmark::State& state) {
   if (!Ready(state)) {
     return;
@@ -139,8 +219,9 @@ void BM_AddJob(benchmark::State& state) {
   Store& store = OpenStore();
   const ULONGLONG day = store.lastDay + 400 * bench::kDay;
   std::vector<std::unique_ptr<CJobLean>> added;
-  bench::CallTimes times;
+  bench::SideBySide times;
   long failed = 0;
+  long calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto job = std::make_unique<CJobLean>(true);
@@ -149,22 +230,24 @@ void BM_AddJob(benchmark::State& state) {
     job->SetTitle(u"Nouvelle activité");
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);
+    const bench::PlainJobTable::Job row = PlainRow(*job);
     state.ResumeTiming();
-    times.Start();
-    failed += store.jobs.AddJob(job.get(), true) == 0;
-    times.Stop();
+    Alternate(
+        times, calls++, [&] { failed += store.jobs.AddJob(job.get(), true) == 0; },
+        [&] { store.plain->Insert(row); });
     added.push_back(std::move(job));
   }
-  times.Report(state);
+  times.Report(state, kPlain);
   state.counters["failed"] = static_cast<double>(failed);
   for (const auto& job : added) {
     store.jobs.DeleteJob(job.get(), true);
+    store.plain->Delete(Signed(job->GetLocalDay()), PlainRow(*job).id);
   }
 }
 BENCHMARK(BM_AddJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Durable rewrites of stored activities, as the modify command makes them: the record is found
-// on its day, then rewritten.
+// Durable rewrites of stored activities, as the modify command makes them (the record is found,
+// then rewritten), beside the plain UPDATE of the row of the same day and id.
 void BM_ModifyJob(benchmark::State& state) {
   if (!Ready(state)) {
     return;
@@ -182,8 +265,10 @@ void BM_ModifyJob(benchmark::State& state) {
     }
     qel::test::DeleteListedJobs(list);
   }
-  bench::CallTimes times;
+  bench::SideBySide times;
   long failed = 0;
+  long plainFailed = 0;
+  long calls = 0;
   size_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -191,13 +276,16 @@ void BM_ModifyJob(benchmark::State& state) {
     job->SetComment(job->GetTitle().GetLength() % 2 ? u"changé" : u"modifié");
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);
+    bench::PlainJobTable::Job row = PlainRow(*job);
+    row.flags[CJobLean::kChangedDuringSyncPosition] = u'1';
     state.ResumeTiming();
-    times.Start();
-    failed += !store.jobs.ModifyJob(job, true);
-    times.Stop();
+    Alternate(
+        times, calls++, [&] { failed += !store.jobs.ModifyJob(job, true); },
+        [&] { plainFailed += !store.plain->Update(row); });
   }
-  times.Report(state);
+  times.Report(state, kPlain);
   state.counters["failed"] = static_cast<double>(failed);
+  state.counters["plain_failed"] = static_cast<double>(plainFailed);
 }
 BENCHMARK(BM_ModifyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -23,6 +23,7 @@
 #include "app/controls/ListColumnArray.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/dialogs/DlgChooserBase.h"
+#include "app/dialogs/PropSheetJob.h"
 #include "framework/DataExchange.h"
 #include "framework/Menu.h"
 #include "framework/core/MessageBox.h"
@@ -38,6 +39,7 @@ constexpr UINT kManageListLabel = 65132;     // "Activités favorites :"
 constexpr UINT kSeparatorRow = 119;          // "LIGNE DE SÉPARATION"
 constexpr UINT kDefaultProject = 118;        // "<Défaut>"
 constexpr UINT kModifyDescription = 65135;   // "Modifier activité favorite"
+constexpr UINT kEditCaption = 65126;         // "Modifier une activité"
 constexpr UINT kWarningCaption = 65051;      // "Quellorax - Avertissement"
 constexpr UINT kTabFull = 65400;
 constexpr UINT kCannotRenumber = 65401;
@@ -155,7 +157,10 @@ void CDlgSelFavAct::OnDestroy() {
   CQelDevDlgBase::OnDestroy();
 }
 
-INT_PTR CDlgSelFavAct::EditFavorite(CJob& /*favorite*/) { return IDCANCEL; }
+INT_PTR CDlgSelFavAct::EditFavorite(CJob& favorite) {
+  CPropSheetJob sheet(m_sink, TRUE, &favorite, nullptr, -1, m_pSettings, kEditCaption, this, 0);
+  return sheet.DoModal();
+}
 
 CStringLean CDlgSelFavAct::GetCurrentProjectId() const {
   return m_pSettings != nullptr ? m_tabs.GetCurrentProjectId(*m_pSettings, m_currentTab) : CStringLean(u"");

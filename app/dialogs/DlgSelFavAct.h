@@ -89,10 +89,6 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void DoDataExchange(CDataExchange* pDX) override;
   void OnDestroy() override;
 
-  // Runs the activity sheet, without its times page, on the favourite; IDOK when the user
-  // closed it with OK.
-  virtual INT_PTR EditFavorite(CJob& favorite);
-
   void OnAdd();
   void OnDelete();
   void OnCopy();
@@ -100,6 +96,9 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void OnCurrentProject();
 
  private:
+  // Runs the activity sheet, without its times page, on the favourite; IDOK when the user
+  // closed it with OK.
+  INT_PTR EditFavorite(CJob& favorite);
   // Tabs shown (two names or more), the current tab selected, the list filled.
   void Refresh();
   void FillList();

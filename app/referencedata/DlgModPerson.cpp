@@ -18,16 +18,8 @@ constexpr int kDeleteAll = 65125;
 constexpr UINT kCaptionCreate = 65090;
 constexpr UINT kCaptionModify = 65094;
 
-struct ColumnSpec {
-  UINT caption;
-  LPCWSTR name;
-  int width;
-  int id;
-  bool shown;
-};
-
 // The first column is the narrow check column, shown in check-box mode only.
-constexpr ColumnSpec kColumns[] = {
+constexpr CQelTypeRows::ColumnSpec kColumns[] = {
     {65118, u"Col00", 20, -1, false},     {65107, u"Col01", 50, 65107, true},
     {65108, u"Col02", 50, 65108, true},   {65076, u"Col03", 100, 65076, false},
     {65077, u"Col04", 100, 65077, false}, {65074, u"Col05", 100, 65074, false},
@@ -42,26 +34,19 @@ CDlgModPerson::CDlgModPerson(CCommandSink* sink, CQelDevSettings* settings, DWOR
     : CDlgModTypeList(sink, settings, u"DlgModPerson", flags, selection, parent) {
   m_strHeaderTitle.LoadString(kHeaderTitle);
   m_strLabel.LoadString(kLabel);
-  m_pModelList = settings != nullptr ? settings->GetPersons() : nullptr;
-  m_pfnCompare = &CDlgModPerson::CompareItems;
-  m_nFixedSortColumnId = kColFirstName;
-  m_pColumns = std::make_unique<CListColumnArray>();
-  for (const ColumnSpec& spec : kColumns) {
-    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
-  }
-  m_nAddDescriptionId = kAddDescription;
-  m_nModifyOneDescriptionId = kModifyOne;
-  m_nModifyAllDescriptionId = kModifyAll;
-  m_nDeleteOneDescriptionId = kDeleteOne;
-  m_nDeleteAllDescriptionId = kDeleteAll;
+  Rows().SetModelList(settings != nullptr ? settings->GetPersons() : nullptr);
+  Rows().SetCompare(&CDlgModPerson::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetFixedSortColumnId(kColFirstName);
+  Rows().SetColumns(kColumns);
+  Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
 }
 
 CQelTypeLean* CDlgModPerson::CreateItem() { return new CPersonLean(true); }
 
 void CDlgModPerson::UpdateRow(int row, CQelTypeLean* item) {
   const auto* person = dynamic_cast<const CPersonLean*>(item);
-  for (int subItem = 0; m_pColumns != nullptr; ++subItem) {
-    const CListColumn* column = m_pColumns->GetShownColumn(subItem);
+  for (int subItem = 0; GetColumns() != nullptr; ++subItem) {
+    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
     if (column == nullptr) {
       break;
     }
@@ -98,22 +83,17 @@ int CDlgModPerson::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSor
   const auto* first = reinterpret_cast<const CPersonLean*>(lParam1);
   const auto* second = reinterpret_cast<const CPersonLean*>(lParam2);
   auto* dialog = reinterpret_cast<CDlgModPerson*>(lParamSort);
-  if (first == nullptr || second == nullptr || dialog == nullptr || dialog->GetColumns() == nullptr) {
+  if (first == nullptr || second == nullptr || dialog == nullptr) {
     return 0;
   }
-  const CListColumnArray& columns = *dialog->GetColumns();
-  const CListColumn* sortColumn = columns.GetSortColumn();
-  int result = 0;
-  switch (sortColumn != nullptr ? sortColumn->GetId() : -1) {
-    case kColFirstName:
-      result = first->GetFirstName().Compare(second->GetFirstName(), true);
-      break;
-    case kColLastName:
-      result = first->GetLastName().Compare(second->GetLastName(), true);
-      break;
-    default:
-      result = CompareCommonColumns(first, second, dialog);
-      break;
-  }
-  return columns.GetSortDirection() == 1 ? result : -result;
+  return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
+    switch (column) {
+      case kColFirstName:
+        return first->GetFirstName().Compare(second->GetFirstName(), true);
+      case kColLastName:
+        return first->GetLastName().Compare(second->GetLastName(), true);
+      default:
+        return CompareCommonColumns(first, second, dialog);
+    }
+  });
 }

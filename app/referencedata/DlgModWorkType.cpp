@@ -21,15 +21,7 @@ constexpr UINT kCaptionModify = 65093;
 // The picture of a new type, kept for the desktop companion: two bitmap names and "0".
 constexpr WCHAR kDefaultPicture[] = u"IDB_WORKTYPE\nIDB_WORKTYPE_MASK\n0";
 
-struct ColumnSpec {
-  UINT caption;
-  LPCWSTR name;
-  int width;
-  int id;
-  bool shown;
-};
-
-constexpr ColumnSpec kColumns[] = {
+constexpr CQelTypeRows::ColumnSpec kColumns[] = {
     {65073, u"Col00", 50, 65073, true},  {65100, u"Col01", 50, 65100, true},
     {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false},
     {65074, u"Col04", 100, 65074, false}, {65080, u"Col05", 50, 65080, false},
@@ -43,18 +35,11 @@ CDlgModWorkType::CDlgModWorkType(CCommandSink* sink, CQelDevSettings* settings, 
     : CDlgModTypeList(sink, settings, u"DlgModWorkType", flags, selection, parent) {
   m_strHeaderTitle.LoadString(kHeaderTitle);
   m_strLabel.LoadString(kLabel);
-  m_pModelList = settings != nullptr ? settings->GetWorkTypes() : nullptr;
-  m_pfnCompare = &CDlgModWorkType::CompareItems;
-  m_nFixedSortColumnId = kColName;
-  m_pColumns = std::make_unique<CListColumnArray>();
-  for (const ColumnSpec& spec : kColumns) {
-    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));
-  }
-  m_nAddDescriptionId = kAddDescription;
-  m_nModifyOneDescriptionId = kModifyOne;
-  m_nModifyAllDescriptionId = kModifyAll;
-  m_nDeleteOneDescriptionId = kDeleteOne;
-  m_nDeleteAllDescriptionId = kDeleteAll;
+  Rows().SetModelList(settings != nullptr ? settings->GetWorkTypes() : nullptr);
+  Rows().SetCompare(&CDlgModWorkType::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetFixedSortColumnId(kColName);
+  Rows().SetColumns(kColumns);
+  Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
 }
 
 CQelTypeLean* CDlgModWorkType::CreateItem() {
@@ -66,8 +51,8 @@ CQelTypeLean* CDlgModWorkType::CreateItem() {
 
 void CDlgModWorkType::UpdateRow(int row, CQelTypeLean* item) {
   const auto* type = dynamic_cast<const CWorkTypeLean*>(item);
-  for (int subItem = 0; m_pColumns != nullptr; ++subItem) {
-    const CListColumn* column = m_pColumns->GetShownColumn(subItem);
+  for (int subItem = 0; GetColumns() != nullptr; ++subItem) {
+    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
     if (column == nullptr) {
       break;
     }
@@ -79,7 +64,7 @@ void CDlgModWorkType::UpdateRow(int row, CQelTypeLean* item) {
       type->GetDisplayName(name);
       GetListCtrl().SetItemText(row, subItem, name.GetBuffer());
     } else if (column->GetId() == kColBillable) {
-      GetListCtrl().SetItemText(row, subItem, type->IsBillable() ? m_strYes : m_strNo);
+      GetListCtrl().SetItemText(row, subItem, type->IsBillable() ? Rows().YesText() : Rows().NoText());
     }
   }
   GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));
@@ -123,27 +108,22 @@ int CDlgModWorkType::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamS
   const auto* first = reinterpret_cast<const CWorkTypeLean*>(lParam1);
   const auto* second = reinterpret_cast<const CWorkTypeLean*>(lParam2);
   auto* dialog = reinterpret_cast<CDlgModWorkType*>(lParamSort);
-  if (first == nullptr || second == nullptr || dialog == nullptr || dialog->GetColumns() == nullptr) {
+  if (first == nullptr || second == nullptr || dialog == nullptr) {
     return 0;
   }
-  const CListColumnArray& columns = *dialog->GetColumns();
-  const CListColumn* sortColumn = columns.GetSortColumn();
-  int result = 0;
-  switch (sortColumn != nullptr ? sortColumn->GetId() : -1) {
-    case kColName: {
-      CStringLean name1;
-      CStringLean name2;
-      first->GetDisplayName(name1);
-      second->GetDisplayName(name2);
-      result = name1.Compare(name2, true);
-      break;
+  return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
+    switch (column) {
+      case kColName: {
+        CStringLean name1;
+        CStringLean name2;
+        first->GetDisplayName(name1);
+        second->GetDisplayName(name2);
+        return name1.Compare(name2, true);
+      }
+      case kColBillable:
+        return first->IsBillable() == second->IsBillable() ? 0 : (first->IsBillable() ? -1 : 1);
+      default:
+        return CompareCommonColumns(first, second, dialog);
     }
-    case kColBillable:
-      result = first->IsBillable() == second->IsBillable() ? 0 : (first->IsBillable() ? -1 : 1);
-      break;
-    default:
-      result = CompareCommonColumns(first, second, dialog);
-      break;
-  }
-  return columns.GetSortDirection() == 1 ? result : -result;
+  });
 }

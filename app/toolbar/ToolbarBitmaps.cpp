@@ -1,6 +1,8 @@
 #include "app/toolbar/ToolbarBitmaps.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -22,9 +24,31 @@ std::map<UINT, qel::ToolbarBitmap>& Table() {
   return table;
 }
 
+// The images drawn so far, by bitmap id: every window that shows a toolbar loads its strips,
+// and drawing them from their files each time is most of a toolbar's cost. The cache belongs
+// to the application object, so that its pixmaps go while the application still stands.
+class DrawnImages : public QObject {
+ public:
+  explicit DrawnImages(QObject* application) : QObject(application) {}
+  std::map<UINT, std::vector<QIcon>> images;
+};
+
+DrawnImages* Drawn() {
+  static QPointer<DrawnImages> drawn;
+  if (drawn == nullptr && QCoreApplication::instance() != nullptr) {
+    drawn = new DrawnImages(QCoreApplication::instance());  // owned by the application
+  }
+  return drawn;
+}
+
 }  // namespace
 
-void qel::ToolbarBitmaps::Register(UINT id, ToolbarBitmap bitmap) { Table()[id] = std::move(bitmap); }
+void qel::ToolbarBitmaps::Register(UINT id, ToolbarBitmap bitmap) {
+  Table()[id] = std::move(bitmap);
+  if (DrawnImages* drawn = Drawn()) {
+    drawn->images.erase(id);
+  }
+}
 
 const qel::ToolbarBitmap* qel::ToolbarBitmaps::Find(UINT id) {
   const auto it = Table().find(id);
@@ -37,9 +61,19 @@ std::vector<QIcon> qel::ToolbarBitmaps::Load(UINT id) {
   if (bitmap == nullptr) {
     return images;
   }
+  DrawnImages* drawn = Drawn();
+  if (drawn != nullptr) {
+    const auto known = drawn->images.find(id);
+    if (known != drawn->images.end()) {
+      return known->second;
+    }
+  }
   for (const QString& file : bitmap->imageFiles) {
     const QPixmap pixmap = Render(file, bitmap->imageSize, bitmap->style);
     images.push_back(pixmap.isNull() ? QIcon() : QIcon(pixmap));
+  }
+  if (drawn != nullptr) {
+    drawn->images[id] = images;
   }
   return images;
 }

@@ -203,6 +203,10 @@ using HTREEITEM = _TREEITEM*;
 #define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<INT_PTR>(-0x0FFFE)))
 #define TVI_SORT (reinterpret_cast<HTREEITEM>(static_cast<INT_PTR>(-0x0FFFD)))
 
+// InsertItem masks: the item's text, its datum.
+#define TVIF_TEXT 0x0001
+#define TVIF_PARAM 0x0004
+
 // Styles.
 #define TVS_HASBUTTONS 0x0001
 #define TVS_HASLINES 0x0002

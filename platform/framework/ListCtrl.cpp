@@ -251,6 +251,9 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
   if (row == nullptr) {
     return FALSE;
   }
+  if ((nMask & (LVIS_SELECTED | LVIS_FOCUSED)) != 0) {
+    model->Announce();  // selection and focus are the view's: it must know the row
+  }
   const QModelIndex index = model->index(nItem, 0);
   if (nMask & LVIS_SELECTED) {
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;
@@ -335,6 +338,7 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
   if (view == nullptr || nItem < 0 || nItem >= GetItemCount()) {
     return FALSE;
   }
+  view->Model()->Announce();
   const QModelIndex index = view->Model()->index(nItem, 0);
   if (bPartialOK && view->viewport()->rect().intersects(view->visualRect(index))) {
     return TRUE;
@@ -417,6 +421,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
   if (view == nullptr || lpRect == nullptr || nItem < 0 || nItem >= GetItemCount()) {
     return FALSE;
   }
+  view->Model()->Announce();
   const QHeaderView* header = view->header();
   const QRect first = view->visualRect(view->Model()->index(nItem, 0));
   const int lastColumn = view->Model()->columnCount() - 1;
@@ -560,6 +565,8 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETREDRAW:
       if (qel::ListView* view = GetListView()) {
+        // Rows appended meanwhile reach the view at once when the redraw is back.
+        view->Model()->Hold(wParam == 0);
         view->setUpdatesEnabled(wParam != 0);
         if (wParam != 0) {
           view->viewport()->update();

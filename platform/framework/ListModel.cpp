@@ -29,6 +29,7 @@ const ListModel::Column* ListModel::GetColumn(int column) const {
 }
 
 int ListModel::InsertColumn(int at, const QString& caption, int format) {
+  Announce();
   at = std::clamp(at, 0, ColumnCount());
   const auto shiftTexts = [this, at] {
     for (Row& row : m_rows) {
@@ -55,6 +56,7 @@ bool ListModel::RemoveColumn(int column) {
   if (GetColumn(column) == nullptr) {
     return false;
   }
+  Announce();
   const auto dropTexts = [this, column] {
     for (Row& row : m_rows) {
       if (static_cast<int>(row.texts.size()) > column) {
@@ -81,14 +83,39 @@ const ListModel::Row* ListModel::GetRow(int row) const {
   return row >= 0 && row < RowCount() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
+void ListModel::Hold(bool hold) {
+  if (hold && !m_holding) {
+    m_holding = true;
+    m_announced = RowCount();
+  } else if (!hold && m_holding) {
+    Announce();
+    m_holding = false;
+  }
+}
+
+void ListModel::Announce() {
+  if (!m_holding || m_announced >= RowCount()) {
+    return;
+  }
+  // The view still sees the rows it knew of (rowCount) until the insertion begins.
+  beginInsertRows(QModelIndex(), m_announced, RowCount() - 1);
+  m_announced = RowCount();
+  endInsertRows();
+}
+
 int ListModel::InsertRow(int at, const QString& text, int image) {
   if (at < 0 || at > RowCount()) {
     at = RowCount();
   }
-  beginInsertRows(QModelIndex(), at, at);
   Row row;
   row.texts.push_back(text);
   row.image = image;
+  if (m_holding && at == RowCount()) {
+    m_rows.push_back(std::move(row));
+    return at;
+  }
+  Announce();
+  beginInsertRows(QModelIndex(), at, at);
   m_rows.insert(m_rows.begin() + at, std::move(row));
   endInsertRows();
   return at;
@@ -98,6 +125,7 @@ bool ListModel::RemoveRow(int row) {
   if (GetRow(row) == nullptr) {
     return false;
   }
+  Announce();
   beginRemoveRows(QModelIndex(), row, row);
   m_rows.erase(m_rows.begin() + row);
   endRemoveRows();
@@ -107,6 +135,7 @@ bool ListModel::RemoveRow(int row) {
 void ListModel::RemoveAllRows() {
   beginResetModel();
   m_rows.clear();
+  m_announced = 0;
   endResetModel();
 }
 
@@ -119,7 +148,9 @@ bool ListModel::SetText(int row, int column, const QString& text) {
     texts.resize(static_cast<std::size_t>(column) + 1);
   }
   texts[static_cast<std::size_t>(column)] = text;
-  emit dataChanged(index(row, column), index(row, column));
+  if (row < AnnouncedCount()) {
+    emit dataChanged(index(row, column), index(row, column));
+  }
   return true;
 }
 
@@ -158,6 +189,7 @@ bool ListModel::SetState(int row, UINT state) {
 }
 
 void ListModel::SortRows(const std::function<bool(const Row& a, const Row& b)>& goesBefore) {
+  Announce();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> order(m_rows.size());
   std::iota(order.begin(), order.end(), 0);
@@ -194,7 +226,7 @@ void ListModel::SetSmallImages(const std::vector<QIcon>* images) {
   AllRowsChanged();
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : AnnouncedCount(); }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(ColumnCount(), 1);
@@ -246,9 +278,14 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void ListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+void ListModel::RowChanged(int row) {
+  if (row < AnnouncedCount()) {
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  }
+}
 
 void ListModel::AllRowsChanged() {
+  Announce();
   if (!m_rows.empty()) {
     emit dataChanged(index(0, 0), index(RowCount() - 1, columnCount() - 1));
   }

@@ -6,6 +6,11 @@
 //
 // Qt always sees at least one column, so the rows stay reachable (and selected) while the
 // header is empty; that column then has no caption.
+//
+// While rows are held (Hold(true), the list's redraw turned off), rows appended at the end are
+// stored and written at once but the view hears of them only when they are announced: when the
+// hold ends, or before anything else changes the rows' order or count, so the view is told of a
+// whole fill in one insertion.
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -52,6 +57,12 @@ class ListModel : public QAbstractTableModel {
   // A stable reordering; selection and focus move with their rows.
   void SortRows(const std::function<bool(const Row& a, const Row& b)>& goesBefore);
 
+  void Hold(bool hold);
+  // The held rows become the view's rows (one insertion); nothing when none wait.
+  void Announce();
+  // The rows the view knows of.
+  int AnnouncedCount() const { return m_holding ? m_announced : RowCount(); }
+
   // What the view shows for the rows: check boxes from the state images, the small images.
   void SetCheckBoxes(bool on);
   void SetSmallImages(const std::vector<QIcon>* images);
@@ -69,6 +80,8 @@ class ListModel : public QAbstractTableModel {
 
   std::vector<Row> m_rows;
   std::vector<Column> m_columns;
+  bool m_holding = false;
+  int m_announced = 0;  // while holding: the rows the view knows of
   bool m_checkBoxes = false;
   const std::vector<QIcon>* m_smallImages = nullptr;
 };

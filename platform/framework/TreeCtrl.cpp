@@ -16,7 +16,11 @@ bool IsRootHandle(HTREEITEM hItem) { return hItem == nullptr || hItem == TVI_ROO
 
 CTreeCtrl::CTreeCtrl() = default;
 
-CTreeCtrl::~CTreeCtrl() = default;
+CTreeCtrl::~CTreeCtrl() {
+  for (QTreeWidgetItem* item : m_held) {
+    delete item;  // never given to the view
+  }
+}
 
 qel::TreeView* CTreeCtrl::GetTreeView() const { return dynamic_cast<qel::TreeView*>(GetWidget()); }
 
@@ -34,19 +38,31 @@ HTREEITEM CTreeCtrl::HandleOf(const QTreeWidgetItem* item) {
 
 QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM hItem) const {
   auto* item = reinterpret_cast<QTreeWidgetItem*>(hItem);
-  return GetTreeView() != nullptr && m_items.count(item) != 0 ? item : nullptr;
+  // Only a tree view's items are ever listed; with its widget gone, none is followed.
+  return GetWidget() != nullptr && m_items.count(item) != 0 ? item : nullptr;
 }
 
 BOOL CTreeCtrl::IsItem(HTREEITEM hItem) const { return ItemOf(hItem) != nullptr; }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCWSTR lpszItem, int /*nImage*/, int /*nSelectedImage*/, UINT /*nState*/,
+                                UINT /*nStateMask*/, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter) {
   qel::TreeView* view = GetTreeView();
   QTreeWidgetItem* parent = IsRootHandle(hParent) ? nullptr : ItemOf(hParent);
   if (view == nullptr || (!IsRootHandle(hParent) && parent == nullptr)) {
     return nullptr;
   }
+  // Appended at the top level while the redraw is off: held back until it is on again. Any
+  // other top-level insertion puts the held items in place first, so the order stays.
+  const bool hold = parent == nullptr && !m_redraw && hInsertAfter == TVI_LAST;
+  if (parent == nullptr && !hold) {
+    AttachHeld();
+  }
   QTreeWidgetItem* container = parent != nullptr ? parent : view->invisibleRootItem();
-  const QString text = CString(lpszItem).ToQString();
+  const QString text = (nMask & TVIF_TEXT) != 0 ? CString(lpszItem).ToQString() : QString();
   int at = container->childCount();
   if (hInsertAfter == TVI_FIRST) {
     at = 0;
@@ -59,8 +75,15 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM h
     at = container->indexOfChild(after) + 1;
   }
   auto* item = new QTreeWidgetItem(QStringList{text});  // owned by its container once inserted
-  container->insertChild(at, item);
+  if ((nMask & TVIF_PARAM) != 0) {
+    item->setData(0, kDataRole, QVariant::fromValue(static_cast<qulonglong>(lParam)));
+  }
   m_items.insert(item);
+  if (hold) {
+    m_held.push_back(item);  // owned here until the redraw
+    return HandleOf(item);
+  }
+  container->insertChild(at, item);
   return HandleOf(item);
 }
 
@@ -69,10 +92,35 @@ void CTreeCtrl::Forget(QTreeWidgetItem* item) {
     Forget(item->child(i));
   }
   m_items.erase(item);
+  m_heldExpanded.erase(item);
   if (HandleOf(item) == m_hSelected) {
     m_hSelected = nullptr;
   }
 }
+
+bool CTreeCtrl::IsHeld(const QTreeWidgetItem* item) const {
+  const QTreeWidgetItem* top = item;
+  while (top != nullptr && top->parent() != nullptr) {
+    top = top->parent();
+  }
+  return std::find(m_held.begin(), m_held.end(), top) != m_held.end();
+}
+
+void CTreeCtrl::AttachHeld() {
+  qel::TreeView* view = GetTreeView();
+  if (view == nullptr || m_held.empty()) {
+    return;
+  }
+  QList<QTreeWidgetItem*> items(m_held.begin(), m_held.end());
+  m_held.clear();
+  view->addTopLevelItems(items);
+  for (const QTreeWidgetItem* item : m_heldExpanded) {
+    const_cast<QTreeWidgetItem*>(item)->setExpanded(true);  // a held item of this tree
+  }
+  m_heldExpanded.clear();
+}
+
+void CTreeCtrl::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw ? 1 : 0); }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
   QTreeWidgetItem* item = ItemOf(hItem);
@@ -80,6 +128,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
     return IsRootHandle(hItem) ? DeleteAllItems() : FALSE;
   }
   Forget(item);
+  m_held.erase(std::remove(m_held.begin(), m_held.end(), item), m_held.end());
   delete item;  // takes itself and its children out of the tree
   OnSelectionChanged(TVC_UNKNOWN);
   return TRUE;
@@ -92,6 +141,11 @@ BOOL CTreeCtrl::DeleteAllItems() {
   }
   m_items.clear();
   m_hSelected = nullptr;
+  for (QTreeWidgetItem* item : m_held) {
+    delete item;
+  }
+  m_held.clear();
+  m_heldExpanded.clear();
   view->clear();
   return TRUE;
 }
@@ -132,7 +186,10 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     return nullptr;
   }
   if (nCode == TVGN_ROOT) {
-    return view->topLevelItemCount() > 0 ? HandleOf(view->topLevelItem(0)) : nullptr;
+    if (view->topLevelItemCount() > 0) {
+      return HandleOf(view->topLevelItem(0));
+    }
+    return m_held.empty() ? nullptr : HandleOf(m_held.front());
   }
   if (nCode == TVGN_CARET) {
     return GetSelectedItem();
@@ -144,13 +201,11 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
   if (item == nullptr) {
     return nullptr;
   }
-  const QTreeWidgetItem* container = item->parent() != nullptr ? item->parent() : view->invisibleRootItem();
-  const int index = container->indexOfChild(const_cast<QTreeWidgetItem*>(item));
   switch (nCode) {
     case TVGN_NEXT:
-      return index + 1 < container->childCount() ? HandleOf(container->child(index + 1)) : nullptr;
+      return Sibling(item, 1);
     case TVGN_PREVIOUS:
-      return index > 0 ? HandleOf(container->child(index - 1)) : nullptr;
+      return Sibling(item, -1);
     case TVGN_PARENT:
       return HandleOf(item->parent());
     case TVGN_CHILD:
@@ -158,6 +213,30 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     default:
       return nullptr;
   }
+}
+
+HTREEITEM CTreeCtrl::Sibling(const QTreeWidgetItem* item, int step) const {
+  const qel::TreeView* view = GetTreeView();
+  if (item->parent() != nullptr) {
+    const QTreeWidgetItem* container = item->parent();
+    const int index = container->indexOfChild(const_cast<QTreeWidgetItem*>(item)) + step;
+    return index >= 0 && index < container->childCount() ? HandleOf(container->child(index)) : nullptr;
+  }
+  // The top level: the items in the view, then the held ones.
+  const int shown = view->topLevelItemCount();
+  int index = view->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+  if (index < 0) {
+    const auto held = std::find(m_held.begin(), m_held.end(), item);
+    if (held == m_held.end()) {
+      return nullptr;
+    }
+    index = shown + static_cast<int>(held - m_held.begin());
+  }
+  index += step;
+  if (index < 0 || index >= shown + static_cast<int>(m_held.size())) {
+    return nullptr;
+  }
+  return HandleOf(index < shown ? view->topLevelItem(index) : m_held[static_cast<std::size_t>(index - shown)]);
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
@@ -196,6 +275,7 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode) {
   if (item == nullptr) {
     return FALSE;
   }
+  AttachHeld();
   view->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
   view->scrollToItem(item);
   OnSelectionChanged(TVC_UNKNOWN);
@@ -206,6 +286,17 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
   QTreeWidgetItem* item = ItemOf(hItem);
   if (item == nullptr) {
     return FALSE;
+  }
+  if (IsHeld(item)) {
+    // Opened when it enters the view.
+    const bool open = (nCode & TVE_TOGGLE) == TVE_TOGGLE ? m_heldExpanded.count(item) == 0
+                                                         : (nCode & TVE_TOGGLE) == TVE_EXPAND;
+    if (open) {
+      m_heldExpanded.insert(item);
+    } else {
+      m_heldExpanded.erase(item);
+    }
+    return (nCode & TVE_TOGGLE) != 0 ? TRUE : FALSE;
   }
   switch (nCode & TVE_TOGGLE) {
     case TVE_EXPAND:
@@ -224,6 +315,9 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
 
 BOOL CTreeCtrl::IsExpanded(HTREEITEM hItem) const {
   const QTreeWidgetItem* item = ItemOf(hItem);
+  if (item != nullptr && IsHeld(item)) {
+    return m_heldExpanded.count(item) != 0;
+  }
   return item != nullptr && item->isExpanded();
 }
 
@@ -232,6 +326,7 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
   if (item == nullptr) {
     return FALSE;
   }
+  AttachHeld();
   for (QTreeWidgetItem* parent = item->parent(); parent != nullptr; parent = parent->parent()) {
     parent->setExpanded(true);
   }
@@ -245,6 +340,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) {
   if (view == nullptr || (!IsRootHandle(hItem) && item == nullptr)) {
     return FALSE;
   }
+  AttachHeld();
   QTreeWidgetItem* container = item != nullptr ? item : view->invisibleRootItem();
   QList<QTreeWidgetItem*> children = container->takeChildren();
   std::stable_sort(children.begin(), children.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
@@ -298,6 +394,15 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL /*bTextOnly*/) 
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SETREDRAW:
+      m_redraw = wParam != 0;
+      if (qel::TreeView* view = GetTreeView()) {
+        if (m_redraw) {
+          AttachHeld();
+        }
+        view->setUpdatesEnabled(m_redraw);
+      }
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:

@@ -6,8 +6,15 @@
 // An item handle (HTREEITEM) names an item of this tree; a handle of an item that was deleted,
 // or of another tree, is refused (FALSE, null or empty answers), never followed. A change of
 // the selected item reaches the parent as WM_NOTIFY TVN_SELCHANGED.
+//
+// While the redraw is off (SetRedraw(FALSE), WM_SETREDRAW), an item appended at the top level
+// is held back from the view with everything inserted below it, and the view hears of them at
+// once when the redraw is turned on again: filling a tree of thousands of items then costs the
+// view one insertion. Held items are items like the others (texts, data, navigation, expansion,
+// deletion); selecting one, or scrolling to it, puts the held items in place first.
 
 #include <unordered_set>
+#include <vector>
 
 #include "framework/CommonControls.h"
 #include "framework/Wnd.h"
@@ -31,9 +38,16 @@ class CTreeCtrl : public CWnd {
   // hParent TVI_ROOT (or null) for a top-level item; hInsertAfter TVI_FIRST, TVI_LAST, TVI_SORT
   // (by text, ignoring case) or a child of hParent. Null when the tree or hParent is not there.
   HTREEITEM InsertItem(LPCWSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  // The same with the item's datum (lParam, with TVIF_PARAM in nMask) given at once, before the
+  // item enters the tree: the view hears of the new item once rather than of its datum again.
+  // Images and states are not kept (the tree shows none).
+  HTREEITEM InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
+                       LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
   // Deletes the item with everything below it.
   BOOL DeleteItem(HTREEITEM hItem);
   BOOL DeleteAllItems();
+  // WM_SETREDRAW.
+  void SetRedraw(BOOL bRedraw = TRUE);
   UINT GetCount() const;
   BOOL IsItem(HTREEITEM hItem) const;
 
@@ -76,9 +90,18 @@ class CTreeCtrl : public CWnd {
   QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
   static HTREEITEM HandleOf(const QTreeWidgetItem* item);
   void Forget(QTreeWidgetItem* item);  // with its descendants
+  // Whether the item waits outside the view (held, or below a held item).
+  bool IsHeld(const QTreeWidgetItem* item) const;
+  // The held items enter the view, and those marked to be expanded open.
+  void AttachHeld();
+  // The item's neighbour among its siblings (the top-level items, held ones after the others).
+  HTREEITEM Sibling(const QTreeWidgetItem* item, int step) const;
   // Called by the widget when the selection may have changed.
   void OnSelectionChanged(UINT action);
 
   std::unordered_set<const QTreeWidgetItem*> m_items;
   HTREEITEM m_hSelected = nullptr;
+  bool m_redraw = true;
+  std::vector<QTreeWidgetItem*> m_held;  // top-level items waiting for the redraw; owned here
+  std::unordered_set<const QTreeWidgetItem*> m_heldExpanded;
 };

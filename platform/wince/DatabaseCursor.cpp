@@ -14,8 +14,13 @@ namespace {
 const std::string kBeyondAllKeys = "\xFF";
 // A seek's index is counted from the end when the record is at most this many from it.
 constexpr std::int64_t kCountFromEndLimit = 4096;
-// The most records read ahead at once.
-constexpr std::int64_t kMostReadAhead = 32;
+// The most records read ahead at once, reached after a few reads (a whole database read at
+// start-up takes them in a few looks).
+constexpr std::int64_t kMostReadAhead = 256;
+// The most records of one key read ahead after a value seek.
+constexpr std::int64_t kMostGroupReadAhead = 128;
+// Rows kept for the next read ahead, with the room of their texts.
+constexpr std::size_t kMostSpareRows = kMostGroupReadAhead + 1;
 
 std::string KeyColumn(size_t position) { return "k" + std::to_string(position); }
 
@@ -59,34 +64,73 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
       autoIncrement_(autoIncrement) {
   const std::string k = KeyColumn(position_);
   auto prepare = [&](const std::string& pattern) { return &connection_->Statement(Sql(pattern.c_str(), k)); };
+  // Row values keep each range one stretch of the index (db, key, oid).
   const std::string records = " FROM records WHERE db = ?1 AND @ IS NOT NULL AND ";
-  const char* conditions[kRangeCount] = {"@ = ?2 AND oid >= ?3", "@ = ?2 AND oid > ?3", "@ = ?2 AND oid < ?3",
-                                         "@ > ?2", "@ < ?2", "@ >= ?2"};
-  const char* sequence[kRangeCount] = {"oid", "oid", "oid DESC", "@, oid", "@ DESC, oid DESC", "@, oid"};
+  const char* conditions[kRangeCount] = {"(@, oid) >= (?2, ?3)", "(@, oid) > (?2, ?3)", "(@, oid) < (?2, ?3)"};
+  const char* sequence[kRangeCount] = {"@, oid", "@, oid", "@ DESC, oid DESC"};
   for (int range = 0; range < kRangeCount; ++range) {
-    // The ranges of other keys leave ?3 unused; binding it is allowed all the same.
-    statements_.rows[range] = prepare("SELECT oid, @, props" + records + conditions[range] + " ORDER BY " +
-                                      sequence[range] + " LIMIT ?4 OFFSET ?5");
+    const std::string rows = records + conditions[range] + " ORDER BY " + sequence[range] + " LIMIT ?4 OFFSET ?5";
+    statements_.keys[range] = prepare("SELECT oid, @" + rows);
+    statements_.records[range] = prepare("SELECT oid, @, props" + rows);
     statements_.counts[range] =
         prepare("SELECT count(*) FROM (SELECT 1" + records + conditions[range] + " LIMIT ?4)");
   }
+  statements_.group = prepare("SELECT oid, @, props" + records + conditions[kFrom] +
+                              " ORDER BY @, oid LIMIT (SELECT count(*) FROM (SELECT 1" + records +
+                              conditions[kFrom] + " AND @ < ?6 LIMIT ?4)) + 1 OFFSET ?5");
+  statements_.firstBelow = prepare("SELECT oid, @" + records + "@ >= substr((SELECT @" + records +
+                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?6) ORDER BY @, oid LIMIT ?4 OFFSET ?5");
   statements_.byOid = prepare("SELECT oid, @, props FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
   statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
 }
 
 // ---- Finding records in the sort order.
 
-void DatabaseCursor::Collect(Range range, std::string_view key, CEOID oid, std::int64_t limit,
-                             std::int64_t offset, std::vector<Row>& rows) {
-  StoreStatementRun run(*statements_.rows[range]);
+DatabaseCursor::Row DatabaseCursor::SpareRow() {
+  if (spareRows_.empty()) {
+    return Row{};
+  }
+  Row row = std::move(spareRows_.back());
+  spareRows_.pop_back();
+  return row;
+}
+
+void DatabaseCursor::Recycle(std::vector<Row>& rows) {
+  for (Row& row : rows) {
+    if (spareRows_.size() >= kMostSpareRows) {
+      break;
+    }
+    spareRows_.push_back(std::move(row));
+  }
+  rows.clear();
+}
+
+template <typename BindMore>
+void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
+                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore) {
+  StoreStatementRun run(statement);
+  bindMore(*run);
   run->Bind(1, database_);
   run->BindBlobInPlace(2, key);  // the key outlives this run
   run->Bind(3, oid);
   run->Bind(4, limit);
   run->Bind(5, offset);
   while (run->Step()) {
-    rows.push_back(Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))});
+    Row& row = rows.emplace_back(SpareRow());
+    row.oid = static_cast<CEOID>(run->Int64(0));
+    row.key.assign(run->Blob(1));
+    if (withRecord) {
+      row.record.assign(run->Blob(2));
+    } else {
+      row.record.clear();
+    }
+    row.loaded = withRecord;
   }
+}
+
+void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
+                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows) {
+  Collect(statement, withRecord, key, oid, limit, offset, rows, [](StoreStatement&) {});
 }
 
 std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid, std::int64_t limit) {
@@ -99,48 +143,26 @@ std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid,
 }
 
 std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::string_view key, CEOID oid,
-                                                           std::int64_t count, std::int64_t offset) {
+                                                           std::int64_t count, std::int64_t offset,
+                                                           bool withRecord) {
+  // No record has CEOID 0: "on" a key with CEOID 0 is the key's first record.
+  const Range range = inclusive ? kFrom : kAfter;
   std::vector<Row> rows;
-  if (inclusive && oid == 0) {
-    // From a key on (no record has CEOID 0): one range.
-    Collect(kKeysFrom, key, 0, count, offset, rows);
-    return rows;
-  }
-  // One read transaction: the records of the key and those of the keys above form one sequence.
-  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
-  const Range group = inclusive ? kGroupFrom : kGroupAfter;
-  Collect(group, key, oid, count, offset, rows);
-  if (static_cast<std::int64_t>(rows.size()) < count) {
-    // Rows of the key came only when the offset ended among them.
-    const std::int64_t skipped = rows.empty() && offset > 0 ? Count(group, key, oid, -1) : offset;
-    Collect(kKeysAbove, key, 0, count - static_cast<std::int64_t>(rows.size()), offset - std::min(offset, skipped),
-            rows);
-  }
-  snapshot.Commit();
+  Collect(withRecord ? *statements_.records[range] : *statements_.keys[range], withRecord, key, oid, count,
+          offset, rows);
   return rows;
 }
 
 std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
                                                            std::int64_t offset) {
-  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset);
+  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset, false);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
 std::optional<DatabaseCursor::Row> DatabaseCursor::Backward(std::string_view key, CEOID oid,
                                                             std::int64_t offset) {
   std::vector<Row> rows;
-  if (oid == 0) {
-    // Before a key (no record has CEOID 0): one range.
-    Collect(kKeysBelow, key, 0, 1, offset, rows);
-    return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
-  }
-  StoreTransaction snapshot(*connection_, StoreTransaction::Kind::kRead);
-  Collect(kGroupBefore, key, oid, 1, offset, rows);
-  if (rows.empty()) {
-    const std::int64_t skipped = offset > 0 ? Count(kGroupBefore, key, oid, -1) : 0;
-    Collect(kKeysBelow, key, 0, 1, offset - std::min(offset, skipped), rows);
-  }
-  snapshot.Commit();
+  Collect(*statements_.keys[kBefore], false, key, oid, 1, offset, rows);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
 
@@ -160,14 +182,11 @@ std::int64_t DatabaseCursor::RecordCount() {
 DWORD DatabaseCursor::IndexOf(const Row& row) {
   // No B-tree of SQLite counts its entries; count the shorter way, which is from the end for the
   // recent records a time recorder mostly looks at.
-  std::int64_t after = Count(kGroupAfter, row.key, row.oid, kCountFromEndLimit);
-  if (after < kCountFromEndLimit) {
-    after += Count(kKeysAbove, row.key, 0, kCountFromEndLimit - after);
-  }
+  const std::int64_t after = Count(kAfter, row.key, row.oid, kCountFromEndLimit);
   if (after < kCountFromEndLimit) {
     return static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - after, 0));
   }
-  return static_cast<DWORD>(Count(kGroupBefore, row.key, row.oid, -1) + Count(kKeysBelow, row.key, 0, -1));
+  return static_cast<DWORD>(Count(kBefore, row.key, row.oid, -1));
 }
 
 // ---- Seeking.
@@ -179,6 +198,13 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std
     return row && StartsWith(row->key, key) ? row : std::nullopt;
   };
   auto smaller = [&]() -> std::optional<Row> {
+    if (const size_t group = FixedSortKeyPrefixLength(Order(), valueCount)) {
+      // Every key's first properties have this length: one look in the index.
+      std::vector<Row> rows;
+      Collect(*statements_.firstBelow, false, key, 0, 1, 0, rows,
+              [&](StoreStatement& statement) { statement.Bind(6, static_cast<std::int64_t>(group)); });
+      return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+    }
     std::optional<Row> nearest = Backward(key, 0, 0);
     if (!nearest) {
       return std::nullopt;
@@ -242,7 +268,39 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekRecord(CEOID record) {
   if (!run->Step()) {
     return std::nullopt;
   }
-  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2))};
+  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2)), true};
+}
+
+bool DatabaseCursor::SeekReadAhead(CEOID record) {
+  if (!ahead_.usable || !(ahead_.version == connection_->CurrentVersion())) {
+    return false;
+  }
+  const auto found = std::find_if(ahead_.rows.begin(), ahead_.rows.end(),
+                                  [&](const Row& row) { return row.oid == record && row.loaded; });
+  if (found == ahead_.rows.end()) {
+    return false;
+  }
+  place_ = Place::kOn;
+  key_ = found->key;
+  oid_ = found->oid;
+  readsSinceSeek_ = 0;
+  seekGroup_.clear();
+  ahead_.next = static_cast<size_t>(found - ahead_.rows.begin());
+  ahead_.place = place_;
+  ahead_.key = key_;
+  ahead_.oid = oid_;
+  return true;
+}
+
+std::vector<DatabaseCursor::Row> DatabaseCursor::FirstEqualWithItsKey(std::string_view key) {
+  std::vector<Row> rows;
+  const std::string end = SortKeySuccessor(key);
+  Collect(*statements_.group, true, key, 0, kMostGroupReadAhead, 0, rows,
+          [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
+  if (rows.empty() || !StartsWith(rows.front().key, key)) {
+    rows.clear();
+  }
+  return rows;
 }
 
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
@@ -251,6 +309,10 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   const std::string valueKey =
       byValue ? SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount) : std::string();
   const auto distance = static_cast<LONG>(static_cast<DWORD>(value));
+  // A record read ahead a moment ago (and found unchanged) is where it was.
+  if (seekType == CEDB_SEEK_CEOID && !index && SeekReadAhead(static_cast<CEOID>(value))) {
+    return oid_;
+  }
 
   ahead_.usable = false;
   const StoreVersion before = connection_->CurrentVersion();
@@ -259,36 +321,54 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   if (index) {
     snapshot.emplace(*connection_, StoreTransaction::Kind::kRead);
   }
-  std::optional<Row> row;
-  if (seekType == CEDB_SEEK_CEOID) {
-    row = SeekRecord(static_cast<CEOID>(value));
+  // The record found, and the records read ahead with it: a first-equal seek is followed by the
+  // reads of its key (a day's records, say), which come in the same look.
+  std::vector<Row> rows;
+  if (seekType == CEDB_SEEK_VALUEFIRSTEQUAL) {
+    rows = FirstEqualWithItsKey(valueKey);
   } else {
-    row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
+    std::optional<Row> row;
+    if (seekType == CEDB_SEEK_CEOID) {
+      row = SeekRecord(static_cast<CEOID>(value));
+    } else {
+      row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
+    }
+    if (row) {
+      rows.push_back(std::move(*row));
+    }
   }
-  if (!row) {
+  if (rows.empty()) {
     if (byValue) {
       place_ = Place::kEnd;
     }
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
+  const Row& found = rows.front();
   if (index) {
     if (seekType == CEDB_SEEK_BEGINNING) {
       *index = static_cast<DWORD>(distance);
     } else if (seekType == CEDB_SEEK_END) {
       *index = static_cast<DWORD>(std::max<std::int64_t>(RecordCount() - 1 - distance, 0));
     } else {
-      *index = IndexOf(*row);
+      *index = IndexOf(found);
     }
     snapshot->Commit();
   }
   place_ = Place::kOn;
-  key_ = row->key;
-  oid_ = row->oid;
+  key_ = found.key;
+  oid_ = found.oid;
   readsSinceSeek_ = 0;
+  // Any other value seek lands on the first record of its key too: the next read takes the
+  // records of that key.
+  seekGroup_.clear();
+  if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL && seekType != CEDB_SEEK_VALUEFIRSTEQUAL) {
+    seekGroup_ = key_.substr(0, SortKeyPrefixLength(Order(), key_, valueCount));
+  }
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
-  ahead_.rows.assign(1, std::move(*row));
+  Recycle(ahead_.rows);
+  ahead_.rows = std::move(rows);
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;
@@ -304,12 +384,23 @@ bool DatabaseCursor::CursorIsWhereReadAheadGoesOn() const {
 }
 
 void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
-  // A few records at first, more as reading goes on; one at a time while the store keeps
-  // changing under the reader (or its version cannot be known).
-  const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
-  const std::int64_t count =
-      worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 3))) : 1;
-  ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0);
+  std::int64_t count = 1;
+  Recycle(ahead_.rows);
+  if (!seekGroup_.empty() && place_ == Place::kOn) {
+    // The rest of the key found and the record after it (at most kMostGroupReadAhead of them).
+    const std::string end = SortKeySuccessor(seekGroup_);
+    Collect(*statements_.group, true, key_, oid_, kMostGroupReadAhead, 0, ahead_.rows,
+            [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
+    // Whether a record follows them is not known.
+    count = static_cast<std::int64_t>(ahead_.rows.size()) + 1;
+  } else {
+    // A few records at first, more as reading goes on; one at a time while the store keeps
+    // changing under the reader (or its version cannot be known).
+    const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
+    count = worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 4))) : 1;
+    ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0, true);
+  }
+  seekGroup_.clear();
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
   ahead_.next = 0;
@@ -319,13 +410,38 @@ void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
   ahead_.oid = oid_;
 }
 
-const DatabaseCursor::Row* DatabaseCursor::RecordToRead() {
+const DatabaseCursor::Row* DatabaseCursor::RecordToRead(bool needsRecord) {
   const StoreVersion now = connection_->CurrentVersion();
   const bool current = ahead_.usable && ahead_.version == now && CursorIsWhereReadAheadGoesOn();
-  if (!current || (ahead_.next == ahead_.rows.size() && !ahead_.reachesEnd)) {
+  const bool exhausted = ahead_.next == ahead_.rows.size();
+  if (!current || (exhausted && !ahead_.reachesEnd) ||
+      (!exhausted && needsRecord && !ahead_.rows[ahead_.next].loaded)) {
     FillReadAhead(now);
   }
   return ahead_.next < ahead_.rows.size() ? &ahead_.rows[ahead_.next] : nullptr;
+}
+
+bool DatabaseCursor::DecodeFromKey(const Row& row, WORD count, const CEPROPID* ids) {
+  const SORTORDERSPECEX& order = Order();
+  keyValues_.resize(count);
+  decoded_.clear();
+  for (WORD i = 0; i < count; ++i) {
+    const CEPROPID* property = std::find(order.rgPropID, order.rgPropID + order.wNumProps, ids[i]);
+    if (property == order.rgPropID + order.wNumProps) {
+      return false;
+    }
+    const auto position = static_cast<int>(property - order.rgPropID);
+    switch (StoredValueInSortKey(order, row.key, position, keyValues_[i])) {
+      case KeyedValue::kPresent:
+        decoded_.push_back({ids[i], keyValues_[i]});
+        break;
+      case KeyedValue::kMissing:
+        break;
+      case KeyedValue::kUnknown:
+        return false;
+    }
+  }
+  return true;
 }
 
 CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* ids, LPBYTE* buffer,
@@ -333,11 +449,22 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
   if (place_ == Place::kEnd) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  const Row* row = RecordToRead();
+  // Properties asked for by id may all be in the key (the record's sort properties).
+  const Row* row = RecordToRead(!ids);
   if (!row) {
     throw StoreFailure{ERROR_NO_MORE_ITEMS};
   }
-  DecodeRecord(row->record, decoded_);
+  if (!row->loaded && !DecodeFromKey(*row, *propertyCount, ids)) {
+    row = RecordToRead(true);
+    if (!row) {
+      throw StoreFailure{ERROR_NO_MORE_ITEMS};
+    }
+  }
+  if (row->loaded && ids) {
+    DecodeRecordFor(row->record, ids, *propertyCount, decoded_);
+  } else if (row->loaded) {
+    DecodeRecord(row->record, decoded_);
+  }
 
   selected_.clear();
   bool foundAny = !ids;
@@ -394,27 +521,26 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
 
 // ---- Writing.
 
-std::vector<EncodedProperty> DatabaseCursor::ExistingProperties(CEOID record) {
-  StoreStatementRun run(connection_->Statement("SELECT props FROM records WHERE oid = ?1 AND db = ?2"));
+void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
+  StoreStatementRun run(connection_->Statement("SELECT props, k0, k1, k2, k3 FROM records WHERE oid = ?1 AND db = ?2"));
   run->Bind(1, record);
   run->Bind(2, database_);
   if (!run->Step()) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<StoredProperty> stored;
-  if (!DecodeRecord(run->Blob(0), stored)) {
+  stored.bytes.assign(run->Blob(0));
+  for (size_t position = 0; position < orders_.size(); ++position) {
+    const int column = 1 + static_cast<int>(position);
+    // A key that another program left out is written again.
+    stored.keys.push_back(run->IsNull(column) ? std::nullopt : std::optional<std::string>(run->Blob(column)));
+  }
+  if (!DecodeRecord(stored.bytes, stored.properties)) {
     // Damaged by another program: rewriting it would lose what cannot be read.
     throw StoreFailure{ERROR_INVALID_DATA};
   }
-  std::vector<EncodedProperty> properties;
-  properties.reserve(stored.size());
-  for (const StoredProperty& property : stored) {
-    properties.push_back({property.id, std::string(property.value)});
-  }
-  return properties;
 }
 
-void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<EncodedProperty>& properties) {
+CEOID DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties) {
   if (properties.size() > 0xFFFF) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
@@ -422,12 +548,10 @@ void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<Enc
   if (bytes.size() > CEDB_MAXRECORDSIZE) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<StoredProperty> stored;
-  DecodeRecord(bytes, stored);
   std::vector<std::string> keys;
   for (size_t position = 0; position < orders_.size(); ++position) {
     bool lacksNonNull = false;
-    keys.push_back(RecordSortKey(orders_[position], stored, &lacksNonNull));
+    keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
     if (lacksNonNull) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
@@ -443,59 +567,72 @@ void DatabaseCursor::StoreRecord(CEOID record, bool isNew, const std::vector<Enc
       }
     }
   }
-  std::int64_t oldSize = 0;
-  if (!isNew) {
-    StoreStatementRun size(connection_->Statement("SELECT length(props) FROM records WHERE oid = ?1"));
-    size->Bind(1, record);
-    oldSize = size->Step() ? size->Int64(0) : 0;
-  }
+  // A rewrite that keeps the record's place in every sort order leaves the indexes alone.
+  const bool keysKept = old && std::equal(keys.begin(), keys.end(), old->keys.begin(), old->keys.end(),
+                                          [](const std::string& key, const std::optional<std::string>& stored) {
+                                            return stored && *stored == key;
+                                          });
+  // A new record takes its CEOID in the statement that writes it.
+  static const std::string insert = std::string("INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (") +
+                                    ObjectStoreConnection::kNewOid + ", ?2, ?3, ?4, ?5, ?6, ?7)";
   StoreStatementRun store(connection_->Statement(
-      isNew ? "INSERT INTO records(oid, db, props, k0, k1, k2, k3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-            : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
-  store->Bind(1, record);
+      !old       ? insert.c_str()
+      : keysKept ? "UPDATE records SET props = ?3 WHERE oid = ?1 AND db = ?2"
+                 : "UPDATE records SET props = ?3, k0 = ?4, k1 = ?5, k2 = ?6, k3 = ?7 WHERE oid = ?1 AND db = ?2"));
+  if (old) {
+    store->Bind(1, record);
+  }
   store->Bind(2, database_);
-  store->BindBlob(3, bytes);
-  for (size_t position = 0; position < keys.size(); ++position) {
-    store->BindBlob(4 + static_cast<int>(position), keys[position]);
+  store->BindBlobInPlace(3, bytes);
+  if (!keysKept) {
+    for (size_t position = 0; position < keys.size(); ++position) {
+      store->BindBlobInPlace(4 + static_cast<int>(position), keys[position]);
+    }
   }
   store->Run();
-  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, isNew ? 1 : 0,
+  if (!old) {
+    record = connection_->InsertedOid();
+  }
+  const std::int64_t oldSize = old ? static_cast<std::int64_t>(old->bytes.size()) : 0;
+  ObjectStoreCatalog(*connection_).NoteRecordChange(database_, old ? 0 : 1,
                                                     static_cast<std::int64_t>(bytes.size()) - oldSize);
+  return record;
 }
 
 CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
   if (count == 0 || !values) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::vector<EncodedProperty> written;
-  written.reserve(count);
+  // The values in their stored form, checked before anything is written.
+  std::vector<std::string> encoded(count);
   for (WORD i = 0; i < count; ++i) {
-    const bool remove = values[i].wFlags & CEDB_PROPDELETE;
-    written.push_back({values[i].propid, remove ? std::string() : EncodeValue(values[i])});
+    if (!(values[i].wFlags & CEDB_PROPDELETE)) {
+      encoded[i] = EncodeValue(values[i]);
+    }
   }
 
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
-  const bool isNew = record == 0;
-  std::vector<EncodedProperty> properties;
-  if (isNew) {
-    record = connection_->AllocateOid();
-  } else {
-    properties = ExistingProperties(record);
+  std::optional<Stored> old;
+  std::vector<StoredProperty> properties;
+  if (record != 0) {
+    old.emplace();
+    ReadStored(record, *old);
+    properties = old->properties;
   }
   for (WORD i = 0; i < count; ++i) {
     auto same = std::find_if(properties.begin(), properties.end(),
-                             [&](const EncodedProperty& property) { return property.id == written[i].id; });
+                             [&](const StoredProperty& property) { return property.id == values[i].propid; });
     if (values[i].wFlags & CEDB_PROPDELETE) {
       if (same != properties.end()) {
         properties.erase(same);
       }
     } else if (same != properties.end()) {
-      same->value = std::move(written[i].value);
+      same->value = encoded[i];
     } else {
-      properties.push_back(std::move(written[i]));
+      properties.push_back({values[i].propid, encoded[i]});
     }
   }
-  StoreRecord(record, isNew, properties);
+  record = StoreRecord(record, old ? &*old : nullptr, properties);
   transaction.Commit();
   return record;
 }
@@ -504,15 +641,20 @@ void DatabaseCursor::Delete(CEOID record) {
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
   std::int64_t size = 0;
   {
-    StoreStatementRun erase(
-        connection_->Statement("DELETE FROM records WHERE oid = ?1 AND db = ?2 RETURNING length(props)"));
-    erase->Bind(1, record);
-    erase->Bind(2, database_);
-    if (!erase->Step()) {
+    StoreStatementRun stored(connection_->Statement("SELECT length(props) FROM records WHERE oid = ?1 AND db = ?2"));
+    stored->Bind(1, record);
+    stored->Bind(2, database_);
+    if (!stored->Step()) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
-    size = erase->Int64(0);
+    size = stored->Int64(0);
   }
+  {
+    StoreStatementRun erase(connection_->Statement("DELETE FROM records WHERE oid = ?1"));
+    erase->Bind(1, record);
+    erase->Run();
+  }
+  connection_->RetireOid(record);
   ObjectStoreCatalog(*connection_).NoteRecordChange(database_, -1, -size);
   transaction.Commit();
 }

@@ -7,9 +7,11 @@
 // goes on correctly while this or another process adds or deletes records: a deleted current
 // record gives way to the next one, a record added further on is read in its turn.
 //
-// Reading record after record, the cursor fetches the records ahead in one go (a few, then more)
-// and hands them out while the store's fingerprint (StoreVersion) shows that nothing was
-// committed since; any change by any process makes it read afresh.
+// Seeks look in the sort order's index alone. Reading record after record, the cursor fetches
+// the records ahead in one go (after a value seek the rest of the key found and one more, else a
+// few, then more) and hands them out while the store's fingerprint (StoreVersion) shows that
+// nothing was committed since; any change by any process makes it read afresh. A read of sort
+// properties of fixed size alone is answered from the record's key.
 
 #include <memory>
 #include <optional>
@@ -43,17 +45,23 @@ class DatabaseCursor : public KernelObject {
  private:
   enum class Place { kOn, kAfter, kEnd };
   struct Row {
-    CEOID oid;
+    CEOID oid = 0;
     std::string key;
     std::string record;
+    bool loaded = false;  // the stored record was read with the key
   };
-  // The ranges of the sort order the statements look in, each one a B-tree range: records of the
-  // key given with a CEOID at or above, above or below the one given, and records of greater,
-  // smaller, or equal and greater keys.
-  enum Range { kGroupFrom, kGroupAfter, kGroupBefore, kKeysAbove, kKeysBelow, kKeysFrom, kRangeCount };
+  // Where the statements look: one B-tree range of (key, CEOID) each, the records at or after a
+  // key and CEOID, after them, or before them (in reverse).
+  enum Range { kFrom, kAfter, kBefore, kRangeCount };
   struct Statements {
-    StoreStatement* rows[kRangeCount];    // records of the range in order: ?4 of them, ?5 skipped
-    StoreStatement* counts[kRangeCount];  // the number of records of the range, up to ?4
+    StoreStatement* keys[kRangeCount];     // CEOID and key of the range's records: ?4 of them, ?5 skipped
+    StoreStatement* records[kRangeCount];  // the same with the stored record
+    StoreStatement* counts[kRangeCount];   // the number of the range's records, up to ?4
+    // The records at or after ?2 and ?3 with keys below ?6 (at most ?4), and the one after them.
+    StoreStatement* group;
+    // The first record of the greatest key below ?2, keys of the same first ?6 bytes counting as
+    // one key.
+    StoreStatement* firstBelow;
     StoreStatement* byOid;
     StoreStatement* total;
   };
@@ -71,12 +79,20 @@ class DatabaseCursor : public KernelObject {
   };
 
   const SORTORDERSPECEX& Order() const { return orders_[position_]; }
-  void Collect(Range range, std::string_view key, CEOID oid, std::int64_t limit, std::int64_t offset,
-               std::vector<Row>& rows);
+  // A row to fill, with room from rows read before; rows no longer read ahead go back.
+  Row SpareRow();
+  void Recycle(std::vector<Row>& rows);
+  // Runs a statement of rows that binds ?1 to ?5 (and what `bindMore` binds) and adds the rows
+  // it gives.
+  template <typename BindMore>
+  void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
+               std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore);
+  void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
+               std::int64_t offset, std::vector<Row>& rows);
   std::int64_t Count(Range range, std::string_view key, CEOID oid, std::int64_t limit);
-  // Up to `count` records from a place on, `offset` skipped, in one read of the store.
+  // Up to `count` records from a place on, `offset` skipped.
   std::vector<Row> Following(bool inclusive, std::string_view key, CEOID oid, std::int64_t count,
-                             std::int64_t offset);
+                             std::int64_t offset, bool withRecord);
   std::optional<Row> Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset);
   std::optional<Row> Backward(std::string_view key, CEOID oid, std::int64_t offset);
   // The record the cursor stands on, moved `offset` records on.
@@ -84,16 +100,33 @@ class DatabaseCursor : public KernelObject {
   std::optional<Row> SeekValue(DWORD seekType, std::string_view key, WORD valueCount);
   std::optional<Row> SeekMoving(DWORD seekType, LONG distance);
   std::optional<Row> SeekRecord(CEOID record);
+  // Moves to a record of the read ahead, when the store is unchanged since: false otherwise.
+  bool SeekReadAhead(CEOID record);
+  // The first record of the key and the others of it (at most kMostGroupReadAhead), and the
+  // one after them, with their stored records; none when no record has the key.
+  std::vector<Row> FirstEqualWithItsKey(std::string_view key);
   DWORD IndexOf(const Row& row);
   std::int64_t RecordCount();
 
-  // The record a read gives: from the records read ahead, or read now (with more ahead).
-  const Row* RecordToRead();
+  // The record a read gives: from the records read ahead, or read now (with more ahead); with
+  // `needsRecord`, one whose stored record was read.
+  const Row* RecordToRead(bool needsRecord);
   bool CursorIsWhereReadAheadGoesOn() const;
   void FillReadAhead(const StoreVersion& before);
+  // Decodes into decoded_ the properties a read asks for from the row's key alone; false when
+  // the key does not hold them all.
+  bool DecodeFromKey(const Row& row, WORD count, const CEPROPID* ids);
 
-  std::vector<EncodedProperty> ExistingProperties(CEOID record);
-  void StoreRecord(CEOID record, bool isNew, const std::vector<EncodedProperty>& properties);
+  // A stored record of this database: its stored form, its properties (pointing into it) and
+  // its keys.
+  struct Stored {
+    std::string bytes;
+    std::vector<StoredProperty> properties;
+    std::vector<std::optional<std::string>> keys;  // none where the column is empty
+  };
+  void ReadStored(CEOID record, Stored& stored);
+  // Writes the record: new (no `old`, and the CEOID it takes is answered), or over the stored one.
+  CEOID StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties);
 
   std::shared_ptr<ObjectStoreConnection> connection_;
   CEOID database_;
@@ -106,7 +139,12 @@ class DatabaseCursor : public KernelObject {
   CEOID oid_ = 0;
   ReadAhead ahead_;
   int readsSinceSeek_ = 0;
+  // After a value seek: the first properties of the key found, which the next read ahead takes
+  // whole (the records of one day, for instance); empty otherwise.
+  std::string seekGroup_;
+  std::vector<Row> spareRows_;
   std::vector<StoredProperty> decoded_;  // reused by every read
+  std::vector<std::string> keyValues_;  // the values decoded_ points to when read from a key
   std::vector<const StoredProperty*> selected_;
 };
 

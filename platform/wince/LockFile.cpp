@@ -50,16 +50,4 @@ LockFile::Result LockFile::Lock(int operation) {
   return error_ == EWOULDBLOCK ? Result::Busy : Result::Failed;
 }
 
-std::string LockFile::ReadHead(std::size_t size) const {
-  std::string bytes(size, '\0');
-  ssize_t count = descriptor_ >= 0 ? ::pread(descriptor_, bytes.data(), size, 0) : -1;
-  bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-  return bytes;
-}
-
-bool LockFile::WriteHead(std::string_view bytes) {
-  return descriptor_ >= 0 &&
-         ::pwrite(descriptor_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-}
-
 }  // namespace qel

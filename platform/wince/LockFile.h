@@ -5,8 +5,6 @@
 // lock. The descriptor is not inherited by programs this process executes.
 
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 namespace qel {
 
@@ -31,10 +29,6 @@ class LockFile {
   // Waits as long as it takes.
   Result LockExclusive();
   void Unlock();
-
-  // The first `size` bytes of the file, fewer when it is shorter.
-  std::string ReadHead(std::size_t size) const;
-  bool WriteHead(std::string_view bytes);
 
  private:
   Result Lock(int operation);

@@ -14,6 +14,7 @@
 
 #include "wince/DataFolder.h"
 #include "wince/DataFolderCheck.h"
+#include "wince/ProcessId.h"
 #include "wince/Synchronization.h"
 
 namespace qel {
@@ -27,8 +28,8 @@ constexpr std::size_t kLongestPlainStem = 200;
 // The first bytes of the ownership lock file; the holder's pid follows "held" for whoever looks.
 constexpr std::string_view kHeldMarker = "held";
 constexpr std::string_view kFreeMarker = "free";
-constexpr auto kFirstPollPause = std::chrono::milliseconds(1);
-constexpr auto kLongestPollPause = std::chrono::milliseconds(16);
+// Room for the longest marker ("held" and a pid).
+constexpr std::size_t kMarkerRoom = 32;
 
 bool IsPlainInFileName(char16_t unit) {
   return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
@@ -98,14 +99,14 @@ struct MutexNameTable {
   // A child made by fork() inherits the table; it must open the names again as a process of its
   // own, or it would share its parent's locks.
   void ForgetParentProcess() {
-    if (process != getpid()) {
+    if (process != ThisProcessId()) {
       entries.clear();
-      process = getpid();
+      process = ThisProcessId();
     }
   }
 
   std::mutex lock;
-  pid_t process = getpid();
+  pid_t process = ThisProcessId();
   std::unordered_map<std::string, Entry> entries;
 };
 
@@ -118,16 +119,12 @@ class MutexOwnership::Deadline {
   }
 
   const std::optional<Clock::time_point>& End() const { return end_; }
-  bool Passed() const { return end_ && Clock::now() >= *end_; }
-  Clock::duration AtMost(Clock::duration pause) const {
-    return end_ ? std::min<Clock::duration>(pause, *end_ - Clock::now()) : pause;
-  }
 
  private:
   std::optional<Clock::time_point> end_;
 };
 
-MutexOwnership::MutexOwnership(Tag, std::string key) : process_(getpid()), key_(std::move(key)) {}
+MutexOwnership::MutexOwnership(Tag, std::string key) : process_(ThisProcessId()), key_(std::move(key)) {}
 
 MutexOwnership::~MutexOwnership() = default;
 
@@ -185,12 +182,12 @@ void MutexOwnership::CloseNamed(std::shared_ptr<MutexOwnership> ownership) {
 
 bool MutexOwnership::OpenLockFiles(const std::filesystem::path& folder, const std::string& stem,
                                    bool* existed) {
-  ownerFile_.emplace(folder / (stem + ".lock"));
   openFile_.emplace(folder / (stem + ".open"));
   // Probing <name>.open exclusively and then holding it shared is no atomic step: the guard
-  // keeps two processes opening names at the same moment from both finding the name free.
+  // keeps two processes opening names at the same moment from both finding the name free. It
+  // also keeps them from both making the mutex of a new lock file.
   LockFile guard(folder / "create.guard");
-  for (const LockFile* file : {&*ownerFile_, &*openFile_, &guard}) {
+  for (const LockFile* file : {&*openFile_, &guard}) {
     if (!file->IsOpen()) {
       SetLastError(ErrorFromErrno(file->Error()));
       return false;
@@ -198,6 +195,11 @@ bool MutexOwnership::OpenLockFiles(const std::filesystem::path& folder, const st
   }
   if (guard.LockExclusive() != LockFile::Result::Locked) {
     SetLastError(ErrorFromErrno(guard.Error()));
+    return false;
+  }
+  processLock_.emplace(folder / (stem + ".lock"));
+  if (!processLock_->IsOpen()) {
+    SetLastError(ErrorFromErrno(processLock_->Error()));
     return false;
   }
   const LockFile::Result probe = openFile_->TryLockExclusive();
@@ -209,7 +211,7 @@ bool MutexOwnership::OpenLockFiles(const std::filesystem::path& folder, const st
   return true;
 }
 
-bool MutexOwnership::InCreatingProcess() const { return getpid() == process_; }
+bool MutexOwnership::InCreatingProcess() const { return ThisProcessId() == process_; }
 
 DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   if (!InCreatingProcess()) {
@@ -231,20 +233,20 @@ DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   // waits for other processes without holding lock_.
   owner_ = self;
   bool abandoned = false;
-  if (ownerFile_) {
+  if (processLock_) {
     guard.unlock();
-    const LockFile::Result result = LockOwnerFile(deadline);
+    const ProcessSharedMutex::Result result = processLock_->Lock(deadline.End());
     guard.lock();
-    if (result != LockFile::Result::Locked) {
+    if (result == ProcessSharedMutex::Result::Busy || result == ProcessSharedMutex::Result::Failed) {
       owner_ = std::thread::id();
       released_.notify_all();
-      if (result == LockFile::Result::Busy) {
+      if (result == ProcessSharedMutex::Result::Busy) {
         return WAIT_TIMEOUT;
       }
-      SetLastError(ErrorFromErrno(ownerFile_->Error()));
+      SetLastError(ErrorFromErrno(processLock_->Error()));
       return WAIT_FAILED;
     }
-    abandoned = MarkHeldAndFindAbandoned();
+    abandoned = MarkHeldAndFindAbandoned() || result == ProcessSharedMutex::Result::Abandoned;
   }
   abandoned = std::exchange(abandoned_, false) || abandoned;
   count_ = 1;
@@ -304,36 +306,26 @@ bool MutexOwnership::WaitForOtherThreads(std::unique_lock<std::mutex>& guard,
   return true;
 }
 
-// Polls with short pauses: flock cannot wait with a time limit.
-LockFile::Result MutexOwnership::LockOwnerFile(const Deadline& deadline) {
-  Clock::duration pause = kFirstPollPause;
-  for (;;) {
-    const LockFile::Result result = ownerFile_->TryLockExclusive();
-    if (result != LockFile::Result::Busy || deadline.Passed()) {
-      return result;
-    }
-    std::this_thread::sleep_for(deadline.AtMost(pause));
-    pause = std::min<Clock::duration>(pause * 2, kLongestPollPause);
-  }
-}
-
 // The marker still reads "held" when the previous holder never released: its process died, or
 // the handle it held through was closed.
 bool MutexOwnership::MarkHeldAndFindAbandoned() {
-  const bool abandoned = ownerFile_->ReadHead(kHeldMarker.size()) == kHeldMarker;
-  char marker[32];
-  const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(),
-                                   static_cast<int>(process_));
-  ownerFile_->WriteHead(std::string_view(marker, static_cast<std::size_t>(length)));
+  const bool abandoned = processLock_->Marker().substr(0, kHeldMarker.size()) == kHeldMarker;
+  if (heldMarker_.empty()) {
+    char marker[kMarkerRoom];
+    const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(),
+                                     static_cast<int>(process_));
+    heldMarker_.assign(marker, static_cast<std::size_t>(length));
+  }
+  processLock_->SetMarker(heldMarker_);
   return abandoned;
 }
 
 void MutexOwnership::GiveUp(bool cleanly) {
-  if (ownerFile_) {
+  if (processLock_) {
     if (cleanly) {
-      ownerFile_->WriteHead(kFreeMarker);
+      processLock_->SetMarker(kFreeMarker);
     }
-    ownerFile_->Unlock();
+    processLock_->Unlock();
   } else {
     abandoned_ = !cleanly;
   }

@@ -2,17 +2,20 @@
 // Who holds one mutex, as seen from this process. Every handle of one name in this process shares
 // one MutexOwnership, which keeps the holding thread, its take count and, for a named mutex, the
 // two lock files in the data folder's "locks" folder that extend the mutex to other processes:
-//  - <name>.lock is held with flock(LOCK_EX) while a thread of this process holds the mutex. Its
-//    first bytes record "held" or "free": a taker that finds "held" knows that the previous holder
-//    ended without releasing (its process died, or its handle was closed) and hears WAIT_ABANDONED.
+//  - <name>.lock holds the mutex of all processes (ProcessSharedMutex), taken while a thread of
+//    this process holds the mutex; a take within the process (a recursive one) does not touch it.
+//    Its marker records "held" or "free": a taker that finds "held", or whose previous holder
+//    ended holding it, knows that the previous holder ended without releasing (its process died,
+//    or its handle was closed) and hears WAIT_ABANDONED.
 //  - <name>.open is held with flock(LOCK_SH) while this process has a handle of the name open;
 //    a process that cannot take it exclusively knows that the name already exists elsewhere.
 // Names are escaped into file names (and hashed when long), one file name per name. The files
 // stay in place after use: removing a lock file that another process may be opening would split
 // one name into two locks.
 // Handles do not survive fork(): a child process opens its own.
-// A thread that ends while holding a mutex is not noticed (the program has one thread): the
-// mutex stays held until the handles it took it through are closed or the process ends.
+// A thread that ends while holding a mutex is not noticed within the process (the program has
+// one thread): the mutex stays held here until the handles it took it through are closed or the
+// process ends.
 
 #include <sys/types.h>
 
@@ -27,6 +30,7 @@
 #include <thread>
 
 #include "wince/LockFile.h"
+#include "wince/ProcessSharedMutex.h"
 #include "wince/WinCETypes.h"
 
 namespace qel {
@@ -49,7 +53,7 @@ class MutexOwnership {
   MutexOwnership(const MutexOwnership&) = delete;
   MutexOwnership& operator=(const MutexOwnership&) = delete;
 
-  bool IsNamed() const { return ownerFile_.has_value(); }
+  bool IsNamed() const { return processLock_.has_value(); }
 
   // The calls behind WaitForSingleObject and ReleaseMutex; `handle` tells which handle the take
   // goes to, so that closing that handle gives back what it still holds.
@@ -74,14 +78,14 @@ class MutexOwnership {
   bool OpenLockFiles(const std::filesystem::path& folder, const std::string& stem, bool* existed);
   bool InCreatingProcess() const;
   bool WaitForOtherThreads(std::unique_lock<std::mutex>& guard, const Deadline& deadline);
-  LockFile::Result LockOwnerFile(const Deadline& deadline);
   bool MarkHeldAndFindAbandoned();
   void GiveUp(bool cleanly);
 
   const pid_t process_;
   const std::string key_;  // the name table's key (the ownership lock file's path); empty: unnamed
   std::shared_ptr<MutexNameTable> table_;  // kept alive while a handle of a name is open
-  std::optional<LockFile> ownerFile_;
+  std::optional<ProcessSharedMutex> processLock_;
+  std::string heldMarker_;  // "held" and this process's id, made on the first take
   std::optional<LockFile> openFile_;
 
   std::mutex lock_;

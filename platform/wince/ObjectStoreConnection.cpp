@@ -1,13 +1,13 @@
 #include "wince/ObjectStoreConnection.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/ProcessId.h"
 #include "wince/SqliteFileCheck.h"
 #include "wince/WriteFailures.h"
 
@@ -77,18 +77,6 @@ LogSink& Sink() {
   return sink;
 }
 
-// This process's id without a system call per database call: learnt once, and again in a forked
-// child.
-std::atomic<pid_t>& KnownProcessId() {
-  static std::atomic<pid_t> pid = [] {
-    pthread_atfork(nullptr, nullptr, [] { KnownProcessId() = getpid(); });
-    return getpid();
-  }();
-  return pid;
-}
-
-pid_t ThisProcess() { return KnownProcessId().load(std::memory_order_relaxed); }
-
 struct ConnectionCache {
   std::mutex lock;
   pid_t pid = 0;
@@ -124,7 +112,7 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   }
   ConnectionCache& cache = Cache();
   std::lock_guard guard(cache.lock);
-  if (cache.connection && cache.pid == ThisProcess() && cache.folder == folder.string()) {
+  if (cache.connection && cache.pid == ThisProcessId() && cache.folder == folder.string()) {
     return cache.connection;
   }
   // The store of another folder (or of the parent process) is let go; handles still open on it
@@ -132,14 +120,14 @@ std::shared_ptr<ObjectStoreConnection> ObjectStoreConnection::ForDataFolder() {
   cache.connection.reset();
   std::shared_ptr<ObjectStoreConnection> connection(new ObjectStoreConnection(folder / kFileName));
   connection->Open();
-  cache.pid = ThisProcess();
+  cache.pid = ThisProcessId();
   cache.folder = folder.string();
   cache.connection = connection;
   return connection;
 }
 
 ObjectStoreConnection::ObjectStoreConnection(std::filesystem::path file)
-    : file_(std::move(file)), pid_(ThisProcess()) {}
+    : file_(std::move(file)), pid_(ThisProcessId()) {}
 
 ObjectStoreConnection::~ObjectStoreConnection() {
   if (!BelongsToThisProcess()) {
@@ -152,7 +140,7 @@ ObjectStoreConnection::~ObjectStoreConnection() {
   }
 }
 
-bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcess(); }
+bool ObjectStoreConnection::BelongsToThisProcess() const { return pid_ == ThisProcessId(); }
 
 SqliteFileFormat ObjectStoreConnection::FileFormat() { return {kSchema, kApplicationId, kSchemaVersion}; }
 
@@ -186,7 +174,8 @@ void ObjectStoreConnection::Open() {
   }
   CreatePrivateFile(file_);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+  // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
+  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
@@ -250,6 +239,14 @@ StoreStatement& ObjectStoreConnection::Statement(const std::string& sql) {
   auto found = statements_.find(sql);
   if (found == statements_.end()) {
     found = statements_.emplace(sql, std::make_unique<StoreStatement>(db_.get(), sql)).first;
+  }
+  return *found->second;
+}
+
+StoreStatement& ObjectStoreConnection::Statement(const char* sql) {
+  auto found = statementsByAddress_.find(sql);
+  if (found == statementsByAddress_.end()) {
+    found = statementsByAddress_.emplace(sql, &Statement(std::string(sql))).first;
   }
   return *found->second;
 }
@@ -319,30 +316,55 @@ StoreVersion ObjectStoreConnection::CurrentVersion() {
   }
   // The header is kept twice, the second copy written first; equal copies are a whole header
   // (the way SQLite's own readers check it). isInit (byte 12) marks a valid one.
-  std::array<unsigned char, 48> second{};
-  for (size_t i = 0; i < 48; ++i) {
-    version.logHeader[i] = walIndex_[i];
+  // Read a word at a time (the mapping is page-aligned).
+  constexpr size_t kWords = 48 / sizeof(std::uint64_t);
+  const auto* words = reinterpret_cast<const volatile std::uint64_t*>(walIndex_);
+  std::array<std::uint64_t, kWords> first{};
+  std::array<std::uint64_t, kWords> second{};
+  for (size_t i = 0; i < kWords; ++i) {
+    first[i] = words[i];
   }
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  for (size_t i = 0; i < 48; ++i) {
-    second[i] = walIndex_[48 + i];
+  for (size_t i = 0; i < kWords; ++i) {
+    second[i] = words[kWords + i];
   }
-  version.known = version.logHeader == second && version.logHeader[12] != 0;
+  std::memcpy(version.logHeader.data(), first.data(), sizeof first);
+  version.known = first == second && version.logHeader[12] != 0;
   return version;
 }
 
-DWORD ObjectStoreConnection::AllocateOid() {
-  StoreStatementRun next(
-      Statement("UPDATE store SET next_oid = next_oid + 1 WHERE id = 1 RETURNING next_oid - 1"));
-  if (!next->Step()) {
-    throw StoreFailure{ERROR_BADDB};
-  }
-  const std::int64_t oid = next->Int64(0);
+// Above every database and record there is, and above every one there was (the store row keeps
+// that mark past deleted ones): nothing to write until the new one is written.
+const char* const ObjectStoreConnection::kNewOid =
+    "max(ifnull((SELECT next_oid FROM store WHERE id = 1), 0), ifnull((SELECT max(oid) FROM records), 0) + 1, "
+    "ifnull((SELECT max(oid) FROM databases), 0) + 1)";
+
+namespace {
+
+DWORD CheckedOid(std::int64_t oid) {
   if (oid < kFirstOid || oid > kLastOid) {
     throw StoreFailure{oid > kLastOid ? static_cast<DWORD>(ERROR_DISK_FULL)
                                       : static_cast<DWORD>(ERROR_BADDB)};
   }
   return static_cast<DWORD>(oid);
+}
+
+}  // namespace
+
+DWORD ObjectStoreConnection::AllocateOid() {
+  StoreStatementRun next(Statement(std::string("SELECT ") + kNewOid));
+  if (!next->Step()) {
+    throw StoreFailure{ERROR_BADDB};
+  }
+  return CheckedOid(next->Int64(0));
+}
+
+DWORD ObjectStoreConnection::InsertedOid() { return CheckedOid(sqlite3_last_insert_rowid(db_.get())); }
+
+void ObjectStoreConnection::RetireOid(DWORD oid) {
+  StoreStatementRun mark(Statement("UPDATE store SET next_oid = ?1 + 1 WHERE id = 1 AND next_oid <= ?1"));
+  mark->Bind(1, oid);
+  mark->Run();
 }
 
 StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)

@@ -66,14 +66,24 @@ class ObjectStoreConnection {
 
   // The statement for `sql`, prepared on first use.
   StoreStatement& Statement(const std::string& sql);
+  // The same for a text that stays in place (a literal): found again by its address.
+  StoreStatement& Statement(const char* sql);
 
   // The device's error code for a failure of SQLite; a damaged file is logged once and refuses
   // every later call. A write refused by the file system is reported (ReportWriteFailure).
   DWORD ErrorFor(const StoreSqliteFailure& failure, bool writing);
 
-  // A new CEOID, unique in the store (databases and records share them). Inside a write
+  // A new CEOID, unique in the store (databases and records share them) and above every one
+  // given out before: taken once a database or record is written with it. Inside a write
   // transaction.
   DWORD AllocateOid();
+  // The same CEOID as an SQL expression, for the statement that writes a record to take it.
+  static const char* const kNewOid;
+  // The CEOID the last INSERT of kNewOid took, checked as AllocateOid checks it.
+  DWORD InsertedOid();
+  // A record's CEOID goes with the record: never given out again. Inside the write transaction
+  // that deletes it.
+  void RetireOid(DWORD oid);
 
   bool InTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
 
@@ -100,6 +110,7 @@ class ObjectStoreConnection {
   pid_t pid_;
   std::unique_ptr<sqlite3, Closer> db_;
   std::unordered_map<std::string, std::unique_ptr<StoreStatement>> statements_;
+  std::unordered_map<const char*, StoreStatement*> statementsByAddress_;
   std::mutex mutex_;
   bool damaged_ = false;
   std::uint64_t localWrites_ = 0;

@@ -1,5 +1,7 @@
 #include "wince/PropertyRecord.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -43,8 +45,12 @@ std::string EncodeText(const WCHAR* text) {
   std::string out;
   out.reserve(4 + 2 * length);
   AppendLittle32(out, static_cast<std::uint32_t>(length));
-  for (size_t i = 0; i < length; ++i) {
-    AppendLittle16(out, text[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text), 2 * length);
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      AppendLittle16(out, text[i]);
+    }
   }
   return out;
 }
@@ -123,42 +129,6 @@ void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
 
 }  // namespace
 
-std::uint16_t LoadLittle16(const char* bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
-}
-
-std::uint32_t LoadLittle32(const char* bytes) {
-  return LoadLittle16(bytes) | std::uint32_t{LoadLittle16(bytes + 2)} << 16;
-}
-
-size_t TextLength(std::string_view value) { return (value.size() - 4) / 2; }
-
-char16_t TextUnit(std::string_view value, size_t index) {
-  return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
-}
-
-size_t FixedValueSize(WORD type) {
-  switch (type) {
-    case CEVT_I2:
-    case CEVT_UI2:
-      return 2;
-    case CEVT_I4:
-    case CEVT_UI4:
-    case CEVT_BOOL:
-      return 4;
-    case CEVT_R8:
-    case CEVT_FILETIME:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
-bool IsStorableType(WORD type) {
-  return FixedValueSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
-}
-
 std::string EncodeValue(const CEPROPVAL& value) {
   std::string out;
   switch (TypeFromPropID(value.propid)) {
@@ -197,22 +167,27 @@ std::string EncodeValue(const CEPROPVAL& value) {
   return out;
 }
 
-std::string SerializeRecord(const std::vector<EncodedProperty>& properties) {
+std::string SerializeRecord(const std::vector<StoredProperty>& properties) {
   size_t size = 2;
-  for (const EncodedProperty& property : properties) {
+  for (const StoredProperty& property : properties) {
     size += 4 + property.value.size();
   }
   std::string out;
   out.reserve(size);
   AppendLittle16(out, static_cast<std::uint16_t>(properties.size()));
-  for (const EncodedProperty& property : properties) {
+  for (const StoredProperty& property : properties) {
     AppendLittle32(out, property.id);
     out += property.value;
   }
   return out;
 }
 
-bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties) {
+namespace {
+
+// Decodes properties in stored order as far as the record is valid, until `done` says so after a
+// property: true when the record was valid up to where decoding stopped.
+template <typename Done>
+bool DecodeProperties(std::string_view record, std::vector<StoredProperty>& properties, Done&& done) {
   properties.clear();
   // No record this store writes is larger; a larger one from elsewhere is read up to the limit,
   // which also bounds the buffer a read hands out.
@@ -236,8 +211,43 @@ bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properti
     }
     properties.push_back({id, record.substr(position, size)});
     position += size;
+    if (done(properties.back())) {
+      return true;
+    }
   }
   return !oversized && position == record.size();
+}
+
+}  // namespace
+
+bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties) {
+  return DecodeProperties(record, properties, [](const StoredProperty&) { return false; });
+}
+
+void DecodeRecordFor(std::string_view record, const CEPROPID* ids, WORD count,
+                     std::vector<StoredProperty>& properties) {
+  std::vector<bool> found(count, false);
+  WORD missing = count;
+  for (WORD i = 0; i < count; ++i) {
+    // An id asked for twice is found once.
+    if (std::find(ids, ids + i, ids[i]) != ids + i) {
+      found[i] = true;
+      --missing;
+    }
+  }
+  if (missing == 0) {
+    properties.clear();
+    return;
+  }
+  DecodeProperties(record, properties, [&](const StoredProperty& property) {
+    for (WORD i = 0; i < count; ++i) {
+      if (!found[i] && ids[i] == property.id) {
+        found[i] = true;
+        --missing;
+      }
+    }
+    return missing == 0;
+  });
 }
 
 size_t ReadBufferSize(const std::vector<const StoredProperty*>& selected) {
@@ -272,8 +282,13 @@ void FillReadBuffer(BYTE* buffer, const std::vector<const StoredProperty*>& sele
     if (type == CEVT_LPWSTR) {
       auto* text = reinterpret_cast<WCHAR*>(data);
       const size_t length = TextLength(property->value);
-      for (size_t unit = 0; unit < length; ++unit) {
-        text[unit] = TextUnit(property->value, unit);
+      if constexpr (std::endian::native == std::endian::little) {
+        // The stored units are little-endian already.
+        std::memcpy(text, property->value.data() + 4, length * sizeof(WCHAR));
+      } else {
+        for (size_t unit = 0; unit < length; ++unit) {
+          text[unit] = TextUnit(property->value, unit);
+        }
       }
       text[length] = 0;
       out.val.lpwstr = text;

@@ -19,35 +19,59 @@ struct StoredProperty {
   std::string_view value;
 };
 
-// A property to store, owning its value in the stored form.
-struct EncodedProperty {
-  CEPROPID id;
-  std::string value;
-};
-
 // The size of a fixed-size value, stored or in a sort key; 0 for a text or blob (a length and
 // its data).
-size_t FixedValueSize(WORD type);
+inline size_t FixedValueSize(WORD type) {
+  switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+      return 2;
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+      return 4;
+    case CEVT_R8:
+    case CEVT_FILETIME:
+      return 8;
+    default:
+      return 0;
+  }
+}
 
 // The types a property may have: 16- and 32-bit integers, BOOL, double, FILETIME, text, blob.
-bool IsStorableType(WORD type);
+inline bool IsStorableType(WORD type) {
+  return FixedValueSize(type) != 0 || type == CEVT_LPWSTR || type == CEVT_BLOB;
+}
 
 // The stored form of a written value. Throws StoreFailure(ERROR_INVALID_PARAMETER) for a type
 // that cannot be stored, a text or blob above CEDB_MAXPROPDATASIZE bytes or a blob without bytes.
 // A null text is the empty text.
 std::string EncodeValue(const CEPROPVAL& value);
 
-std::string SerializeRecord(const std::vector<EncodedProperty>& properties);
+std::string SerializeRecord(const std::vector<StoredProperty>& properties);
 
 // Decodes `record` into `properties` (cleared first) as far as it is valid; true when all of it
 // was.
 bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties);
+// As DecodeRecord, but only as far as the first property of each of the `count` ids: what a read
+// of those properties needs.
+void DecodeRecordFor(std::string_view record, const CEPROPID* ids, WORD count,
+                     std::vector<StoredProperty>& properties);
+
+inline std::uint16_t LoadLittle16(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+inline std::uint32_t LoadLittle32(const char* bytes) {
+  return LoadLittle16(bytes) | std::uint32_t{LoadLittle16(bytes + 2)} << 16;
+}
 
 // The number of UTF-16 units of a stored text, and unit i of it.
-size_t TextLength(std::string_view value);
-char16_t TextUnit(std::string_view value, size_t index);
-std::uint16_t LoadLittle16(const char* bytes);
-std::uint32_t LoadLittle32(const char* bytes);
+inline size_t TextLength(std::string_view value) { return (value.size() - 4) / 2; }
+inline char16_t TextUnit(std::string_view value, size_t index) {
+  return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
+}
 
 // The layout that CeReadRecordPropsEx hands out: the CEPROPVAL array, then the texts (with their
 // terminators) and blobs the values point to. A null entry of `selected` is a property asked for

@@ -156,6 +156,18 @@ size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, i
   return std::min(position, key.size());
 }
 
+size_t FixedSortKeyPrefixLength(const SORTORDERSPECEX& order, int properties) {
+  size_t length = 0;
+  for (int i = 0; i < properties; ++i) {
+    const size_t size = i < order.wNumProps ? FixedValueSize(TypeFromPropID(order.rgPropID[i])) : 0;
+    if (size == 0 || !(order.rgdwFlags[i] & CEDB_SORT_NONNULL)) {
+      return 0;
+    }
+    length += 1 + size;
+  }
+  return length;
+}
+
 std::string SortKeySuccessor(std::string_view prefix) {
   std::string next(prefix);
   while (!next.empty() && static_cast<unsigned char>(next.back()) == 0xFF) {
@@ -165,6 +177,55 @@ std::string SortKeySuccessor(std::string_view prefix) {
     next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
   }
   return next;
+}
+
+KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view key, int property,
+                                std::string& value) {
+  if (property < 0 || property >= order.wNumProps) {
+    return KeyedValue::kUnknown;
+  }
+  const size_t position = SortKeyPrefixLength(order, key, property);
+  if (position >= key.size()) {
+    return KeyedValue::kUnknown;
+  }
+  if (key[position] == kMissingFirst || key[position] == kMissingLast) {
+    return KeyedValue::kMissing;
+  }
+  const WORD type = TypeFromPropID(order.rgPropID[property]);
+  const size_t size = FixedValueSize(type);
+  if (key[position] != kPresent || size == 0 || key.size() - position - 1 < size) {
+    return KeyedValue::kUnknown;
+  }
+  // The value's bytes, big-endian, back from their descending form.
+  std::uint64_t bits = 0;
+  for (size_t i = 0; i < size; ++i) {
+    auto byte = static_cast<unsigned char>(key[position + 1 + i]);
+    if (order.rgdwFlags[property] & CEDB_SORT_DESCENDING) {
+      byte = static_cast<unsigned char>(~byte);
+    }
+    bits = bits << 8 | byte;
+  }
+  switch (type) {
+    case CEVT_I2:
+      bits ^= 0x8000u;
+      break;
+    case CEVT_I4:
+    case CEVT_BOOL:
+      bits ^= 0x80000000u;
+      break;
+    case CEVT_R8:
+      bits = (bits >> 63) ? bits ^ (std::uint64_t{1} << 63) : ~bits;
+      break;
+    default:
+      break;
+  }
+  // A FILETIME's high word comes first in the key, its low word first in the stored form: both
+  // are the one 64-bit number, big-endian and little-endian.
+  value.clear();
+  for (size_t i = 0; i < size; ++i) {
+    value += static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+  return KeyedValue::kPresent;
 }
 
 }  // namespace qel

@@ -29,7 +29,18 @@ std::string SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, W
 // The length of the first `properties` properties of a key (the whole key when shorter).
 size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, int properties);
 
+// The length of the first `properties` properties of `order` in every key, when it is the same
+// for every key (each of them of a fixed-size type and never missing); 0 otherwise.
+size_t FixedSortKeyPrefixLength(const SORTORDERSPECEX& order, int properties);
+
 // The least byte string above every key that starts with `prefix` (a non-empty key prefix).
 std::string SortKeySuccessor(std::string_view prefix);
+
+// What a record's key tells of sort property `property` (counted from 0) of `order`: present,
+// with its stored form put into `value`; missing from the record; or unknown, for a text (which
+// the key may hold folded) or a key that does not hold the property whole.
+enum class KeyedValue { kPresent, kMissing, kUnknown };
+KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view key, int property,
+                                std::string& value);
 
 }  // namespace qel

@@ -8,6 +8,7 @@
 #include "JobTestSupport.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/StringArrayLean.h"
+#include "QelCommon/StringTokenizerLean.h"
 
 namespace {
 
@@ -239,6 +240,42 @@ TEST(JobLeanStamping, SetModifiedTellsTheListenerEvenWhenTheTimeStaysAndFalseSta
   EXPECT_EQ(listener.calls, 2);
 }
 
+// A stored record is loaded through the setters without stamps or notifications, and ends
+// modified with the stored time, or the time of loading when none is stored.
+TEST(JobLeanStamping, ALoadedRecordKeepsTheStoredTimeAndTellsNobody) {
+  const FILETIME stored = Utc(2010, 1, 2, 3, 4, 5);
+  for (const FILETIME& storedTime : {stored, FILETIME{}}) {
+    SCOPED_TRACE(Ticks(storedTime));
+    ParisClock clock(MakeSystemTime(2011, 6, 19, 14, 30));
+    CJobLean job(CJobLean::ForStoredValues{});
+    CountingListener listener;
+    job.SetListener(&listener);
+    EXPECT_EQ(Ticks(job.GetStart()), 0u) << "the clock is not read";
+    EXPECT_TRUE(job.GetId().IsEmpty());
+    EXPECT_FALSE(job.GetId().IsNull());
+
+    job.BeginLoad();
+    job.SetTitle(u"Reunion");
+    job.SetFlags(u"1000001000000000000");
+    job.SetPersonsText(u"PE1; PE2");
+    clock.Advance(2000);
+    job.EndLoad(storedTime);
+
+    EXPECT_EQ(listener.calls, 0);
+    EXPECT_TRUE(job.IsModified());
+    EXPECT_EQ(Narrow(job.GetTitle()), "Reunion");
+    EXPECT_TRUE(job.GetFlag(0));
+    EXPECT_TRUE(job.IsChangedDuringSync());
+    EXPECT_EQ(Narrow(job.GetPersonsText()), "PE1; PE2");
+    EXPECT_EQ(Ticks(job.GetLastModified()), Ticks(storedTime.dwHighDateTime ? stored : Utc(2011, 6, 19, 14, 30, 2)));
+
+    // Once loaded, a change stamps and notifies again.
+    job.SetTitle(u"Autre");
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(Ticks(job.GetLastModified()), Ticks(Utc(2011, 6, 19, 14, 30, 2)));
+  }
+}
+
 struct LastModifiedCase {
   const char* name;
   bool sameTime;
@@ -467,6 +504,22 @@ TEST(JobLeanPersons, APersonsTextSplitsAtAnyRunOfSemicolonsAndBlanks) {
     job.SetPersonsText(c.text);
     EXPECT_EQ(Ids(job.GetPersons()), c.ids);
     EXPECT_EQ(Text(job.GetPersonsText()), c.joined);
+  }
+}
+
+// The persons are split as the string tokenizer splits at the separators, white space included.
+TEST(JobLeanPersons, TheSplitIsTheTokenizersSplit) {
+  const std::vector<const char16_t*> texts = {
+      u"PE1; PE2", u";PE1", u" ;PE1", u"PE1;\t;PE2", u"PE1\tPE2; PE3", u"\r\nPE1 ;\n PE2\t",
+      u";;", u" \t ", u"PE1;", u"a;b c;;d  e", u"\u00e9t\u00e9; x",
+  };
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(text)));
+    CStringArrayLean expected;
+    CStringTokenizerLean(text).Split(expected, u"; ", true, true);
+    CJobLean job(false);
+    job.SetPersonsText(text);
+    EXPECT_EQ(Ids(job.GetPersons()), Ids(expected));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DatabaseTestKit.h"
 #include "QelCommon/Job.h"
 #include "QelDevCommon/DocJobDatabase.h"
@@ -212,6 +214,74 @@ TEST_F(JobDatabaseTest, FindJobByIdOnItsDay) {
   auto elsewhere = MakeJob(u"b", Day(2024, 3, 20), Utc(2024, 3, 20, 9), {});
   EXPECT_EQ(jobs_.FindJob(elsewhere.get(), stored, true), 0u);
   EXPECT_TRUE(stored);
+}
+
+// What the other side did to a record after this database read it, and whether FindJob still
+// finds a record of the id from the record's former day on.
+struct ChangedElsewhereCase {
+  const char* name;
+  std::function<void(CJobDatabase& other, CJobLean& record)> change;
+  bool found;
+};
+
+TEST_F(JobDatabaseTest, FindJobAnswersFromTheStoreAfterAnotherHandleChangedTheRecord) {
+  const FILETIME day = Day(2024, 3, 12);
+  // The record rewritten onto another day of March 2024.
+  const auto movedTo = [](WORD dayOfMonth) {
+    return [dayOfMonth](CJobDatabase& other, CJobLean& record) {
+      const CEOID oid = other.FindJobOid(&record, true);
+      record.SetLocalDayAsFileTime(Day(2024, 3, dayOfMonth));
+      record.SetStart(Utc(2024, 3, dayOfMonth, 8));
+      other.ModifyJob(oid, &record, true);
+    };
+  };
+  const std::vector<ChangedElsewhereCase> cases = {
+      {"left alone", [](CJobDatabase&, CJobLean&) {}, true},
+      {"rewritten in place",
+       [](CJobDatabase& other, CJobLean& record) {
+         record.SetTitle(u"changed");
+         other.ModifyJob(&record, true);
+       },
+       true},
+      {"moved to a later day", movedTo(14), true},
+      {"moved to an earlier day", movedTo(10), false},
+      {"given another id",
+       [](CJobDatabase& other, CJobLean& record) {
+         const CEOID oid = other.FindJobOid(&record, true);
+         record.SetId(u"other id");
+         other.ModifyJob(oid, &record, true);
+       },
+       false},
+      {"deleted", [](CJobDatabase& other, CJobLean& record) { other.DeleteJob(&record, true); }, false},
+      {"deleted and added again",
+       [](CJobDatabase& other, CJobLean& record) {
+         other.DeleteJob(&record, true);
+         other.AddJob(&record, true);
+       },
+       true},
+  };
+  for (const ChangedElsewhereCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    jobs_.DeleteAllRecords(true);
+    Add(u"first", day, Utc(2024, 3, 12, 7), Utc(2024, 3, 12, 8));
+    Add(u"job", day, Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9));
+    EXPECT_EQ(ReadDayIds(day), (std::vector<std::string>{"first", "job"}));
+
+    CJobDatabase other(u"QelDevJobs");
+    ASSERT_TRUE(other.OpenIfClosed(false));
+    auto record = MakeJob(u"job", day, Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9));
+    c.change(other, *record);
+
+    auto probe = MakeJob(u"job", day, Utc(2024, 3, 12, 8), {});
+    std::unique_ptr<CJobLean> stored;
+    const CEOID found = jobs_.FindJob(probe.get(), stored, true);
+    EXPECT_EQ(found != 0, c.found);
+    if (found) {
+      EXPECT_EQ(found, other.FindJobOid(probe.get(), true)) << "the record the other side finds";
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(Narrow(stored->GetId()), "job");
+    }
+  }
 }
 
 TEST_F(JobDatabaseTest, DeleteJobRemovesOnlyItsRecord) {

@@ -58,6 +58,7 @@ using qel::test::MakeSystemTime;
 using qel::test::ManagedRows;
 using qel::test::PressCancel;
 using qel::test::PressOK;
+using qel::test::TypeInto;
 using qel::test::WhenNestedModal;
 using Texts = std::vector<std::string>;
 
@@ -75,16 +76,6 @@ std::string TextOf(QWidget* window, int id) {
     return Utf8(edit->toPlainText());
   }
   return "<none>";
-}
-
-// Types into the edit as the user does, over what it held.
-void Type(QWidget* window, int id, const QString& text) {
-  auto* edit = FindControl<QLineEdit>(window, id);
-  ASSERT_NE(edit, nullptr) << id;
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
 }
 
 Texts Entries(QWidget* window, int comboId) {
@@ -250,7 +241,7 @@ TEST_F(ActivitySheetTest, TheSpinButtonsStepTheFieldUnderTheCaret) {
     edit->setCursorPosition(0);  // in the hour
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
     steps.push_back(Utf8(edit->text()));
-    Type(window, CPropJobTimes::kStartEdit, QStringLiteral("915"));
+    TypeInto(window, CPropJobTimes::kStartEdit, QStringLiteral("915"));
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton);  // tidies only
     steps.push_back(Utf8(edit->text()));
     PressCancel(window);
@@ -289,7 +280,7 @@ TEST_F(ActivitySheetTest, AChangedStartIsOneModifyWhoseNeighbourFollowsUnlessThe
     Start();
     const Texts before = StoredRows();
     EditRow(1, [](QWidget* window) {
-      Type(window, CPropJobTimes::kStartEdit, QStringLiteral("0845"));
+      TypeInto(window, CPropJobTimes::kStartEdit, QStringLiteral("0845"));
       PressOK(window);
     });
     EXPECT_EQ(StoredRows(), c.after);
@@ -332,7 +323,7 @@ TEST_F(ActivitySheetTest, ARefusedTimeAnsweredWithCancelKeepsTheTimesAndTheOther
   // Only the start changed, and refused: nothing at all.
   boxes_.Answer(IDCANCEL);
   EditRow(1, [](QWidget* window) {
-    Type(window, CPropJobTimes::kStartEdit, QStringLiteral("07:00"));
+    TypeInto(window, CPropJobTimes::kStartEdit, QStringLiteral("07:00"));
     PressOK(window);
   });
   ASSERT_EQ(boxes_.Calls().size(), 1u);
@@ -345,9 +336,9 @@ TEST_F(ActivitySheetTest, ARefusedTimeAnsweredWithCancelKeepsTheTimesAndTheOther
   // A refused end with a new title: one modify of the title alone.
   boxes_.Answer(IDCANCEL);
   EditRow(1, [](QWidget* window) {
-    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
+    TypeInto(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
     ClickTab(window, 2);
-    Type(window, CPropJobComment::kTitleEdit, QStringLiteral("Point"));
+    TypeInto(window, CPropJobComment::kTitleEdit, QStringLiteral("Point"));
     PressOK(window);
   });
   EXPECT_EQ(boxes_.Calls().back().text, u"L'heure de fin est invalide. Cliquez sur Réessayer pour corriger l'heure de fin.");
@@ -360,10 +351,10 @@ TEST_F(ActivitySheetTest, ARefusedTimeAnsweredWithCancelKeepsTheTimesAndTheOther
   EditRow(1, [&stayedOpen](QWidget* window) {
     ClickTab(window, 2);
     ClickTab(window, 0);
-    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
+    TypeInto(window, CPropJobTimes::kEndEdit, QStringLiteral("08:30"));
     PressOK(window);
     stayedOpen = window->isVisible();
-    Type(window, CPropJobTimes::kEndEdit, QStringLiteral("09:20"));
+    TypeInto(window, CPropJobTimes::kEndEdit, QStringLiteral("09:20"));
     PressOK(window);
   });
   EXPECT_TRUE(stayedOpen);

@@ -20,7 +20,10 @@
 
 namespace {
 
+using qel::test::Editor;
 using qel::test::ManagedRows;
+using qel::test::NameTo;
+using qel::test::Scripted;
 using qel::test::ReferenceDevice;
 using qel::test::RunModal;
 using Texts = std::vector<std::string>;
@@ -29,37 +32,6 @@ constexpr UINT kAdd = CDlgModTypeList::kCmdAdd;
 constexpr UINT kDelete = CDlgModTypeList::kCmdDelete;
 constexpr UINT kProperties = CDlgModTypeList::kCmdProperties;
 constexpr UINT kShowHidden = CDlgModTypeList::kCmdShowHidden;
-
-// Edits given to the scripted sheets: false stands for Cancel.
-using Editor = std::function<bool(CQelTypeListLean& items)>;
-
-// The activity-types dialog with its sheet replaced by scripted edits.
-template <class Dialog>
-class Scripted : public Dialog {
- public:
-  using Dialog::Dialog;
-
-  BOOL EditNewItems(CQelTypeListLean* list) override { return onNew && onNew(*list) ? TRUE : FALSE; }
-  CQelTypeListLean* EditItems(CQelTypeListLean* list) override {
-    editedCounts.push_back(list->GetCount());
-    if (!onEdit) {
-      return nullptr;
-    }
-    auto copies = std::make_unique<CQelTypeListLean>(*list);
-    return onEdit(*copies) ? copies.release() : nullptr;
-  }
-
-  Editor onNew;
-  Editor onEdit;
-  std::vector<int> editedCounts;
-};
-
-Editor NameTo(const char16_t* name) {
-  return [name](CQelTypeListLean& items) {
-    items.GetAt(0)->SetName(CStringLean(name));
-    return true;
-  };
-}
 
 class DlgModTypeListTest : public ::testing::Test {
  protected:
@@ -198,6 +170,21 @@ TEST_F(DlgModTypeListTest, PropertiesModifyOnlyTheChangedItemsAsOneUndoStep) {
   EXPECT_EQ(boxes.Calls()[0].caption, u"Quellorax - Avertissement");
 }
 
+TEST_F(DlgModTypeListTest, SeveralSelectedRowsAreEditedAndDeletedTogether) {
+  RunWorkTypes([&](Scripted<CDlgModWorkType>& dialog, ManagedRows& rows) {
+    rows.Select(rows.RowOf("alpha", 0));
+    rows.List().SetItemState(rows.RowOf("Zeta", 0), LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(rows.List().GetSelectedCount(), 2u);
+    dialog.onEdit = [](CQelTypeListLean&) { return true; };
+    rows.Command(kProperties);
+    rows.Command(kDelete);
+    EXPECT_EQ(rows.Column(0), (Texts{"Général"}));
+    rows.dialog.EndDialog(IDCANCEL);
+    EXPECT_EQ(dialog.editedCounts, (std::vector<int>{2}));
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
 TEST_F(DlgModTypeListTest, DeleteSelectsTheNextRowOrTheOneBeforeTheLast) {
   RunWorkTypes([&](auto&, ManagedRows& rows) {
     rows.Select(rows.RowOf("alpha", 0));
@@ -247,32 +234,21 @@ TEST_F(DlgModTypeListTest, BuiltInTypesCannotBeDeleted) {
   EXPECT_EQ(device.sink.history.GetUndoCount(), 0);
 }
 
-// Once the context menu is up, chooses the item with that text.
-void ChooseInPopup(const QString& text) {
-  qel::test::WhenPopup([text](QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-      if (action->text() == text) {
-        menu->setActiveAction(action);
-      }
-    }
-    QTest::keyClick(menu, Qt::Key_Return);
-  });
-}
-
 struct ContextDeleteCase {
   const char* name;
   bool deleted;
 };
 
-TEST_F(DlgModTypeListTest, TheContextMenuDeletesButNeverABuiltInType) {
+TEST_F(DlgModTypeListTest, TheContextMenuOffersDeleteOnlyWhereTheMenuBarDoes) {
   const std::vector<ContextDeleteCase> cases = {{"alpha", true}, {"Général", false}};
   RunWorkTypes([&](auto& dialog, ManagedRows& rows) {
     for (const ContextDeleteCase& c : cases) {
       SCOPED_TRACE(c.name);
       const int row = rows.RowOf(c.name, 0);
       rows.Select(row);
-      ChooseInPopup(QStringLiteral("Supprimer"));
+      const qel::test::PopupChoice choice = qel::test::ChooseInPopup(QStringLiteral("Supprimer"));
       dialog.OnTapAndHold(4, 4, row);
+      EXPECT_EQ(*choice.enabled, c.deleted);
       EXPECT_EQ(rows.RowOf(c.name, 0) < 0, c.deleted);
     }
     rows.dialog.EndDialog(IDCANCEL);

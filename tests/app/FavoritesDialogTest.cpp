@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 #include "DialogTestSupport.h"
 #include "SheetTestSupport.h"
 #include "DocumentTestKit.h"
+#include "ProgramTestKit.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/JobTexts.h"
@@ -32,13 +34,14 @@
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
-#include "RunningProgram.h"
 #include "app/QelDevSettings.h"
 #include "app/commands/FavoriteCommands.h"
 #include "app/dialogs/DlgSelFavAct.h"
+#include "app/dialogs/PropJobComment.h"
+#include "app/dialogs/PropJobTimes.h"
 #include "framework/ListCtrl.h"
 #include "framework/core/MessageBoxSeam.h"
-#include "support/TempDataFolder.h"
+#include "support/ScopedTestClock.h"
 #include "wince/Time.h"
 
 namespace {
@@ -47,12 +50,16 @@ using document_test::HintRecorder;
 using document_test::LocalDay;
 using document_test::LocalTime;
 using document_test::Narrow;
-using document_test::Store;
 using qel::test::ClickControl;
 using qel::test::FindControl;
 using qel::test::RunLoopUntil;
 using qel::test::WhenModal;
 using qel::test::WhenPopup;
+using program_test::TapRow;
+using qel::test::PressCancel;
+using qel::test::PressOK;
+using qel::test::TypeInto;
+using qel::test::WhenSheetShown;
 using Rows = std::vector<std::string>;
 
 constexpr char16_t kDefaultCategory[] = u"{8B3D5F27-1C6A-4E90-B4D2-7A95E0C3F618} Activités favorites";
@@ -97,6 +104,20 @@ void ClickTab(QWidget* window, int tab) {
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
 }
 
+std::string EditText(QWidget* window, int id) {
+  const auto* edit = FindControl<QLineEdit>(window, id);
+  return edit != nullptr ? edit->text().toStdString() : "<none>";
+}
+
+Rows SheetTabs(QWidget* sheet) {
+  Rows names;
+  const QTabWidget* tabs = sheet->findChild<QTabWidget*>();
+  for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab) {
+    names.push_back(tabs->tabText(tab).toStdString());
+  }
+  return names;
+}
+
 // The button of the dialog's toolbar.
 QWidget* ToolbarButton(QWidget* window, UINT id) {
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
@@ -115,7 +136,7 @@ class FavoritesDialogTest : public ::testing::Test {
   static FILETIME Today() { return LocalDay(2024, 3, 12); }
   static FILETIME At(WORD hour, WORD minute = 0) { return LocalTime(2024, 3, 12, hour, minute); }
 
-  void TearDown() override { program_.Stop(); }
+  void TearDown() override { program_.reset(); }
 
   struct Favorite {
     const char16_t* title;
@@ -165,9 +186,31 @@ class FavoritesDialogTest : public ::testing::Test {
     database.AddQelType(&person, true);
   }
 
-  void Start() { ASSERT_TRUE(program_.Start(clock_)); }
-  CQelDevDoc& Doc() { return program_.Doc(); }
-  CJobListLean& Day() { return *program_.Doc().GetJobList(); }
+  // The first add comes a second after the document's birth.
+  // "position title" of the stored favourites of the category, in their order.
+  Rows StoredTab(const char16_t* category) {
+    CJobListLean stored(true, 100);
+    favorites_.Read(&stored, true);
+    stored.SortByTime();
+    Rows rows;
+    for (const auto& record : document_test::TakeRecords(stored)) {
+      if (record->GetCategory() == category) {
+        const std::string minute = qel::test::LocalClock(record->GetStart()).substr(9, 2);
+        rows.push_back(std::to_string(std::stoi(minute)) + " " + Narrow(record->GetTitle().GetBuffer()));
+      }
+    }
+    return rows;
+  }
+
+  void Start() {
+    program_ = std::make_unique<program_test::Program>();
+    ASSERT_TRUE(program_->started);
+    clock_.Advance(1000);
+  }
+  CQelDevDoc& Doc() { return *program_->doc; }
+  CJobListLean& Day() { return *Doc().GetJobList(); }
+  document_test::Store& Store() { return *device_.store; }
+  CQelDevSettings& Settings() { return *program_->settings; }
   const CJobLean& Last() { return *Day().GetLast(); }
 
   // Runs the dialog command; action runs on the dialog once it is shown.
@@ -178,17 +221,16 @@ class FavoritesDialogTest : public ::testing::Test {
       QTimer::singleShot(2000, window, [window] { window->close(); });  // a failed test never hangs
       action(window);
     });
-    program_.Command(command);
+    program_->Command(command);
     EXPECT_TRUE(ran) << "no dialog for command " << command;
   }
 
-  qel::test::TempDataFolder device_;
   qel::test::ScopedTestTimeZone zone_{"Europe/Paris"};
   qel::test::ScopedTestClock clock_{qel::test::MakeSystemTime(2024, 3, 12, 9)};
   qel::MessageBoxSeam boxes_;
+  program_test::Device device_;
   CDocJobDatabase favorites_{u"QelDevFavJobs"};
-  Store store_;
-  qel::test::RunningProgram program_{device_.Path()};
+  std::unique_ptr<program_test::Program> program_;
 
   void SetUp() override { ASSERT_TRUE(favorites_.OpenIfClosed(true)); }
 };
@@ -197,7 +239,7 @@ class FavoritesDialogTest : public ::testing::Test {
 
 TEST_F(FavoritesDialogTest, OneTapOnAFavouriteStartsANewActivityFromIt) {
   StoreThreeTabs();
-  store_.Add(u"Mail", Today(), At(8), kRunning);
+  Store().Add(u"Mail", Today(), At(8), kRunning);
   Start();
   Rows tabs, defaultRows, alphaRows;
   bool tabsShown = false;
@@ -209,9 +251,9 @@ TEST_F(FavoritesDialogTest, OneTapOnAFavouriteStartsANewActivityFromIt) {
     ClickTab(window, 1);
     alphaRows = ListedRows(window);
     window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/FavoritesPick.png"));
-    qel::test::TapRow(FavoriteList(window), 0);
+    TapRow(FavoriteList(window), 0);
   });
-  ASSERT_TRUE(program_.ClickButton(CQelDevDoc::kIdNewFavoriteActivity));
+  ASSERT_TRUE(program_->ClickButton(CQelDevDoc::kIdNewFavoriteActivity));
 
   EXPECT_EQ(tabs, (Rows{"Activités favorites", "alpha", "Zeta"}));
   EXPECT_TRUE(tabsShown);
@@ -226,14 +268,14 @@ TEST_F(FavoritesDialogTest, OneTapOnAFavouriteStartsANewActivityFromIt) {
   EXPECT_TRUE(added.IsRunning());
   EXPECT_EQ(qel::test::LocalClock(added.GetStart()), "03-12 10:00:01");
   EXPECT_EQ(qel::test::LocalClock(Day().GetAt(0)->GetEnd()), "03-12 10:00:01") << "the running one ended";
-  EXPECT_EQ(store_.Rows(Today()).size(), 2u);
+  EXPECT_EQ(Store().Rows(Today()).size(), 2u);
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 5) << "the favourite stays";
 }
 
 TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavourites) {
   StoreThreeTabs();
   Start();
-  CQelDevSettings& settings = program_.Settings();
+  CQelDevSettings& settings = Settings();
   settings.SetShowCurrentProject(CStringLean(u"{A1}"), TRUE);
   settings.SetCurrentProjectId(CStringLean(u"{A1}"), CStringLean(kProjectB));
   settings.SetCurrentProjectId(CStringLean(u"{B2}"), CStringLean(kProjectB));
@@ -259,7 +301,7 @@ TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavourites
       auto* combo = FindControl<QComboBox>(window, CDlgSelFavAct::kProjectList);
       projectRow = combo->isVisible();
       shown = projectRow ? combo->currentText().toStdString() : "";
-      qel::test::TapRow(FavoriteList(window), 0);
+      TapRow(FavoriteList(window), 0);
     });
     EXPECT_EQ(projectRow, c.projectRow);
     EXPECT_EQ(shown, c.shownProject);
@@ -274,19 +316,19 @@ TEST_F(FavoritesDialogTest, PickingTwiceWithinOneSecondAddsOneActivity) {
   int dialogs = 0;
   const auto pick = [&dialogs](QWidget* window) {
     ++dialogs;
-    qel::test::TapRow(FavoriteList(window), 0);
+    TapRow(FavoriteList(window), 0);
   };
   WhenModal(pick);
-  program_.Command(CQelDevDoc::kIdNewFavoriteActivity);
+  program_->Command(CQelDevDoc::kIdNewFavoriteActivity);
   ASSERT_EQ(Day().GetCount(), 1);
 
   WhenModal(pick);  // left waiting: the second attempt opens nothing
-  program_.Command(CQelDevDoc::kIdNewFavoriteActivity);
+  program_->Command(CQelDevDoc::kIdNewFavoriteActivity);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(Day().GetCount(), 1);
 
   clock_.Advance(1000);
-  program_.Command(CQelDevDoc::kIdNewFavoriteActivity);
+  program_->Command(CQelDevDoc::kIdNewFavoriteActivity);
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(Day().GetCount(), 2);
 }
@@ -322,9 +364,9 @@ TEST_F(FavoritesDialogTest, ManagingShowsSeparatorsAndDeletesAndCopiesAsUndoStep
     ClickTab(window, 1);
     rows = ListedRows(window);
     window->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/FavoritesManage.png"));
-    qel::test::TapRow(FavoriteList(window), 1);
+    TapRow(FavoriteList(window), 1);
     propertiesOnSeparator = ToolbarButton(window, CDlgSelFavAct::kCmdProperties)->isEnabled();
-    qel::test::TapRow(FavoriteList(window), 0);
+    TapRow(FavoriteList(window), 0);
     QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdDelete), Qt::LeftButton);
     afterDelete = ListedRows(window);
     // The last row is copied from the context menu.
@@ -338,7 +380,7 @@ TEST_F(FavoritesDialogTest, ManagingShowsSeparatorsAndDeletesAndCopiesAsUndoStep
     const QPoint point = QPoint(label.left + 20, (label.top + label.bottom) / 2) - list.GetListView()->ViewportOffset();
     QTest::mouseClick(list.GetListView()->viewport(), Qt::RightButton, {}, point);
     ClickTab(window, 2);
-    qel::test::TapRow(FavoriteList(window), 0);
+    TapRow(FavoriteList(window), 0);
     deleteWithOneRow = ToolbarButton(window, CDlgSelFavAct::kCmdDelete)->isEnabled();
     lastTab = 2;
     ClickControl(window, IDOK);
@@ -360,16 +402,63 @@ TEST_F(FavoritesDialogTest, ManagingShowsSeparatorsAndDeletesAndCopiesAsUndoStep
   }
 
   // Undo from the main window's menu takes the deletion back as one step.
-  program_.Command(CQelDevDoc::kIdUndo);
+  program_->Command(CQelDevDoc::kIdUndo);
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 5);
   favorites_.Read(&stored, true);
   EXPECT_EQ(stored.GetCount(), 5);
   document_test::TakeRecords(stored);
 
   // The copied favourite is pasted into the day.
-  program_.Command(CQelDevView::kIdPasteActivity);
+  program_->Command(CQelDevView::kIdPasteActivity);
   ASSERT_EQ(Day().GetCount(), 1);
   EXPECT_EQ(Narrow(Last().GetTitle().GetBuffer()), "Pause");
+}
+
+TEST_F(FavoritesDialogTest, AddingAndEditingFavouritesInTheSheetAreUndoSteps) {
+  StoreThreeTabs();
+  Start();
+  Rows pages, afterAdd, afterEdit, afterCancel;
+  const auto typeTitle = [](const QString& title) {
+    return [title](QWidget* sheet) {
+      qel::test::ClickTab(sheet, 1);  // "Commentaire"
+      TypeInto(sheet, CPropJobComment::kTitleEdit, title);
+      PressOK(sheet);
+    };
+  };
+  RunDialog(CQelDevDoc::kIdManageFavorites, [&](QWidget* window) {
+    ClickTab(window, 1);  // alpha: "Revue <Year>", a separator, "Pause"
+    TapRow(FavoriteList(window), 2);
+    WhenSheetShown([&pages, typeTitle](QWidget* sheet) {
+      pages = SheetTabs(sheet);
+      typeTitle(QStringLiteral("Réunion"))(sheet);
+    });
+    QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdAdd), Qt::LeftButton);
+    afterAdd = ListedRows(window);
+
+    TapRow(FavoriteList(window), 0);
+    WhenSheetShown(typeTitle(QStringLiteral("Revue annuelle")));
+    QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdProperties), Qt::LeftButton);
+    afterEdit = ListedRows(window);
+
+    WhenSheetShown([](QWidget* sheet) { PressCancel(sheet); });
+    QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdAdd), Qt::LeftButton);
+    afterCancel = ListedRows(window);
+    ClickControl(window, IDOK);
+  });
+  EXPECT_EQ(pages, (Rows{"Types", "Commentaire"})) << "no times for a favourite";
+  EXPECT_EQ(afterAdd, (Rows{"Revue 2024", "LIGNE DE SÉPARATION", "Réunion", "Pause"}));
+  EXPECT_EQ(afterEdit, (Rows{"Revue annuelle", "LIGNE DE SÉPARATION", "Réunion", "Pause"}));
+  EXPECT_EQ(afterCancel, afterEdit) << "a cancelled add adds nothing";
+  EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 Revue annuelle", "1 " + Narrow(kSeparatorJobTitle), "2 Réunion", "3 Pause"}));
+  EXPECT_EQ(Doc().GetHistory().GetUndoCount(), 2);
+
+  program_->Command(CQelDevDoc::kIdUndo);
+  EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 Revue <Year>", "1 " + Narrow(kSeparatorJobTitle), "2 Réunion", "3 Pause"}));
+  program_->Command(CQelDevDoc::kIdUndo);
+  EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 Revue <Year>", "1 " + Narrow(kSeparatorJobTitle), "2 Pause"}));
+  EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 5);
+  program_->Command(CQelDevDoc::kIdRedo);
+  EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 Revue <Year>", "1 " + Narrow(kSeparatorJobTitle), "2 Réunion", "3 Pause"}));
 }
 
 TEST_F(FavoritesDialogTest, AddingToAFullTabIsRefusedWithAMessage) {
@@ -389,6 +478,96 @@ TEST_F(FavoritesDialogTest, AddingToAFullTabIsRefusedWithAMessage) {
   EXPECT_EQ(boxes_.Calls()[0].text.substr(0, 43), u"Cet onglet contient déjà 60 activités favor");
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 60);
   EXPECT_FALSE(Doc().GetHistory().CanUndo());
+}
+
+// --- A new activity in its sheet ---
+
+TEST_F(FavoritesDialogTest, WithAutoEditEveryNewActivityOpensInTheSheetWhereCancelKeepsItAsAdded) {
+  Store().Add(u"Mail", Today(), At(8), At(9));
+  Store().Add(u"Code", Today(), At(9), At(9, 30));
+  StoreFavorite({u"Courrier", kDefaultCategory, 0});
+  CQelDevSettings().SetAutoEditActivity(TRUE);
+  Start();
+  struct Case {
+    const char* name;
+    std::function<void()> add;
+    int row;             // of the new activity
+    int rows;            // of the day afterwards
+    const char* start;   // what the sheet shows
+    const char* title;
+    const char* typed;   // a title typed before OK, or null for Cancel
+  };
+  const Case cases[] = {
+      {"\"Nouvelle activité\"", [this] { program_->Command(CQelDevDoc::kIdNewActivity); },
+       2, 3, "10:00", "", nullptr},
+      {"favourite",
+       [this] {
+         WhenModal([](QWidget* window) { TapRow(FavoriteList(window), 0); });
+         program_->Command(CQelDevDoc::kIdNewFavoriteActivity);
+       },
+       2, 3, "10:00", "Courrier", nullptr},
+      {"insert before the first row",
+       [this] {
+         program_->TapRow(0);
+         program_->Command(CQelDevView::kIdInsertActivity);
+       },
+       0, 3, "08:00", "", nullptr},
+      {"split of the first row",
+       [this] {
+         program_->TapRow(0);
+         program_->Command(CQelDevView::kIdSplitActivity);
+       },
+       1, 4, "08:30", "", nullptr},  // between the two halves
+      {"favourite, then OK after a change",
+       [this] {
+         WhenModal([](QWidget* window) { TapRow(FavoriteList(window), 0); });
+         program_->Command(CQelDevDoc::kIdNewFavoriteActivity);
+       },
+       2, 3, "10:00", "Courrier", "Courrier urgent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_.Advance(1000);
+    const int steps = Doc().GetHistory().GetUndoCount();
+    std::string start = "<no sheet>", title = "<no sheet>";
+    WhenSheetShown([&](QWidget* sheet) {
+      qel::test::ClickTab(sheet, 0);
+      start = EditText(sheet, CPropJobTimes::kStartEdit);
+      qel::test::ClickTab(sheet, 2);
+      title = EditText(sheet, CPropJobComment::kTitleEdit);
+      if (c.typed != nullptr) {
+        TypeInto(sheet, CPropJobComment::kTitleEdit, QString::fromUtf8(c.typed));
+        PressOK(sheet);
+      } else {
+        PressCancel(sheet);
+      }
+    });
+    c.add();
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(title, c.title);
+    ASSERT_EQ(Day().GetCount(), c.rows);
+    const std::string stored = Narrow(Day().GetAt(c.row)->GetTitle().GetBuffer());
+    EXPECT_EQ(stored, c.typed != nullptr ? c.typed : c.title);
+    EXPECT_EQ(Store().Rows(Today()).size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(Doc().GetHistory().GetUndoCount(), steps + (c.typed != nullptr ? 2 : 1));
+    // Back to the two rows for the next case.
+    while (Doc().GetHistory().GetUndoCount() > steps) {
+      program_->Command(CQelDevDoc::kIdUndo);
+    }
+    ASSERT_EQ(Day().GetCount(), 2);
+  }
+
+  // Without AutoEditActivity no sheet opens.
+  Settings().SetAutoEditActivity(FALSE);
+  clock_.Advance(1000);
+  bool sheet = false;
+  WhenSheetShown([&sheet](QWidget* window) {
+    sheet = true;
+    PressCancel(window);
+  });
+  program_->Command(CQelDevDoc::kIdNewActivity);
+  EXPECT_EQ(Day().GetCount(), 3);
+  EXPECT_FALSE(sheet);
 }
 
 // --- Favourites changed outside ---
@@ -439,7 +618,7 @@ TEST_F(FavoritesDialogTest, AChangeWhileTheDialogIsOpenIsReadAtOnce) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     before = ListedRows(window);
     StoreFavorite({u"Appel", kDefaultCategory, 1});
-    program_.Frame().SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);
+    program_->frame->SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);
     RunLoopUntil([&] { return ListedRows(window).size() == 2; });
     after = ListedRows(window);
     ClickControl(window, IDOK);
@@ -451,7 +630,7 @@ TEST_F(FavoritesDialogTest, AChangeWhileTheDialogIsOpenIsReadAtOnce) {
 // --- The new-day calendar ---
 
 TEST_F(FavoritesDialogTest, TheCalendarOpensTheTappedDay) {
-  store_.Add(u"Mail", LocalDay(2024, 3, 18), LocalTime(2024, 3, 18, 8), LocalTime(2024, 3, 18, 9));
+  Store().Add(u"Mail", LocalDay(2024, 3, 18), LocalTime(2024, 3, 18, 8), LocalTime(2024, 3, 18, 9));
   Start();
   RunDialog(CQelDevDoc::kIdNewDay, [](QWidget* window) {
     auto* calendar = window->findChild<QCalendarWidget*>();
@@ -482,13 +661,13 @@ class OptionsHintsTest : public FavoritesDialogTest {
     Doc().AddView(&hints_);
   }
   void TearDown() override {
-    if (program_.Frame().GetSafeHwnd() != nullptr) {
+    if (program_ != nullptr && program_->frame->GetSafeHwnd() != nullptr) {
       Doc().RemoveView(&hints_);
     }
     FavoritesDialogTest::TearDown();
   }
   bool ModeButtonChecked(UINT id) {
-    return (program_.Frame().GetToolbar()->GetState(id) & TBSTATE_CHECKED) != 0;
+    return (program_->frame->GetToolbar()->GetState(id) & TBSTATE_CHECKED) != 0;
   }
 
   HintRecorder hints_;
@@ -504,7 +683,7 @@ TEST_F(OptionsHintsTest, OkAfterOnlyTheTimeFormatChangedSendsTheRefillHintAlone)
     ClickControl(window, 1057);  // "Modifier..." of the time format
     QTest::keyClick(window, Qt::Key_Return);
   });
-  EXPECT_EQ(program_.Settings().GetTimeFormat(), 76u);
+  EXPECT_EQ(Settings().GetTimeFormat(), 76u);
   EXPECT_EQ(hints_.hints, (std::vector<LPARAM>{CQelDevDoc::kHintFormatsChanged}));
 
   hints_.hints.clear();
@@ -536,7 +715,7 @@ TEST_F(OptionsHintsTest, TheModeChosenInTheSheetChecksItsToolbarButtonAlsoAfterC
       }
       QTest::keyClick(window, c.close);
     });
-    EXPECT_EQ(program_.Settings().GetAdjustMode(), c.mode);
+    EXPECT_EQ(Settings().GetAdjustMode(), c.mode);
     EXPECT_EQ(hints_.hints, (std::vector<LPARAM>{CQelDevDoc::kHintAdjustModeChanged}));
     EXPECT_TRUE(ModeButtonChecked(CQelDevMainWnd::kIdAdjustPrevious + static_cast<UINT>(c.mode)));
     EXPECT_FALSE(ModeButtonChecked(CQelDevMainWnd::kIdAdjustPrevious));

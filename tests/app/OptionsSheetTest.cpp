@@ -31,6 +31,7 @@ using qel::test::PressCancel;
 using qel::test::PressOK;
 using qel::test::RunSheet;
 using qel::test::TextOf;
+using qel::test::TypeInto;
 using qel::test::WhenNextModal;
 
 constexpr UINT kOptionsCaption = 65052;
@@ -55,22 +56,6 @@ class OptionsSheetTest : public ::testing::Test {
   qel::test::TempDataFolder device_;
   std::unique_ptr<CQelDevSettings> settings_ = std::make_unique<CQelDevSettings>();
 };
-
-void TypeInto(QWidget* window, int id, const QString& text) {
-  auto* edit = FindControl<QLineEdit>(window, id);
-  ASSERT_NE(edit, nullptr);
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  // Typed character by character as key events that carry their text (QTest's own typing knows
-  // ASCII only).
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &press);
-    QApplication::sendEvent(edit, &release);
-  }
-}
 
 TEST_F(OptionsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
   CPropSheetOptions sheet(settings_.get(), kOptionsCaption, nullptr, 0);

@@ -1,11 +1,13 @@
 #pragma once
 // The whole program for window tests: a device of its own (data folder, store, registry), the
 // program started as the framework starts it, with its main window, day view and document,
-// and the user's gestures on the day view's rows. Reference items are written into the store
-// before the start, as another process would.
+// and the user's ways in: commands as the menus send them, toolbar buttons clicked, rows of
+// the day view and of a dialog's list tapped. Reference items and favourites are written into
+// the store before the start, as another process would.
 
 #include <QApplication>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "app/QelDevDoc.h"
 #include "app/QelDevMainWnd.h"
 #include "app/QelDevView.h"
+#include "framework/CommandBar.h"
 #include "framework/ListView.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
@@ -48,7 +51,17 @@ class Device {
   std::unique_ptr<document_test::Store> store;
 };
 
-// The running program.
+// A tap on a row of one of the program's lists, as the user makes it.
+inline QPoint RowPoint(CListCtrl& list, int row) {
+  RECT label{};
+  list.GetItemRect(row, &label, LVIR_LABEL);
+  return QPoint(label.left + 20, (label.top + label.bottom) / 2) - list.GetListView()->ViewportOffset();
+}
+inline void TapRow(CListCtrl& list, int row) {
+  QTest::mouseClick(list.GetListView()->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+// The running program, started on the device that the test made before.
 class Program {
  public:
   Program() {
@@ -72,18 +85,28 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // A command as the menu bar and the toolbar send it: a disabled command does not run.
+  // A command as the menu bar sends it: a disabled command does not run.
   void Command(UINT id) const { frame->SendMessage(WM_COMMAND, id, 0); }
+
+  // A click on the toolbar's button once the idle loop gave the buttons their states; false
+  // when the toolbar shows no such button.
+  bool ClickButton(UINT id) const {
+    frame->OnIdleUpdateCmdUI();
+    QToolBar* bar = frame->GetToolbar()->GetToolBar();
+    for (QAction* action : bar->actions()) {
+      QWidget* button = action->isSeparator() ? nullptr : bar->widgetForAction(action);
+      if (button != nullptr && action->data().toUInt() == id && button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+      }
+    }
+    return false;
+  }
 
   CQelDevListCtrl& List() const { return view->GetListCtrl(); }
   QWidget* Surface() const { return List().GetListView()->viewport(); }
-  QPoint RowPoint(int row) const {
-    RECT label{};
-    List().GetItemRect(row, &label, LVIR_LABEL);
-    return QPoint(label.left + 20, (label.top + label.bottom) / 2) - List().GetListView()->ViewportOffset();
-  }
-  void TapRow(int row) const { QTest::mouseClick(Surface(), Qt::LeftButton, {}, RowPoint(row)); }
-  void DoubleTapRow(int row) const { QTest::mouseDClick(Surface(), Qt::LeftButton, {}, RowPoint(row)); }
+  void TapRow(int row) const { program_test::TapRow(List(), row); }
+  void DoubleTapRow(int row) const { QTest::mouseDClick(Surface(), Qt::LeftButton, {}, RowPoint(List(), row)); }
 
   BOOL started = FALSE;
   CQelDevMainWnd* frame = nullptr;

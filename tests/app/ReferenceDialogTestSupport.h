@@ -4,6 +4,8 @@
 // dialog, and a nested modal window (a sheet opened from a dialog) driven by the test.
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -98,11 +100,47 @@ class ReferenceDevice {
   TestCommandSink sink;
 };
 
-// What a management dialog shows.
-struct ManagedRows {
-  CDlgModTypeList& dialog;
+// Edits given to the scripted sheets: false stands for Cancel.
+using Editor = std::function<bool(CQelTypeListLean& items)>;
 
-  CQelDevListCtrl& List() const { return dialog.GetListCtrl(); }
+// A management dialog with its item sheet replaced by scripted edits.
+template <class Dialog>
+class Scripted : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+  BOOL EditNewItems(CQelTypeListLean* list) override { return onNew && onNew(*list) ? TRUE : FALSE; }
+  CQelTypeListLean* EditItems(CQelTypeListLean* list) override {
+    editedCounts.push_back(list->GetCount());
+    if (!onEdit) {
+      return nullptr;
+    }
+    auto copies = std::make_unique<CQelTypeListLean>(*list);
+    return onEdit(*copies) ? copies.release() : nullptr;
+  }
+
+  Editor onNew;
+  Editor onEdit;
+  std::vector<int> editedCounts;
+};
+
+// An edit that names the first item.
+inline Editor NameTo(const char16_t* name) {
+  return [name](CQelTypeListLean& items) {
+    items.GetAt(0)->SetName(CStringLean(name));
+    return true;
+  };
+}
+
+// What a management dialog shows in its list.
+struct ManagedRows {
+  ManagedRows(CDlgModTypeList& listDialog) : dialog(listDialog), list(listDialog.GetListCtrl()) {}
+  ManagedRows(CQelDevDlgBase& anyDialog, CQelDevListCtrl& rows) : dialog(anyDialog), list(rows) {}
+
+  CQelDevDlgBase& dialog;
+  CQelDevListCtrl& list;
+
+  CQelDevListCtrl& List() const { return list; }
   // The text of the column at that shown position, row by row.
   std::vector<std::string> Column(int subItem) const {
     std::vector<std::string> texts;
@@ -164,6 +202,27 @@ inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action
     action(modal);
   });
   timer->start();
+}
+
+// What a context menu offered: whether the chosen item was enabled (set once the menu is up).
+struct PopupChoice {
+  std::shared_ptr<bool> enabled = std::make_shared<bool>(false);
+};
+
+// Once a context menu is up, chooses its item with that text when it is enabled, else closes
+// the menu.
+inline PopupChoice ChooseInPopup(const QString& text) {
+  PopupChoice choice;
+  WhenPopup([text, enabled = choice.enabled](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text && action->isEnabled()) {
+        *enabled = true;
+        menu->setActiveAction(action);
+      }
+    }
+    QTest::keyClick(menu, *enabled ? Qt::Key_Return : Qt::Key_Escape);
+  });
+  return choice;
 }
 
 }  // namespace qel::test

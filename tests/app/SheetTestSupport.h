@@ -1,9 +1,14 @@
 #pragma once
 // Helpers of the property-sheet tests: a modal run of a sheet with the test's actions done on
-// the shown sheet, tabs clicked as the user clicks them, OK and Cancel by key, and the next
-// modal window (a dialog opened from a page) handled while the page waits for it.
+// the shown sheet, a sheet that a command opens handled once it shows, tabs clicked and text
+// typed as the user does, OK and Cancel by key, and the next modal window (a dialog opened from
+// a page) handled while the page waits for it.
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -14,6 +19,7 @@
 #include "DialogTestSupport.h"
 #include "framework/PropertySheet.h"
 #include "framework/WindowResources.h"
+#include "support/EventLoopWait.h"
 
 namespace qel::test {
 
@@ -52,6 +58,38 @@ inline void WhenNextModal(QWidget* current, std::function<void(QWidget* window)>
     action(window);
   });
   timer->start();
+}
+
+// Types the text into the edit over what it held, as the user does. Each character is a key
+// event that carries its text (QTest's own typing knows ASCII only).
+inline void TypeInto(QWidget* window, int id, const QString& text) {
+  auto* edit = FindControl<QLineEdit>(window, id);
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+// Runs action on the next property sheet once it is the active modal window (a sheet that a
+// command or a dialog opens). A sheet still open two seconds later is closed.
+inline void WhenSheetShown(std::function<void(QWidget* window)> action) {
+  WhenShown(
+      [] {
+        QWidget* window = QApplication::activeModalWidget();
+        return window != nullptr && window->isVisible() && dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window))
+                   ? window
+                   : nullptr;
+      },
+      [action = std::move(action)](QWidget* window) {
+        QTimer::singleShot(2000, window, [window] { window->close(); });
+        action(window);
+      });
 }
 
 inline void ClickTab(QWidget* sheet, int index) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace qel::test {
@@ -9,6 +10,7 @@ namespace qel::test {
 namespace {
 
 constexpr int kKeyDelayMs = 150;  // between keys: a menu that has just opened takes them all
+constexpr int kTypeDelayMs = 20;  // between the characters of a text typed into an edit
 
 }  // namespace
 
@@ -86,13 +88,14 @@ bool VirtualDisplay::IsShown(const QString& title) const {
   return !Windows(QLatin1Char('^') + title + QLatin1Char('$')).isEmpty();
 }
 
-qulonglong VirtualDisplay::WaitForWindow(const QString& title, int timeoutMs) const {
+qulonglong VirtualDisplay::WaitForWindow(const QString& title, int timeoutMs, qulonglong other) const {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < timeoutMs) {
-    const QList<qulonglong> found = Windows(QLatin1Char('^') + title + QLatin1Char('$'));
-    if (!found.isEmpty()) {
-      return found.front();
+    for (const qulonglong window : Windows(QLatin1Char('^') + title + QLatin1Char('$'))) {
+      if (window != other) {
+        return window;
+      }
     }
     QThread::msleep(50);
   }
@@ -110,9 +113,32 @@ bool VirtualDisplay::Type(const QStringList& keys, qulonglong window) const {
   return Tool(arguments);
 }
 
+bool VirtualDisplay::Write(const QString& text) const {
+  return Tool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(kTypeDelayMs), text});
+}
+
 bool VirtualDisplay::Click(qulonglong window, int x, int y) const {
   return Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
                QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool VirtualDisplay::MoveMouse(qulonglong window, int x, int y) const {
+  return Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+               QString::number(y)});
+}
+
+QImage VirtualDisplay::Grab() const {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("screen.png"));
+  QProcess camera;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(Environment());
+  camera.setProcessEnvironment(environment);
+  camera.start(QStringLiteral(QEL_SCREEN_GRAB), {file});
+  if (!camera.waitForFinished(20000) || camera.exitStatus() != QProcess::NormalExit || camera.exitCode() != 0) {
+    return {};
+  }
+  return QImage(file);
 }
 
 }  // namespace qel::test

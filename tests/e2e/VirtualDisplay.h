@@ -1,9 +1,10 @@
 #pragma once
 // A screen of its own for a test that uses the program as a person does, with keys and clicks:
-// an X server in memory (Xvfb, listening on no network) that the program is started on, and
-// xdotool to type, click and look for windows. Where either is missing the reason is given and
-// the test is skipped.
+// an X server in memory (Xvfb, listening on no network) that the program is started on,
+// xdotool to type, click and look for windows, and qel-screen-grab to take a picture of the
+// screen. Where Xvfb or xdotool is missing the reason is given and the test is skipped.
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,15 +30,23 @@ class VirtualDisplay {
   // What a program started on this display needs in its environment.
   QProcessEnvironment Environment() const;
 
-  // The visible window whose title is exactly the text; 0 when none is shown within the time.
-  qulonglong WaitForWindow(const QString& title, int timeoutMs = 20000) const;
+  // The visible window whose title is exactly the text, other than the one given; 0 when none
+  // is shown within the time.
+  qulonglong WaitForWindow(const QString& title, int timeoutMs = 20000, qulonglong other = 0) const;
   // Whether a visible window with exactly that title is shown now.
   bool IsShown(const QString& title) const;
   // Types the keys (xdotool names: "ctrl+n", "End", "Return"), into the window given (which gets
   // the keyboard first), else wherever the keyboard is (an open menu).
   bool Type(const QStringList& keys, qulonglong window = 0) const;
+  // Writes the text wherever the keyboard is (letters of the server's keyboard map: xdotool drops
+  // the others).
+  bool Write(const QString& text) const;
   // Clicks at the point of the window.
   bool Click(qulonglong window, int x, int y) const;
+  // Moves the mouse to the point of the window, without a click.
+  bool MoveMouse(qulonglong window, int x, int y) const;
+  // What the screen shows; a null image when it cannot be taken.
+  QImage Grab() const;
   // The visible windows, open menus included (a menu has no title).
   int CountWindows() const;
 

@@ -199,6 +199,36 @@ TEST_F(ListCtrlTest, HitTestsFindRowsColumnsAndTheCheckBox) {
   }
 }
 
+TEST_F(ListCtrlTest, RowsAppendedWhileTheRedrawIsOffReachTheViewInOneInsertion) {
+  QAbstractItemModel* model = list.GetListView()->model();
+  int insertions = 0;
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&] { ++insertions; });
+  list.SetRedraw(FALSE);
+  for (int i = 4; i < 8; ++i) {
+    const int row = list.InsertItem(i, CString(QString(u"Ligne %1"_qs).arg(i)));
+    list.SetItemText(row, 1, CString(QString::number(i)));
+    list.SetItemData(row, static_cast<DWORD_PTR>(10 + i));
+  }
+  // The list answers for its rows; the view has not heard of them yet.
+  EXPECT_EQ(list.GetItemCount(), 8);
+  EXPECT_EQ(list.GetItemText(6, 1), CString(u"6"));
+  EXPECT_EQ(list.GetItemData(7), 17U);
+  EXPECT_EQ(model->rowCount(), 4);
+  list.SetRedraw(TRUE);
+  EXPECT_EQ(model->rowCount(), 8);
+  EXPECT_EQ(insertions, 1);
+  EXPECT_EQ(model->data(model->index(6, 1)).toString(), QStringLiteral("6"));
+
+  // Selecting a held row puts the held rows in place first.
+  list.SetRedraw(FALSE);
+  const int row = list.InsertItem(8, u"Ligne 8");
+  list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(model->rowCount(), 9);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 8);
+  list.SetRedraw(TRUE);
+  EXPECT_EQ(insertions, 2);
+}
+
 TEST_F(ListCtrlTest, AColumnClickReachesTheParent) {
   QHeaderView* header = list.GetListView()->header();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -243,6 +273,46 @@ TEST_F(TreeCtrlTest, ItemsAreNestedInOrderAndGoneHandlesAreRefused) {
   EXPECT_FALSE(tree.SetItemText(b, u"x"));
   EXPECT_EQ(tree.InsertItem(u"sous b", b), nullptr);
   EXPECT_FALSE(tree.SelectItem(leaf));
+}
+
+TEST_F(TreeCtrlTest, ItemsAppendedWhileTheRedrawIsOffEnterTheViewAtOnceExpandedAsAsked) {
+  qel::TreeView* view = tree.GetTreeView();
+  int insertions = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, view, [&] { ++insertions; });
+  tree.SetRedraw(FALSE);
+  const HTREEITEM held = tree.InsertItem(u"Projets orphelins");
+  const HTREEITEM orphan = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, u"Orphelin", 0, 0, 0, 0, 7, held, TVI_LAST);
+  const HTREEITEM below = tree.InsertItem(u"Sous-orphelin", orphan);
+  tree.Expand(held, TVE_EXPAND);
+  // The held items are items like the others, the last of the top level.
+  EXPECT_EQ(view->topLevelItemCount(), 1);
+  EXPECT_EQ(tree.GetCount(), 7U);
+  EXPECT_EQ(tree.GetNextSiblingItem(root), held);
+  EXPECT_EQ(tree.GetPrevSiblingItem(held), root);
+  EXPECT_EQ(tree.GetChildItem(held), orphan);
+  EXPECT_EQ(tree.GetParentItem(below), orphan);
+  EXPECT_EQ(tree.GetItemData(orphan), 7U);
+  EXPECT_TRUE(tree.IsExpanded(held));
+  EXPECT_FALSE(tree.IsExpanded(orphan));
+  EXPECT_EQ(insertions, 0);
+
+  tree.SetRedraw(TRUE);
+  EXPECT_EQ(insertions, 1);
+  EXPECT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_TRUE(tree.IsExpanded(held));
+  EXPECT_EQ(tree.GetItemText(below), CString(u"Sous-orphelin"));
+
+  // A held item deleted before the redraw never reaches the view; selecting one puts the held
+  // items in place.
+  tree.SetRedraw(FALSE);
+  const HTREEITEM gone = tree.InsertItem(u"Parti");
+  const HTREEITEM kept = tree.InsertItem(u"Gardé");
+  ASSERT_TRUE(tree.DeleteItem(gone));
+  EXPECT_FALSE(tree.IsItem(gone));
+  ASSERT_TRUE(tree.SelectItem(kept));
+  EXPECT_EQ(view->topLevelItemCount(), 3);
+  tree.SetRedraw(TRUE);
+  EXPECT_EQ(tree.GetSelectedItem(), kept);
 }
 
 TEST_F(TreeCtrlTest, SelectionChangesReachTheParentOnce) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,21 @@ class ChildProcess {
   int fromChild_ = -1;
   int toChild_ = -1;
 };
+
+// In a child: takes the named mutex, tells the parent, waits for its go, then releases it or
+// ends holding it. 0 when all went as planned.
+int HoldUntilGo(const ChildProcess::Channel& channel, const char16_t* name, bool release) {
+  HANDLE theirs = CreateMutexW(nullptr, FALSE, name);
+  if (WaitForSingleObject(theirs, kAmpleWait) != WAIT_OBJECT_0) {
+    return 2;
+  }
+  channel.Ready();
+  channel.AwaitGo();
+  if (release && !(ReleaseMutex(theirs) && CloseHandle(theirs))) {
+    return 3;
+  }
+  return 0;
+}
 
 // In a child: 0 when opening the name finds it already open elsewhere, 1 when it creates it.
 int OpensExisting(const char16_t* name) {
@@ -372,16 +388,7 @@ TEST_P(NamedMutexHolderTest, OtherProcessTimesOutThenTakesItWhenTheHolderEnds) {
   // Opened before the fork: the child must still hold the name as a process of its own.
   Handle mutex(Create(u"QelDevFavJobs").handle);
   ChildProcess holder([&](const ChildProcess::Channel& channel) {
-    HANDLE theirs = CreateMutexW(nullptr, FALSE, u"QelDevFavJobs");
-    if (WaitForSingleObject(theirs, kAmpleWait) != WAIT_OBJECT_0) {
-      return 2;
-    }
-    channel.Ready();
-    channel.AwaitGo();
-    if (ends == HolderEnds::Releasing && !(ReleaseMutex(theirs) && CloseHandle(theirs))) {
-      return 3;
-    }
-    return 0;
+    return HoldUntilGo(channel, u"QelDevFavJobs", ends == HolderEnds::Releasing);
   });
   ASSERT_TRUE(holder.WaitUntilReady());
 
@@ -403,6 +410,37 @@ TEST_P(NamedMutexHolderTest, OtherProcessTimesOutThenTakesItWhenTheHolderEnds) {
   EXPECT_TRUE(ReleaseMutex(mutex.get()));
   EXPECT_EQ(WaitForSingleObject(mutex.get(), 0), WAIT_OBJECT_0) << "released cleanly this time";
   EXPECT_TRUE(ReleaseMutex(mutex.get()));
+}
+
+// A lock file whose mutex a process of an earlier boot of the machine held (its state kept on
+// disk) holds nobody now: the mutex is made anew, and the holder that never released is told.
+TEST_F(NamedMutexTest, AMutexLeftHeldByAnEarlierBootIsFree) {
+  std::string boot;
+  std::getline(std::ifstream("/proc/sys/kernel/random/boot_id"), boot);
+  if (boot.empty()) {
+    GTEST_SKIP() << "the system does not tell its boot";
+  }
+  const std::filesystem::path file = device_.Path() / "locks" / "QelDevJobs.lock";
+  std::string held;
+  {
+    ChildProcess holder(
+        [&](const ChildProcess::Channel& channel) { return HoldUntilGo(channel, u"QelDevJobs", true); });
+    ASSERT_TRUE(holder.WaitUntilReady());
+    std::ifstream in(file, std::ios::binary);
+    held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    holder.Go();
+    ASSERT_EQ(holder.Join(), 0);
+  }
+  // The file as the holder left it when the machine went down, written in an earlier boot.
+  const size_t bootAt = held.find(boot);
+  ASSERT_NE(bootAt, std::string::npos);
+  held.replace(bootAt, boot.size(), std::string(boot.size(), '0'));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << held;
+
+  Handle mutex(Create(u"QelDevJobs").handle);
+  EXPECT_EQ(WaitForSingleObject(mutex.get(), kShortWait), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex.get()));
+  EXPECT_EQ(TryInOtherThread(mutex.get(), 0), WAIT_OBJECT_0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HolderEnds, NamedMutexHolderTest,

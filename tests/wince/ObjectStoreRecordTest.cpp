@@ -265,6 +265,21 @@ TEST(ObjectStoreRecordWrite, RefusedWritesChangeNothing) {
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A CEOID names one object for good: a deleted record's is not given out again, not even when
+// it was the newest, and databases and records draw from the same numbers.
+TEST_F(ObjectStoreRecord, CeoidsAreNeverGivenOutAgain) {
+  const CEOID first = Write(db(), 0, {Int(kCount, 1)});
+  const CEOID newest = Write(db(), 0, {Int(kCount, 2)});
+  ASSERT_GT(newest, first);
+  ASSERT_TRUE(CeDeleteRecord(db(), newest));
+  const CEOID next = Write(db(), 0, {Int(kCount, 3)});
+  EXPECT_GT(next, newest);
+  ASSERT_TRUE(CeDeleteRecord(db(), next));
+  const CEOID database = CreateDatabase(u"Other", 1, {});
+  EXPECT_GT(database, next);
+  EXPECT_GT(Write(db(), 0, {Int(kCount, 4)}), database);
+}
+
 TEST_F(ObjectStoreRecord, DamagedRecordsOfAnotherProgramAreReadAsFarAsTheyAreValid) {
   const CEOID good = Write(db(), 0, {Int(kCount, 1)});
   ASSERT_NE(good, 0u);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "ObjectStoreTestKit.h"
 #include "wince/ObjectStoreBatch.h"
@@ -267,6 +269,23 @@ TEST_F(ObjectStoreDaySeek, RecordsReadAheadGiveWayToChangesMadeMeanwhile) {
   EXPECT_EQ(Label(Read(db()).oid), 'e');
 }
 
+TEST_F(ObjectStoreDaySeek, ASeekToARecordReadAheadSeesChangesMadeMeanwhile) {
+  EXPECT_EQ(Label(Read(db()).oid), 'b');
+  EXPECT_EQ(Label(Read(db()).oid), 'c');  // the records up to e are read ahead now
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['d'], nullptr), oids_['d']);
+  EXPECT_EQ(Label(Read(db()).oid), 'd');
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['a'], nullptr), oids_['a']) << "one read before";
+  EXPECT_EQ(Label(Read(db()).oid), 'a');
+
+  Database other(dbOid_);
+  EXPECT_TRUE(CeDeleteRecord(other.get(), oids_['d']));
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['d'], nullptr), 0u) << "deleted meanwhile";
+  EXPECT_EQ(Write(other.get(), oids_['e'], {FileTime(kDay, DayTime(9))}), oids_['e']);
+  EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['e'], nullptr), oids_['e']);
+  EXPECT_EQ(Label(Read(db()).oid), 'e');
+  EXPECT_EQ(Read(db()).oid, 0u) << "moved to the end by the rewrite";
+}
+
 // A sort order of three properties: a text ignoring case, a descending integer, and a FILETIME
 // with missing values first.
 TEST(ObjectStoreSeek, ThreePropertyOrderWithMixedFlags) {
@@ -311,6 +330,67 @@ TEST(ObjectStoreSeek, ThreePropertyOrderWithMixedFlags) {
   EXPECT_EQ(name(SeekValues(db.get(), CEDB_SEEK_VALUESMALLER, {SeekText(kTitle, u"b")})), "ab");
   EXPECT_EQ(name(SeekValues(db.get(), CEDB_SEEK_VALUEGREATER, {SeekText(kTitle, u"\u00c9t\u00e9")})), "none");
   EXPECT_EQ(name(SeekValues(db.get(), CEDB_SEEK_VALUEFIRSTEQUAL, {SeekText(kTitle, u"")})), "-");
+}
+
+// The properties asked for by id, in that order; nullopt for one the record lacks.
+std::vector<std::optional<Property>> ReadIds(HANDLE db, std::vector<CEPROPID> ids) {
+  WORD count = static_cast<WORD>(ids.size());
+  LPBYTE buffer = nullptr;
+  DWORD size = 0;
+  std::vector<std::optional<Property>> read;
+  if (CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, ids.data(), &buffer, &size, nullptr)) {
+    const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
+    for (WORD i = 0; i < count; ++i) {
+      read.push_back(values[i].wFlags & CEDB_PROPNOTFOUND ? std::nullopt
+                                                          : std::optional<Property>(FromPropVal(values[i])));
+    }
+  }
+  LocalFree(buffer);
+  return read;
+}
+
+// A read of sort properties alone right after a seek gives the stored values, whatever their
+// type, sign and direction, and tells a property the record lacks.
+TEST(ObjectStoreSeek, SortPropertiesReadAfterASeekAreTheStoredOnes) {
+  constexpr CEPROPID kShort = 0x40300002;
+  constexpr CEPROPID kUnsignedShort = 0x40310012;
+  constexpr CEPROPID kUnsignedLong = 0x40320013;
+  qel::test::TempDataFolder folder;
+  std::vector<SORTORDERSPECEX> orders = {
+      SortOrder({{kShort, CEDB_SORT_DESCENDING}, {kUnsignedLong, 0}, {kStart, CEDB_SORT_UNKNOWNFIRST}}),
+      SortOrder({{kCount, CEDB_SORT_DESCENDING}, {kFlag, 0}, {kUnsignedShort, CEDB_SORT_DESCENDING}})};
+  const CEOID oid = CreateDatabase(u"Keys", 5, orders);
+  const std::vector<std::vector<Property>> records = {
+      {Int(kShort, -32768), Int(kUnsignedLong, 0xFFFFFFFF), FileTime(kStart, 0x0123456789ABCDEF),
+       Int(kCount, INT32_MIN), Int(kFlag, 1), Int(kUnsignedShort, 65535)},
+      {Int(kShort, 7), Int(kUnsignedLong, 0), Int(kCount, -1), Int(kFlag, 0), Int(kUnsignedShort, 0)},
+      {Int(kShort, 32767), Int(kUnsignedLong, 12), FileTime(kStart, 1), Int(kCount, INT32_MAX), Int(kFlag, -5),
+       Int(kUnsignedShort, 300)},
+  };
+  {
+    Database writer(oid);
+    for (const std::vector<Property>& record : records) {
+      ASSERT_NE(Write(writer.get(), 0, record), 0u);
+    }
+  }
+  for (SORTORDERSPECEX& order : orders) {
+    Database db(oid, CEDB_AUTOINCREMENT, &order);
+    const std::vector<CEPROPID> ids(order.rgPropID, order.rgPropID + order.wNumProps);
+    for (DWORD i = 0; i < records.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "order on " << std::hex << ids[0] << ", record " << std::dec << i);
+      ASSERT_NE(CeSeekDatabase(db.get(), CEDB_SEEK_BEGINNING, i, nullptr), 0u);
+      const std::vector<std::optional<Property>> sortProperties = ReadIds(db.get(), ids);
+      ASSERT_NE(CeSeekDatabase(db.get(), CEDB_SEEK_BEGINNING, i, nullptr), 0u);
+      const Record whole = Read(db.get());
+      std::vector<std::optional<Property>> expected;
+      for (CEPROPID id : ids) {
+        auto stored = std::find_if(whole.properties.begin(), whole.properties.end(),
+                                   [&](const Property& property) { return property.id == id; });
+        expected.push_back(stored == whole.properties.end() ? std::nullopt : std::optional<Property>(*stored));
+      }
+      EXPECT_EQ(sortProperties, expected);
+    }
+  }
 }
 
 TEST(ObjectStoreSeek, DatabaseWithoutSortOrderKeepsTheOrderOfAdding) {

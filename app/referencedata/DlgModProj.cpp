@@ -1,0 +1,185 @@
+#include "app/referencedata/DlgModProj.h"
+
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/QelUtilLean.h"
+#include "app/QelDevSettings.h"
+#include "app/controls/ListColumnArray.h"
+#include "app/referencedata/PropSheetProject.h"
+#include "app/referencedata/QelTypeTexts.h"
+#include "framework/CommandBar.h"
+
+namespace {
+
+constexpr UINT kHeaderTitle = 65072;     // "Gestion des projets"
+constexpr UINT kLabel = 65065;           // "Projets :"
+constexpr int kListLabel = 65149;        // "Projets en vue liste :"
+constexpr int kTreeLabel = 65150;        // "Projets en vue arborescente :"
+constexpr int kSubItemWarning = 65148;
+constexpr int kAddDescription = 65086;   // "Créer un projet"
+constexpr int kModifyOne = 65092;        // "Modifier un projet"
+constexpr int kModifyAll = 65119;
+constexpr int kDeleteOne = 65087;        // "Supprimer un projet"
+constexpr int kDeleteAll = 65123;
+constexpr UINT kCaptionCreate = 65086;
+constexpr UINT kCaptionModify = 65092;
+// The toolbar positions of "Afficher les éléments invisibles" and the separator after it.
+constexpr int kShowHiddenButton = 4;
+constexpr int kSeparatorAfterShowHidden = 5;
+
+// The caption id is the column id.
+constexpr CQelTypeRows::ColumnSpec kColumns[] = {
+    {65151, u"Col00", 50, 65151, true},   {65073, u"Col08", 50, 65073, false},  {65075, u"Col01", 50, 65075, true},
+    {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false}, {65074, u"Col04", 100, 65074, false},
+    {65080, u"Col05", 50, 65080, false},  {65078, u"Col06", 100, 65078, false}, {65079, u"Col07", 100, 65079, false},
+    {157, u"Col09", 100, 157, false},
+};
+
+
+// The cost centre (a project keeps it in its second text), read without a cast: the sort asks
+// for it at every comparison.
+CStringLean CostCenter(const CQelTypeLean& item) { return item.GetSecondText(); }
+
+}  // namespace
+
+CDlgModProj::CDlgModProj(CCommandSink* sink, CQelDevSettings* settings, DWORD flags, CQelTypeListLean* selection,
+                         CWnd* parent)
+    : CDlgModTypeTree(sink, settings, u"DlgModProj", flags, selection, parent) {
+  m_strHeaderTitle.LoadString(kHeaderTitle);
+  m_strLabel.LoadString(kLabel);
+  Rows().SetModelList(settings != nullptr ? settings->GetProjects() : nullptr);
+  Rows().SetCompare(&CDlgModProj::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetFixedSortColumnId(kColLongName);
+  Rows().SetColumns(kColumns);
+  Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
+  m_nListLabelId = kListLabel;
+  m_nTreeLabelId = kTreeLabel;
+  m_nSubItemWarningId = kSubItemWarning;
+  m_nMenuBarId = kMenuBarId;
+  ChooseToolbarBitmaps(IsHighDpi() ? TRUE : FALSE, settings != nullptr ? settings->GetUseLargeIcons() : FALSE,
+                       UseDarkToolbarStyle() ? TRUE : FALSE);
+}
+
+CDlgModProj::~CDlgModProj() = default;
+
+void CDlgModProj::ChooseToolbarBitmaps(BOOL highDpi, BOOL largeIcons, BOOL dark) {
+  ChooseToolbarImages(kToolbarId, kToolbarId, highDpi, largeIcons, dark);
+}
+
+BOOL CDlgModProj::OnInitDialog() {
+  CDlgModTypeTree::OnInitDialog();
+  if (m_pSettings != nullptr && m_pSettings->GetUseLargeIcons() && GetCommandBar() != nullptr) {
+    GetCommandBar()->DeleteButton(kSeparatorAfterShowHidden);
+    GetCommandBar()->DeleteButton(kShowHiddenButton);
+  }
+  return TRUE;
+}
+
+CQelTypeLean* CDlgModProj::CreateItem() { return new CProjectLean(true); }
+
+CStringLean CDlgModProj::RateName(const CQelTypeLean& project) const {
+  const auto* own = dynamic_cast<const CProjectLean*>(&project);
+  const CQelTypeListLean* rates = m_pSettings != nullptr ? m_pSettings->GetHourlyRates() : nullptr;
+  if (own == nullptr || rates == nullptr || own->GetHourlyRateId().IsEmpty()) {
+    return CStringLean(u"");
+  }
+  const CQelTypeLean* rate = rates->GetAt(rates->IndexOfId(own->GetHourlyRateId()));
+  return rate != nullptr ? qel::DisplayNameOf(*rate) : CStringLean(u"");
+}
+
+void CDlgModProj::UpdateRow(int row, CQelTypeLean* item) {
+  for (int subItem = 0; item != nullptr && GetColumns() != nullptr; ++subItem) {
+    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
+    if (column == nullptr) {
+      break;
+    }
+    if (GetCommonColumnText(column, row, subItem, item)) {
+      continue;
+    }
+    CStringLean text;
+    switch (column->GetId()) {
+      case kColRate:
+        text = RateName(*item);
+        break;
+      case kColName:
+        text = qel::DisplayNameOf(*item);
+        break;
+      case kColCostCenter:
+        text = CostCenter(*item);
+        break;
+      case kColLongName:
+        text = GetLongName(*item);
+        break;
+      default:
+        continue;
+    }
+    GetListCtrl().SetItemText(row, subItem, text.GetBuffer());
+  }
+  GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));
+}
+
+void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
+  if (item == nullptr) {
+    return;
+  }
+  // Written only when they differ: a rebuilt tree's nodes carry both already.
+  const CStringLean name = qel::DisplayNameOf(*item);
+  if (GetTreeCtrl().GetItemText(node) != name.GetBuffer()) {
+    GetTreeCtrl().SetItemText(node, name.GetBuffer());
+  }
+  if (GetTreeCtrl().GetItemData(node) != reinterpret_cast<DWORD_PTR>(item)) {
+    GetTreeCtrl().SetItemData(node, reinterpret_cast<DWORD_PTR>(item));
+  }
+}
+
+BOOL CDlgModProj::IncludeItem(CQelTypeLean* item) {
+  if (item != nullptr) {
+    const CStringLean costCenter = CostCenter(*item);
+    m_costCenters.insert(std::u16string(costCenter.GetBuffer(), costCenter.GetLength()));
+  }
+  return TRUE;
+}
+
+BOOL CDlgModProj::EditNewItems(CQelTypeListLean* list) {
+  CPropSheetProject sheet(list, CQelTypePropSheet::kModeCreate, m_pSettings, &m_costCenters, kCaptionCreate, this, 0);
+  if (sheet.DoModal() != IDOK || list == nullptr || list->GetCount() == 0) {
+    return FALSE;
+  }
+  return qel::DisplayNameOf(*list->GetAt(0)).IsEmpty() ? FALSE : TRUE;
+}
+
+CQelTypeListLean* CDlgModProj::EditItems(CQelTypeListLean* list) {
+  CPropSheetProject sheet(list, CQelTypePropSheet::kModeModify, m_pSettings, &m_costCenters, kCaptionModify, this, 0);
+  if (sheet.DoModal() != IDOK) {
+    return nullptr;
+  }
+  return sheet.DetachList(true);
+}
+
+int CDlgModProj::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {
+  const auto* first = reinterpret_cast<const CQelTypeLean*>(lParam1);
+  const auto* second = reinterpret_cast<const CQelTypeLean*>(lParam2);
+  auto* dialog = reinterpret_cast<CDlgModProj*>(lParamSort);
+  if (first == nullptr || second == nullptr || dialog == nullptr) {
+    return 0;
+  }
+  return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
+    switch (column) {
+      case kColRate:
+        return dialog->RateName(*first).Compare(dialog->RateName(*second), true);
+      case kColName:
+        return qel::DisplayNameOf(*first).Compare(qel::DisplayNameOf(*second), true);
+      case kColCostCenter:
+        return CostCenter(*first).Compare(CostCenter(*second), true);
+      case kColLongName: {
+        // The long names compared ignoring case, through their places among all long names,
+        // found once rather than compared again at every comparison.
+        const int rank1 = dialog->GetLongNameRank(*first);
+        const int rank2 = dialog->GetLongNameRank(*second);
+        return rank1 < rank2 ? -1 : (rank1 > rank2 ? 1 : 0);
+      }
+      default:
+        return CompareCommonColumns(first, second, dialog);
+    }
+  });
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The parents of the items of one reference list looked up through an index made once: the
+// answers of the items' own walks (CQelTypeLean::GetParent, IsVisible with a list,
+// GetLongName), where the item's parent is the first item of the list, in list order, whose
+// current id is the parent id, and a walk ends at a missing parent and at an item already
+// visited. The items' walks scan the list for every parent; a dialog that shows thousands of
+// items asks through this index instead, and keeps each answer once found.
+//
+// The index describes the list as it stood when it was made: whoever holds one drops it as
+// soon as the list or one of its items changes.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "QelCommon/StringLean.h"
+
+class CQelTypeLean;
+class CQelTypeListLean;
+
+class CQelTypeAncestry {
+ public:
+  // separator joins the names of the long names.
+  CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator);
+
+  // The first item of the list whose current id is the item's parent id, or null.
+  CQelTypeLean* Parent(const CQelTypeLean& item) const;
+  // The item's own visible flag and that of every ancestor found.
+  bool IsVisible(const CQelTypeLean& item) const;
+  // The ancestors' display names from the top down, then the item's own, joined by the
+  // separator.
+  const CStringLean& LongName(const CQelTypeLean& item) const;
+  // The long name with every character lowered as the case-insensitive comparison lowers it,
+  // each written as two bytes, high byte first: two such keys compare byte by byte (memcmp) as
+  // their long names compare ignoring case.
+  const std::string& LongNameKey(const CQelTypeLean& item) const;
+  // The place of the item's long name among those of every item of the list, ignoring case;
+  // equal long names share a place. Two places compare as the long names compare: a sort by
+  // long name compares two numbers, all of them found at the first call.
+  int LongNameRank(const CQelTypeLean& item) const;
+  // Every item of the list that descends from one of the given items through the parent ids,
+  // each once, depth first in list order below each given item; the given items themselves are
+  // left out.
+  std::vector<CQelTypeLean*> Descendants(const std::vector<const CQelTypeLean*>& items) const;
+
+ private:
+  static constexpr int kNone = -1;
+
+  struct Names {
+    CStringLean longName;
+    std::string key;  // see LongNameKey
+    // Made for the first child: the long name and key followed by the separator.
+    CStringLean withSeparator;
+    std::string keyWithSeparator;
+    bool made = false;
+    bool fromCycle = false;  // found by the item's own walk through a cycle
+    bool withSeparatorMade = false;
+  };
+  // The place of an item of the list by its address, in one open-addressed table.
+  struct Slot {
+    const CQelTypeLean* item = nullptr;
+    int index = kNone;
+  };
+
+  // The item's place in the list, or kNone for an item the list does not hold.
+  int IndexOf(const CQelTypeLean* item) const;
+  std::size_t SlotOf(const CQelTypeLean* item) const;
+  int ParentIndex(const CQelTypeLean& item) const;
+  // Calls visit for the parent and each further ancestor, nearest first, while it answers true;
+  // every item once at most.
+  template <typename Visit>
+  void WalkAncestors(int index, Visit visit) const;
+  bool VisibleAt(int index) const;
+  Names& NamesAt(int index) const;
+  const Names& Foreign(const CQelTypeLean& item) const;
+  void MakeRanks() const;
+  void MakeChildren() const;
+
+  const CQelTypeListLean& m_list;
+  CStringLean m_separator;
+  std::string m_separatorKey;
+  std::vector<CQelTypeLean*> m_items;   // in list order
+  std::vector<int> m_parents;           // each item's parent's place, or kNone
+  std::vector<Slot> m_slots;
+  // The ids the keys point into, kept alive with the index.
+  std::vector<CStringLean> m_ids;
+  std::unordered_map<std::u16string_view, int> m_byId;  // the first item with each id
+  mutable std::vector<signed char> m_visible;           // -1 until known
+  mutable std::vector<Names> m_names;
+  mutable std::vector<int> m_ranks;                     // empty until made
+  mutable std::vector<std::vector<int>> m_children;     // empty until made
+  mutable Names m_foreign;
+};

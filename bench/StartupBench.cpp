@@ -1,0 +1,187 @@
+// The start of the program on a large store beside the start of a bare Qt window: the time from
+// starting a process to the first paint of the day view (the program, on the store of
+// QUELLORAX_HOME) or of an empty window (bare), each start a new process, and the medians.
+//   QUELLORAX_HOME=/tmp/qelbench StartupBench [starts, 5 by default]
+// Each kind of start is made once before the timed ones, so that both find the files in the
+// system's cache. The windows are those of QT_QPA_PLATFORM (offscreen when it is not set); the
+// program's window class is published in a runtime folder of the benchmark's own, so that a
+// program running elsewhere does not take the start for a second instance.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QelDevApp.h"
+#include "app/QelDevView.h"
+#include "framework/Wnd.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kProgramMode = "--start-program";
+constexpr const char* kBareMode = "--start-bare";
+constexpr char kPaintedMarker = 'P';
+constexpr int kDefaultStarts = 5;
+
+// Writes the marker on standard output once a widget that `watched` accepts has been painted,
+// then ends the process at once: nothing of the program's exit runs or writes.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(std::function<bool(QWidget*)> watched) : watched_(std::move(watched)) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_ && object->isWidgetType() &&
+        watched_(static_cast<QWidget*>(object))) {
+      seen_ = true;
+      // After the paint itself.
+      QTimer::singleShot(0, [] {
+        std::fputc(kPaintedMarker, stdout);
+        std::fflush(stdout);
+        std::_Exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool(QWidget*)> watched_;
+  bool seen_ = false;
+};
+
+bool InDayView(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (dynamic_cast<CQelDevView*>(CWnd::FromWidget(w))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int StartProgram(int argc, char** argv) {
+  QApplication qtApp(argc, argv);  // the framework takes this one
+  FirstPaint watcher(InDayView);
+  qtApp.installEventFilter(&watcher);
+  CQelDevApp app;
+  return AfxWinMain(argc, argv);
+}
+
+int StartBare(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  QWidget window;
+  FirstPaint watcher([&](QWidget* widget) { return widget == &window; });
+  qtApp.installEventFilter(&watcher);
+  window.resize(480, 640);
+  window.show();
+  return qtApp.exec();
+}
+
+// Starts this program in `mode` and waits for its marker: the milliseconds it took, or a
+// negative number when the start did not paint.
+double TimedStart(const char* self, const char* mode) {
+  int output[2];
+  if (pipe(output) != 0) {
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  // The window system's remarks of every start would drown the figures.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* const arguments[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  char marker = 0;
+  const bool painted = spawned == 0 && read(output[0], &marker, 1) == 1 && marker == kPaintedMarker;
+  const auto end = std::chrono::steady_clock::now();
+  close(output[0]);
+  if (spawned == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  return painted ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
+}
+
+struct Figures {
+  double median = 0;
+  double least = 0;
+  double most = 0;
+};
+
+bool Measure(const char* self, const char* mode, int starts, Figures& figures) {
+  if (TimedStart(self, mode) < 0) {  // the start that fills the system's cache
+    return false;
+  }
+  std::vector<double> times;
+  for (int i = 0; i < starts; ++i) {
+    const double ms = TimedStart(self, mode);
+    if (ms < 0) {
+      return false;
+    }
+    times.push_back(ms);
+  }
+  std::sort(times.begin(), times.end());
+  figures = {times[times.size() / 2], times.front(), times.back()};
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kProgramMode) == 0) {
+    return StartProgram(argc, argv);
+  }
+  if (argc > 1 && std::strcmp(argv[1], kBareMode) == 0) {
+    return StartBare(argc, argv);
+  }
+  const char* home = std::getenv("QUELLORAX_HOME");
+  if (!home || !std::filesystem::exists(std::filesystem::path(home) / "objectstore.sqlite3")) {
+    std::fprintf(stderr, "QUELLORAX_HOME holds no store: run GenerateStore <folder> and set QUELLORAX_HOME\n");
+    return 2;
+  }
+  const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultStarts;
+  setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
+  char runtime[] = "/tmp/qel-startup-XXXXXX";  // made with mode 0700
+  if (!mkdtemp(runtime)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+
+  Figures bare;
+  Figures program;
+  const bool measured = Measure(self.c_str(), kBareMode, starts, bare) &&
+                        Measure(self.c_str(), kProgramMode, starts, program);
+  std::filesystem::remove_all(runtime);
+  if (!measured) {
+    std::fprintf(stderr, "a start did not paint its window (start %s %s to see why)\n", self.c_str(), kProgramMode);
+    return 1;
+  }
+  std::printf("start to first paint, median of %d starts (least, most):\n", starts);
+  std::printf("  bare Qt window:               %8.1f ms (%.1f, %.1f)\n", bare.median, bare.least, bare.most);
+  std::printf("  program, day view on %s: %8.1f ms (%.1f, %.1f)\n", home, program.median, program.least,
+              program.most);
+  std::printf("  ratio: %.2f\n", program.median / bare.median);
+  return 0;
+}

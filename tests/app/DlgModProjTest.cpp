@@ -1,0 +1,592 @@
+// The projects dialog on a device of its own, driven through its commands and clicks: the list
+// and tree views and the stored choice, adding under the selected project, a rename reaching
+// the long names below, deletes of whole subtrees (hidden descendants and cycles included) as
+// one undo step, the separator, the picker's answers, the tree following outside changes, and
+// the real sheet leaving no undo step when nothing changed.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProjectTestSupport.h"
+#include "SheetTestSupport.h"
+#include "QelCommon/RegistryKey.h"
+#include "app/commands/DeleteQelTypeCommand.h"
+#include "app/referencedata/DlgLongNameSeparator.h"
+#include "app/referencedata/DlgModProj.h"
+#include "framework/TreeView.h"
+#include "framework/core/MessageBoxSeam.h"
+
+namespace {
+
+using qel::test::AddProject;
+using qel::test::AddRate;
+using qel::test::ManagedRows;
+using qel::test::NameTo;
+using qel::test::Narrow;
+using qel::test::ReferenceDevice;
+using qel::test::RunModal;
+using qel::test::Scripted;
+using Texts = std::vector<std::string>;
+using Dialog = Scripted<CDlgModProj>;
+
+constexpr UINT kAdd = CDlgModTypeTree::kCmdAdd;
+constexpr UINT kDelete = CDlgModTypeTree::kCmdDelete;
+constexpr UINT kProperties = CDlgModTypeTree::kCmdProperties;
+constexpr UINT kListView = CDlgModTypeTree::kCmdListView;
+constexpr UINT kTreeView = CDlgModTypeTree::kCmdTreeView;
+constexpr UINT kSeparator = CDlgModTypeTree::kCmdSeparator;
+constexpr UINT kAutoExpand = CDlgModTypeTree::kCmdAutoExpand;
+constexpr WCHAR kKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj";
+
+// What the dialog's tree control shows.
+struct ShownTree {
+  CDlgModTypeTree& dialog;
+
+  CQelDevTreeCtrl& Tree() const { return dialog.GetTreeCtrl(); }
+
+  // "Text(child, child)" per top-level node; '+' marks an expanded node with children when
+  // asked for.
+  std::string Describe(bool expansion = false) const {
+    std::string text;
+    for (HTREEITEM node = Tree().GetRootItem(); node != nullptr; node = Tree().GetNextSiblingItem(node)) {
+      text += (text.empty() ? "" : " ") + Describe(node, expansion);
+    }
+    return text;
+  }
+  std::string Describe(HTREEITEM node, bool expansion) const {
+    std::string text = Narrow(Tree().GetItemText(node));
+    HTREEITEM child = Tree().GetChildItem(node);
+    if (child == nullptr) {
+      return text;
+    }
+    text += expansion && Tree().IsExpanded(node) ? "+(" : "(";
+    for (bool first = true; child != nullptr; child = Tree().GetNextSiblingItem(child), first = false) {
+      text += (first ? "" : ", ") + Describe(child, expansion);
+    }
+    return text + ")";
+  }
+  // The first node of that text, depth first.
+  HTREEITEM Find(const std::string& text, HTREEITEM from = nullptr) const {
+    for (HTREEITEM node = from != nullptr ? Tree().GetChildItem(from) : Tree().GetRootItem(); node != nullptr;
+         node = Tree().GetNextSiblingItem(node)) {
+      if (Narrow(Tree().GetItemText(node)) == text) {
+        return node;
+      }
+      if (HTREEITEM below = Find(text, node)) {
+        return below;
+      }
+    }
+    return nullptr;
+  }
+  // A click on the node, as the user makes it.
+  void Click(const std::string& text) const {
+    HTREEITEM node = Find(text);
+    ASSERT_NE(node, nullptr) << text;
+    Tree().EnsureVisible(node);
+    RECT rect{};
+    Tree().GetItemRect(node, &rect, TRUE);
+    qel::TreeView* view = Tree().GetTreeView();
+    const QPoint point = QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2) - view->ViewportOffset();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_EQ(Tree().GetSelectedItem(), node) << text;
+  }
+  std::string Selected() const {
+    HTREEITEM node = Tree().GetSelectedItem();
+    return node != nullptr ? Narrow(Tree().GetItemText(node)) : "<none>";
+  }
+};
+
+class DlgModProjTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddRate(device, u"R1", u"Standard");
+    AddProject(device, {u"A", u"Alpha"});
+    AddProject(device, {u"A1", u"Analyse", u"A"});
+    AddProject(device, {u"A11", u"Atelier", u"A1"});
+    AddProject(device, {u"A2", u"Audit", u"A"});
+    AddProject(device, {u"B", u"Bravo"});
+    AddProject(device, {u"O", u"Orphelin", u"parti"});
+  }
+
+  // Runs the dialog (flags, selection list) and does the steps on it.
+  INT_PTR Run(const std::function<void(Dialog&, ManagedRows&, ShownTree&)>& steps, DWORD flags = 0,
+              CQelTypeListLean* selection = nullptr) {
+    Dialog dialog(&device.sink, device.settings.get(), flags, selection, nullptr);
+    ManagedRows rows{dialog, dialog.GetListCtrl()};
+    ShownTree tree{dialog};
+    return RunModal(dialog, [&](QWidget*) { steps(dialog, rows, tree); });
+  }
+  static void Close(Dialog& dialog) { dialog.EndDialog(IDCANCEL); }
+
+  CQelTypeListLean& Projects() { return *device.settings->GetProjects(); }
+  CQelTypeLean* Project(const char16_t* id) { return Projects().FindById(CStringLean(id)); }
+  static std::string Label(Dialog& dialog) {
+    CString text;
+    dialog.GetDlgItemText(CDlgModTypeTree::kLabelStatic, text);
+    return Narrow(text);
+  }
+  static DWORD Stored(LPCWSTR name, DWORD missing = 99) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kKey, false, true);
+    return key.ReadDword(name, missing);
+  }
+
+  ReferenceDevice device;
+  qel::MessageBoxSeam boxes;
+};
+
+TEST_F(DlgModProjTest, TheListShowsLongNamesAndTheTreeThreeLevelsWithTheOrphans) {
+  dynamic_cast<CProjectLean*>(Project(u"A2"))->SetCostCenter(CStringLean(u"CC1"));
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    EXPECT_EQ(dialog.GetView(), CDlgModTypeTree::kViewList);
+    // Sorted by the long name, then by "Centre de coûts", the sort column of a first opening.
+    EXPECT_EQ(rows.Column(0),
+              (Texts{"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Bravo", "Orphelin", "Alpha.Audit"}));
+    EXPECT_EQ(rows.Column(1), (Texts{"", "", "", "", "", "CC1"}));
+    EXPECT_EQ(tree.Describe(true), "Projets+(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins+(Orphelin)");
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsListView.png"));
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, TheChosenViewSurvivesReopening) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    EXPECT_TRUE(rows.List().GetWidget()->isVisible());
+    EXPECT_FALSE(tree.Tree().GetWidget()->isVisible());
+    EXPECT_EQ(Label(dialog), "Projets en vue liste :");
+    EXPECT_TRUE(rows.MenuChecked(kListView));
+    rows.Command(kTreeView);
+    EXPECT_FALSE(rows.List().GetWidget()->isVisible());
+    EXPECT_TRUE(tree.Tree().GetWidget()->isVisible());
+    EXPECT_EQ(Label(dialog), "Projets en vue arborescente :");
+    EXPECT_TRUE(rows.MenuChecked(kTreeView));
+    EXPECT_FALSE(rows.MenuChecked(kListView));
+    Close(dialog);
+  });
+  EXPECT_EQ(Stored(u"InitialView"), 1u);
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(dialog.GetView(), CDlgModTypeTree::kViewTree);
+    rows.Command(kListView);
+    Close(dialog);
+  });
+  EXPECT_EQ(Stored(u"InitialView"), 0u);
+  Run([&](Dialog& dialog, ManagedRows&, ShownTree&) {
+    EXPECT_EQ(dialog.GetView(), CDlgModTypeTree::kViewList);
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, ANewProjectGoesUnderTheSelectedNodeAndItsNameMustDifferFromItsSiblings) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    // The name of a top-level project, under another parent: accepted, first among its siblings.
+    tree.Click("Alpha");
+    dialog.onNew = NameTo(u"Bravo");
+    rows.Command(kAdd);
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Bravo, Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    EXPECT_EQ(tree.Selected(), "Bravo");
+    EXPECT_GE(rows.RowOf("Alpha.Bravo", 0), 0);
+    // The same name under the same parent: refused.
+    tree.Click("Alpha");
+    rows.Command(kAdd);
+    // At the top, with the root selected: the top-level "Bravo" is there already.
+    tree.Click("Projets");
+    rows.Command(kAdd);
+    dialog.onNew = NameTo(u"Charlie");
+    rows.Command(kAdd);
+    // The list view always adds at the top.
+    rows.Command(kListView);
+    rows.Select(rows.RowOf("Alpha.Analyse", 0));
+    dialog.onNew = NameTo(u"Delta");
+    rows.Command(kAdd);
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Alpha.Bravo",
+                                     "Bravo", "Charlie", "Delta", "Orphelin"}));
+    EXPECT_EQ(rows.Selected(), rows.RowOf("Delta", 0));
+    Close(dialog);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 3);
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  for (const auto& call : boxes.Calls()) {
+    EXPECT_EQ(call.text, u"Ce nom existe déjà.");
+    EXPECT_EQ(call.caption, u"Quellorax - Avertissement");
+  }
+  EXPECT_TRUE(device.IsStored("Charlie", CQelTypeLean::kKindProject));
+}
+
+TEST_F(DlgModProjTest, ARenameRewritesTheLongNamesOfEveryDescendantRow) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Select(rows.RowOf("Alpha", 0));
+    dialog.onEdit = NameTo(u"Apex");
+    rows.Command(kProperties);
+    EXPECT_EQ(rows.Column(0),
+              (Texts{"Apex", "Apex.Analyse", "Apex.Analyse.Atelier", "Apex.Audit", "Bravo", "Orphelin"}));
+    EXPECT_NE(tree.Find("Apex"), nullptr);
+    // The same from the tree, one level down.
+    rows.Command(kTreeView);
+    tree.Click("Analyse");
+    dialog.onEdit = NameTo(u"Étude");
+    rows.Command(kProperties);
+    EXPECT_EQ(rows.Column(0),
+              (Texts{"Apex", "Apex.Audit", "Apex.Étude", "Apex.Étude.Atelier", "Bravo", "Orphelin"}));
+    EXPECT_EQ(tree.Describe(), "Projets(Apex(Étude(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    Close(dialog);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 2);
+}
+
+TEST_F(DlgModProjTest, DeletingASubtreeInTheListAsksWithBothCountsAndIsOneUndoStepHiddenDescendantsIncluded) {
+  AddProject(device, {u"A12", u"Caché", u"A1", u"", u"", false});
+  boxes.Answer({IDNO, IDYES});
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    EXPECT_EQ(rows.RowOf("Alpha.Analyse.Caché", 0), -1);
+    rows.Select(rows.RowOf("Alpha", 0));
+    rows.Command(kDelete);
+    EXPECT_EQ(rows.Column(0).size(), 6u);
+    rows.Select(rows.RowOf("Alpha", 0));
+    rows.Command(kDelete);
+    EXPECT_EQ(rows.Column(0), (Texts{"Bravo", "Orphelin"}));
+    EXPECT_EQ(tree.Describe(), "Projets(Bravo) Projets orphelins(Orphelin)");
+    for (const char16_t* id : {u"A", u"A1", u"A11", u"A12", u"A2"}) {
+      EXPECT_EQ(Project(id), nullptr);
+    }
+    EXPECT_EQ(device.Stored(CQelTypeLean::kKindProject), (Texts{"Bravo", "Orphelin"}));
+    EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+
+    // Undo restores the parents first: each comes back under its parent's node.
+    ASSERT_TRUE(device.sink.Undo());
+    const auto position = [&](const char16_t* id) { return Projects().IndexOfId(CStringLean(id)); };
+    EXPECT_LT(position(u"A"), position(u"A1"));
+    EXPECT_LT(position(u"A"), position(u"A2"));
+    EXPECT_LT(position(u"A1"), position(u"A11"));
+    EXPECT_LT(position(u"A1"), position(u"A12"));
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier, Caché), Audit), Bravo) Projets orphelins(Orphelin)");
+    Close(dialog);
+  });
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(boxes.Calls()[0].text,
+            u"Les projets sélectionnés ont des sous-projets non sélectionnés. Vous avez sélectionné 1 projets, et 4 "
+            u"sous-projets supplémentaires seront supprimés. Continuer malgré tout ?");
+  EXPECT_EQ(boxes.Calls()[0].caption, u"Quellorax");
+  EXPECT_EQ(boxes.Calls()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST_F(DlgModProjTest, InTheTreeADeleteTakesTheSubtreeWithoutAskingAndNeverTheRootOrTheOrphans) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    for (const char* node : {"Projets", "Projets orphelins"}) {
+      SCOPED_TRACE(node);
+      tree.Click(node);
+      EXPECT_FALSE(rows.MenuEnabled(kDelete));
+      EXPECT_FALSE(rows.MenuEnabled(kProperties));
+      rows.Command(kDelete);
+    }
+    tree.Click("Analyse");
+    EXPECT_TRUE(rows.MenuEnabled(kDelete));
+    rows.Command(kDelete);
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Audit), Bravo) Projets orphelins(Orphelin)");
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha.Audit", "Bravo", "Orphelin"}));
+    Close(dialog);
+  });
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
+TEST_F(DlgModProjTest, ProjectsWhoseParentsFormACycleAreDeletedEachOnce) {
+  AddProject(device, {u"C1", u"Cycle un", u"C2"});
+  AddProject(device, {u"C2", u"Cycle deux", u"C1"});
+  AddProject(device, {u"S", u"Soi", u"S"});
+  AddProject(device, {u"K", u"Enfant de soi", u"S"});
+  boxes.Answer(IDYES);
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    // Both ends of the cycle: nothing more below them, no question.
+    rows.Select(rows.RowOf("Cycle deux.Cycle un", 0));
+    rows.List().SetItemState(rows.RowOf("Cycle un.Cycle deux", 0), LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(rows.List().GetSelectedCount(), 2u);
+    rows.Command(kDelete);
+    EXPECT_EQ(Project(u"C1"), nullptr);
+    EXPECT_EQ(Project(u"C2"), nullptr);
+    // Its own parent, with a child: asked, then both.
+    rows.Select(rows.RowOf("Soi", 0));
+    rows.Command(kDelete);
+    EXPECT_EQ(Project(u"S"), nullptr);
+    EXPECT_EQ(Project(u"K"), nullptr);
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    EXPECT_EQ(device.sink.history.GetUndoCount(), 2);
+    ASSERT_TRUE(device.sink.Undo());
+    ASSERT_TRUE(device.sink.Undo());
+    EXPECT_NE(Project(u"C1"), nullptr);
+    EXPECT_NE(Project(u"K"), nullptr);
+    Close(dialog);
+  });
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(boxes.Calls()[0].text.find(u"sélectionné 1 projets, et 1 sous-projets"), std::u16string::npos);
+}
+
+TEST_F(DlgModProjTest, ATreeFollowsOutsideChangesAndARemovedParentLeavesItsChildrenUnderTheOrphans) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    // A reload removes "Alpha" but not its children.
+    device.sink.ExecuteCommand(std::make_unique<CDeleteQelTypeCommand>(0, &Projects(), nullptr, CStringLean(u"A"), FALSE));
+    EXPECT_EQ(tree.Describe(), "Projets(Bravo) Projets orphelins(Orphelin, Analyse(Atelier), Audit)");
+    EXPECT_EQ(rows.Column(0).size(), 5u);
+    // It comes back: its children return under it, the true orphan stays.
+    ASSERT_TRUE(device.sink.Undo());
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    // The missing parent of the orphan arrives: the orphans node goes.
+    AddProject(device, {u"parti", u"Retour"});
+    EXPECT_EQ(tree.Describe(), "Projets(Retour(Orphelin), Alpha(Analyse(Atelier), Audit), Bravo)");
+    EXPECT_EQ(tree.Selected(), "Retour");
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    // Added from outside: first under the root until the next fill.
+    AddProject(device, {u"Z", u"Zulu"});
+    EXPECT_EQ(tree.Describe(), "Projets(Zulu, Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* window) {
+      qel::test::ClickControl(window, CDlgLongNameSeparator::kSlashRadio);
+      qel::test::ClickControl(window, IDOK);
+    });
+    rows.Command(kSeparator);
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha/Analyse", "Alpha/Analyse/Atelier", "Alpha/Audit", "Bravo",
+                                     "Orphelin", "Zulu"}));
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo, Zulu) Projets orphelins(Orphelin)");
+    EXPECT_EQ(Narrow(dialog.GetSeparator()), "/");
+    // Another text: typing into the edit chooses "Autre :".
+    qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* window) {
+      auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClicks(edit, " > xyz");
+      qel::test::ClickControl(window, IDOK);
+    });
+    rows.Command(kSeparator);
+    EXPECT_EQ(rows.Column(0)[1], "Alpha > xAnalyse");
+    Close(dialog);
+  });
+  CRegistryKey key(HKEY_LOCAL_MACHINE, kKey, false, true);
+  EXPECT_EQ(Narrow(key.ReadString(u"Separator")), " > x");
+  // The settings read the same value for the long names shown elsewhere.
+  CStringLean separator;
+  device.settings->GetLongNameSeparator(separator);
+  EXPECT_EQ(Narrow(separator), " > x");
+}
+
+struct SeparatorCase {
+  const char* what;
+  const char16_t* given;
+  std::function<void(QWidget*)> steps;
+  bool otherChosen;
+  std::string answer;
+  bool ok;
+};
+
+TEST(DlgLongNameSeparatorTest, ThePointTheSlashOrAnotherTextAndAPointForNothing) {
+  ReferenceDevice device;
+  const auto type = [](const char* text) {
+    return [text](QWidget* window) {
+      auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
+      edit->clear();
+      // A click gives the focus only to a window that is active.
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClicks(edit, text);
+    };
+  };
+  const auto leave = [](QWidget*) {};
+  const auto point = [](QWidget* window) { qel::test::ClickControl(window, CDlgLongNameSeparator::kPointRadio); };
+  const std::vector<SeparatorCase> cases = {
+      {"the point chosen", u"/", point, false, ".", true},
+      {"the slash given", u"/", leave, false, "/", true},
+      {"another text of two characters", u".", type("::"), true, "::", true},
+      {"another text cut to four characters", u".", type("123456"), true, "1234", true},
+      {"another text left empty", u".", type(""), true, ".", true},
+      {"another text given", u"--", leave, true, "--", true},
+      {"cancel keeps the given one", u"/", type("x"), true, "/", false},
+  };
+  for (const SeparatorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDlgLongNameSeparator dialog(CStringLean(c.given), device.settings.get(), nullptr);
+    bool otherChecked = false;
+    RunModal(dialog, [&](QWidget* window) {
+      c.steps(window);
+      otherChecked = qel::test::IsChecked(window, CDlgLongNameSeparator::kOtherRadio);
+      qel::test::ClickControl(window, c.ok ? IDOK : IDCANCEL);
+    });
+    EXPECT_EQ(otherChecked, c.otherChosen);
+    EXPECT_EQ(Narrow(dialog.GetSeparator()), c.answer);
+  }
+}
+
+struct PickCase {
+  const char* what;
+  bool treeView;
+  const char* node;  // the node or row to select, null for none
+  Texts answer;
+};
+
+TEST_F(DlgModProjTest, ThePickerAnswersTheSelectedProjectAndNothingForTheRootOrTheOrphans) {
+  const std::vector<PickCase> cases = {
+      {"a row of the list", false, "Bravo", {"Bravo"}},
+      {"no row", false, nullptr, {}},
+      {"a node of the tree", true, "Analyse", {"Analyse"}},
+      {"the root", true, "Projets", {}},
+      {"the orphans", true, "Projets orphelins", {}},
+  };
+  for (const PickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQelTypeListLean selection(false, 100);
+    selection.AddType(Project(u"A2"));
+    std::string preselected;
+    const INT_PTR result = Run(
+        [&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+          rows.Command(c.treeView ? kTreeView : kListView);
+          // The caller's project comes up selected, its path opened.
+          preselected = c.treeView ? tree.Selected() : Narrow(rows.List().GetItemText(rows.Selected(), 0));
+          if (c.treeView) {
+            tree.Click(c.node);
+          } else if (c.node != nullptr) {
+            rows.Select(rows.RowOf(c.node, 0));
+          } else {
+            rows.List().SetItemState(-1, 0, LVIS_SELECTED);
+          }
+          dialog.SendMessage(WM_COMMAND, IDOK, 0);
+        },
+        0, &selection);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(preselected, c.treeView ? "Audit" : "Alpha.Audit");
+    Texts answer;
+    for (int i = 0; i < selection.GetCount(); ++i) {
+      answer.push_back(Narrow(selection.GetAt(i)->GetName()));
+    }
+    EXPECT_EQ(answer, c.answer);
+  }
+  // Cancel leaves the caller's list as it was.
+  CQelTypeListLean selection(false, 100);
+  selection.AddType(Project(u"B"));
+  Run(
+      [&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+        rows.Select(rows.RowOf("Alpha", 0));
+        Close(dialog);
+      },
+      0, &selection);
+  ASSERT_EQ(selection.GetCount(), 1);
+  EXPECT_EQ(selection.GetAt(0), Project(u"B"));
+}
+
+TEST_F(DlgModProjTest, AnInvisibleProjectHidesItsDescendantsUnlessThePickerChecksThem) {
+  AddProject(device, {u"H", u"Caché", u"", u"", u"", false});
+  AddProject(device, {u"HC", u"Sous caché", u"H"});
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    EXPECT_EQ(rows.RowOf("Caché.Sous caché", 0), -1);
+    EXPECT_EQ(tree.Find("Sous caché"), nullptr);
+    rows.Command(CDlgModTypeTree::kCmdShowHidden);
+    EXPECT_EQ(tree.Describe(),
+              "Projets(Alpha(Analyse(Atelier), Audit), Bravo, Caché(Sous caché)) Projets orphelins(Orphelin)");
+    rows.Command(CDlgModTypeTree::kCmdShowHidden);
+    Close(dialog);
+  });
+  CQelTypeListLean selection(false, 100);
+  selection.AddType(Project(u"HC"));
+  Run(
+      [&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+        EXPECT_EQ(rows.Checked(0), (Texts{"Caché.Sous caché"}));
+        EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin, Sous caché)");
+        Close(dialog);
+      },
+      CDlgModTypeTree::kFlagCheckBoxes, &selection);
+}
+
+TEST_F(DlgModProjTest, AutomaticExpansionIsStoredAndAppliesFromTheNextBuild) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    EXPECT_FALSE(rows.MenuChecked(kAutoExpand));
+    rows.Command(kAutoExpand);
+    EXPECT_TRUE(rows.MenuChecked(kAutoExpand));
+    EXPECT_EQ(tree.Describe(true), "Projets+(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins+(Orphelin)");
+    Close(dialog);
+  });
+  EXPECT_EQ(Stored(u"AutoExpandTree"), 1u);
+  Run([&](Dialog& dialog, ManagedRows&, ShownTree& tree) {
+    EXPECT_EQ(tree.Describe(true), "Projets+(Alpha+(Analyse+(Atelier), Audit), Bravo) Projets orphelins+(Orphelin)");
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsTreeView.png"));
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, TheContextMenuOffersDeleteOnlyOnAProject) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    tree.Click("Projets");
+    qel::test::PopupChoice onRoot = qel::test::ChooseInPopup(QStringLiteral("Supprimer"));
+    dialog.OnTapAndHold(4, 4, tree.Find("Projets"));
+    EXPECT_FALSE(*onRoot.enabled);
+    tree.Click("Audit");
+    qel::test::PopupChoice onProject = qel::test::ChooseInPopup(QStringLiteral("Supprimer"));
+    dialog.OnTapAndHold(4, 4, tree.Find("Audit"));
+    EXPECT_TRUE(*onProject.enabled);
+    EXPECT_EQ(tree.Find("Audit"), nullptr);
+    Close(dialog);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
+TEST_F(DlgModProjTest, LargeIconsLeaveShowHiddenToTheMenu) {
+  const auto buttons = [&](BOOL large) {
+    device.settings->SetUseLargeIcons(large);
+    std::vector<UINT> commands;
+    Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+      CCommandBar* bar = dialog.GetCommandBar();
+      for (int index = 0; index < bar->GetButtonCount(); ++index) {
+        TBBUTTON button;
+        bar->GetButton(index, &button);
+        commands.push_back((button.fsStyle & TBSTYLE_SEP) != 0 ? 0U : static_cast<UINT>(button.idCommand));
+      }
+      EXPECT_NE(rows.dialog.GetCommandBar()->GetMenu()->GetMenuState(CDlgModTypeTree::kCmdShowHidden, MF_BYCOMMAND),
+                static_cast<UINT>(-1));
+      Close(dialog);
+    });
+    return commands;
+  };
+  EXPECT_EQ(buttons(FALSE), (std::vector<UINT>{kAdd, kProperties, kDelete, 0, CDlgModTypeTree::kCmdShowHidden, 0,
+                                               kListView, kTreeView}));
+  EXPECT_EQ(buttons(TRUE), (std::vector<UINT>{kAdd, kProperties, kDelete, 0, kListView, kTreeView}));
+}
+
+TEST_F(DlgModProjTest, TheRealSheetWithoutAChangeLeavesNoUndoStep) {
+  auto* alpha = dynamic_cast<CProjectLean*>(Project(u"A"));
+  alpha->SetCostCenter(CStringLean(u"CC1"));
+  alpha->SetHourlyRateId(CStringLean(u"R1"));
+  CDlgModProj dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  ManagedRows rows{dialog, dialog.GetListCtrl()};
+  RunModal(dialog, [&](QWidget*) {
+    // One project, then two at once (their cost centres and rates differ).
+    rows.Select(rows.RowOf("Alpha", 0));
+    for (int run = 0; run < 2; ++run) {
+      qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* window) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window));
+        ASSERT_NE(sheet, nullptr);
+        for (int page = 0; page < 3; ++page) {
+          sheet->SetActivePage(page);
+        }
+        sheet->PressButton(PSBTN_OK);
+      });
+      rows.Command(kProperties);
+      rows.List().SetItemState(rows.RowOf("Bravo", 0), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    // The cost centres of the listed projects are offered.
+    EXPECT_EQ(dialog.GetCostCenters(), (CPropProjectBilling::CostCenters{u"", u"CC1"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(device.sink.history.GetUndoCount(), 0);
+}
+
+}  // namespace

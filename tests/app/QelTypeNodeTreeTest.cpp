@@ -1,0 +1,472 @@
+// The placement rules of the project tree, without widgets: the fill's passes and orphans,
+// the changes one item at a time, and what a view hears of them (a shadow tree built from the
+// notifications alone must always equal the tree). Also the ancestry index the dialog asks
+// instead of the items' own walks, and the order of deletions.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "app/referencedata/DeletionOrder.h"
+#include "app/referencedata/QelTypeAncestry.h"
+#include "app/referencedata/QelTypeNodeListener.h"
+#include "app/referencedata/QelTypeNodeTree.h"
+
+namespace {
+
+std::string Narrow(const CStringLean& text) {
+  return QString::fromUtf16(text.GetBuffer(), text.GetLength()).toStdString();
+}
+
+// "Name(child, child)"; a '+' after the name of an expanded node that has children.
+std::string Describe(const CQelTypeNode& node) {
+  std::string text = Narrow(node.text);
+  if (node.children.empty()) {
+    return text;
+  }
+  text += node.expanded ? "+(" : "(";
+  for (std::size_t index = 0; index < node.children.size(); ++index) {
+    text += (index > 0 ? ", " : "") + Describe(*node.children[index]);
+  }
+  return text + ")";
+}
+
+std::string Describe(CQelTypeNodeTree& tree) {
+  std::string text;
+  for (const auto& top : tree.Top().children) {
+    text += (text.empty() ? "" : " ") + Describe(*top);
+  }
+  return text;
+}
+
+// A view built from the notifications alone, as the dialog's tree control is.
+class ShadowTree : public CQelTypeNodeListener {
+ public:
+  struct Node {
+    std::string text;
+    std::vector<std::unique_ptr<Node>> children;
+  };
+
+  explicit ShadowTree(CQelTypeNodeTree& tree) : m_tree(tree) { Rebuild(); }
+
+  // After a fill, as the dialog rebuilds its control.
+  void Rebuild() {
+    m_top.children.clear();
+    m_nodes.clear();
+    m_nodes[&m_tree.Top()] = &m_top;
+    for (const auto& child : m_tree.Top().children) {
+      Add(*child, m_top, m_top.children.size());
+    }
+  }
+  void OnNodeAdded(CQelTypeNode& node) override {
+    Node& parent = *m_nodes.at(node.parent);
+    Add(node, parent, static_cast<std::size_t>(node.IndexInParent()));
+  }
+  void OnNodeRemoving(CQelTypeNode& node) override {
+    Node& parent = *m_nodes.at(node.parent);
+    Node* shadow = m_nodes.at(&node);
+    Forget(node);
+    for (auto it = parent.children.begin(); it != parent.children.end(); ++it) {
+      if (it->get() == shadow) {
+        parent.children.erase(it);
+        break;
+      }
+    }
+  }
+  void OnNodeChanged(CQelTypeNode& node) override { m_nodes.at(&node)->text = Narrow(node.text); }
+
+  std::string Describe() const {
+    std::string text;
+    for (const auto& top : m_top.children) {
+      text += (text.empty() ? "" : " ") + Describe(*top);
+    }
+    return text;
+  }
+
+ private:
+  static std::string Describe(const Node& node) {
+    std::string text = node.text;
+    if (!node.children.empty()) {
+      text += "(";
+      for (std::size_t index = 0; index < node.children.size(); ++index) {
+        text += (index > 0 ? ", " : "") + Describe(*node.children[index]);
+      }
+      text += ")";
+    }
+    return text;
+  }
+  void Add(const CQelTypeNode& node, Node& parent, std::size_t at) {
+    auto shadow = std::make_unique<Node>();
+    shadow->text = Narrow(node.text);
+    Node* made = parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(at), std::move(shadow))->get();
+    m_nodes[&node] = made;
+    for (const auto& child : node.children) {
+      Add(*child, *made, made->children.size());
+    }
+  }
+  void Forget(const CQelTypeNode& node) {
+    m_nodes.erase(&node);
+    for (const auto& child : node.children) {
+      Forget(*child);
+    }
+  }
+
+  CQelTypeNodeTree& m_tree;
+  Node m_top;
+  std::map<const CQelTypeNode*, Node*> m_nodes;
+};
+
+// The describing text of a tree without the expansion marks.
+std::string Plain(std::string text) {
+  std::string plain;
+  for (char c : text) {
+    if (c != '+') {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
+class ProjectTreeTest : public ::testing::Test {
+ protected:
+  CProjectLean* Add(const char16_t* id, const char16_t* name, const char16_t* parent = u"", bool visible = true) {
+    auto* project = new CProjectLean(false);
+    project->SetId(CStringLean(id));
+    project->SetName(CStringLean(name));
+    project->SetParentId(CStringLean(parent));
+    project->SetVisible(visible);
+    projects.AddType(project);
+    return project;
+  }
+  CQelTypeLean* Item(const char16_t* id) { return projects.FindById(CStringLean(id)); }
+
+  // Every project of the list kept, those of preselected ids pre-selected.
+  CQelTypeNodeTree::FillResult Fill(bool autoExpand = false, const std::vector<std::u16string>& preselected = {}) {
+    std::vector<CQelTypeNodeTree::FillEntry> entries;
+    for (int index = 0; index < projects.GetCount(); ++index) {
+      CQelTypeLean* item = projects.GetAt(index);
+      bool chosen = false;
+      for (const std::u16string& id : preselected) {
+        chosen = chosen || item->GetId() == CStringLean(id.c_str());
+      }
+      entries.push_back({item, chosen});
+    }
+    auto result = tree.Fill(entries, autoExpand);
+    shadow.Rebuild();
+    return result;
+  }
+  // The tree, checked against what a view built from the notifications shows.
+  std::string Shown() {
+    const std::string text = Describe(tree);
+    EXPECT_EQ(shadow.Describe(), Plain(text));
+    return text;
+  }
+
+  CQelTypeListLean projects{true, 100};
+  CQelTypeNodeTree tree{CStringLean(u"Projets"), CStringLean(u"Projets orphelins")};
+  ShadowTree shadow{tree};
+  struct Listening {
+    explicit Listening(CQelTypeNodeTree& t, ShadowTree& s) { t.SetListener(&s); }
+  } listening{tree, shadow};
+};
+
+struct OrderCase {
+  const char* what;
+  std::vector<const char16_t*> order;  // ids, in model-list order
+  int passes;
+};
+
+TEST_F(ProjectTreeTest, AChildListedBeforeOrAfterItsParentIsPlacedInOneOrTwoPasses) {
+  const std::vector<OrderCase> cases = {
+      {"grandchild before child", {u"T", u"S", u"P"}, 1},
+      {"grandchild after child", {u"S", u"T", u"P"}, 2},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    projects.RemoveAll(true);
+    for (const char16_t* id : c.order) {
+      const std::u16string which(id);
+      if (which == u"P") {
+        Add(u"P", u"Haut");
+      } else if (which == u"S") {
+        Add(u"S", u"Sous", u"P");
+      } else {
+        Add(u"T", u"Tâche", u"S");
+      }
+    }
+    const auto result = Fill();
+    EXPECT_EQ(result.passes, c.passes);
+    EXPECT_EQ(Shown(), "Projets+(Haut(Sous(Tâche)))");
+    EXPECT_EQ(result.shown, tree.Root());
+  }
+}
+
+TEST_F(ProjectTreeTest, SiblingsStandInAlphabeticalOrderIgnoringCase) {
+  Add(u"1", u"delta");
+  Add(u"2", u"Alpha");
+  Add(u"3", u"charlie", u"1");
+  Add(u"4", u"Bravo", u"1");
+  Fill(true);
+  EXPECT_EQ(Shown(), "Projets+(Alpha, delta+(Bravo, charlie))");
+}
+
+TEST_F(ProjectTreeTest, AChainOf101InTheWorstOrderEndsUnderTheOrphans) {
+  Add(u"P0", u"Racine");
+  for (int level = 1; level <= 101; ++level) {
+    const std::u16string id = u"P" + QString::number(level).toStdU16String();
+    const std::u16string parent = u"P" + QString::number(level - 1).toStdU16String();
+    Add(id.c_str(), (u"N" + QString::number(level).toStdU16String()).c_str(), parent.c_str());
+  }
+  const auto result = Fill();
+  EXPECT_EQ(result.passes, CQelTypeNodeTree::kPlacementPasses);
+  ASSERT_NE(tree.OrphansNode(), nullptr);
+  ASSERT_EQ(tree.OrphansNode()->children.size(), 1u);
+  EXPECT_EQ(Narrow(tree.OrphansNode()->children[0]->text), "N101");
+  EXPECT_TRUE(tree.OrphansNode()->expanded);
+  // The first hundred hang under one another.
+  CQelTypeNode* deepest = tree.Find(CStringLean(u"P100"));
+  ASSERT_NE(deepest, nullptr);
+  int depth = 0;
+  for (CQelTypeNode* node = deepest; node != tree.Root(); node = node->parent) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, 101);
+  EXPECT_EQ(tree.CountItemNodes(), 102);
+}
+
+TEST_F(ProjectTreeTest, AMissingOrSelfParentOrACycleGoesFlatUnderTheOrphans) {
+  Add(u"A", u"Absent", u"X");
+  Add(u"S", u"Soi", u"S");
+  Add(u"C1", u"Cycle un", u"C2");
+  Add(u"C2", u"Cycle deux", u"C1");
+  Add(u"K", u"Enfant d'orphelin", u"A");
+  Add(u"R", u"Racine");
+  const auto result = Fill();
+  EXPECT_EQ(Shown(), "Projets+(Racine) Projets orphelins+(Absent, Soi, Cycle un, Cycle deux, Enfant d'orphelin)");
+  EXPECT_EQ(result.passes, CQelTypeNodeTree::kPlacementPasses);
+}
+
+TEST_F(ProjectTreeTest, AutoExpandOpensEveryParentElseOnlyThePathToAPreselectedItem) {
+  Add(u"A", u"A");
+  Add(u"B", u"B");
+  Add(u"A1", u"A1", u"A");
+  Add(u"B1", u"B1", u"B");
+  Add(u"B11", u"B11", u"B1");
+  Fill(true);
+  EXPECT_EQ(Shown(), "Projets+(A+(A1), B+(B1+(B11)))");
+  const auto result = Fill(false, {u"B11"});
+  EXPECT_EQ(Shown(), "Projets+(A(A1), B+(B1+(B11)))");
+  EXPECT_EQ(result.selected, tree.Find(CStringLean(u"B11")));
+  EXPECT_EQ(result.shown, result.selected);
+}
+
+TEST_F(ProjectTreeTest, ANewItemGoesFirstUnderItsParentAndTheNextFillSortsIt) {
+  Add(u"A", u"A");
+  Add(u"A1", u"A1", u"A");
+  Fill(true);
+  CQelTypeNode* node = tree.OnItemInserted(Add(u"A2", u"A2", u"A"));
+  EXPECT_EQ(node, tree.Find(CStringLean(u"A2")));
+  EXPECT_EQ(Shown(), "Projets+(A+(A2, A1))");
+  tree.OnItemInserted(Add(u"Z", u"Z"));
+  tree.OnItemInserted(Add(u"M", u"Manquant", u"nulle part"));
+  EXPECT_EQ(Shown(), "Projets+(Z, A+(A2, A1)) Projets orphelins(Manquant)");
+  Fill(true);
+  EXPECT_EQ(Shown(), "Projets+(A+(A1, A2), Z) Projets orphelins+(Manquant)");
+}
+
+TEST_F(ProjectTreeTest, ALateParentTakesItsOrphansBackAndTheOrphansNodeGoesWhenEmpty) {
+  Add(u"K1", u"Enfant un", u"P");
+  Add(u"K2", u"Enfant deux", u"P");
+  Add(u"G", u"Petit-enfant", u"K1");
+  Fill();
+  EXPECT_EQ(Shown(), "Projets Projets orphelins+(Enfant un, Enfant deux, Petit-enfant)");
+  tree.OnItemInserted(Add(u"P", u"Parent"));
+  // The orphans are visited in order: the grandchild finds its parent, moved just before it.
+  EXPECT_EQ(Shown(), "Projets+(Parent(Enfant un(Petit-enfant), Enfant deux))");
+  EXPECT_EQ(tree.OrphansNode(), nullptr);
+}
+
+TEST_F(ProjectTreeTest, ReparentingUnderOwnDescendantSendsTheSubtreeToTheOrphans) {
+  Add(u"A", u"A");
+  Add(u"B", u"B", u"A");
+  Add(u"C", u"C", u"B");
+  Add(u"D", u"D");
+  Fill(true);
+  Item(u"A")->SetParentId(CStringLean(u"C"));
+  tree.OnItemChanged(Item(u"A"));
+  EXPECT_EQ(Shown(), "Projets+(D) Projets orphelins(A+(B+(C)))");
+  // Moving back to the top takes the subtree along, expansion kept; the orphans node goes.
+  Item(u"A")->SetParentId(CStringLean(u""));
+  tree.OnItemChanged(Item(u"A"));
+  EXPECT_EQ(Shown(), "Projets+(D, A+(B+(C)))");
+  EXPECT_EQ(tree.OrphansNode(), nullptr);
+  // Its own parent: the orphans too.
+  Item(u"D")->SetParentId(CStringLean(u"D"));
+  tree.OnItemChanged(Item(u"D"));
+  EXPECT_EQ(Shown(), "Projets+(A+(B+(C))) Projets orphelins(D)");
+}
+
+TEST_F(ProjectTreeTest, AChangeInPlaceKeepsThePositionAndAMoveGoesLast) {
+  Add(u"A", u"A");
+  Add(u"B", u"B");
+  Add(u"C", u"C");
+  Add(u"B1", u"B1", u"B");
+  Fill(true);
+  Item(u"A")->SetName(CStringLean(u"Zèbre"));
+  tree.OnItemChanged(Item(u"A"));
+  EXPECT_EQ(Shown(), "Projets+(Zèbre, B+(B1), C)");
+  Item(u"C")->SetParentId(CStringLean(u"B"));
+  tree.OnItemChanged(Item(u"C"));
+  EXPECT_EQ(Shown(), "Projets+(Zèbre, B+(B1, C))");
+  // An item without a node (not shown) changes nothing.
+  CProjectLean* unseen = Add(u"U", u"Invisible");
+  tree.OnItemChanged(unseen);
+  EXPECT_EQ(Shown(), "Projets+(Zèbre, B+(B1, C))");
+}
+
+TEST_F(ProjectTreeTest, ARemovedItemsChildrenKeepTheirNodesUnderTheOrphansUntilItComesBack) {
+  Add(u"P", u"Parent");
+  Add(u"K", u"Enfant", u"P");
+  Add(u"G", u"Petit", u"K");
+  Add(u"O", u"Autre");
+  Fill(true);
+  tree.OnItemRemoved(Item(u"P"));
+  EXPECT_EQ(Shown(), "Projets+(Autre) Projets orphelins(Enfant+(Petit))");
+  tree.OnItemInserted(Item(u"P"));
+  EXPECT_EQ(Shown(), "Projets+(Parent(Enfant+(Petit)), Autre)");
+  // A removed leaf under the orphans leaves no empty orphans node behind.
+  tree.OnItemInserted(Add(u"L", u"Seul", u"X"));
+  tree.OnItemRemoved(Item(u"L"));
+  EXPECT_EQ(tree.OrphansNode(), nullptr);
+  EXPECT_EQ(Shown(), "Projets+(Parent(Enfant+(Petit)), Autre)");
+}
+
+TEST_F(ProjectTreeTest, SearchesSubtreesAndClear) {
+  Add(u"A", u"A");
+  Add(u"B", u"B", u"A");
+  Add(u"C", u"C", u"B");
+  Add(u"O", u"O", u"X");
+  Fill();
+  CQelTypeNode* a = tree.Find(CStringLean(u"A"));
+  CQelTypeNode* c = tree.Find(CStringLean(u"C"));
+  EXPECT_TRUE(CQelTypeNodeTree::IsBelow(a, c));
+  EXPECT_FALSE(CQelTypeNodeTree::IsBelow(c, a));
+  EXPECT_EQ(CQelTypeNodeTree::FindBelow(tree.Root(), CStringLean(u"O")), nullptr);
+  EXPECT_NE(tree.Find(CStringLean(u"O")), nullptr);
+  std::vector<CQelTypeNode*> below;
+  CQelTypeNodeTree::CollectSubtree(a, below);
+  ASSERT_EQ(below.size(), 2u);
+  EXPECT_EQ(Narrow(below[0]->text), "B");
+  tree.Clear();
+  shadow.Rebuild();
+  EXPECT_EQ(tree.Root(), nullptr);
+  EXPECT_EQ(tree.CountItemNodes(), 0);
+  // An item added after a clear brings the root back.
+  tree.OnItemInserted(Item(u"A"));
+  EXPECT_EQ(Shown(), "Projets(A)");
+}
+
+// --- The ancestry index ---
+
+TEST_F(ProjectTreeTest, TheAncestryIndexAnswersAsTheItemsOwnWalks) {
+  Add(u"A", u"Alpha");
+  Add(u"B", u"Beta", u"A", false);
+  Add(u"C", u"Gamma", u"B");
+  Add(u"M", u"Manque", u"X");
+  Add(u"S", u"Soi", u"S");
+  Add(u"C1", u"Un", u"C2");
+  Add(u"C2", u"Deux", u"C1", false);
+  const CStringLean separator(u" / ");
+  const CQelTypeAncestry ancestry(projects, separator);
+  for (int index = 0; index < projects.GetCount(); ++index) {
+    const CQelTypeLean* item = projects.GetAt(index);
+    SCOPED_TRACE(Narrow(item->GetId()));
+    CStringLean longName;
+    item->GetLongName(longName, separator, &projects);
+    EXPECT_EQ(Narrow(ancestry.LongName(*item)), Narrow(longName));
+    EXPECT_EQ(ancestry.IsVisible(*item), item->IsVisible(&projects));
+    EXPECT_EQ(ancestry.Parent(*item), item->GetParent(&projects));
+  }
+  EXPECT_EQ(Narrow(ancestry.LongName(*Item(u"C"))), "Alpha / Beta / Gamma");
+}
+
+TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesIgnoringCase) {
+  Add(u"E1", u"Étude");
+  Add(u"E2", u"étude");
+  Add(u"Z", u"Zèbre", u"E1");
+  Add(u"A1", u"alpha");
+  Add(u"A2", u"Alpha", u"E2");
+  Add(u"B", u"beta", u"A1");
+  Add(u"C1", u"Un", u"C2");
+  Add(u"C2", u"Deux", u"C1");
+  Add(u"M", u"Manque", u"X");
+  const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
+  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+  for (int first = 0; first < projects.GetCount(); ++first) {
+    for (int second = 0; second < projects.GetCount(); ++second) {
+      const CQelTypeLean& a = *projects.GetAt(first);
+      const CQelTypeLean& b = *projects.GetAt(second);
+      SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
+      EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
+                sign(ancestry.LongName(a).Compare(ancestry.LongName(b), true)));
+    }
+  }
+}
+
+TEST_F(ProjectTreeTest, DescendantsAreFoundHiddenOnesAndCyclesIncluded) {
+  Add(u"A", u"A");
+  Add(u"B", u"B", u"A", false);
+  Add(u"C", u"C", u"B");
+  Add(u"D", u"D", u"A");
+  Add(u"E", u"E");
+  Add(u"X", u"X", u"Y");
+  Add(u"Y", u"Y", u"X");
+  const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
+  const auto names = [](const std::vector<CQelTypeLean*>& items) {
+    std::vector<std::string> texts;
+    for (const CQelTypeLean* item : items) {
+      texts.push_back(Narrow(item->GetName()));
+    }
+    return texts;
+  };
+  EXPECT_EQ(names(ancestry.Descendants({Item(u"A")})), (std::vector<std::string>{"B", "C", "D"}));
+  EXPECT_EQ(names(ancestry.Descendants({Item(u"B"), Item(u"A")})), (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(names(ancestry.Descendants({Item(u"X")})), (std::vector<std::string>{"Y"}));
+  EXPECT_TRUE(ancestry.Descendants({Item(u"E")}).empty());
+}
+
+// --- The order of deletions ---
+
+struct DeletionCase {
+  const char* what;
+  std::vector<qel::DeletionEntry> entries;
+  std::vector<int> order;
+};
+
+TEST(DeletionOrderTest, ChildrenGoBeforeTheirParentsAndCyclesStillEnd) {
+  const auto entry = [](const char16_t* id, const char16_t* parent) {
+    return qel::DeletionEntry{CStringLean(id), CStringLean(parent)};
+  };
+  const std::vector<DeletionCase> cases = {
+      {"parent, child, grandchild", {entry(u"P", u""), entry(u"C", u"P"), entry(u"G", u"C")}, {2, 1, 0}},
+      {"grandchild first", {entry(u"G", u"C"), entry(u"C", u"P"), entry(u"P", u"")}, {0, 1, 2}},
+      {"two roots with children",
+       {entry(u"A", u""), entry(u"B", u"X"), entry(u"A1", u"A"), entry(u"B1", u"B")},
+       {2, 3, 1, 0}},
+      {"a cycle follows in entry order", {entry(u"A", u""), entry(u"X", u"Y"), entry(u"Y", u"X")}, {0, 1, 2}},
+      {"its own parent, and a child of it", {entry(u"S", u"S"), entry(u"K", u"S"), entry(u"R", u"")}, {2, 0, 1}},
+  };
+  for (const DeletionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(qel::OrderChildrenFirst(c.entries), c.order);
+  }
+}
+
+}  // namespace
