@@ -14,6 +14,7 @@
 #include "app/referencedata/QelTypePropSheet.h"
 #include "framework/DataExchange.h"
 #include "ui_PropProjectBilling.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr UINT kTitleCreate = 154;  // "Ajouter projet : coûts"
 constexpr UINT kInherited = 155;    // "<Taux horaire hérité>"
 constexpr int kRateIdRole = Qt::UserRole;
 
-QString ToQt(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer(), text.GetLength()); }
+QString ToQt(const CStringLean& text) { return qel::WideToQString(text.GetBuffer(), text.GetLength()); }
 
 const CProjectLean* ProjectAt(const CQelTypeListLean* list, int index) {
   return dynamic_cast<const CProjectLean*>(list->GetAt(index));
@@ -112,7 +113,7 @@ void CPropProjectBilling::FillCostCenters(const CString& common) {
   std::vector<Entry> entries;
   if (m_pCostCenters != nullptr) {
     for (const std::u16string& costCenter : *m_pCostCenters) {
-      entries.push_back({QString::fromStdU16String(costCenter), QVariant()});
+      entries.push_back({qel::WideToQString(costCenter), QVariant()});
     }
   }
   SortEntries(entries);
