@@ -3,7 +3,9 @@
 #include "app/QelDevDoc.h"
 #include "app/QelDevView.h"
 #include "app/dialogs/DlgChooseColumns.h"
+#include "app/referencedata/DlgModHourlyRate.h"
 #include "app/referencedata/DlgModPerson.h"
+#include "app/referencedata/DlgModProj.h"
 #include "app/referencedata/DlgModWorkType.h"
 
 CDayViewDialogCommands::CDayViewDialogCommands(CQelDevView& view) : m_view(view) {}
@@ -29,9 +31,21 @@ void CDayViewDialogCommands::OnManageWorkTypes() {
   }
 }
 
+void CDayViewDialogCommands::OnManageProjects() {
+  if (CQelDevDoc* document = m_view.GetDocument()) {
+    CDlgModProj(document, m_view.GetSettings(), 0, nullptr, &m_view).DoModal();
+  }
+}
+
 void CDayViewDialogCommands::OnManagePersons() {
   if (CQelDevDoc* document = m_view.GetDocument()) {
     CDlgModPerson(document, m_view.GetSettings(), 0, nullptr, &m_view).DoModal();
+  }
+}
+
+void CDayViewDialogCommands::OnManageHourlyRates() {
+  if (CQelDevDoc* document = m_view.GetDocument()) {
+    CDlgModHourlyRate(document, m_view.GetSettings(), &m_view).DoModal();
   }
 }
 

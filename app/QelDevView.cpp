@@ -214,7 +214,9 @@ void CQelDevView::RegisterDialogCommands() {
   OnCommand(kIdProperties, [&commands] { commands.OnProperties(); });
   OnCommand(CDayViewDialogCommands::kIdChooseColumns, [&commands] { commands.OnChooseColumns(); });
   OnCommand(CDayViewDialogCommands::kIdManageWorkTypes, [&commands] { commands.OnManageWorkTypes(); });
+  OnCommand(CDayViewDialogCommands::kIdManageProjects, [&commands] { commands.OnManageProjects(); });
   OnCommand(CDayViewDialogCommands::kIdManagePersons, [&commands] { commands.OnManagePersons(); });
+  OnCommand(CDayViewDialogCommands::kIdManageHourlyRates, [&commands] { commands.OnManageHourlyRates(); });
   OnMessage(WM_NOTIFY, [&commands](WPARAM, LPARAM lParam) -> LRESULT {
     if (lParam != 0) {
       commands.OnListNotify(*reinterpret_cast<const NMHDR*>(lParam));

@@ -16,6 +16,7 @@
 #include "app/QelDevSettings.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgModPerson.h"
+#include "app/referencedata/DlgModProj.h"
 #include "app/referencedata/DlgModWorkType.h"
 #include "framework/core/MessageBox.h"
 #include "ui_PropJobCategories.h"
@@ -85,6 +86,7 @@ CPropJobCategories::CPropJobCategories() : CQelDevPropBase(IDD, kTabCaption) {
   qel::RegisterDialogTemplate<Ui::PropJobCategories>(IDD);
   m_strHeaderTitle.LoadString(kHeaderTitle);
   OnCommand(kWorkTypeButton, &CPropJobCategories::OnPickWorkType);
+  OnCommand(kProjectButton, &CPropJobCategories::OnPickProject);
   OnCommand(kPersonsButton, &CPropJobCategories::OnPickPersons);
 }
 
@@ -98,10 +100,6 @@ QComboBox* CPropJobCategories::Combo(int id) const { return qobject_cast<QComboB
 BOOL CPropJobCategories::OnInitDialog() {
   CQelDevPropBase::OnInitDialog();
   SetHeaderStatic(GetDlgItem(kHeaderStatic));
-  // The projects dialog is not offered as a picker here.
-  if (CWnd* button = GetDlgItem(kProjectButton)) {
-    button->ShowWindow(SW_HIDE);
-  }
   QComboBox* workTypes = Combo(kWorkTypeCombo);
   QComboBox* projects = Combo(kProjectCombo);
   QComboBox* collaborations = Combo(kCollaborationCombo);
@@ -291,24 +289,35 @@ void CPropJobCategories::OnCollaborationChosen() {
   }
 }
 
-void CPropJobCategories::OnPickWorkType() {
+template <class Picker>
+void CPropJobCategories::PickOne(int comboId, CQelTypeListLean* (CQelDevSettings::*items)() const,
+                                 void (CPropJobCategories::*fill)(const CStringLean&)) {
+  if (m_pSettings == nullptr) {
+    return;
+  }
   CQelTypeListLean selection(false, kListCapacity);
-  if (CQelTypeLean* current = ChosenItem(kWorkTypeCombo, m_pSettings->GetWorkTypes())) {
+  if (CQelTypeLean* current = ChosenItem(comboId, (m_pSettings->*items)())) {
     selection.AddType(current);
   }
-  CDlgModWorkType picker(m_pSink, m_pSettings, 0, &selection, this);
+  Picker picker(m_pSink, m_pSettings, 0, &selection, this);
   picker.DoModal();
   // The picked item's id, taken while the picker's list still holds only living items.
-  const CQelTypeLean* picked = selection.GetCount() > 0 ? selection.GetAt(0) : nullptr;
-  const CStringLean pickedId =
-      picked != nullptr && picked->IsFlagSet(CQelTypeLean::kFlagVisible) ? picked->GetId() : CStringLean();
-  FillWorkTypes(CStringLean(u""));
-  if (pickedId.GetLength() != 0) {
-    SelectId(kWorkTypeCombo, pickedId);
-  }
+  const CStringLean pickedId = selection.GetCount() > 0 ? selection.GetAt(0)->GetId() : CStringLean(u"");
+  (this->*fill)(pickedId);
+}
+
+void CPropJobCategories::OnPickWorkType() {
+  PickOne<CDlgModWorkType>(kWorkTypeCombo, &CQelDevSettings::GetWorkTypes, &CPropJobCategories::FillWorkTypes);
+}
+
+void CPropJobCategories::OnPickProject() {
+  PickOne<CDlgModProj>(kProjectCombo, &CQelDevSettings::GetProjects, &CPropJobCategories::FillProjects);
 }
 
 void CPropJobCategories::OnPickPersons() {
+  if (m_pSettings == nullptr) {
+    return;
+  }
   const CQelTypeListLean* persons = m_pSettings->GetPersons();
   CQelTypeListLean selection(false, kListCapacity);
   for (int index = 0; index < m_personIds.GetCount(); ++index) {

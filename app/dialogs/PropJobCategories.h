@@ -71,7 +71,14 @@ class CPropJobCategories : public CQelDevPropBase {
   void OnProjectChosen();
   void OnCollaborationChosen();
   void OnPickWorkType();
+  void OnPickProject();
   void OnPickPersons();
+  // Runs a single-selection picker on a list holding the item of the combo's entry, then fills
+  // the combo again with the picked item chosen. A picked hidden item is added to the list as
+  // when the activity holds one, so that a cancelled picker leaves the choice as it was.
+  template <class Picker>
+  void PickOne(int comboId, CQelTypeListLean* (CQelDevSettings::*items)() const,
+               void (CPropJobCategories::*fill)(const CStringLean&));
 
   CJobListLean* m_pJobList = nullptr;
   CQelDevSettings* m_pSettings = nullptr;

@@ -24,6 +24,7 @@
 #include "ReferenceDialogTestSupport.h"
 #include "SheetTestSupport.h"
 #include "QelCommon/CollaborationTypeLean.h"
+#include "QelCommon/HourlyRateLean.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/ProjectLean.h"
@@ -38,7 +39,9 @@
 #include "app/dialogs/PropJobComment.h"
 #include "app/dialogs/PropJobTimes.h"
 #include "app/dialogs/PropSheetJob.h"
+#include "app/referencedata/DlgModHourlyRate.h"
 #include "app/referencedata/DlgModPerson.h"
+#include "app/referencedata/DlgModProj.h"
 #include "app/referencedata/DlgModWorkType.h"
 #include "framework/UpDownControl.h"
 #include "framework/core/MessageBoxSeam.h"
@@ -256,7 +259,9 @@ TEST_F(ActivitySheetTest, WithoutADocumentTheDialogCommandsDoNothing) {
   CDayViewDialogCommands commands(view);
   commands.OnProperties();
   commands.OnManageWorkTypes();
+  commands.OnManageProjects();
   commands.OnManagePersons();
+  commands.OnManageHourlyRates();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -394,6 +399,15 @@ class ActivityTypesTest : public ActivitySheetTest {
     person.SetLastName(CStringLean(last));
     Device::StoreItem(person);
   }
+  static void StoreProject(const char16_t* id, const char16_t* name, const char16_t* parent = u"",
+                           bool visible = true) {
+    CProjectLean project(false);
+    project.SetId(CStringLean(id));
+    project.SetName(CStringLean(name));
+    project.SetParentId(CStringLean(parent));
+    project.SetVisible(visible);
+    Device::StoreItem(project);
+  }
   // Réunion with the given types and persons, between Mail and Code.
   void StoreDayWithTypes(LPCWSTR workType, LPCWSTR collaboration, LPCWSTR persons) {
     StoreReferenceData();
@@ -507,6 +521,67 @@ TEST_F(ActivityTypesTest, ThePickersChoiceLandsInTheActivityAndAPersonDeletedInT
   EXPECT_EQ(UndoSteps(), 2) << "the person's delete, then the activity's modify";
 }
 
+struct ProjectPickCase {
+  const char* what;
+  const char16_t* project;    // the activity's project id
+  const char* pick;           // the row chosen in the picker, null to choose none
+  bool ok;                    // the picker closed with OK, else Cancel
+  const char* storedProject;  // the activity's stored project after the sheet's OK
+  int undoSteps;
+};
+
+TEST_F(ActivityTypesTest, TheProjectPickerChoiceLandsInTheCopyAndItsCancelLeavesItAsItWas) {
+  const std::vector<ProjectPickCase> cases = {
+      {"another project picked", u"1", "Beta", true, "2", 1},
+      {"a sub-project picked", u"1", "Alpha.Sous-projet", true, "4", 1},
+      {"no project picked", u"1", nullptr, true, "", 1},
+      {"another project chosen, then cancelled", u"1", "Beta", false, "1", 0},
+      {"cancelled on a hidden project", u"3", "Beta", false, "3", 0},
+  };
+  for (const ProjectPickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDevice();
+    StoreProject(u"PR1", u"Alpha");
+    StoreProject(u"PR2", u"Beta");
+    StoreProject(u"PR3", u"Caché", u"", false);
+    StoreProject(u"PR4", u"Sous-projet", u"PR1");
+    StoreDayWithTypes(u"1", u"1", u"1");
+    ChangeStored("Réunion", [&c](CJobLean& job) { job.SetProjectId(CStringLean(c.project)); });
+    Start();
+    std::string preselected;
+    bool opened = false;
+    EditRow(1, [&](QWidget* window) {
+      ClickTab(window, 1);
+      const std::string before = Shown(window, CPropJobCategories::kProjectCombo);
+      WhenNestedModal(window, [&](QWidget* picker) {
+        auto* dialog = dynamic_cast<CDlgModProj*>(CWnd::FromWidget(picker));
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        ManagedRows rows{*dialog, dialog->GetListCtrl()};
+        rows.Command(CDlgModTypeTree::kCmdListView);
+        preselected = rows.Selected() >= 0 ? Narrow(rows.List().GetItemText(rows.Selected(), 0).GetString()) : "";
+        if (c.pick != nullptr) {
+          rows.Select(rows.RowOf(c.pick, 0));
+        } else {
+          rows.List().SetItemState(-1, 0, LVIS_SELECTED);
+        }
+        ClickControl(picker, c.ok ? IDOK : IDCANCEL);
+      });
+      ClickControl(window, CPropJobCategories::kProjectButton);
+      if (!c.ok) {
+        EXPECT_EQ(Shown(window, CPropJobCategories::kProjectCombo), before);
+      }
+      PressOK(window);
+    });
+    EXPECT_TRUE(opened);
+    if (Narrow(c.project) == "1") {
+      EXPECT_EQ(preselected, "Alpha") << "the activity's project comes up selected";
+    }
+    EXPECT_EQ(Narrow(StoredJob("Réunion")->GetProjectId().GetBuffer()), c.storedProject);
+    EXPECT_EQ(UndoSteps(), c.undoSteps);
+  }
+}
+
 // --- Comment and remembered page ---
 
 TEST_F(ActivitySheetTest, ACommentTypedOverThreeLinesIsStoredWithLineFeedsAndShownAgain) {
@@ -595,7 +670,25 @@ TEST_F(ActivitySheetTest, TheColumnChoosersOkRebuildsTheColumnsAndItsCancelChang
   EXPECT_EQ(Narrow(key.ReadString(u"ActiveColumns").GetBuffer()), "Col00;Col01;Col02;Col10");
 }
 
-TEST_F(ActivitySheetTest, TheManagementCommandsOpenTheirDialogsFromTheMenu) {
+// Runs the step on the window's dialog when it is of the class; false otherwise.
+template <class Dialog, class Step>
+bool OnDialog(CWnd* window, Step step) {
+  auto* dialog = dynamic_cast<Dialog*>(window);
+  if (dialog != nullptr) {
+    step(*dialog);
+  }
+  return dialog != nullptr;
+}
+
+// Each management command opens its dialog from the main window's menu, and what the dialog
+// changes is an undo step of the document: a deleted item.
+TEST_F(ActivityTypesTest, TheManagementCommandsOpenTheirDialogsFromTheMenuWithTheDocumentAsSink) {
+  StoreReferenceData();
+  StoreProject(u"PR1", u"Alpha");
+  CHourlyRateLean rate(false);
+  rate.SetId(CStringLean(u"CE-20-0-0-0"));
+  rate.SetName(CStringLean(u"Standard"));
+  Device::StoreItem(rate);
   Start();
   QMenuBar* bar = program_->frame->GetMainWindow()->menuBar();
   QAction* menu = bar->actions().front();
@@ -614,45 +707,67 @@ TEST_F(ActivitySheetTest, TheManagementCommandsOpenTheirDialogsFromTheMenu) {
     };
     return find(menu->menu());
   };
+  const auto deleteRow = [](CQelDevDlgBase& dialog, CQelDevListCtrl& list, const char* text, int column) {
+    ManagedRows rows{dialog, list};
+    rows.Select(rows.RowOf(text, column));
+    rows.Command(CDlgModTypeList::kCmdDelete);
+  };
   struct Case {
     UINT id;
-    std::function<bool(CWnd*)> isDialog;
+    const char* text;
+    std::function<bool(CWnd*)> deleteOne;
   };
   const std::vector<Case> cases = {
-      {CDayViewDialogCommands::kIdManageWorkTypes, [](CWnd* w) { return dynamic_cast<CDlgModWorkType*>(w); }},
-      {CDayViewDialogCommands::kIdManagePersons, [](CWnd* w) { return dynamic_cast<CDlgModPerson*>(w); }},
+      {CDayViewDialogCommands::kIdManageWorkTypes, "Gestion des types d'activités...",
+       [&](CWnd* w) {
+         return OnDialog<CDlgModWorkType>(w, [&](auto& d) { deleteRow(d, d.GetListCtrl(), "Conseil", 0); });
+       }},
+      {CDayViewDialogCommands::kIdManageProjects, "Gestion des projets...",
+       [&](CWnd* w) {
+         return OnDialog<CDlgModProj>(w, [&](auto& d) {
+           d.SendMessage(WM_COMMAND, CDlgModTypeTree::kCmdListView, 0);
+           deleteRow(d, d.GetListCtrl(), "Alpha", 0);
+         });
+       }},
+      {CDayViewDialogCommands::kIdManagePersons, "Gestion des personnes...",
+       [&](CWnd* w) {
+         return OnDialog<CDlgModPerson>(w, [&](auto& d) { deleteRow(d, d.GetListCtrl(), "Anne", 1); });
+       }},
+      {CDayViewDialogCommands::kIdManageHourlyRates, "Gestion des taux horaires...",
+       [&](CWnd* w) {
+         return OnDialog<CDlgModHourlyRate>(w, [](auto& d) {
+           d.GetTreeCtrl().SelectItem(d.FindRateItem(CStringLean(u"CE-20-0-0-0")));
+           d.SendMessage(WM_COMMAND, CDlgModHourlyRate::kCmdDelete, 0);
+         });
+       }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
+    SCOPED_TRACE(c.text);
     // The popup opens as the user taps the menu bar, and its update handlers run.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
     ASSERT_TRUE(qel::test::RunLoopUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     QAction* item = findItem(c.id);
     ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Utf8(item->text()), c.text);
     EXPECT_TRUE(item->isEnabled());
     QApplication::activePopupWidget()->close();
-    bool opened = false;
+    const int stepsBefore = UndoSteps();
+    bool deleted = false;
     WhenNestedModal(nullptr, [&](QWidget* window) {
-      opened = c.isDialog(CWnd::FromWidget(window));
+      deleted = c.deleteOne(CWnd::FromWidget(window));
       dynamic_cast<CDialog*>(CWnd::FromWidget(window))->EndDialog(IDCANCEL);
     });
     item->trigger();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(deleted) << "the dialog was not opened";
+    EXPECT_EQ(UndoSteps(), stepsBefore + 1) << "the dialog's delete went to the document";
   }
 }
 
 // --- Screenshots ---
 
 TEST_F(ActivityTypesTest, ScreenshotsOfTheThreePages) {
-  CProjectLean client(false);
-  client.SetId(CStringLean(u"CE-10-0-0-0"));
-  client.SetName(CStringLean(u"Client"));
-  CProjectLean budget(false);
-  budget.SetId(CStringLean(u"CE-10-0-0-1"));
-  budget.SetName(CStringLean(u"Budget"));
-  budget.SetParentId(client.GetId());
-  Device::StoreItem(client);
-  Device::StoreItem(budget);
+  StoreProject(u"CE-10-0-0-0", u"Client");
+  StoreProject(u"CE-10-0-0-1", u"Budget", u"CE-10-0-0-0");
   StoreDayWithTypes(u"1", u"1", u"1;2");
   ChangeStored("Réunion", [](CJobLean& job) {
     job.SetProjectId(CStringLean(u"CE-10-0-0-1"));

@@ -207,7 +207,14 @@ class WorkingDay : public ::testing::Test {
   void Keys(const QStringList& keys) const { ASSERT_TRUE(screen_->Type(keys, main_)); }
   // Opens "Menu" and walks it with the keys.
   void ClickMenu(const QStringList& keys) const {
+    const int windowsBefore = screen_->CountWindows();
     ASSERT_TRUE(screen_->Click(main_, kMenuTitle.x(), kMenuTitle.y()));
+    QElapsedTimer timer;
+    timer.start();
+    while (screen_->CountWindows() <= windowsBefore && timer.elapsed() < kWaitMs) {
+      QThread::msleep(50);
+    }
+    ASSERT_GT(screen_->CountWindows(), windowsBefore) << "no menu opened; the screen: " << SaveScreen();
     QThread::msleep(300);  // a menu grabs the keyboard a moment after it is shown
     ASSERT_TRUE(screen_->Type(keys));
   }
