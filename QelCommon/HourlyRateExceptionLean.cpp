@@ -77,7 +77,7 @@ CHourlyRateExceptionLean::CHourlyRateExceptionLean(const CStringArrayLean& field
 
 void CHourlyRateExceptionLean::SetDefaults() {
   SetKind(kKindHourlyRateException);
-  SetRate(0.0f);
+  SetRate(0.0);
   SetWeekdayFrom(kNoWeekday);
   SetWeekdayTo(kNoWeekday);
   SetThirdText(u"0\n0\n0\n0");
@@ -96,18 +96,17 @@ CQelTypeLean* CHourlyRateExceptionLean::Clone() const {
 
 // --- Amount ----------------------------------------------------------------------------------
 
-float CHourlyRateExceptionLean::GetRate() const {
-  return GetName().ToFloat();
+double CHourlyRateExceptionLean::GetRate() const {
+  return GetName().ToDouble();
 }
 
-bool CHourlyRateExceptionLean::SetRate(float rate) {
+bool CHourlyRateExceptionLean::SetRate(double rate) {
   LONG hundredths = 0;
   if (!CHourlyRateLean::AmountToHundredths(rate, hundredths)) {
     return false;
   }
-  CStringLean amount;
-  amount.SetFloat(rate);
-  SetName(amount);
+  // Written from the hundredths, so that the name and the stored record say the same amount.
+  SetName(CHourlyRateLean::HundredthsText(hundredths));
   return true;
 }
 

@@ -37,11 +37,11 @@ class CHourlyRateExceptionLean : public CQelTypeLean {
   // A new exception with the same values and owner, not modified.
   CQelTypeLean* Clone() const override;
 
-  // The name read as a number.
-  float GetRate() const;
-  // The name becomes the amount as "%.2f". Infinities, NaN and amounts whose hundredths do not
-  // fit in 32 bits are refused (false, nothing changes).
-  bool SetRate(float rate);
+  // The name read as a number, in double precision.
+  double GetRate() const;
+  // The name becomes the amount rounded to hundredths, as "%.2f" writes it. Infinities, NaN and
+  // amounts whose hundredths do not fit in 32 bits are refused (false, nothing changes).
+  bool SetRate(double rate);
 
   LONG GetWeekdayFrom() const { return GetFirstNumber(); }
   void SetWeekdayFrom(LONG weekday) { SetFirstNumber(weekday); }

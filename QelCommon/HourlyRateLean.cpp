@@ -1,16 +1,18 @@
 #include "QelCommon/HourlyRateLean.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/StringTokenizerLean.h"
+#include "wince/WideFormat.h"
 
 namespace {
 
 // Bucket count (and initial capacity) of the exception list.
 constexpr int kExceptionBuckets = 100;
-// 2^31: the first magnitude of hundredths that no longer fits in a signed 32-bit number.
-constexpr float kHundredthsLimit = 2147483648.0f;
 
 }  // namespace
 
@@ -30,26 +32,28 @@ void CHourlyRateLean::GetDisplayName(CStringLean& out) const {
 
 // --- Amounts ---------------------------------------------------------------------------------
 
-bool CHourlyRateLean::AmountToHundredths(float amount, LONG& hundredths) {
+bool CHourlyRateLean::AmountToHundredths(double amount, LONG& hundredths) {
   if (!std::isfinite(amount)) {
     return false;
   }
-  // Single precision throughout; the 0.00001 makes up for two-decimal amounts that float
-  // stores a little below their value (4.2 is 4.19999...). A negative amount is handled by its
-  // magnitude so that -4.20 gives -420 like 4.20 gives 420.
-  const float magnitude = std::fabs(amount);
-  const float shifted = magnitude + 0.00001f;
-  const float scaled = shifted * 100.0f;
-  if (scaled >= kHundredthsLimit) {
+  const double rounded = std::round(amount * 100.0);
+  if (rounded < std::numeric_limits<LONG>::min() || rounded > std::numeric_limits<LONG>::max()) {
     return false;
   }
-  const LONG truncated = static_cast<LONG>(scaled);
-  hundredths = amount < 0 ? -truncated : truncated;
+  hundredths = static_cast<LONG>(rounded);
   return true;
 }
 
-float CHourlyRateLean::HundredthsToAmount(LONG hundredths) {
-  return static_cast<float>(hundredths) * 0.01f;
+double CHourlyRateLean::HundredthsToAmount(LONG hundredths) {
+  return static_cast<double>(hundredths) / 100.0;
+}
+
+CStringLean CHourlyRateLean::HundredthsText(LONG hundredths) {
+  const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(hundredths));
+  WCHAR text[32];
+  _snwprintf(text, 32, u"%s%d.%02d", hundredths < 0 ? u"-" : u"", static_cast<int>(magnitude / 100),
+             static_cast<int>(magnitude % 100));
+  return CStringLean(text);
 }
 
 CStringArrayLean CHourlyRateLean::SplitSecondText() const {
@@ -62,15 +66,15 @@ void CHourlyRateLean::StoreAmountAndUnit(const CStringLean& amount, const CStrin
   SetSecondText(amount + CStringLean(u"\n") + unit);
 }
 
-float CHourlyRateLean::GetRate() const {
+double CHourlyRateLean::GetRate() const {
   const CStringArrayLean items = SplitSecondText();
   if (items.GetCount() == 0) {
-    return 0.0f;
+    return 0.0;
   }
   return HundredthsToAmount(items.GetAt(0).ToInt());
 }
 
-bool CHourlyRateLean::SetRate(float rate) {
+bool CHourlyRateLean::SetRate(double rate) {
   LONG hundredths = 0;
   if (!AmountToHundredths(rate, hundredths)) {
     return false;

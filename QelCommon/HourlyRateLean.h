@@ -28,10 +28,10 @@ class CHourlyRateLean : public CQelTypeLean {
   void SetExtraText(const CStringLean& text) override;
 
   // The amount per hour: the stored hundredths times 0.01; 0 without an amount.
-  float GetRate() const;
+  double GetRate() const;
   // Stores the amount in hundredths, keeping the unit. Infinities, NaN and amounts whose
   // hundredths do not fit in 32 bits are refused (false, nothing changes).
-  bool SetRate(float rate);
+  bool SetRate(double rate);
   // The unit text, or a null string when the second text holds no unit.
   CStringLean GetUnit() const;
   void SetUnit(const CStringLean& unit);
@@ -47,11 +47,18 @@ class CHourlyRateLean : public CQelTypeLean {
   // or notification).
   void BuildExtraText(CStringLean& out) const;
 
-  // Amount to hundredths as rates and exceptions store it: add 0.00001 to the magnitude, times
-  // 100, truncated, in single precision; negative amounts come out as the negation of their
-  // magnitude's hundredths. False for infinities, NaN and hundredths beyond 32 bits.
-  static bool AmountToHundredths(float amount, LONG& hundredths);
-  static float HundredthsToAmount(LONG hundredths);
+  // Amount to hundredths as rates and exceptions store it: rounded to the nearest hundredth
+  // (halves away from zero, so a negative amount gives the negation of its magnitude's), in
+  // double precision. So an amount of two decimals, typed or read back in single or double
+  // precision, is stored as its own hundredths; no nudge of a fixed size could do that for
+  // every amount, since single precision has fewer digits behind the point the larger the
+  // amount. False for infinities, NaN and hundredths beyond 32 bits.
+  static bool AmountToHundredths(double amount, LONG& hundredths);
+  // Exact to the hundredth for every 32-bit value.
+  static double HundredthsToAmount(LONG hundredths);
+  // The hundredths as an amount of two decimals ("-12.05"), as "%.2f" writes it, made from the
+  // integer itself.
+  static CStringLean HundredthsText(LONG hundredths);
 
  private:
   // Item 0 (the amount) and item 1 (the unit) of the second text.

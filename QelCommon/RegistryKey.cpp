@@ -19,6 +19,17 @@ CStringLean RootName(HKEY root) {
   return CStringLean(u"...");
 }
 
+// True when the name gives at least one component of a key path: a name that is empty or made
+// of backslashes only (possible in a damaged registry) would open the parent key itself.
+bool NamesAPathComponent(const WCHAR* name) {
+  for (; *name != 0; ++name) {
+    if (*name != u'\\') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CRegistryKey::CRegistryKey(HKEY root, LPCWSTR path, bool create, bool readOnly)
@@ -171,7 +182,9 @@ CRegistryKeyList* CRegistryKey::GetSubKeys() {
     if (result != ERROR_SUCCESS) {
       break;
     }
-    children.Add(new CRegistryKey(this, name.data(), false, readOnly_));
+    if (NamesAPathComponent(name.data())) {
+      children.Add(new CRegistryKey(this, name.data(), false, readOnly_));
+    }
   }
   return &children;
 }

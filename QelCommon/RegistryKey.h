@@ -54,7 +54,8 @@ class CRegistryKey {
   const CStringLean& GetFullPath();
 
   // The subkey objects. The first call enumerates the key's subkeys (opening it on demand);
-  // later calls return the same list.
+  // later calls return the same list. A subkey whose name gives no path component (empty, or
+  // backslashes only: a damaged registry) is left out, since opening it would open this key.
   CRegistryKeyList* GetSubKeys();
   // The child known so far whose path is exactly `name`; otherwise a new child, created in the
   // registry, added to the children.

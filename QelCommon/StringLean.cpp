@@ -200,7 +200,11 @@ LONG CStringLean::ToInt() const {
 }
 
 float CStringLean::ToFloat() const {
-  return static_cast<float>(wcstod(GetBuffer(), nullptr));
+  return static_cast<float>(ToDouble());
+}
+
+double CStringLean::ToDouble() const {
+  return wcstod(GetBuffer(), nullptr);
 }
 
 CStringLean CStringLean::operator+(const CStringLean& other) const {

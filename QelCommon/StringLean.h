@@ -71,6 +71,8 @@ class CStringLean {
   // Decimal text to a number; '.' is the decimal separator whatever the session locale.
   LONG ToInt() const;
   float ToFloat() const;
+  // The same number without narrowing to single precision.
+  double ToDouble() const;
 
   // The first text followed by the second, with the tag of the first.
   CStringLean operator+(const CStringLean& other) const;

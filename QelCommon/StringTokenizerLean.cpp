@@ -133,6 +133,10 @@ int CStringTokenizerLean::SkipWhitespace() {
   int skipped = 0;
   while (HasMore()) {
     if (commentChar_ != 0 && *cursor_ == commentChar_) {
+      // The comment character itself goes first, so that a line feed as comment character
+      // cannot hold the cursor where it stands.
+      Advance();
+      ++skipped;
       while (HasMore() && *cursor_ != u'\n') {
         Advance();
         ++skipped;

@@ -21,6 +21,7 @@
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "support/ReadJobs.h"
 
 namespace {
 
@@ -98,17 +99,6 @@ class RandomDays {
   std::uniform_int_distribution<long> pick_;
 };
 
-void DeleteAll(CJobListLean& list) {
-  std::vector<CJobLean*> jobs;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    jobs.push_back(list.GetAt(i));
-  }
-  list.RemoveAll(false);
-  for (CJobLean* job : jobs) {
-    delete job;
-  }
-}
-
 bool Ready(benchmark::State& state) {
   if (!bench::HasStore(state)) {
     return false;
@@ -166,7 +156,7 @@ void BM_ReadDay(benchmark::State& state) {
     read += count;
     plainRead += static_cast<long>(rows.size());
     ++calls;
-    DeleteAll(list);
+    qel::test::DeleteListedJobs(list);
     rows.clear();
     state.ResumeTiming();
   }
@@ -273,7 +263,7 @@ void BM_ModifyJob(benchmark::State& state) {
       list.RemoveAt(list.GetCount() / 2, true);
       jobs.emplace_back(middle);
     }
-    DeleteAll(list);
+    qel::test::DeleteListedJobs(list);
   }
   bench::SideBySide times;
   long failed = 0;

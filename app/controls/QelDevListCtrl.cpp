@@ -16,6 +16,7 @@
 #include "app/QelDevSettings.h"
 #include "framework/ListView.h"
 #include "wince/Display.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ CString CQelDevListCtrl::FitText(const QFontMetrics& metrics, const CString& tex
   if (width <= 0) {
     return CString();
   }
-  const int room = width - margin - metrics.horizontalAdvance(QString::fromUtf16(kEllipsis));
+  const int room = width - margin - metrics.horizontalAdvance(qel::WideToQString(kEllipsis));
   // The longest prefix that fits; the extent grows with the prefix.
   int low = 1;
   int high = static_cast<int>(whole.size()) - 1;
@@ -165,7 +166,7 @@ CString CQelDevListCtrl::FitText(const QFontMetrics& metrics, const CString& tex
     }
   }
   const int length = std::max(WholeCharacters(whole, low), 1);
-  return CString(whole.left(length) + QString::fromUtf16(kEllipsis));
+  return CString(whole.left(length) + qel::WideToQString(kEllipsis));
 }
 
 CQelDevListCtrl::CellText CQelDevListCtrl::LayoutCellText(const QFontMetrics& metrics, const CString& text, int width,

@@ -28,6 +28,7 @@
 #include "framework/DataExchange.h"
 #include "framework/Menu.h"
 #include "ui_DlgSelFavAct.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void CDlgSelFavAct::Refresh() {
     }
     if (m_tabs.GetCount() >= 2) {
       for (int tab = 0; tab < m_tabs.GetCount(); ++tab) {
-        m_tabBar->addTab(QString::fromUtf16(m_tabs.GetName(tab).GetBuffer()));
+        m_tabBar->addTab(qel::WideToQString(m_tabs.GetName(tab).GetBuffer()));
       }
       if (m_currentTab < 0 || m_currentTab >= m_tabs.GetCount()) {
         m_currentTab = 0;
@@ -300,7 +301,7 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
     }
     CStringLean longName;
     project->GetLongName(longName, separator, projects);
-    m_projects->addItem(QString::fromUtf16(longName.GetBuffer()),
+    m_projects->addItem(qel::WideToQString(longName.GetBuffer()),
                         QVariant::fromValue(reinterpret_cast<quintptr>(project)));
   }
 }

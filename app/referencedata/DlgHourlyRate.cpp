@@ -109,7 +109,7 @@ UINT CDlgHourlyRate::WriteFields() {
     if (rate == nullptr) {
       continue;
     }
-    float amount = 0;
+    double amount = 0;
     if (!m_bMixedRate && !(ReadRateAmount(rateText, amount) && rate->SetRate(amount))) {
       error = kRateInvalid;
     }

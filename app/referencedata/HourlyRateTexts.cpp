@@ -9,7 +9,7 @@
 namespace {
 
 // " (amount unit)", or " (amount)" without a unit.
-CStringLean AmountInBrackets(float amount, const CStringLean& unit) {
+CStringLean AmountInBrackets(double amount, const CStringLean& unit) {
   CStringLean text(u" (");
   text.Append(FormatRateAmount(amount));
   if (unit.GetLength() > 0) {
@@ -22,14 +22,16 @@ CStringLean AmountInBrackets(float amount, const CStringLean& unit) {
 
 }  // namespace
 
-CStringLean FormatRateAmount(float amount) {
-  CStringLean text;
-  text.SetFloat(amount);
-  return text;
+CStringLean FormatRateAmount(double amount) {
+  LONG hundredths = 0;
+  if (!CHourlyRateLean::AmountToHundredths(amount, hundredths)) {
+    hundredths = 0;  // no stored amount is beyond them; a name set directly may be
+  }
+  return CHourlyRateLean::HundredthsText(hundredths);
 }
 
-bool ReadRateAmount(const CString& text, float& amount) {
-  amount = CStringLean(text.GetString()).ToFloat();
+bool ReadRateAmount(const CString& text, double& amount) {
+  amount = CStringLean(text.GetString()).ToDouble();
   LONG hundredths = 0;
   return amount >= 0 && CHourlyRateLean::AmountToHundredths(amount, hundredths);
 }

@@ -11,12 +11,14 @@ class CHourlyRateLean;
 class CQelDevSettings;
 class CWnd;
 
-// The amount with two decimals ("45.00").
-CStringLean FormatRateAmount(float amount);
+// The amount rounded to hundredths, with two decimals ("45.00"), exact for every amount the
+// stored hundredths hold.
+CStringLean FormatRateAmount(double amount);
 
-// Reads a typed amount as the rate dialogs take it: a text that is no number reads as 0. False
-// for an amount that may not be stored: negative, not finite, or beyond what the hundredths hold.
-bool ReadRateAmount(const CString& text, float& amount);
+// Reads a typed amount as the rate dialogs take it, in double precision so that every amount of
+// two decimals keeps its cents: a text that is no number reads as 0. False for an amount that
+// may not be stored: negative, not finite, or beyond what the hundredths hold.
+bool ReadRateAmount(const CString& text, double& amount);
 
 // A rate's node: "Standard (45.00 EUR)", or "Standard (45.00)" without a unit.
 CStringLean RateNodeText(const CHourlyRateLean& rate);

@@ -53,7 +53,7 @@ UINT CPropHourlyRateExceptionRate::ApplyValues() {
     if (exception == nullptr) {
       continue;
     }
-    float amount = 0;
+    double amount = 0;
     if (m_bRateChanged && !(ReadRateAmount(rateText, amount) && exception->SetRate(amount))) {
       error = kRateInvalid;
     }

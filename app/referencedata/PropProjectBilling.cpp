@@ -15,6 +15,7 @@
 #include "app/referencedata/QelTypePropSheet.h"
 #include "framework/DataExchange.h"
 #include "ui_PropProjectBilling.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void CPropProjectBilling::FillCostCenters(const CString& common) {
   std::vector<Entry> entries;
   if (m_pCostCenters != nullptr) {
     for (const std::u16string& costCenter : *m_pCostCenters) {
-      entries.push_back({QString::fromStdU16String(costCenter), QVariant()});
+      entries.push_back({qel::WideToQString(costCenter), QVariant()});
     }
   }
   SortEntries(entries);

@@ -7,6 +7,7 @@
 #include "wince/DevicePath.h"
 #include "wince/Time.h"
 #include "wince/WideFormat.h"
+#include "wince/WideQString.h"
 
 namespace qel::devlog {
 
@@ -40,7 +41,7 @@ std::string OnOneLine(std::string text) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))
+  return qel::WideToQString(text)
       .toUtf8()
       .toStdString();
 }

@@ -12,6 +12,7 @@
 #include "framework/RoutedDialog.h"
 #include "framework/WinApp.h"
 #include "framework/WindowResources.h"
+#include "wince/WideQString.h"
 
 CPropertySheet::CPropertySheet() {
   OnCommand(IDOK, [this] { OnSheetOK(); });
@@ -101,7 +102,7 @@ QWidget* CPropertySheet::BuildWindow(QWidget* parent) {
   layout->addLayout(buttons);
   buttons->addStretch(1);
   auto addButton = [&](const char16_t* text, int nID) {
-    auto* button = new QPushButton(QString::fromUtf16(text), dialog);
+    auto* button = new QPushButton(qel::WideToQString(text), dialog);
     qel::SetControlId(button, nID);
     buttons->addWidget(button);
     return button;

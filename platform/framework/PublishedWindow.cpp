@@ -151,8 +151,10 @@ void PublishedWindow::OnReadyRead(QLocalSocket* socket) {
   while (socket->bytesAvailable() >= WindowRequest::kSize) {
     const std::optional<WindowRequest> request = WindowRequest::Decode(socket->read(WindowRequest::kSize));
     if (!request) {
-      socket->abort();  // not one of ours: nothing more from it is read
-      socket->deleteLater();
+      // Not one of ours: nothing more from it is read, but the answers to the requests before
+      // it still go out before the connection ends (an abort would throw them away).
+      QObject::disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+      socket->disconnectFromServer();
       return;
     }
     const char answer = Handle(request->kind, request->message);

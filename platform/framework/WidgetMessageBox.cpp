@@ -9,6 +9,7 @@
 #include "framework/WindowFunctions.h"
 #include "framework/Wnd.h"
 #include "framework/core/MessageBox.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int qel::WidgetMessageBox::Show(HWND owner, const CString& text, const CString& 
   std::map<const QAbstractButton*, int> answers;
   for (const MessageBoxButton& button : MessageBoxButtons(uType)) {
     // ActionRole for all: the buttons keep the device's order whatever the desktop's layout.
-    QPushButton* pushButton = box.addButton(QString::fromUtf16(button.text), QMessageBox::ActionRole);
+    QPushButton* pushButton = box.addButton(qel::WideToQString(button.text), QMessageBox::ActionRole);
     answers[pushButton] = button.id;
     if (button.id == defaultAnswer) {
       box.setDefaultButton(pushButton);

@@ -10,6 +10,7 @@
 #include "framework/RemoteWindow.h"
 #include "framework/WindowFunctions.h"
 #include "framework/Wnd.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct RegisteredClass {
 };
 
 QString FoldedName(std::u16string_view name) {
-  return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+  return qel::WideToQString(name).toCaseFolded();
 }
 
 std::map<QString, std::unique_ptr<RegisteredClass>>& Classes() {
@@ -48,7 +49,7 @@ HWND FindLocalWindow(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
     if (lpClassName != nullptr && window->GetWindowClassName().ToQString().toCaseFolded() != className) {
       continue;
     }
-    if (lpWindowName != nullptr && widget->windowTitle() != QString::fromUtf16(lpWindowName)) {
+    if (lpWindowName != nullptr && widget->windowTitle() != qel::WideToQString(lpWindowName)) {
       continue;
     }
     return window->GetSafeHwnd();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "wince/DataFolder.h"
+#include "wince/WideQString.h"
 
 namespace qel {
 
@@ -73,7 +74,7 @@ std::filesystem::path WindowDirectory::Folder(bool create) {
 }
 
 QString WindowDirectory::SocketName(std::u16string_view name) {
-  const QString text = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toLower();
+  const QString text = WideToQString(name).toLower();
   if (IsPlainName(text)) {
     return text;
   }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <algorithm>
 
+#include "wince/WideQString.h"
+
 namespace qel {
 namespace {
 
@@ -140,7 +142,7 @@ std::vector<QtToken> ReadQtFormat(const QString& format) {
       std::u16string text;
       const std::u16string rest = ToU16(format);
       at = static_cast<qsizetype>(ReadQuoted(rest, static_cast<size_t>(at) + 1, text));
-      appendLiteral(text.empty() ? QStringLiteral("'") : QString::fromStdU16String(text));
+      appendLiteral(text.empty() ? QStringLiteral("'") : WideToQString(text));
       continue;
     }
     if (!kLetters.contains(c)) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <system_error>
 
+#include "wince/WideQString.h"
+
 namespace qel {
 
 namespace {
@@ -17,14 +19,14 @@ bool EndsWithDll(std::u16string_view name) {
     return false;
   }
   std::u16string_view suffix = name.substr(name.size() - 4);
-  return QString::fromUtf16(suffix.data(), 4).compare(u".dll", Qt::CaseInsensitive) == 0;
+  return WideToQString(suffix).compare(u".dll", Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
 std::filesystem::path PathFromWideText(std::u16string_view text) {
   const QByteArray bytes =
-      QFile::encodeName(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+      QFile::encodeName(WideToQString(text));
   return std::filesystem::path(bytes.toStdString());
 }
 

@@ -9,6 +9,7 @@
 
 #include "wince/DateTimePicture.h"
 #include "wince/Time.h"
+#include "wince/WideQString.h"
 
 namespace qel {
 
@@ -223,7 +224,7 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR pic
 int lstrcmpiW(LPCWSTR first, LPCWSTR second) {
   QCollator collator(qel::SessionLocale());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const QString a = first != nullptr ? QString::fromUtf16(first) : QString();
-  const QString b = second != nullptr ? QString::fromUtf16(second) : QString();
+  const QString a = first != nullptr ? qel::WideToQString(first) : QString();
+  const QString b = second != nullptr ? qel::WideToQString(second) : QString();
   return collator.compare(a, b);
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "wince/DevicePath.h"
+#include "wince/WideQString.h"
 
 // A loaded library: owns its dlopen handle and knows its file.
 struct QelModule {
@@ -124,7 +125,7 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR name) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  const QByteArray narrow = QString::fromUtf16(name).toUtf8();
+  const QByteArray narrow = qel::WideToQString(name).toUtf8();
   void* symbol = nullptr;
   if (!WithModule(module, [&](QelModule& loaded) {
         symbol = dlsym(loaded.library.get(), narrow.constData());

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "wince/WideQString.h"
+
 namespace qel {
 
 namespace {
@@ -35,11 +37,19 @@ std::u16string UnitsOf(std::string_view bytes) {
   return text;
 }
 
-SORTORDERSPECEX SortOrderOf(StoreStatement& row, int first) {
+// A sort order as stored. Its property count must be 1 to 3 (0 for the one order of a database
+// created without sort orders); any other count is a damaged store, whose keys would be computed
+// from property ids that are not there.
+SORTORDERSPECEX SortOrderOf(StoreStatement& row, int first, bool ofDatabaseWithoutSortOrders) {
+  const std::int64_t count = row.Int64(first + 2);
+  const bool countFits = ofDatabaseWithoutSortOrders ? count == 0 : count >= 1 && count <= CEDB_MAXSORTPROP;
+  if (!countFits) {
+    throw StoreSqliteFailure{SQLITE_CORRUPT, "a sort order has " + std::to_string(count) + " properties"};
+  }
   SORTORDERSPECEX order{};
   order.wVersion = static_cast<WORD>(row.Int64(first));
   order.wKeyFlags = static_cast<WORD>(row.Int64(first + 1));
-  order.wNumProps = static_cast<WORD>(std::min<std::int64_t>(row.Int64(first + 2), CEDB_MAXSORTPROP));
+  order.wNumProps = static_cast<WORD>(count);
   for (int i = 0; i < CEDB_MAXSORTPROP; ++i) {
     order.rgPropID[i] = static_cast<CEPROPID>(row.Int64(first + 3 + 2 * i));
     order.rgdwFlags[i] = static_cast<DWORD>(row.Int64(first + 4 + 2 * i));
@@ -50,7 +60,7 @@ SORTORDERSPECEX SortOrderOf(StoreStatement& row, int first) {
 }  // namespace
 
 std::string DatabaseNameKey(std::u16string_view name) {
-  const QString folded = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+  const QString folded = WideToQString(name).toCaseFolded();
   return LittleEndianUnits(std::u16string_view(reinterpret_cast<const char16_t*>(folded.utf16()),
                                                static_cast<size_t>(folded.size())));
 }
@@ -112,12 +122,13 @@ std::optional<CEOID> ObjectStoreCatalog::RecordDatabase(CEOID record) {
 
 std::vector<SORTORDERSPECEX> ObjectStoreCatalog::KeptOrders(CEOID database) {
   StoreStatementRun run(connection_.Statement(
-      "SELECT version, key_flags, prop_count, prop1, flags1, prop2, flags2, prop3, flags3 "
+      "SELECT version, key_flags, prop_count, prop1, flags1, prop2, flags2, prop3, flags3, "
+      "(SELECT sort_count FROM databases WHERE oid = ?1) "
       "FROM sort_orders WHERE db = ?1 AND position < 4 ORDER BY position"));
   run->Bind(1, database);
   std::vector<SORTORDERSPECEX> orders;
   while (run->Step()) {
-    orders.push_back(SortOrderOf(*run, 0));
+    orders.push_back(SortOrderOf(*run, 0, run->Int64(9) == 0));
   }
   return orders;
 }

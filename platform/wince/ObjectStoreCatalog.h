@@ -37,6 +37,8 @@ class ObjectStoreCatalog {
 
   // The orders the records of a database are kept in: its sort orders, or for a database
   // created without any, one order of no properties (the order the records were added in).
+  // Throws StoreSqliteFailure(SQLITE_CORRUPT) for a sort order without 1 to 3 properties: the
+  // store is damaged.
   std::vector<SORTORDERSPECEX> KeptOrders(CEOID database);
 
   // Creates a database; the sort orders must have been checked. Throws StoreFailure

@@ -13,6 +13,7 @@
 #include "wince/RegistryStatement.h"
 #include "wince/SqliteFileCheck.h"
 #include "wince/SystemInfo.h"
+#include "wince/WideQString.h"
 #include "wince/WriteFailures.h"
 
 namespace qel {
@@ -44,10 +45,17 @@ INSERT INTO registry_keys(id, parent, name, folded) VALUES
 
 // The form in which names are compared: lower case, as the device compared them.
 std::u16string Fold(std::u16string_view name) {
-  const QString lower =
-      QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toLower();
+  const QString lower = WideToQString(name).toLower();
   return std::u16string(reinterpret_cast<const char16_t*>(lower.utf16()),
                         static_cast<size_t>(lower.size()));
+}
+
+// Root keys are no one's children, whatever parent a damaged file gives them: keys then always
+// form trees below the roots, and every walk down ends.
+std::string NotARoot(const char* idColumn) {
+  static_assert(RegistryDatabase::kClassesRoot == 1 && RegistryDatabase::kCurrentUser == 2 &&
+                RegistryDatabase::kLocalMachine == 3);
+  return std::string(idColumn) + " NOT IN (1, 2, 3)";
 }
 
 bool IsRoot(RegistryKeyId key) {
@@ -258,8 +266,8 @@ LONG RegistryDatabase::MissingKeyOr(RegistryKeyId key, LONG otherwise) {
 
 bool RegistryDatabase::FindChild(RegistryKeyId parent, std::u16string_view name,
                                  RegistryKeyId& child) {
-  RegistryStatement statement(db_.get(),
-                              "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2");
+  RegistryStatement statement(
+      db_.get(), "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2 AND " + NotARoot("id"));
   if (!statement.Bind(1, parent).Bind(2, Fold(name)).Step()) {
     return false;
   }
@@ -337,14 +345,12 @@ LONG RegistryDatabase::DeleteKey(RegistryKeyId from, const std::vector<std::u16s
     if (IsRoot(key)) {
       return static_cast<LONG>(ERROR_ACCESS_DENIED);
     }
-    constexpr const char* kTree =
-        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
-        "SELECT k.id FROM registry_keys k JOIN tree t ON k.parent = t.id) ";
-    RegistryStatement values(db_.get(),
-                             std::string(kTree) + "DELETE FROM registry_values WHERE key IN tree");
+    const std::string tree =
+        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION "
+        "SELECT k.id FROM registry_keys k JOIN tree t ON k.parent = t.id WHERE " + NotARoot("k.id") + ") ";
+    RegistryStatement values(db_.get(), tree + "DELETE FROM registry_values WHERE key IN tree");
     values.Bind(1, key).Run();
-    RegistryStatement keys(db_.get(),
-                           std::string(kTree) + "DELETE FROM registry_keys WHERE id IN tree");
+    RegistryStatement keys(db_.get(), tree + "DELETE FROM registry_keys WHERE id IN tree");
     keys.Bind(1, key).Run();
     return static_cast<LONG>(ERROR_SUCCESS);
   });
@@ -387,8 +393,8 @@ LONG RegistryDatabase::SubKeyAt(RegistryKeyId key, DWORD index, std::u16string& 
   std::lock_guard guard(mutex_);
   return Read([&] {
     RegistryStatement query(db_.get(),
-                            "SELECT name FROM registry_keys WHERE parent = ?1 "
-                            "ORDER BY folded LIMIT 1 OFFSET ?2");
+                            "SELECT name FROM registry_keys WHERE parent = ?1 AND " + NotARoot("id") +
+                                " ORDER BY folded LIMIT 1 OFFSET ?2");
     if (!query.Bind(1, key).Bind(2, std::int64_t{index}).Step()) {
       return MissingKeyOr(key, ERROR_NO_MORE_ITEMS);
     }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "wince/WideUtf8.h"
+
 namespace qel {
 
 LONG RegistryErrorFor(int sqliteCode, LONG fallback) {
@@ -48,13 +50,15 @@ RegistryStatement& RegistryStatement::Bind(int index, std::int64_t value) {
 }
 
 RegistryStatement& RegistryStatement::Bind(int index, std::u16string_view text) {
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 2)) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 3)) {
     throw RegistryFailure{ERROR_INVALID_PARAMETER, {}};
   }
-  const int bytes = static_cast<int>(text.size() * sizeof(char16_t));
-  // A non-null pointer even for an empty text: a null one would bind NULL instead of ''.
-  const void* data = text.empty() ? u"" : text.data();
-  CheckSqlite(db_, sqlite3_bind_text16(statement_.get(), index, data, bytes, SQLITE_TRANSIENT),
+  // Our own UTF-8: sqlite3_bind_text16 would take a first U+FEFF or U+FFFE for a byte-order
+  // mark. The string's pointer is never null, so an empty text binds '' and not NULL.
+  const std::string utf8 = EncodeWideAsUtf8(text);
+  CheckSqlite(db_,
+              sqlite3_bind_text(statement_.get(), index, utf8.c_str(), static_cast<int>(utf8.size()),
+                                SQLITE_TRANSIENT),
               ERROR_INVALID_PARAMETER);
   return *this;
 }
@@ -88,10 +92,9 @@ std::int64_t RegistryStatement::Int64(int column) const {
 }
 
 std::u16string RegistryStatement::Text(int column) const {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_.get(), column));
-  const int bytes = sqlite3_column_bytes16(statement_.get(), column);
-  return text ? std::u16string(text, static_cast<size_t>(bytes) / sizeof(char16_t))
-              : std::u16string();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
+  const int bytes = sqlite3_column_bytes(statement_.get(), column);
+  return text ? DecodeUtf8AsWide(std::string_view(text, static_cast<size_t>(bytes))) : std::u16string();
 }
 
 std::vector<BYTE> RegistryStatement::Blob(int column) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wince/StoreStatement.h"
+#include "wince/WideQString.h"
 
 namespace qel {
 
@@ -34,7 +35,7 @@ std::u16string StoredText(std::string_view value) {
 }
 
 std::u16string Folded(const std::u16string& text) {
-  const QString folded = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded();
+  const QString folded = WideToQString(text).toCaseFolded();
   return std::u16string(reinterpret_cast<const char16_t*>(folded.utf16()), static_cast<size_t>(folded.size()));
 }
 

@@ -34,9 +34,12 @@ std::optional<std::string> CurrentTzVariable() {
 }  // namespace
 
 QDateTime UtcDateTime(ULONGLONG utcTicks) {
-  const auto sinceUnix = static_cast<LONGLONG>(utcTicks) - static_cast<LONGLONG>(kUnixEpochTicks);
-  return QDateTime::fromMSecsSinceEpoch(sinceUnix / static_cast<LONGLONG>(kTicksPerMillisecond),
-                                        Qt::UTC);
+  // Any 64-bit count (a record of another program may hold any): the distance from 1970 is taken
+  // without a signed overflow, and its milliseconds, truncated towards 1970, always fit.
+  const auto milliseconds = [](ULONGLONG ticks) { return static_cast<LONGLONG>(ticks / kTicksPerMillisecond); };
+  const LONGLONG sinceUnix = utcTicks >= kUnixEpochTicks ? milliseconds(utcTicks - kUnixEpochTicks)
+                                                         : -milliseconds(kUnixEpochTicks - utcTicks);
+  return QDateTime::fromMSecsSinceEpoch(sinceUnix, Qt::UTC);
 }
 
 QTimeZone SessionTimeZone() {

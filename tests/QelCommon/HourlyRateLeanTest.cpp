@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -77,12 +79,14 @@ TEST(HourlyRateAmount, SetRateStoresHundredthsTheSameWayForBothSigns) {
       {"negative zero", -0.0f, u"0\n", 0.0f},
       {"-4.20", -4.2f, u"-420\n", -4.2f},
       {"-0.53", -0.53f, u"-53\n", -0.53f},
-      // A third decimal is cut off, not rounded: 1.005 is 1.00499... in single precision.
+      // A third decimal rounds to the nearest hundredth: 1.005 is 1.00499... in single precision.
       {"1.005", 1.005f, u"100\n", 1.0f},
       {"-1.005", -1.005f, u"-100\n", -1.0f},
       {"2.675", 2.675f, u"267\n", 2.67f},
       {"-2.675", -2.675f, u"-267\n", -2.67f},
-      {"12.999", 12.999f, u"1299\n", 12.99f},
+      {"12.999", 12.999f, u"1300\n", 13.0f},
+      {"-12.999", -12.999f, u"-1300\n", -13.0f},
+      {"12.994", 12.994f, u"1299\n", 12.99f},
       {"large", 20000000.0f, u"2000000000\n", 20000000.0f},
       {"large negative", -20000000.0f, u"-2000000000\n", -20000000.0f},
   };
@@ -99,8 +103,8 @@ TEST(HourlyRateAmount, SetRateStoresHundredthsTheSameWayForBothSigns) {
 }
 
 TEST(HourlyRateAmount, AmountsBeyond32BitHundredthsInfinitiesAndNaNAreRefused) {
-  for (float amount : {kInfinity, -kInfinity, kNaN, 30000000.0f, -30000000.0f, 21474836.0f,
-                       1e30f}) {
+  for (double amount : {double{kInfinity}, double{-kInfinity}, double{kNaN}, 30000000.0, -30000000.0,
+                        21474836.48, -21474836.49, 1e30}) {
     SCOPED_TRACE(amount);
     ReferenceClock clock;
     CHourlyRateLean rate(true);
@@ -338,14 +342,19 @@ struct RecordAmountCase {
   const char* name;
   std::u16string field;
   const char16_t* stored;
+  std::u16string written;  // the field when the exception is written again
 };
 
 TEST(HourlyRateExceptionRecord, TheAmountFieldReadsAsHundredths) {
   const std::vector<RecordAmountCase> cases = {
-      {"positive", u"420", u"4.20"},
-      {"negative", u"-420", u"-4.20"},
-      {"not a number", u"x", u"0.00"},
-      {"empty", u"", u"0.00"},
+      {"positive", u"420", u"4.20", u"420"},
+      {"negative", u"-420", u"-4.20", u"-420"},
+      {"a cent", u"-5", u"-0.05", u"-5"},
+      {"the largest stored amount", u"2147483647", u"21474836.47", u"2147483647"},
+      {"the smallest stored amount", u"-2147483648", u"-21474836.48", u"-2147483648"},
+      {"beyond single precision", u"1677721601", u"16777216.01", u"1677721601"},
+      {"not a number", u"x", u"0.00", u"0"},
+      {"empty", u"", u"0.00", u"0"},
   };
   for (const RecordAmountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,6 +364,63 @@ TEST(HourlyRateExceptionRecord, TheAmountFieldReadsAsHundredths) {
     CHourlyRateExceptionLean* exception = ExceptionAt(rate, 0);
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(Text(exception->GetName()), c.stored);
+    CStringLean text;
+    exception->ToText(text);
+    EXPECT_EQ(Fields(text)[3], c.written);
+  }
+}
+
+TEST(HourlyRateAmount, TheLargestStoredAmountsReadBackAsTheyAre) {
+  struct Case {
+    const char16_t* secondText;
+    const char* shown;
+  };
+  for (const Case& c : {Case{u"2147483647\nEUR", "21474836.47"}, Case{u"-2147483648\nEUR", "-21474836.48"},
+                        Case{u"1677721601\nEUR", "16777216.01"}}) {
+    SCOPED_TRACE(c.shown);
+    ReferenceClock clock;
+    CHourlyRateLean rate(true);
+    rate.SetSecondText(c.secondText);
+    char shown[32];
+    std::snprintf(shown, sizeof(shown), "%.2f", rate.GetRate());
+    EXPECT_STREQ(shown, c.shown);
+    EXPECT_TRUE(rate.SetRate(rate.GetRate()));
+    EXPECT_EQ(Text(rate.GetSecondText()), c.secondText);
+  }
+}
+
+// Every amount from 0.00 to 999.99 as the dialogs take it (typed text read with ToFloat) and as
+// a record holds it: stored as its own hundredths, and read back as the same text.
+TEST(HourlyRateAmount, EveryAmountOfTwoDecimalsRoundTripsThroughTheRecordText) {
+  ReferenceClock clock;
+  CHourlyRateLean rate(true);
+  CHourlyRateExceptionLean exception(true);
+  int mismatches = 0;
+  for (int hundredths = 0; hundredths <= 99999 && mismatches < 5; ++hundredths) {
+    char typed[16];
+    std::snprintf(typed, sizeof(typed), "%d.%02d", hundredths / 100, hundredths % 100);
+    const std::u16string typedText(typed, typed + std::strlen(typed));
+    const std::u16string field = Text(CStringLean(hundredths));
+
+    rate.SetRate(CStringLean(typedText.c_str()).ToFloat());
+    exception.SetRate(CStringLean(typedText.c_str()).ToFloat());
+    CStringLean record;
+    exception.ToText(record);
+    CStringArrayLean fields;
+    CStringTokenizerLean(record.GetBuffer()).Split(fields, u"\n", false, false);
+    const CHourlyRateExceptionLean read(fields, 0);
+    char shown[32];
+    std::snprintf(shown, sizeof(shown), "%.2f", rate.GetRate());
+
+    const bool same = Text(rate.GetSecondText()) == field + u"\n" && shown == std::string(typed) &&
+                      Text(exception.GetName()) == typedText && Fields(record)[3] == field &&
+                      Text(read.GetName()) == typedText;
+    if (!same) {
+      ++mismatches;
+      ADD_FAILURE() << typed << " is stored as " << Narrow(Text(rate.GetSecondText())) << " and "
+                    << Narrow(Fields(record)[3]) << ", read back as " << shown << " and "
+                    << Narrow(Text(read.GetName()));
+    }
   }
 }
 

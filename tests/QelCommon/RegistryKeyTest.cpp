@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -185,6 +186,41 @@ TEST_F(RegistryKeyTest, RecursiveDeleteRemovesTheWholeTree) {
   EXPECT_FALSE(tree.IsOpen());
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct"));
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev"));
+}
+
+// A key named `name` below the key named `parent`, as a damaged registry file may hold it.
+void AddKeyFromOutside(const std::filesystem::path& file, const char* parent, const char* name) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "INSERT INTO registry_keys(parent, name, folded) "
+                               "SELECT id, ?2, ?2 FROM registry_keys WHERE name = ?1",
+                               -1, &insert, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(insert, 1, parent, -1, SQLITE_STATIC);
+  sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+  EXPECT_EQ(sqlite3_changes(db), 1);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+}
+
+TEST_F(RegistryKeyTest, ASubKeyWithoutANameIsLeftOutOfTheTree) {
+  for (const char* name : {"", "\\", "\\\\"}) {
+    SCOPED_TRACE(std::string("name '") + name + "'");
+    CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\Tree\\Branch\\Leaf", true, false)
+        .WriteDword(u"Position", 1);
+    AddKeyFromOutside(device_.Path() / "registry.sqlite3", "Branch", name);
+
+    CRegistryKey tree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\Tree", false, false);
+    CRegistryKey* branch = tree.GetSubKey(u"Branch");
+    EXPECT_EQ(SubKeyNames(*branch), std::vector<std::u16string>{u"Leaf"});
+    EXPECT_TRUE(tree.Delete(true));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\Tree"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax"));
+  }
 }
 
 TEST_F(RegistryKeyTest, DeleteSubKeyOfAMissingKeyFailsAndCreatesNothing) {

@@ -337,17 +337,33 @@ TEST(StringTokenizerLeanState, StatesFollowTheInput) {
 }
 
 TEST(StringTokenizerLeanState, WhiteSpaceLinesAndComments) {
-  CStringTokenizerLean tokenizer(u" \t\r\n# note\n  first\nsecond");
-  tokenizer.SetCommentChar(u'#');
-  EXPECT_EQ(tokenizer.SkipWhitespace(), 13);
-  EXPECT_EQ(tokenizer.GetLine(), 2);
-  CStringLean word;
-  ASSERT_TRUE(tokenizer.ReadIdentifier(word, true));
-  EXPECT_EQ(std::u16string(word.GetBuffer()), u"first");
-  ASSERT_TRUE(tokenizer.ReadIdentifier(word, true));
-  EXPECT_EQ(std::u16string(word.GetBuffer()), u"second");
-  EXPECT_EQ(tokenizer.GetLine(), 3);
-  EXPECT_EQ(tokenizer.GetState(), CTokenizerLean::kEndReached);
+  struct Case {
+    const char16_t* text;
+    WCHAR commentChar;
+    int skipped;
+    LONG line;                // after the skip
+    std::vector<std::u16string> words;  // then read one by one
+  };
+  const std::vector<Case> cases = {
+      {u" \t\r\n# note\n  first\nsecond", u'#', 13, 2, {u"first", u"second"}},
+      // The comment character is consumed first: a line feed as comment character starts a
+      // comment at every line, and the skip ends.
+      {u" \nnote\nword", u'\n', 11, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    CStringTokenizerLean tokenizer(c.text);
+    tokenizer.SetCommentChar(c.commentChar);
+    EXPECT_EQ(tokenizer.SkipWhitespace(), c.skipped);
+    EXPECT_EQ(tokenizer.GetLine(), c.line);
+    CStringLean word;
+    for (const std::u16string& expected : c.words) {
+      ASSERT_TRUE(tokenizer.ReadIdentifier(word, true));
+      EXPECT_EQ(std::u16string(word.GetBuffer()), expected);
+    }
+    EXPECT_FALSE(tokenizer.ReadIdentifier(word, true));
+    EXPECT_EQ(tokenizer.GetState(), CTokenizerLean::kEndReached);
+  }
 }
 
 TEST(StringTokenizerLeanState, WithoutCountingLinesALineFeedIsNotBlank) {

@@ -22,6 +22,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/RecordReader.h"
+#include "support/ReadJobs.h"
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
@@ -84,16 +85,7 @@ class JobList {
     }
     return ids;
   }
-  void Clear() {
-    std::vector<CJobLean*> jobs;
-    for (int i = 0; i < list_.GetCount(); ++i) {
-      jobs.push_back(list_.GetAt(i));
-    }
-    list_.RemoveAll(false);
-    for (CJobLean* job : jobs) {
-      delete job;
-    }
-  }
+  void Clear() { qel::test::DeleteListedJobs(list_); }
 
  private:
   CJobListLean list_;

@@ -66,7 +66,7 @@ TEST(HourlyRateTextsTest, NodesShowTheAmountWithTwoDecimalsAndTheUnitWhenThereIs
 struct AmountCase {
   const char* typed;
   bool accepted;
-  float amount;  // when accepted
+  double amount;  // when accepted
 };
 
 TEST(HourlyRateTextsTest, ATypedAmountIsReadWithAPointAndRefusedWhenItCannotBeStored) {
@@ -78,21 +78,25 @@ TEST(HourlyRateTextsTest, ATypedAmountIsReadWithAPointAndRefusedWhenItCannotBeSt
       {"", true, 0.0f},
       {"0", true, 0.0f},
       {"1000000", true, 1000000.0f},
+      {"150000.07", true, 150000.07},  // cents that single precision would lose
+      {"21474836.47", true, 21474836.47},
       {"-1", false, 0},
       {"-0.01", false, 0},
       {"1e30", false, 0},    // beyond the hundredths a rate stores
-      {"1e39", false, 0},    // not finite as a float
+      {"1e39", false, 0},
       {"9e999", false, 0},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.typed);
-    float amount = -99;
+    double amount = -99;
     EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.accepted);
     if (c.accepted) {
-      EXPECT_FLOAT_EQ(amount, c.amount);
+      EXPECT_DOUBLE_EQ(amount, c.amount);
     }
   }
   EXPECT_EQ(Text(FormatRateAmount(1234.5f)), "1234.50");
+  EXPECT_EQ(Text(FormatRateAmount(21474836.47)), "21474836.47");
+  EXPECT_EQ(Text(FormatRateAmount(-0.005)), "-0.01");
 }
 
 }  // namespace

@@ -259,6 +259,19 @@ TEST_F(DayViewTest, ShowsTheStoredDayInStartOrderWithItsTotal) {
   EXPECT_EQ(TotalLine(), "Total: 1:30");
 }
 
+TEST_F(DayViewTest, TitlesBeginningWithAByteOrderMarkCharacterAreShownAsStored) {
+  const std::vector<std::u16string> titles = {u"\uFEFFMail", u"\uFFFE\u4100b"};
+  store_->Add(titles[0].c_str(), Today(), At(8), At(9));
+  store_->Add(titles[1].c_str(), Today(), At(9), At(10));
+  Open();
+  const int column = view_->GetColumns().GetShownIndex(CDayRowTexts::kColTitle);
+  ASSERT_GE(column, 0);
+  ASSERT_EQ(List().GetItemCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(std::u16string(List().GetItemText(row, column).GetString()), titles[static_cast<size_t>(row)]);
+  }
+}
+
 TEST_F(DayViewTest, AnEmptyDayShowsAZeroTotalAndSavesNoColumnLayout) {
   Open();
   EXPECT_EQ(List().GetItemCount(), 0);

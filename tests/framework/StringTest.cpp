@@ -87,6 +87,19 @@ TEST(CString, LoadStringFromTheStringTable) {
   EXPECT_TRUE(text.IsEmpty());
 }
 
+// A first U+FEFF or U+FFFE is a character of the text like any other, never a byte-order mark.
+TEST(CString, TextsBeginningWithAByteOrderMarkCharacterKeepEveryUnit) {
+  for (const std::u16string text : {u"\uFEFFa", u"\uFFFE\u4100b", u"\uFFFE"}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(std::u16string(CString(text.c_str()).GetString()), text);
+    EXPECT_EQ(std::u16string(CString(text).GetString()), text);
+    EXPECT_EQ(std::u16string(CString(text.c_str(), static_cast<int>(text.size())).GetString()), text);
+    CString formatted;
+    formatted.Format(u"%s", text.c_str());
+    EXPECT_EQ(std::u16string(formatted.GetString()), text);
+  }
+}
+
 TEST(CString, FormatWithTheDevicesRules) {
   CString text;
   text.Format(u"%s (No. = '%s') %d %.2f", u"<inconnu>", u"WT9", 42, 12.5);

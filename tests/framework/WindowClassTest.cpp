@@ -215,24 +215,50 @@ TEST_F(WindowClassTest, ASecondLiveWindowOfTheClassIsNotPublished) {
   first.DestroyWindow();
 }
 
-TEST_F(WindowClassTest, ARequestThatIsNotOneOfOursEndsItsConnection) {
-  Window window;
-  ASSERT_TRUE(window.CreateTopLevel(kClass));
-  qel::PublishedWindow::AllowMessages(window.GetWidget(), {kAccepted});
-  const QString path = qel::WindowDirectory::SocketPath(kClass);
-  const bool closedByWindow = AsOtherProcess<bool>([path] {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(1000)) {
-      return false;
-    }
-    socket.write(QByteArray(qel::WindowRequest::kSize, 'x'));
-    socket.waitForBytesWritten(1000);
-    return socket.waitForDisconnected(3000) && socket.bytesAvailable() == 0;
-  });
-  EXPECT_TRUE(closedByWindow);
-  EXPECT_TRUE(window.received.empty());
-  window.DestroyWindow();
+// A record that is not one of ours ends the connection; the requests before it in the stream
+// are answered first.
+TEST_F(WindowClassTest, ARecordThatIsNotOneOfOursEndsTheConnectionAfterTheAnswersBeforeIt) {
+  struct Case {
+    const char* name;
+    std::vector<UINT> requests;  // posted before the foreign record
+    QByteArray answers;
+    size_t received;
+  };
+  const std::vector<Case> cases = {
+      {"foreign record alone", {}, QByteArray(), 0},
+      {"three requests first", {kAccepted, kNotAccepted, kAccepted}, QByteArray("\1\0\1", 3), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    ASSERT_TRUE(window.CreateTopLevel(kClass));
+    qel::PublishedWindow::AllowMessages(window.GetWidget(), {kAccepted});
+    const QString path = qel::WindowDirectory::SocketPath(kClass);
+    const QByteArray answers = AsOtherProcess<QByteArray>([path, requests = c.requests] {
+      QLocalSocket socket;
+      socket.connectToServer(path);
+      if (!socket.waitForConnected(1000)) {
+        return QByteArray("not connected");
+      }
+      QByteArray stream;
+      for (UINT message : requests) {
+        qel::WindowRequest request;
+        request.message = message;
+        stream += request.Encode();
+      }
+      stream += QByteArray(qel::WindowRequest::kSize, 'x');
+      socket.write(stream);
+      socket.waitForBytesWritten(1000);
+      if (!socket.waitForDisconnected(3000)) {
+        return QByteArray("still connected");
+      }
+      return socket.readAll();
+    });
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_TRUE(qel::test::RunLoopUntil([&] { return window.received.size() == c.received; }));
+    EXPECT_EQ(window.unexpected, 0);
+    window.DestroyWindow();
+  }
 }
 
 TEST(WindowDirectory, IsPrivateToTheUserAndSeparateForEachDevice) {

@@ -91,6 +91,26 @@ TEST(ObjectStoreDatabase, OpensByNameIgnoringCaseAndByOid) {
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A first U+FEFF or U+FFFE is a character of the name like any other, never a byte-order mark.
+TEST(ObjectStoreDatabase, NamesBeginningWithAByteOrderMarkCharacterAreNamesOfTheirOwn) {
+  qel::test::TempDataFolder folder;
+  const std::vector<std::u16string> names = {u"a", u"\uFFFE\u4100", u"\uFEFFa", u"\uFFFEa"};
+  std::vector<CEOID> oids;
+  for (const std::u16string& name : names) {
+    oids.push_back(CreateDatabase(name, kType, {}));
+    EXPECT_NE(oids.back(), 0u) << Error();
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    CEOID found = 0;
+    std::u16string name = names[i];
+    HANDLE byName = CeOpenDatabaseEx2(nullptr, &found, name.data(), nullptr, 0, nullptr);
+    ASSERT_NE(byName, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(found, oids[i]);
+    EXPECT_TRUE(CloseHandle(byName));
+  }
+}
+
 TEST(ObjectStoreDatabase, CreateRefusesBadDefinitions) {
   qel::test::TempDataFolder folder;
   ASSERT_NE(CreateDatabase(u"Taken", kType, {}), 0u);

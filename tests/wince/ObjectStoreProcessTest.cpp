@@ -322,6 +322,34 @@ TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
   }
 }
 
+TEST(ObjectStoreProcess, ASortOrderWithoutOneToThreePropertiesIsADamagedStore) {
+  for (int count : {-1, 0, 4, 65535}) {
+    SCOPED_TRACE(count);
+    qel::test::TempDataFolder folder;
+    const CEOID jobs = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
+    const CEOID types = CreateDatabase(u"QelDevTypes", 1, {SortOrder({{kId, 0}})});
+    Database typesDb(types);
+    ASSERT_NE(Write(typesDb.get(), 0, {Text(kId, u"WT0")}), 0u);
+    const std::string damage = "UPDATE sort_orders SET prop_count = " + std::to_string(count) +
+                               " WHERE db = " + std::to_string(jobs);
+    OutsideQuery(StoreFile(folder), damage.c_str());
+    LogCapture log;
+
+    Database jobsDb(jobs);
+    EXPECT_FALSE(jobsDb.IsOpen());
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    // As for any damage, the store takes no more writes, through any handle.
+    EXPECT_EQ(Write(typesDb.get(), 0, {Text(kId, u"WT1")}), 0u);
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_EQ(CreateDatabase(u"Other", 1, {}), 0u);
+    EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(OutsideQuery(StoreFile(folder), "SELECT count(*) FROM records"), "1");
+    EXPECT_EQ(OutsideQuery(StoreFile(folder), "SELECT count(*) FROM databases"), "2");
+  }
+}
+
 TEST(ObjectStoreProcess, DamagedStoreFailsAndIsNotWrittenTo) {
   qel::test::TempDataFolder folder;
   const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -139,6 +141,41 @@ TEST(Registry, KeyAndValueNamesAreCaseInsensitive) {
   EXPECT_EQ(top.get(), HKEY_LOCAL_MACHINE);
   EXPECT_EQ(SubKeys(HKEY_LOCAL_MACHINE),
             (std::vector<std::u16string>{u"ControlPanel", u"Réglages", u"SOFTWARE", u"Trailing"}));
+}
+
+// A first U+FEFF or U+FFFE is a character of the name like any other, never a byte-order mark;
+// every unit is kept as it stands.
+TEST(Registry, NamesBeginningWithAByteOrderMarkCharacterAreNamesOfTheirOwn) {
+  qel::test::TempDataFolder device;
+  // With them, a lone surrogate and the pair it would make with a following unit's low bits.
+  const std::vector<std::u16string> names = {u"a",      u"\uFFFE\u4100",          u"\uFEFFa",
+                                             u"\uFFFEa", std::u16string{0xD800, u'a'}, u"\U00010061"};
+  Key key;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", key), ERROR_SUCCESS);
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(SetDword(key.get(), names[i].c_str(), static_cast<DWORD>(i + 1)), ERROR_SUCCESS);
+    Key child;
+    ASSERT_EQ(Create(key.get(), names[i].c_str(), child), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(child.get(), u"Position", static_cast<DWORD>(i + 1)), ERROR_SUCCESS);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    DWORD value = 0, size = sizeof(value), type = 0;
+    EXPECT_EQ(RegQueryValueExW(key.get(), names[i].c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, i + 1);
+    Key child;
+    ASSERT_EQ(Open(key.get(), names[i].c_str(), child), ERROR_SUCCESS);
+    value = 0;
+    size = sizeof(value);
+    EXPECT_EQ(RegQueryValueExW(child.get(), u"Position", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, i + 1);
+  }
+  const std::vector<std::u16string> listed = ValueNames(key.get());
+  for (const std::u16string& name : names) {
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1);
+  }
 }
 
 TEST(Registry, RootKeysAreDistinct) {
@@ -386,6 +423,38 @@ TEST(Registry, DeleteRemovesTheWholeTreeAndReportsWhatIsMissing) {
   ASSERT_EQ(SetDword(kept.get(), u"Value", 1), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValueW(kept.get(), u"VALUE"), ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(kept.get()), std::vector<std::u16string>{});
+}
+
+// Runs SQL on the registry file as a damaging program would.
+void DamageRegistry(const std::filesystem::path& folder, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "registry.sqlite3").c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// A damaged file may give a root key a parent below it: the root is still no one's subkey, so
+// the keys below stay a tree whose walks and deletions end.
+TEST(Registry, ARootKeyIsNeverASubkey) {
+  qel::test::TempDataFolder device;
+  {
+    Key key;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\QelDev", key), ERROR_SUCCESS);
+  }
+  DamageRegistry(device.Path(),
+                 "UPDATE registry_keys SET parent = (SELECT q.id FROM registry_keys q JOIN registry_keys s "
+                 "ON q.parent = s.id WHERE q.name = 'Quellorax' AND s.parent = 2) WHERE id = 2");
+  Key quellorax;
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax", quellorax), ERROR_SUCCESS);
+  EXPECT_EQ(SubKeys(quellorax.get()), std::vector<std::u16string>{u"QelDev"});
+  Key root;
+  EXPECT_EQ(Open(quellorax.get(), u"HKEY_CURRENT_USER", root), ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE"), ERROR_SUCCESS);
+  EXPECT_EQ(SubKeys(HKEY_CURRENT_USER), std::vector<std::u16string>{u"ControlPanel"});
+  Key created;
+  EXPECT_EQ(Create(HKEY_CURRENT_USER, u"SOFTWARE", created), ERROR_SUCCESS);
 }
 
 TEST(Registry, HandlesAreCheckedAndRootsNeedNoClosing) {

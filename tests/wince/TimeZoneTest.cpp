@@ -146,4 +146,26 @@ TEST(SessionTimeZone, FollowsTzAndTakesAnUnknownZoneForUtc) {
   }
 }
 
+// Records of other programs may carry any FILETIME; each one is a moment, without a signed
+// overflow on the way.
+TEST(UtcDateTime, TakesEveryFileTimeCount) {
+  struct Case {
+    ULONGLONG ticks;
+    qint64 millisecondsSince1970;
+  };
+  const std::vector<Case> cases = {
+      {0, -11644473600000},
+      {116444736000000000ULL, 0},
+      {116444735999990000ULL, -1},
+      {0x8000000000000000ULL, 910692730085477},   // year 30828
+      {0xFFFFFFFFFFFFFFFFULL, 1833029933770955},  // year 60056
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    const QDateTime moment = qel::UtcDateTime(c.ticks);
+    EXPECT_TRUE(moment.isValid());
+    EXPECT_EQ(moment.toMSecsSinceEpoch(), c.millisecondsSince1970);
+  }
+}
+
 }  // namespace

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "wince/WideQString.h"
+
 namespace {
 
 QString FromWide(LPCWSTR text, qsizetype length = -1) {
   if (text == nullptr) {
     return {};
   }
-  return QString::fromUtf16(text, length);
+  return length < 0 ? qel::WideToQString(text) : qel::WideToQString(text, length);
 }
 
 QStringView ViewOf(LPCWSTR text) {
@@ -31,7 +33,7 @@ CString::CString(WCHAR ch, int repeat) : m_str(std::max(repeat, 0), QChar(ch)) {
 
 CString::CString(const char* utf8) : m_str(utf8 == nullptr ? QString() : QString::fromUtf8(utf8)) {}
 
-CString::CString(const std::u16string& text) : m_str(QString::fromStdU16String(text)) {}
+CString::CString(const std::u16string& text) : m_str(qel::WideToQString(text)) {}
 
 WCHAR CString::GetAt(int index) const {
   if (index < 0 || index >= GetLength()) {
@@ -254,7 +256,7 @@ void CString::ReleaseBuffer(int newLength) {
 }
 
 BOOL CString::LoadString(UINT id) {
-  m_str = QString::fromStdU16String(qel::LoadStringResource(id));
+  m_str = qel::WideToQString(qel::LoadStringResource(id));
   return IsEmpty() ? FALSE : TRUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/String.h"
 #include "wince/WideFormat.h"
+#include "wince/WideQString.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ QString FormatWide(LPCWSTR format, va_list args) {
     const int written = _vsnwprintf(buffer.data(), buffer.size(), format, copy);
     va_end(copy);
     if (written >= 0 && static_cast<size_t>(written) < buffer.size()) {
-      return QString::fromUtf16(buffer.data(), written);
+      return qel::WideToQString(buffer.data(), written);
     }
     if (buffer.size() >= (size_t{1} << 24)) {
-      return QString::fromUtf16(buffer.data());
+      return qel::WideToQString(buffer.data());
     }
     buffer.resize(buffer.size() * 2);
   }

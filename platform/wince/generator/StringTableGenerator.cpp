@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "wince/WideQString.h"
+
 namespace {
 
 struct Failure {
@@ -98,7 +100,7 @@ std::map<unsigned, std::u16string> ReadTable(const char* path) {
 
 // The text for a // comment: escaped and quoted, so that no line ends in a backslash.
 std::string CommentOf(const std::u16string& text) {
-  QString shown = QString::fromStdU16String(text);
+  QString shown = qel::WideToQString(text);
   shown.replace(QLatin1String("\\"), QLatin1String("\\\\"))
       .replace(QLatin1String("\n"), QLatin1String("\\n"))
       .replace(QLatin1String("\r"), QLatin1String("\\r"))
