@@ -1,8 +1,10 @@
 #include "QelCommon/DateTimeLean.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "QelCommon/StringTokenizerLean.h"
 #include "wince/Locale.h"
@@ -196,6 +198,32 @@ bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
   }
   utc = qel::TicksToFileTime(ticks);
   return true;
+}
+
+int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]) {
+  FILETIME wallClock{};
+  if (!SystemTimeToFileTime(&local, &wallClock)) {
+    return 0;
+  }
+  // A change of offset near the time lies between a day before and a day after it: each of the
+  // two offsets names a moment when that moment really has it.
+  const LONGLONG localTicks = static_cast<LONGLONG>(qel::FileTimeToTicks(wallClock));
+  const LONGLONG day = static_cast<LONGLONG>(qel::kTicksPerDay);
+  const LONGLONG second = static_cast<LONGLONG>(qel::kTicksPerSecond);
+  int count = 0;
+  for (const LONGLONG probe : {localTicks - day, localTicks + day}) {
+    const LONGLONG offset = qel::UtcOffsetSecondsAt(static_cast<ULONGLONG>(std::max(probe, LONGLONG{0}))) * second;
+    const LONGLONG moment = localTicks - offset;
+    if (moment < 0 || qel::UtcOffsetSecondsAt(static_cast<ULONGLONG>(moment)) * second != offset ||
+        (count == 1 && qel::FileTimeToTicks(moments[0]) == static_cast<ULONGLONG>(moment))) {
+      continue;
+    }
+    moments[count++] = qel::TicksToFileTime(static_cast<ULONGLONG>(moment));
+  }
+  if (count == 2 && CompareFileTime(&moments[1], &moments[0]) < 0) {
+    std::swap(moments[0], moments[1]);
+  }
+  return count;
 }
 
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {

@@ -76,6 +76,10 @@ bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
 // no single moment: a skipped time is read with the offset before the change, a repeated one as
 // its first moment. False (and utc unchanged) when it cannot be converted.
 bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
+// Every moment a local wall-clock time names, by the zone database's offsets at that date, the
+// earliest first: one for an ordinary time, two for a time of the hour repeated when daylight
+// saving ends, none for a time of the hour skipped when it starts. Answers their count.
+int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]);
 
 // The locale's time and decimal separators, read once for the life of the process (again only
 // while the reading gave nothing). Never null.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/JobLean.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr LPCWSTR kBlanks = u" \t\r\n";
 constexpr int kHalfDayHours = 12;
+// A spin step lands in the hour skipped by the change to summer time at most once in a row;
+// the bound only guards against a zone the database describes oddly.
+constexpr int kMaxSkippedSteps = 60;
 
 bool IsBefore(const FILETIME& a, const FILETIME& b) { return CompareFileTime(&a, &b) < 0; }
 
@@ -72,6 +76,54 @@ int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
 
 int Wrapped(int value, int step, int range) { return (value + step + range) % range; }
 
+SYSTEMTIME WallClock(std::chrono::sys_days date, int hour, int minute, int second) {
+  SYSTEMTIME time{};
+  SetDate(time, date);
+  time.wHour = static_cast<WORD>(hour);
+  time.wMinute = static_cast<WORD>(minute);
+  time.wSecond = static_cast<WORD>(second);
+  return time;
+}
+
+// The moments a wall-clock time names, the earliest first; a time of the hour skipped by the
+// change to summer time names the moment the offset before the change gives it.
+std::vector<FILETIME> Moments(const SYSTEMTIME& wallClock) {
+  FILETIME moments[2]{};
+  const int count = ShownLocalTimeMoments(wallClock, moments);
+  if (count > 0) {
+    return {moments, moments + count};
+  }
+  FILETIME skipped{};
+  return ShownLocalTimeToFileTime(wallClock, skipped) ? std::vector<FILETIME>{skipped} : std::vector<FILETIME>{};
+}
+
+ULONGLONG Distance(const FILETIME& a, const FILETIME& b) {
+  const ULONGLONG first = qel::FileTimeToTicks(a);
+  const ULONGLONG second = qel::FileTimeToTicks(b);
+  return first > second ? first - second : second - first;
+}
+
+void StepPart(SYSTEMTIME& time, int part, int step) {
+  switch (part) {
+    case 0:
+      time.wHour = static_cast<WORD>(Wrapped(time.wHour, step, 24));
+      break;
+    case 1:
+      time.wMinute = static_cast<WORD>(Wrapped(time.wMinute, step, 60));
+      break;
+    default:
+      time.wSecond = static_cast<WORD>(Wrapped(time.wSecond, step, 60));
+      break;
+  }
+}
+
+// Reads a typed time. False for an empty or invalid text.
+bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, bool& endsWithDigit) {
+  const CStringLean normalized = Trimmed(NormalizeTimeEntry(Trimmed(text)));
+  endsWithDigit = EndsWithDigit(normalized);
+  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second);
+}
+
 }  // namespace
 
 CJobTimeEntry::CJobTimeEntry(CJobLean* job, const CJobListLean* dayList, int index, DWORD timeFlags)
@@ -79,49 +131,15 @@ CJobTimeEntry::CJobTimeEntry(CJobLean* job, const CJobListLean* dayList, int ind
   m_initialStart = FormatStored(m_job->GetStart());
   m_initialEnd = m_job->IsRunning() ? CStringLean(u"") : FormatStored(m_job->GetEnd());
   m_initialNextDay = EndsOnNextDay(*m_job);
+  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart()};
+  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd()};
 }
 
 bool CJobTimeEntry::IsTwelveHourClock() const {
   return (m_timeFlags & kTimeStandard) == 0 && (m_timeFlags & kTime24Hour) == 0;
 }
 
-bool CJobTimeEntry::ToStoredTime(const SYSTEMTIME& local, FILETIME& utc) const {
-  return ShownLocalTimeToFileTime(local, utc);
-}
-
 CStringLean CJobTimeEntry::FormatStored(const FILETIME& utc) const { return FormatTime(utc, false, true, m_timeFlags); }
-
-SYSTEMTIME CJobTimeEntry::OnLocalDay(int hour, int minute, int second) const {
-  const FILETIME localDay = m_job->GetLocalDay();
-  SYSTEMTIME time{};
-  FileTimeToSystemTime(&localDay, &time);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  time.wMilliseconds = 0;
-  return time;
-}
-
-bool CJobTimeEntry::ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second,
-                                  bool& endsWithDigit) {
-  const CStringLean normalized = Trimmed(NormalizeTimeEntry(Trimmed(text)));
-  endsWithDigit = EndsWithDigit(normalized);
-  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second);
-}
-
-bool CJobTimeEntry::TwelveHoursLater(const FILETIME& utc, FILETIME& later) const {
-  SYSTEMTIME local{};
-  if (!GetShownLocalTime(utc, local)) {
-    return false;
-  }
-  // The same wall-clock time half a day on: the hour, or the next day's when it passes midnight.
-  const int hour = local.wHour + kHalfDayHours;
-  if (hour >= 24) {
-    SetDate(local, DateOf(local) + std::chrono::days(1));
-  }
-  local.wHour = static_cast<WORD>(hour % 24);
-  return ToStoredTime(local, later);
-}
 
 const CJobLean* CJobTimeEntry::Previous() const {
   return m_dayList != nullptr && m_index > 0 ? m_dayList->GetAt(m_index - 1) : nullptr;
@@ -165,38 +183,154 @@ int CJobTimeEntry::GetCaretField(const CStringLean& text, int caret) {
   return caret <= PartEnd(text, separator, secondStart) ? 1 : 2;
 }
 
-CJobTimeEntry::SpinResult CJobTimeEntry::Spin(const CStringLean& text, int selectionStart, int selectionEnd,
-                                              int delta) const {
-  SpinResult result{text, selectionStart, selectionEnd};
+bool CJobTimeEntry::Choose(std::chrono::sys_days date, const std::vector<int>& hours, int minute, int second,
+                           const std::optional<Limits>& limits, FILETIME& time) {
+  std::vector<FILETIME> readings;  // in time order: the hours come earliest first
+  for (const int hour : hours) {
+    const std::vector<FILETIME> moments = Moments(WallClock(date, hour, minute, second));
+    readings.insert(readings.end(), moments.begin(), moments.end());
+  }
+  if (readings.empty()) {
+    return false;
+  }
+  time = readings.front();
+  if (limits && IsBefore(time, limits->shiftBefore)) {
+    const auto later = std::find_if(readings.begin() + 1, readings.end(),
+                                    [&limits](const FILETIME& reading) { return !IsBefore(reading, limits->notBefore); });
+    if (later != readings.end()) {
+      time = *later;
+    }
+  }
+  return true;
+}
+
+bool CJobTimeEntry::ReadTyped(const CStringLean& text, std::chrono::sys_days date, const std::optional<Limits>& limits,
+                              FILETIME& time) const {
   int hour = 0;
   int minute = 0;
   int second = 0;
-  ParseTime(NormalizeTimeEntry(text), hour, minute, second);  // an invalid text counts as what was read
-  FILETIME utc{};
-  if (!ToStoredTime(OnLocalDay(hour, minute, second), utc)) {
+  bool endsWithDigit = false;
+  if (!ReadTypedTime(text, hour, minute, second, endsWithDigit)) {
+    return false;
+  }
+  // A 12-hour hour without its marker names a morning and an afternoon wall-clock time.
+  std::vector<int> hours{hour};
+  if (IsTwelveHourClock() && endsWithDigit && hour <= kHalfDayHours) {
+    hours = {hour % kHalfDayHours, hour % kHalfDayHours + kHalfDayHours};
+  }
+  return Choose(date, hours, minute, second, limits, time);
+}
+
+bool CJobTimeEntry::ReadStart(const Fields& fields, FILETIME& start) const {
+  const ShownTime& shown = m_shown[static_cast<int>(Field::kStart)];
+  if (!fields.startEdited || fields.startText == shown.text) {
+    start = shown.time;
+    return true;
+  }
+  // On the date the field's time lies on: the activity's day, or the next one for an activity
+  // that began after midnight and is listed on the day before.
+  const auto date = ShownDate(shown.time);
+  const CJobLean* previous = Previous();
+  std::optional<Limits> limits;
+  if (previous != nullptr) {
+    limits = Limits{previous->GetEnd(), previous->GetStart()};
+  }
+  return date && ReadTyped(fields.startText, *date, limits, start);
+}
+
+bool CJobTimeEntry::ReadEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const {
+  const ShownTime& shown = m_shown[static_cast<int>(Field::kEnd)];
+  const bool shownText = fields.endText == shown.text;
+  if (!fields.endEdited || (shownText && fields.newDay == m_initialNextDay)) {
+    running = shown.text.GetLength() == 0 && m_job->IsRunning();
+    end = running ? m_job->GetEnd() : shown.time;
+    return shown.text.GetLength() > 0 || running;
+  }
+  if (Trimmed(fields.endText).GetLength() == 0) {
+    // Only the day's last activity may run again.
+    running = IsLast();
+    return running;
+  }
+  running = false;
+  const auto startDate = ShownDate(start);
+  if (!startDate) {
+    return false;
+  }
+  const std::chrono::sys_days date = *startDate + std::chrono::days(fields.newDay ? 1 : 0);
+  const Limits limits{start, start};
+  if (!shownText) {
+    return ReadTyped(fields.endText, date, limits, end);
+  }
+  // The field's time of day, on the date "Nouveau jour" now gives.
+  SYSTEMTIME shownTime{};
+  return GetShownLocalTime(shown.time, shownTime) &&
+         Choose(date, {shownTime.wHour}, shownTime.wMinute, shownTime.wSecond, limits, end);
+}
+
+FILETIME CJobTimeEntry::SpinOrigin(Field field, const Fields& fields) const {
+  const bool isStart = field == Field::kStart;
+  const CStringLean& text = isStart ? fields.startText : fields.endText;
+  const ShownTime& shown = m_shown[static_cast<int>(field)];
+  if (text == shown.text && shown.text.GetLength() > 0) {
+    return shown.time;
+  }
+  // A typed text reads as OK would read it.
+  Fields typed = fields;
+  (isStart ? typed.startEdited : typed.endEdited) = true;
+  FILETIME start{};
+  const bool startRead = ReadStart(typed, start);
+  if (isStart && startRead) {
+    return start;
+  }
+  FILETIME end{};
+  bool running = false;
+  if (!isStart && ReadEnd(typed, startRead ? start : m_job->GetStart(), end, running) && !running) {
+    return end;
+  }
+  // What was read of a text that names no time, on the activity's day.
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  ParseTime(NormalizeTimeEntry(text), hour, minute, second);
+  SYSTEMTIME day{};
+  const FILETIME localDay = m_job->GetLocalDay();
+  FileTimeToSystemTime(&localDay, &day);
+  const std::vector<FILETIME> moments = Moments(WallClock(DateOf(day), hour, minute, second));
+  return moments.empty() ? FILETIME{} : moments.front();
+}
+
+CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields, int selectionStart, int selectionEnd,
+                                              int delta) {
+  const CStringLean& text = field == Field::kStart ? fields.startText : fields.endText;
+  SpinResult result{text, selectionStart, selectionEnd};
+  ShownTime& shown = m_shown[static_cast<int>(field)];
+  const FILETIME origin = SpinOrigin(field, fields);
+  SYSTEMTIME wallClock{};
+  if (!GetShownLocalTime(origin, wallClock)) {
     return result;
   }
-  const CStringLean tidy = FormatStored(utc);
+  const CStringLean tidy = FormatStored(origin);
   if (tidy != text) {
-    result.text = tidy;  // the first press only tidies a hand-typed entry
+    shown = {tidy, origin};  // the first press only tidies a hand-typed entry
+    result.text = tidy;
     return result;
   }
+  // The wall clock steps; a time the change to summer time skips is stepped over, and of the
+  // two moments of a repeated time the one nearer the time stepped from is meant.
   const int step = delta <= 0 ? 1 : -1;
-  switch (GetCaretField(text, selectionStart)) {
-    case 0:
-      hour = Wrapped(hour, step, 24);
-      break;
-    case 1:
-      minute = Wrapped(minute, step, 60);
-      break;
-    default:
-      second = Wrapped(second, step, 60);
-      break;
+  const int part = GetCaretField(text, selectionStart);
+  FILETIME moments[2]{};
+  int count = 0;
+  for (int tries = 0; tries < kMaxSkippedSteps && count == 0; ++tries) {
+    StepPart(wallClock, part, step);
+    count = ShownLocalTimeMoments(wallClock, moments);
   }
-  if (!ToStoredTime(OnLocalDay(hour, minute, second), utc)) {
+  if (count == 0) {
     return result;
   }
-  result.text = FormatStored(utc);
+  const FILETIME stepped = count == 2 && Distance(moments[1], origin) < Distance(moments[0], origin) ? moments[1] : moments[0];
+  result.text = FormatStored(stepped);
+  shown = {result.text, stepped};
   const int shift = result.text.GetLength() - text.GetLength();
   if (selectionStart == selectionEnd) {
     result.selectionStart += shift;
@@ -209,95 +343,27 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(const CStringLean& text, int selec
   return result;
 }
 
-bool CJobTimeEntry::ApplyStart(const Fields& fields, FILETIME& start) const {
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  bool endsWithDigit = false;
-  FILETIME typed{};
-  if (!ReadTypedTime(fields.startText, hour, minute, second, endsWithDigit) ||
-      !ToStoredTime(OnLocalDay(hour, minute, second), typed)) {
-    return false;
-  }
-  const CJobLean* previous = Previous();
-  FILETIME later{};
-  if (IsTwelveHourClock() && endsWithDigit && previous != nullptr && IsBefore(typed, previous->GetEnd()) &&
-      hour < kHalfDayHours && TwelveHoursLater(typed, later) && !IsBefore(later, previous->GetStart())) {
-    typed = later;
-  }
-  if (previous != nullptr && IsBefore(typed, previous->GetStart())) {
-    return false;
-  }
-  start = typed;
-  return true;
-}
-
-bool CJobTimeEntry::ApplyEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const {
-  if (Trimmed(fields.endText).GetLength() == 0) {
-    // Only the day's last activity may run again.
-    running = IsLast();
-    return running;
-  }
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  bool endsWithDigit = false;
-  SYSTEMTIME local{};
-  if (!ReadTypedTime(fields.endText, hour, minute, second, endsWithDigit) || !GetShownLocalTime(start, local)) {
-    return false;
-  }
-  if (fields.newDay) {
-    SetDate(local, DateOf(local) + std::chrono::days(1));
-  }
-  local.wHour = static_cast<WORD>(hour);
-  local.wMinute = static_cast<WORD>(minute);
-  local.wSecond = static_cast<WORD>(second);
-  local.wMilliseconds = 0;
-  FILETIME typed{};
-  if (!ToStoredTime(local, typed)) {
-    return false;
-  }
-  FILETIME later{};
-  if (IsTwelveHourClock() && endsWithDigit && IsBefore(typed, start) && hour < kHalfDayHours &&
-      TwelveHoursLater(typed, later) && !IsBefore(later, start)) {
-    typed = later;
-  }
-  if (IsBefore(typed, start)) {
-    return false;
-  }
-  end = typed;
-  running = false;
-  return true;
-}
-
 UINT CJobTimeEntry::Apply(const Fields& fields) {
-  // Only a text that differs from what the field was given is read again: re-reading a shown
-  // time could move it (a 12-hour time without its marker reads as morning).
-  const bool startChanged = fields.startEdited && fields.startText != m_initialStart;
-  const bool endChanged =
-      fields.endEdited && (fields.endText != m_initialEnd || fields.newDay != m_initialNextDay);
-  FILETIME start = m_job->GetStart();
-  if (startChanged && !ApplyStart(fields, start)) {
+  FILETIME start{};
+  const CJobLean* previous = Previous();
+  if (!ReadStart(fields, start) || (previous != nullptr && IsBefore(start, previous->GetStart()))) {
     return kStartInvalid;
   }
-  FILETIME end = m_job->GetEnd();
-  bool running = m_job->IsRunning();
-  if (endChanged && !ApplyEnd(fields, start, end, running)) {
-    return kEndInvalid;
-  }
+  FILETIME end{};
+  bool running = false;
   // Also catches a start moved past an unchanged end.
-  if (Trimmed(fields.endText).GetLength() > 0 && IsBefore(end, start)) {
+  if (!ReadEnd(fields, start, end, running) || (!running && IsBefore(end, start))) {
     return kEndInvalid;
   }
-  if (startChanged) {
+  const FILETIME oldStart = m_job->GetStart();
+  const FILETIME oldEnd = m_job->GetEnd();
+  if (CompareFileTime(&start, &oldStart) != 0) {
     m_job->SetStart(start);
   }
-  if (endChanged) {
-    if (running) {
-      m_job->ClearEnd();
-    } else {
-      m_job->SetEnd(end);
-    }
+  if (running && !m_job->IsRunning()) {
+    m_job->ClearEnd();
+  } else if (!running && (m_job->IsRunning() || CompareFileTime(&end, &oldEnd) != 0)) {
+    m_job->SetEnd(end);
   }
   return 0;
 }

@@ -7,11 +7,20 @@
 // Stored times are UTC; the fields show and take the local wall-clock time, converted both ways
 // through the model's one conversion (GetShownLocalTime, ShownLocalTimeToFileTime).
 //
-// A field the user did not change never changes its stored time: its text is read again only
-// when it differs from the text it was given (for the end, or when "Nouveau jour" changed). On a
-// 12-hour clock (with or without the AM/PM marker) a typed hour without "a" or "p" that would lie
-// before the previous activity's end (the start) or before the start (the end) is taken 12 hours
-// later when that fits. Nothing is written into the activity unless both times are accepted.
+// Each field remembers the last text the page put into it and the time that text stands for: a
+// field that still holds that text gives back that time, unread (a 12-hour time without its
+// marker, or a time of the hour repeated in autumn, names more than one moment). Only a text the
+// user typed is read. Its hour is read on the date the field's time lies on (the end on the
+// start's date, or the day after with "Nouveau jour"), as the earliest moment it can name; on a
+// 12-hour clock (with or without the AM/PM marker) an hour typed without "a" or "p" also names
+// the same wall-clock time 12 hours later ("12" names 00 and 12). When that earliest moment lies
+// before the previous activity's end (the start) or before the start (the end), the next moment
+// the text names that is not before the previous activity's start (the start) or the start (the
+// end) is taken instead. Nothing is written into the activity unless both times are accepted.
+
+#include <chrono>
+#include <optional>
+#include <vector>
 
 #include "QelCommon/StringLean.h"
 #include "wince/WinCETypes.h"
@@ -25,7 +34,9 @@ class CJobTimeEntry {
   static constexpr UINT kStartInvalid = 65059;
   static constexpr UINT kEndInvalid = 65060;
 
-  // The fields' state when the page is closed with OK.
+  enum class Field { kStart = 0, kEnd = 1 };
+
+  // The fields' state.
   struct Fields {
     CStringLean startText;
     CStringLean endText;
@@ -56,9 +67,11 @@ class CJobTimeEntry {
   bool IsNewDayCheckEnabled(bool nextDayLocked, const CStringLean& endText) const;
 
   // The field's text after a press of its spin button (delta <= 0: up, adds one; > 0: down). A
-  // text that is not the tidy form of its own time only gets tidied; otherwise the hour, minute
-  // or second under the caret (selectionStart) steps by one, wrapping within its own range.
-  SpinResult Spin(const CStringLean& text, int selectionStart, int selectionEnd, int delta) const;
+  // text that is not the tidy form of the time it stands for only gets tidied; otherwise the
+  // hour, minute or second under the caret (selectionStart) of that time steps by one on the
+  // wall clock, wrapping within its own range, past the hour skipped when daylight saving
+  // starts. The field then stands for the new time.
+  SpinResult Spin(Field field, const Fields& fields, int selectionStart, int selectionEnd, int delta);
   // 0 hour, 1 minute, 2 second: the part of the text (split at the time separator) the caret is
   // in or at the end of.
   static int GetCaretField(const CStringLean& text, int caret);
@@ -68,18 +81,31 @@ class CJobTimeEntry {
   UINT Apply(const Fields& fields);
 
  private:
+  // The last text the page put into a field and the time it stands for.
+  struct ShownTime {
+    CStringLean text;
+    FILETIME time{};
+  };
+  // The moments before which a reading of a typed time gives way to a later one, and before
+  // which that later one may not lie.
+  struct Limits {
+    FILETIME shiftBefore;
+    FILETIME notBefore;
+  };
+
   bool IsTwelveHourClock() const;
-  // The time of day on the date of local, as the UTC time to store.
-  bool ToStoredTime(const SYSTEMTIME& local, FILETIME& utc) const;
   CStringLean FormatStored(const FILETIME& utc) const;
-  // The local day's date with the typed hour, minute and second (as ParseTime left them).
-  SYSTEMTIME OnLocalDay(int hour, int minute, int second) const;
-  // Reads a typed time. FALSE for an empty or invalid text.
-  static bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, bool& endsWithDigit);
-  // The same wall-clock time 12 hours later, stored.
-  bool TwelveHoursLater(const FILETIME& utc, FILETIME& later) const;
-  bool ApplyStart(const Fields& fields, FILETIME& start) const;
-  bool ApplyEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const;
+  // The time a field stands for: false for a text that names no time (an empty end: running,
+  // which only the day's last activity may be).
+  bool ReadStart(const Fields& fields, FILETIME& start) const;
+  bool ReadEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const;
+  // A typed text on the date, chosen among the moments it names by the limits.
+  bool ReadTyped(const CStringLean& text, std::chrono::sys_days date, const std::optional<Limits>& limits,
+                 FILETIME& time) const;
+  static bool Choose(std::chrono::sys_days date, const std::vector<int>& hours, int minute, int second,
+                     const std::optional<Limits>& limits, FILETIME& time);
+  // What the spin steps from: the time the field stands for, or what its typed text reads as.
+  FILETIME SpinOrigin(Field field, const Fields& fields) const;
   const CJobLean* Previous() const;
   bool IsLast() const;
 
@@ -89,5 +115,6 @@ class CJobTimeEntry {
   DWORD m_timeFlags;
   CStringLean m_initialStart;
   CStringLean m_initialEnd;
+  ShownTime m_shown[2];  // by Field
   bool m_initialNextDay = false;
 };

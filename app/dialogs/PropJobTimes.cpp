@@ -108,7 +108,8 @@ void CPropJobTimes::OnSpin(int editId, int delta) {
   }
   const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
   const int selectionEnd = edit->hasSelectedText() ? edit->selectionEnd() : selectionStart;
-  const CJobTimeEntry::SpinResult result = m_entry->Spin(EditText(editId), selectionStart, selectionEnd, delta);
+  const CJobTimeEntry::Field field = editId == kStartEdit ? CJobTimeEntry::Field::kStart : CJobTimeEntry::Field::kEnd;
+  const CJobTimeEntry::SpinResult result = m_entry->Spin(field, CurrentFields(), selectionStart, selectionEnd, delta);
   SetDlgItemText(editId, result.text.GetBuffer());
   if (result.selectionStart == result.selectionEnd) {
     edit->setCursorPosition(result.selectionStart);
@@ -117,13 +118,16 @@ void CPropJobTimes::OnSpin(int editId, int delta) {
   }
 }
 
+CJobTimeEntry::Fields CPropJobTimes::CurrentFields() const {
+  return {EditText(kStartEdit), EditText(kEndEdit), m_bStartEdited, m_bEndEdited,
+          IsDlgButtonChecked(kNewDayCheck) == kChecked};
+}
+
 CStringLean CPropJobTimes::ParseTimes() {
   if (m_entry == nullptr) {
     return CStringLean(u"");
   }
-  const CJobTimeEntry::Fields fields{EditText(kStartEdit), EditText(kEndEdit), m_bStartEdited, m_bEndEdited,
-                                     IsDlgButtonChecked(kNewDayCheck) == kChecked};
-  const UINT error = m_entry->Apply(fields);
+  const UINT error = m_entry->Apply(CurrentFields());
   return CStringLean(error != 0 ? qel::LoadText(error).GetString() : u"");
 }
 

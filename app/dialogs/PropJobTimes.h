@@ -9,11 +9,11 @@
 
 #include "QelCommon/StringLean.h"
 #include "app/QelDevPropBase.h"
+#include "app/dialogs/JobTimeEntry.h"
 #include "framework/CommonControls.h"
 
 class CJobLean;
 class CJobListLean;
-class CJobTimeEntry;
 class CQelDevSettings;
 
 class CPropJobTimes : public CQelDevPropBase {
@@ -49,6 +49,7 @@ class CPropJobTimes : public CQelDevPropBase {
   void OnSpin(int editId, int delta);
   void OnNewDayClicked();
   CStringLean EditText(int editId) const;
+  CJobTimeEntry::Fields CurrentFields() const;
 
   CJobLean* m_pJob = nullptr;
   CQelDevSettings* m_pSettings = nullptr;

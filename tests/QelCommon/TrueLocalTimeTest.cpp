@@ -196,6 +196,37 @@ TEST_F(TrueLocalTime, TypedWallClockTimesAreStoredAsTheirMoment) {
   });
 }
 
+TEST_F(TrueLocalTime, AWallClockTimeNamesItsMomentsEarliestFirst) {
+  // Two moments exactly for a time of the repeated hour, none only for one of the skipped hour.
+  ForEveryZoneAndClock([](std::time_t moment) -> std::string {
+    const struct tm local = LibraryLocal(moment);
+    const SYSTEMTIME wallClock = SystemTimeOf(local);
+    FILETIME moments[2]{};
+    const int count = ShownLocalTimeMoments(wallClock, moments);
+    std::time_t single = 0;
+    if (count != (LibraryMoment(local, single) ? 1 : 2)) {
+      return std::to_string(count) + " moments";
+    }
+    if (count == 2 && CompareFileTime(&moments[0], &moments[1]) >= 0) {
+      return "not earliest first";
+    }
+    const FILETIME expected = FromUnix(moment);
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+      SYSTEMTIME shown{};
+      if (!GetShownLocalTime(moments[i], shown) || shown.wDay != wallClock.wDay || shown.wHour != wallClock.wHour ||
+          shown.wMinute != wallClock.wMinute || shown.wSecond != wallClock.wSecond) {
+        return "a moment of another wall-clock time";
+      }
+      found = found || CompareFileTime(&moments[i], &expected) == 0;
+    }
+    if (!found) {
+      return "not among its moments";
+    }
+    return "";
+  });
+}
+
 TEST_F(TrueLocalTime, AnActivitysTimesGoToTheFrameworksTimeAndBackUnmoved) {
   ForEveryZoneAndClock([](std::time_t moment) -> std::string {
     CJob job(false);

@@ -218,6 +218,13 @@ TEST_F(JobTimeEntryTest, NewDayComparesLocalDatesNearMidnightInEveryZone) {
 
 // --- Spin buttons ---
 
+// A press of the start field's spin button with that text in the field.
+CJobTimeEntry::SpinResult SpinStart(CJobTimeEntry& entry, const char16_t* text, int selectionStart, int selectionEnd,
+                                    int delta) {
+  const CJobTimeEntry::Fields fields{CStringLean(text), entry.GetInitialEndText(), true, false, false};
+  return entry.Spin(CJobTimeEntry::Field::kStart, fields, selectionStart, selectionEnd, delta);
+}
+
 struct SpinCase {
   const char* what;
   const char16_t* text;
@@ -243,7 +250,7 @@ TEST_F(JobTimeEntryTest, TheSpinStepsTheFieldUnderTheCaretAndWrapsWithoutCarry) 
   CJobTimeEntry entry(&day.Edit(0), &day.List(), 0, k24Hour);
   for (const SpinCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const CJobTimeEntry::SpinResult result = entry.Spin(CStringLean(c.text), c.selectionStart, c.selectionEnd, c.delta);
+    const CJobTimeEntry::SpinResult result = SpinStart(entry, c.text, c.selectionStart, c.selectionEnd, c.delta);
     EXPECT_EQ(Narrow(result.text), c.after);
     EXPECT_EQ(result.selectionStart, c.startAfter);
     EXPECT_EQ(result.selectionEnd, c.endAfter);
@@ -253,13 +260,13 @@ TEST_F(JobTimeEntryTest, TheSpinStepsTheFieldUnderTheCaretAndWrapsWithoutCarry) 
 TEST_F(JobTimeEntryTest, TheSelectionFollowsATextThatChangesLength) {
   Day day(LocalDay(2024, 3, 12), {{At(8), At(9)}});
   CJobTimeEntry entry(&day.Edit(0), &day.List(), 0, kTime24Hour);  // "H:mm": one or two hour digits
-  CJobTimeEntry::SpinResult result = entry.Spin(CStringLean(u"9:30"), 4, 4, -1);
+  CJobTimeEntry::SpinResult result = SpinStart(entry, u"9:30", 4, 4, -1);
   EXPECT_EQ(Narrow(result.text), "9:31");
-  result = entry.Spin(CStringLean(u"9:30"), 0, 0, -1);
+  result = SpinStart(entry, u"9:30", 0, 0, -1);
   EXPECT_EQ(Narrow(result.text), "10:30");
   EXPECT_EQ(result.selectionStart, 1) << "a collapsed selection moves whole";
   EXPECT_EQ(result.selectionEnd, 1);
-  result = entry.Spin(CStringLean(u"9:30"), 0, 4, -1);
+  result = SpinStart(entry, u"9:30", 0, 4, -1);
   EXPECT_EQ(Narrow(result.text), "10:30");
   EXPECT_EQ(result.selectionStart, 0) << "only the later end moves";
   EXPECT_EQ(result.selectionEnd, 5);
