@@ -226,6 +226,39 @@ int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]) {
   return count;
 }
 
+namespace {
+
+// The zone's standard offset (the bias of GetTimeZoneInformation, without daylight saving).
+LONGLONG StandardOffsetTicks() {
+  TIME_ZONE_INFORMATION zone{};
+  GetTimeZoneInformation(&zone);
+  return -static_cast<LONGLONG>(zone.Bias) * static_cast<LONGLONG>(qel::kTicksPerMinute);
+}
+
+}  // namespace
+
+bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
+  FILETIME wallClock{};
+  if (!SystemTimeToFileTime(&local, &wallClock)) {
+    return false;
+  }
+  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(wallClock)) - StandardOffsetTicks();
+  if (ticks < 0) {
+    return false;
+  }
+  utc = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
+  return true;
+}
+
+bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local) {
+  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(utc)) + StandardOffsetTicks();
+  if (ticks < 0) {
+    return false;
+  }
+  const FILETIME wallClock = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
+  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+}
+
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {
   SYSTEMTIME local{};
   SYSTEMTIME newDate{};

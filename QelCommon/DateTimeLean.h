@@ -81,6 +81,12 @@ bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
 // saving ends, none for a time of the hour skipped when it starts. Answers their count.
 int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]);
 
+// A time of day that belongs to no season (the hours of an hourly-rate exception) and its stored
+// UTC form, converted both ways with the zone's standard offset, whatever the season now or of
+// the stored date. False when it cannot be converted.
+bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
+bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local);
+
 // The locale's time and decimal separators, read once for the life of the process (again only
 // while the reading gave nothing). Never null.
 LPCWSTR GetTimeSeparator();

@@ -408,7 +408,14 @@ CStringLean CQelDevSettings::FormatRateTime(const FILETIME& time) const {
   if (flags & kTimeNoMarkerFlag) {
     flags = (flags & ~kTimeNoMarkerFlag) | kTimeMarkerFlag;
   }
-  return FormatTime(time, false, false, flags);
+  // The hours of an exception hold in every season: read (and written) with the zone's
+  // standard offset.
+  SYSTEMTIME local{};
+  FILETIME wallClock{};
+  if (!FileTimeToStandardTime(time, local) || !SystemTimeToFileTime(&local, &wallClock)) {
+    return CStringLean(u"");
+  }
+  return FormatTime(wallClock, true, false, flags);
 }
 
 void CQelDevSettings::DescribeRateConditions(CStringLean& out,

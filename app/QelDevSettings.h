@@ -110,8 +110,8 @@ class CQelDevSettings {
   // The one-line summary of an exception's conditions: weekdays, times, holidays, activity
   // type, then the two flag conditions, joined by ", "; empty for an exception without any.
   void DescribeRateConditions(CStringLean& out, const CHourlyRateExceptionLean* exception) const;
-  // A time of day of an exception (UTC, shown in local time without daylight-saving
-  // correction) in the settings' time format; a 12-hour clock always shows its AM/PM marker.
+  // A time of day of an exception (UTC, shown with the zone's standard offset in every season)
+  // in the settings' time format; a 12-hour clock always shows its AM/PM marker.
   CStringLean FormatRateTime(const FILETIME& time) const;
 
  private:

@@ -164,7 +164,6 @@ CPropHourlyRateExceptionConditions1::TimeEntry CPropHourlyRateExceptionCondition
   int minute = 0;
   int second = 0;
   SYSTEMTIME local{};
-  FILETIME localTime{};
   entry.invalid = !ParseTime(normalized, hour, minute, second);
   if (!entry.invalid) {
     local.wYear = kTimeYear;
@@ -173,7 +172,8 @@ CPropHourlyRateExceptionConditions1::TimeEntry CPropHourlyRateExceptionCondition
     local.wHour = static_cast<WORD>(hour);
     local.wMinute = static_cast<WORD>(minute);
     local.wSecond = static_cast<WORD>(second);
-    entry.invalid = !SystemTimeToFileTime(&local, &localTime) || !LocalFileTimeToFileTime(&localTime, &entry.time);
+    // The hours hold in every season: written (and shown) with the zone's standard offset.
+    entry.invalid = !StandardTimeToFileTime(local, entry.time);
   }
   if (entry.invalid) {
     entry.time = FILETIME{};

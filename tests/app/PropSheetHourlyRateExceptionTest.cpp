@@ -23,6 +23,8 @@
 #include "app/referencedata/PropSheetHourlyRateException.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/LocalFileTimes.h"
+#include "support/ScopedTestClock.h"
+#include "wince/Time.h"
 
 namespace {
 
@@ -107,6 +109,19 @@ class ExceptionSheetTest : public ::testing::Test {
       return *static_cast<CHourlyRateExceptionLean*>(edited->GetAt(0));
     }
     return *static_cast<CHourlyRateExceptionLean*>(items.GetAt(0));
+  }
+  // The two hours "Conditions 1" shows for the list's exception.
+  Texts ShownHours() {
+    Texts hours;
+    CPropSheetHourlyRateException sheet(&items, kModify, device.settings.get(), kCaptionModify, nullptr, 0);
+    RunSheet(sheet, [&](QWidget* window) {
+      ClickTab(window, kConditions1Tab);
+      for (const int id : {Page1::kFirstTimeEdit, Page1::kLastTimeEdit}) {
+        hours.push_back(Line(sheet.GetConditions1Page(), id)->text().toStdString());
+      }
+      qel::test::PressCancel(window);
+    });
+    return hours;
   }
   std::string Conditions(const CHourlyRateExceptionLean& exception) {
     CStringLean text;
@@ -343,6 +358,50 @@ TEST_F(ExceptionSheetTest, ATwelveHourClockWithoutMarkerShowsTheHoursWithTheMark
                      }),
             IDOK);
   EXPECT_FALSE(Edited(sheet, kModify).IsModified());
+}
+
+struct SeasonCase {
+  const char* what;
+  SYSTEMTIME written;  // the clock (UTC) when the hours are typed
+  SYSTEMTIME read;     // and when they are shown again
+};
+
+TEST_F(ExceptionSheetTest, HoursWrittenInOneSeasonReadTheSameInTheOther) {
+  const qel::test::ScopedTestTimeZone paris("Europe/Paris");
+  const std::vector<SeasonCase> cases = {
+      {"written in January, read in July", qel::test::MakeSystemTime(2024, 1, 15, 9),
+       qel::test::MakeSystemTime(2024, 7, 15, 9)},
+      {"written in July, read in January", qel::test::MakeSystemTime(2024, 7, 15, 9),
+       qel::test::MakeSystemTime(2025, 1, 15, 9)},
+  };
+  for (const SeasonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    items.RemoveAll(true);
+    AddException();
+    {
+      const qel::test::ScopedTestClock clock(c.written);
+      CPropSheetHourlyRateException sheet(&items, kCreate, device.settings.get(), kCaptionCreate, nullptr, 0);
+      ASSERT_EQ(RunSheet(sheet,
+                         [&](QWidget* window) {
+                           ClickTab(window, kConditions1Tab);
+                           Page1& page = sheet.GetConditions1Page();
+                           Click(page, Page1::kConditionsCheck);
+                           QTest::keyClicks(Line(page, Page1::kFirstTimeEdit), "8");
+                           QTest::keyClicks(Line(page, Page1::kLastTimeEdit), "12");
+                           qel::test::PressOK(window);
+                         }),
+                IDOK);
+    }
+    const auto& exception = *static_cast<CHourlyRateExceptionLean*>(items.GetAt(0));
+    // The stored form: the time of day on 2000-01-01 in UTC by the zone's standard offset.
+    EXPECT_EQ(qel::FileTimeToTicks(exception.GetTimeFrom()),
+              qel::FileTimeToTicks(qel::test::MakeFileTime(qel::test::MakeSystemTime(2000, 1, 1, 7))));
+    EXPECT_EQ(qel::FileTimeToTicks(exception.GetTimeTo()),
+              qel::FileTimeToTicks(qel::test::MakeFileTime(qel::test::MakeSystemTime(2000, 1, 1, 11))));
+    const qel::test::ScopedTestClock clock(c.read);
+    EXPECT_EQ(Conditions(exception), "Lu - Ve, 08:00 - 12:00");
+    EXPECT_EQ(ShownHours(), (Texts{"08:00", "12:00"}));
+  }
 }
 
 struct TypeAndFlagsCase {
