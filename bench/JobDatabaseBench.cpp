@@ -20,6 +20,7 @@
 #include "PlainJobTable.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
+#include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DocJobDatabase.h"
 #include "support/ReadJobs.h"
 
@@ -327,6 +328,29 @@ void BM_FindIdAnywhere(benchmark::State& state) {
   times.Report(state);
 }
 BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The conversion of the first start on a store without the format version: every record of both
+// activity databases looked at, those of the older format converted (a store of GenerateStore
+// --older: all of them, in the first iteration; the later ones find them converted). The version
+// is taken away again before each iteration.
+void BM_UpgradeDatabases(benchmark::State& state) {
+  if (!Ready(state)) {
+    return;
+  }
+  bench::CallTimes times;
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false).DeleteValue(u"DatabaseVersion");
+    state.ResumeTiming();
+    times.Start();
+    CJobDatabase::UpgradeDatabases([&](std::int64_t, std::int64_t total) { records = total; });
+    times.Stop();
+  }
+  times.Report(state);
+  state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_UpgradeDatabases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
