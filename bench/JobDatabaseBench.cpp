@@ -39,6 +39,9 @@ std::unique_ptr<bench::PlainJobTable> OpenPlainTable(CJobDatabase& jobs) {
                  static_cast<long long>(records));
     plain->CopyFrom(jobs.GetHandle());
   }
+  // The count read the plain table's whole index into its page cache, which the store's reading
+  // of its own count did not.
+  plain->ForgetCache();
   return plain;
 }
 

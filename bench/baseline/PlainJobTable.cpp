@@ -213,6 +213,8 @@ std::int64_t PlainJobTable::RowCount() {
   return sqlite3_step(*use) == SQLITE_ROW ? sqlite3_column_int64(*use, 0) : 0;
 }
 
+void PlainJobTable::ForgetCache() { sqlite3_db_release_memory(db_); }
+
 bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
   if (!qel::HoldsLayout(values, count, CJobDatabase::kLayout, CJobDatabase::kPropertyCount)) {
     return false;

@@ -62,7 +62,10 @@ class PlainJobTable {
   PlainJobTable(const PlainJobTable&) = delete;
   PlainJobTable& operator=(const PlainJobTable&) = delete;
 
+  // Counting walks the whole day index through the page cache.
   std::int64_t RowCount();
+  // Lets the page cache go, so that the next reads start as cold as the store's.
+  void ForgetCache();
   // Empties the table and copies every record of the open property database into it (records
   // of another shape are left out). Answers the number of rows written.
   std::int64_t CopyFrom(HANDLE database);
