@@ -696,7 +696,7 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   // Records looked at between two progress reports, and records of the older format converted
   // in one transaction.
   constexpr std::int64_t kProgressStep = 4096;
-  constexpr size_t kConvertedTogether = 1024;
+  constexpr size_t kConvertedTogether = 8192;
   qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
   if (guard.Failed() || !IsOpen()) {
     return false;
@@ -707,7 +707,8 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
     return false;
   }
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
-  std::vector<CEOID> older;
+  qel::RecordReader whole(handle_);
+  std::vector<Conversion> older;
   std::int64_t count = 0;
   DWORD endOfReading = ERROR_SUCCESS;
   while (endOfReading == ERROR_SUCCESS) {
@@ -723,9 +724,22 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
       if (++count % kProgressStep == 0 && looked) {
         looked(count);
       }
-      if (properties < kPropertyCount) {
-        older.push_back(oid);
+      if (properties >= kPropertyCount) {
+        continue;
       }
+      // Read again whole, from what the cursor read ahead; the cursor moves on past it again.
+      if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid || whole.Read() != oid) {
+        lastError_ = GetLastError();
+        return false;
+      }
+      std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
+      if (!FillJobBaseVersion0(*job, whole.Values(), whole.Count())) {
+        // Not an activity record of either format: logged, and left as it is. Reading passes
+        // over it.
+        LogSkipped("CJobDatabase::UpgradeRecords", oid, whole.Count());
+        continue;
+      }
+      older.push_back({oid, std::move(job)});
     }
     if (!older.empty() && !ConvertRecords(writer, older)) {
       return false;
@@ -738,25 +752,14 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   return endOfReading == ERROR_NO_MORE_ITEMS;
 }
 
-bool CJobDatabase::ConvertRecords(CJobDatabase& writer, const std::vector<CEOID>& oids) {
+bool CJobDatabase::ConvertRecords(CJobDatabase& writer, const std::vector<Conversion>& conversions) {
   static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
   const HANDLE handle = writer.GetHandle();
   qel::ObjectStoreBatch batch(handle);
-  qel::RecordReader reader(handle);
-  for (const CEOID oid : oids) {
-    if (CeSeekDatabase(handle, CEDB_SEEK_CEOID, oid, nullptr) != oid || reader.Read() != oid) {
-      continue;  // deleted meanwhile
-    }
-    std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
-    if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
-      // Not an activity record of either format: logged, and left as it is. Reading passes
-      // over it.
-      LogSkipped("CJobDatabase::UpgradeRecords", oid, reader.Count());
-      continue;
-    }
+  for (const Conversion& conversion : conversions) {
     qel::RecordValues references(kReferenceIds, 3);
-    FillPropValArray(references, *job, references.Count());
-    if (!CeWriteRecordProps(handle, oid, references.Count(), references.Data())) {
+    FillPropValArray(references, *conversion.job, references.Count());
+    if (!CeWriteRecordProps(handle, conversion.oid, references.Count(), references.Data())) {
       lastError_ = GetLastError();
       QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
           .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));

@@ -259,11 +259,11 @@ TEST_F(UpgradeTest, TheConversionTellsItsProgressUpToTheEnd) {
 // A start killed in the middle of the conversion leaves some records converted and the version
 // unset; the next start converts the rest.
 TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
-  constexpr int kOld = 12000;
+  constexpr int kOld = 20000;
   StoreManyOld(kOld);
   Child start([](int toParent, int fromParent) {
     CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) {
-      if (done > 0 && done < total) {
+      if (done > total / 2 && done < total) {
         SendByte(toParent, 'p');
         ReceiveByte(fromParent);  // killed while it waits
       }
