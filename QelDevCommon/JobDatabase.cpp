@@ -1,5 +1,7 @@
 #include "QelDevCommon/JobDatabase.h"
 
+#include <algorithm>
+
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogSite.h"
@@ -7,6 +9,7 @@
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/RecordReader.h"
+#include "wince/ObjectStoreBatch.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 
@@ -638,7 +641,7 @@ void CJobDatabase::DeleteAllRecords(bool lock) {
   }
 }
 
-void CJobDatabase::UpgradeDatabases() {
+void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
   CJobDatabase favourites(kFavouritesName);
   CJobDatabase activities(kActivitiesName);
   CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
@@ -654,49 +657,121 @@ void CJobDatabase::UpgradeDatabases() {
   // that no conversion can read does not hold it back: it would cost a full reading at every
   // start for ever.
   bool allCurrent = true;
+  std::vector<CJobDatabase*> existing;
+  std::int64_t total = 0;
   for (CJobDatabase* database : {&favourites, &activities}) {
     const std::u16string name = database->GetName();
     if (database->FindDatabase(name.c_str(), nullptr) == 0) {
       continue;
     }
-    if (!database->OpenDatabase(name.c_str(), false) || !database->UpgradeRecords()) {
+    if (!database->OpenDatabase(name.c_str(), false)) {
       allCurrent = false;
+      continue;
     }
+    existing.push_back(database);
+    total += database->GetRecordCount();
+  }
+  std::int64_t done = 0;
+  for (CJobDatabase* database : existing) {
+    const std::int64_t before = done;
+    const bool converted = database->UpgradeRecords([&](std::int64_t looked) {
+      done = before + looked;
+      if (progress) {
+        // Records added meanwhile by another process may take it past the count.
+        progress(std::min(done, total), total);
+      }
+    });
+    allCurrent = allCurrent && converted;
     database->CloseDatabase();
+  }
+  if (progress) {
+    progress(total, total);
   }
   if (allCurrent) {
     key.WriteDword(kVersionValue, kCurrentDatabaseVersion);
   }
 }
 
-bool CJobDatabase::UpgradeRecords() {
+bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
+  // Records looked at between two progress reports, and records of the older format converted
+  // in one transaction.
+  constexpr std::int64_t kProgressStep = 4096;
+  constexpr size_t kConvertedTogether = 8192;
   qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
   if (guard.Failed() || !IsOpen()) {
     return false;
   }
-  static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
+  CJobDatabase writer(GetName());
+  if (!writer.OpenDatabase(GetName(), false)) {
+    lastError_ = writer.GetLastErrorCode();
+    return false;
+  }
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
-  qel::RecordReader reader(handle_);
-  while (CEOID oid = reader.Read()) {
-    if (reader.Count() >= kPropertyCount) {
-      continue;
+  qel::RecordReader whole(handle_);
+  std::vector<Conversion> older;
+  std::int64_t count = 0;
+  DWORD endOfReading = ERROR_SUCCESS;
+  while (endOfReading == ERROR_SUCCESS) {
+    older.clear();
+    while (older.size() < kConvertedTogether) {
+      // The number of properties alone: a record of the current format is not read further.
+      WORD properties = 0;
+      const CEOID oid = CeReadRecordPropsEx(handle_, 0, &properties, nullptr, nullptr, nullptr, nullptr);
+      if (oid == 0) {
+        endOfReading = GetLastError();
+        break;
+      }
+      if (++count % kProgressStep == 0 && looked) {
+        looked(count);
+      }
+      if (properties >= kPropertyCount) {
+        continue;
+      }
+      // Read again whole, from what the cursor read ahead; the cursor moves on past it again.
+      if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid || whole.Read() != oid) {
+        lastError_ = GetLastError();
+        return false;
+      }
+      std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
+      if (!FillJobBaseVersion0(*job, whole.Values(), whole.Count())) {
+        // Not an activity record of either format: logged, and left as it is. Reading passes
+        // over it.
+        LogSkipped("CJobDatabase::UpgradeRecords", oid, whole.Count());
+        continue;
+      }
+      older.push_back({oid, std::move(job)});
     }
-    std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
-    if (!FillJobBaseVersion0(*job, reader.Values(), reader.Count())) {
-      // Not an activity record of either format: logged, and left as it is. Reading passes
-      // over it.
-      LogSkipped("CJobDatabase::UpgradeRecords", oid, reader.Count());
-      continue;
+    if (!older.empty() && !ConvertRecords(writer, older)) {
+      return false;
     }
+  }
+  if (looked) {
+    looked(count);
+  }
+  // Only the end of the records means that every one was looked at.
+  return endOfReading == ERROR_NO_MORE_ITEMS;
+}
+
+bool CJobDatabase::ConvertRecords(CJobDatabase& writer, const std::vector<Conversion>& conversions) {
+  static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
+  const HANDLE handle = writer.GetHandle();
+  qel::ObjectStoreBatch batch(handle);
+  for (const Conversion& conversion : conversions) {
     qel::RecordValues references(kReferenceIds, 3);
-    FillPropValArray(references, *job, references.Count());
-    if (!CeWriteRecordProps(handle_, oid, references.Count(), references.Data())) {
+    FillPropValArray(references, *conversion.job, references.Count());
+    if (!CeWriteRecordProps(handle, conversion.oid, references.Count(), references.Data())) {
       lastError_ = GetLastError();
       QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
           .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
       return false;
     }
   }
-  // Only the end of the records means that every one was looked at.
-  return GetLastError() == ERROR_NO_MORE_ITEMS;
+  // Without a batch (the store was busy) each write was durable on its own.
+  if (batch.IsOpen() && !batch.Commit()) {
+    lastError_ = GetLastError();
+    QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
+        .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+    return false;
+  }
+  return true;
 }

@@ -12,7 +12,10 @@
 //
 // Failures show only in the results (-1, CEOID 0, false, a count of 0) and in the log.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "QelDevCommon/DatabaseAid.h"
 #include "QelDevCommon/RecordOidHints.h"
@@ -126,14 +129,22 @@ class CJobDatabase : public CDatabaseAid {
   // Deletes every record; nothing when the database is not open.
   void DeleteAllRecords(bool lock);
 
+  // How far a conversion has come: `done` of the `total` records of the databases it converts
+  // were looked at. Told now and then while it runs, and once at its end (done == total).
+  using UpgradeProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+  // Told the number of records looked at so far.
+  using RecordsLooked = std::function<void(std::int64_t looked)>;
+
   // Converts the records of the older format of both activity databases, once: while the
   // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
   // the version becomes 74 once each was converted to its end. A record that cannot be read in
-  // either format is logged and left alone; it does not keep the version unset.
-  static void UpgradeDatabases();
+  // either format is logged and left alone; it does not keep the version unset. Conversions are
+  // written a group at a time: an interrupted conversion leaves each record converted or as it
+  // was, and the next start goes on with it.
+  static void UpgradeDatabases(const UpgradeProgress& progress = {});
   // Adds the three reference texts to every record of the older format of this (open)
   // database. True when every record was looked at and every conversion written.
-  bool UpgradeRecords();
+  bool UpgradeRecords(const RecordsLooked& looked = {});
 
   HANDLE GetMutex() const { return mutex_; }
 
@@ -151,6 +162,14 @@ class CJobDatabase : public CDatabaseAid {
   CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
+  // A record of the older format and the job read from it.
+  struct Conversion {
+    CEOID oid;
+    std::unique_ptr<CJobLean> job;
+  };
+  // Writes the reference texts of the converted records through `writer`, a second handle on
+  // this database (the reading cursor stays where it is), in one transaction.
+  bool ConvertRecords(CJobDatabase& writer, const std::vector<Conversion>& conversions);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
   // null when it cannot be read.

@@ -14,6 +14,7 @@
 #include "app/StartupDataCheck.h"
 #include "app/WriteFailureNotice.h"
 #include "app/dialogs/DlgAbout.h"
+#include "app/dialogs/DlgUpgradeProgress.h"
 #include "framework/IconResources.h"
 #include "framework/ResourceException.h"
 #include "framework/WindowClass.h"
@@ -86,7 +87,12 @@ BOOL CQelDevApp::InitInstance() {
   CQelDevSettings* settings = m_settings.get();
   const CString& className = m_windowClassName;
   AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-      kIdDocTemplate, [settings] { return std::make_unique<CQelDevDoc>(settings); },
+      kIdDocTemplate,
+      [settings] {
+        // A long conversion of older records shows its progress while the document is made.
+        CDlgUpgradeProgress progress;
+        return std::make_unique<CQelDevDoc>(settings, progress.Callback());
+      },
       [settings, &className] { return std::make_unique<CQelDevMainWnd>(settings, className); },
       [settings, &className] { return std::make_unique<CQelDevView>(settings, className); }));
   CCommandLineInfo commandLine;

@@ -98,7 +98,7 @@ void CQelDevDoc::HandleCloser::operator()(HANDLE handle) const {
   }
 }
 
-CQelDevDoc::CQelDevDoc(CQelDevSettings* settings)
+CQelDevDoc::CQelDevDoc(CQelDevSettings* settings, const CJobDatabase::UpgradeProgress& upgradeProgress)
     : m_history(kHistorySize),
       m_mutex(CreateMutexW(nullptr, FALSE, kDocumentMutexName)),
       m_settings(settings),
@@ -110,7 +110,7 @@ CQelDevDoc::CQelDevDoc(CQelDevSettings* settings)
   m_stampedToday = today;
 
   // Old records are converted before either activity database is opened.
-  CJobDatabase::UpgradeDatabases();
+  CJobDatabase::UpgradeDatabases(upgradeProgress);
 
   m_favoritesDatabase = std::make_unique<CDocJobDatabase>(kFavoritesDatabaseName);
   m_favoritesDatabase->OpenIfClosed(true);

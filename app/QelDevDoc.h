@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "QelDevCommon/JobDatabase.h"
 #include "app/commands/CommandHistory.h"
 #include "app/commands/CommandSink.h"
 #include "framework/core/Document.h"
@@ -61,10 +62,11 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Every wait for the document's mutex.
   static constexpr DWORD kLockTimeoutMs = 10000;
 
-  // Creates the mutex and the history, upgrades old activity records once, opens (creating
-  // them) the favourites database, which it reads whole, and the activities database. The
-  // settings are the application's; they must outlive the document.
-  explicit CQelDevDoc(CQelDevSettings* settings);
+  // Creates the mutex and the history, upgrades old activity records once (telling its progress
+  // to `upgradeProgress`, which may be empty), opens (creating them) the favourites database,
+  // which it reads whole, and the activities database. The settings are the application's; they
+  // must outlive the document.
+  explicit CQelDevDoc(CQelDevSettings* settings, const CJobDatabase::UpgradeProgress& upgradeProgress = {});
   ~CQelDevDoc() override;
 
   // Never modified: the flag is the framework's and nothing sets it.

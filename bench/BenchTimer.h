@@ -1,12 +1,16 @@
 #pragma once
 // Per-call timing for the benchmarks: Google Benchmark reports the mean time of an iteration;
 // the targets are medians, so each timed call is measured on its own as well, and the median
-// and the 90th percentile go into the benchmark's counters (in microseconds).
+// and the 90th percentile go into the benchmark's counters (in microseconds). Each call's
+// processor time of the thread (system time included: page reads, locks) is kept beside its
+// elapsed time: on a busy machine the elapsed time holds the waits for a processor, which the
+// processor time leaves out.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,9 +22,13 @@ class CallTimes {
  public:
   using Clock = std::chrono::steady_clock;
 
-  void Start() { start_ = Clock::now(); }
+  void Start() {
+    cpuStart_ = ThreadMicroseconds();
+    start_ = Clock::now();
+  }
   void Stop() {
     samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
+    cpuSamples_.push_back(ThreadMicroseconds() - cpuStart_);
   }
 
   void Report(benchmark::State& state) {
@@ -30,42 +38,57 @@ class CallTimes {
     state.counters["median_us"] = Median();
     state.counters["p90_us"] = Percentile(0.9);
     state.counters["max_us"] = Percentile(1.0);
+    state.counters["cpu_median_us"] = CpuMedian();
   }
 
   bool Empty() const { return samples_.empty(); }
   double Median() { return Percentile(0.5); }
+  double CpuMedian() { return PercentileOf(cpuSamples_, 0.5); }
   // The sample below which `share` of them lie (1.0: the longest).
-  double Percentile(double share) {
-    std::sort(samples_.begin(), samples_.end());
-    const auto index = static_cast<size_t>(share * static_cast<double>(samples_.size()));
-    return samples_[std::min(index, samples_.size() - 1)];
-  }
+  double Percentile(double share) { return PercentileOf(samples_, share); }
 
  private:
+  static double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+  }
+  static double PercentileOf(std::vector<double>& samples, double share) {
+    std::sort(samples.begin(), samples.end());
+    const auto index = static_cast<size_t>(share * static_cast<double>(samples.size()));
+    return samples[std::min(index, samples.size() - 1)];
+  }
+
   Clock::time_point start_;
+  double cpuStart_ = 0;
   std::vector<double> samples_;
+  std::vector<double> cpuSamples_;
 };
 
 // The same operation timed call by call on two sides in one run, so that both see the same load:
-// each side's median and 90th percentile, and the ratio of the medians (the first side's to the
-// second's).
+// each side's median and 90th percentile, the ratio of the medians (the first side's to the
+// second's), and the same ratio of the processor times.
 class SideBySide {
  public:
   CallTimes& First() { return first_; }
   CallTimes& Second() { return second_; }
 
-  // Counters "median_us" and "p90_us" of the first side, "<second>_median_us" and
-  // "<second>_p90_us" of the second, and "ratio".
+  // Counters "median_us", "p90_us" and "cpu_median_us" of the first side, "<second>_median_us",
+  // "<second>_p90_us" and "<second>_cpu_median_us" of the second, "ratio" and "cpu_ratio".
   void Report(benchmark::State& state, const std::string& second) {
     if (first_.Empty() || second_.Empty()) {
       return;
     }
     const double median = first_.Median();
     const double secondMedian = second_.Median();
+    const double cpu = first_.CpuMedian();
+    const double secondCpu = second_.CpuMedian();
     first_.Report(state);
     state.counters[second + "_median_us"] = secondMedian;
     state.counters[second + "_p90_us"] = second_.Percentile(0.9);
+    state.counters[second + "_cpu_median_us"] = secondCpu;
     state.counters["ratio"] = secondMedian > 0 ? median / secondMedian : 0;
+    state.counters["cpu_ratio"] = secondCpu > 0 ? cpu / secondCpu : 0;
   }
 
  private:

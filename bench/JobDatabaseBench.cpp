@@ -20,6 +20,7 @@
 #include "PlainJobTable.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
+#include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DocJobDatabase.h"
 #include "support/ReadJobs.h"
 
@@ -31,13 +32,16 @@ const char* const kPlain = "plain";
 // not the store's records.
 std::unique_ptr<bench::PlainJobTable> OpenPlainTable(CJobDatabase& jobs) {
   const char* home = std::getenv("QUELLORAX_HOME");
-  auto plain = std::make_unique<bench::PlainJobTable>(std::filesystem::path(home) / "plainjobs.sqlite3");
+  auto plain = std::make_unique<bench::PlainJobTable>(std::filesystem::path(home) / "leanjobs.sqlite3");
   const std::int64_t records = jobs.GetRecordCount();
   if (plain->RowCount() != records) {
     std::fprintf(stderr, "Copying the %lld records of the store into the plain table...\n",
                  static_cast<long long>(records));
     plain->CopyFrom(jobs.GetHandle());
   }
+  // The count read the plain table's whole index into its page cache, which the store's reading
+  // of its own count did not.
+  plain->ForgetCache();
   return plain;
 }
 
@@ -84,18 +88,23 @@ Store& OpenStore() {
   return store;
 }
 
-// Random days of the store (or of its last `lastDays` days), the same sequence in every run.
+// Random days of the store (or of its last `lastDays` days), the same sequence in every run of
+// the same benchmarks. The sequence goes on from one benchmark (and repetition) to the next: a
+// repetition that read the same days again would find them in the page cache.
 class RandomDays {
  public:
   explicit RandomDays(const Store& store, long lastDays = 0)
       : store_(store),
         pick_(lastDays > 0 && lastDays < store.DayCount() ? store.DayCount() - lastDays : 0,
               store.DayCount() - 1) {}
-  FILETIME Next() { return store_.Day(pick_(random_)); }
+  FILETIME Next() { return store_.Day(pick_(Generator())); }
 
  private:
+  static std::mt19937& Generator() {
+    static std::mt19937 random{20240312};
+    return random;
+  }
   const Store& store_;
-  std::mt19937 random_{20240312};
   std::uniform_int_distribution<long> pick_;
 };
 
@@ -219,6 +228,7 @@ void BM_AddJob(benchmark::State& state) {
   Store& store = OpenStore();
   const ULONGLONG day = store.lastDay + 400 * bench::kDay;
   std::vector<std::unique_ptr<CJobLean>> added;
+  std::vector<std::int64_t> rows;
   bench::SideBySide times;
   long failed = 0;
   long calls = 0;
@@ -234,20 +244,23 @@ void BM_AddJob(benchmark::State& state) {
     state.ResumeTiming();
     Alternate(
         times, calls++, [&] { failed += store.jobs.AddJob(job.get(), true) == 0; },
-        [&] { store.plain->Insert(row); });
+        [&] { rows.push_back(store.plain->Insert(row)); });
     added.push_back(std::move(job));
   }
   times.Report(state, kPlain);
   state.counters["failed"] = static_cast<double>(failed);
   for (const auto& job : added) {
     store.jobs.DeleteJob(job.get(), true);
-    store.plain->Delete(Signed(job->GetLocalDay()), PlainRow(*job).id);
+  }
+  for (std::int64_t row : rows) {
+    store.plain->Delete(row);
   }
 }
 BENCHMARK(BM_AddJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Durable rewrites of stored activities, as the modify command makes them (the record is found,
-// then rewritten), beside the plain UPDATE of the row of the same day and id.
+// then rewritten), beside the plain UPDATE of the changed columns of the same row, found by the
+// row id its reading gave.
 void BM_ModifyJob(benchmark::State& state) {
   if (!Ready(state)) {
     return;
@@ -256,12 +269,22 @@ void BM_ModifyJob(benchmark::State& state) {
   RandomDays days(store);
   CJobListLean list(false, 100);
   std::vector<std::unique_ptr<CJobLean>> jobs;
+  std::vector<bench::PlainJobTable::Job> rows;
   while (jobs.size() < 1000) {
-    store.jobs.ReadDay(days.Next(), &list, true);
+    const FILETIME day = days.Next();
+    store.jobs.ReadDay(day, &list, true);
     if (list.GetCount() > 0) {
       CJobLean* middle = list.GetAt(list.GetCount() / 2);
       list.RemoveAt(list.GetCount() / 2, true);
-      jobs.emplace_back(middle);
+      for (const bench::PlainJobTable::Job& row : store.plain->ReadDay(Signed(day))) {
+        if (row.id == PlainRow(*middle).id) {
+          jobs.emplace_back(middle);
+          rows.push_back(row);
+          middle = nullptr;
+          break;
+        }
+      }
+      delete middle;
     }
     qel::test::DeleteListedJobs(list);
   }
@@ -269,19 +292,21 @@ void BM_ModifyJob(benchmark::State& state) {
   long failed = 0;
   long plainFailed = 0;
   long calls = 0;
-  size_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    CJobLean* job = jobs[next++ % jobs.size()].get();
-    job->SetComment(job->GetTitle().GetLength() % 2 ? u"changé" : u"modifié");
+    const size_t next = static_cast<size_t>(calls) % jobs.size();
+    CJobLean* job = jobs[next].get();
+    job->SetComment((calls / static_cast<long>(jobs.size())) % 2 ? u"changé" : u"modifié");
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);
-    bench::PlainJobTable::Job row = PlainRow(*job);
-    row.flags[CJobLean::kChangedDuringSyncPosition] = u'1';
+    bench::PlainJobTable::Job changed = PlainRow(*job);
+    changed.row = rows[next].row;
+    changed.flags[CJobLean::kChangedDuringSyncPosition] = '1';
     state.ResumeTiming();
     Alternate(
         times, calls++, [&] { failed += !store.jobs.ModifyJob(job, true); },
-        [&] { plainFailed += !store.plain->Update(row); });
+        [&] { plainFailed += !store.plain->Update(rows[next], changed); });
+    rows[next] = std::move(changed);
   }
   times.Report(state, kPlain);
   state.counters["failed"] = static_cast<double>(failed);
@@ -306,6 +331,29 @@ void BM_FindIdAnywhere(benchmark::State& state) {
   times.Report(state);
 }
 BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The conversion of the first start on a store without the format version: every record of both
+// activity databases looked at, those of the older format converted (a store of GenerateStore
+// --older: all of them, in the first iteration; the later ones find them converted). The version
+// is taken away again before each iteration.
+void BM_UpgradeDatabases(benchmark::State& state) {
+  if (!Ready(state)) {
+    return;
+  }
+  bench::CallTimes times;
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false).DeleteValue(u"DatabaseVersion");
+    state.ResumeTiming();
+    times.Start();
+    CJobDatabase::UpgradeDatabases([&](std::int64_t, std::int64_t total) { records = total; });
+    times.Stop();
+  }
+  times.Report(state);
+  state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_UpgradeDatabases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "PlainJobTable.h"
 
+#include <array>
 #include <stdexcept>
+#include <variant>
 
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/RecordReader.h"
+#include "wince/WideUtf8.h"
 
 namespace bench {
 
@@ -37,34 +40,69 @@ CREATE TABLE IF NOT EXISTS jobs(
 CREATE INDEX IF NOT EXISTS jobs_day_start ON jobs(local_day, start);
 )sql";
 
-constexpr const char* kColumns =
-    "id, spare_number, last_modified, title, comment, old_work_type, old_project, old_collaboration_type, "
-    "start, end, persons, flags, flag1, flag2, unused, flag3, spare_number2, category, local_day, work_type, "
-    "project, collaboration_type";
+using Job = PlainJobTable::Job;
+using Member = std::variant<std::string Job::*, std::int64_t Job::*, std::int32_t Job::*, bool Job::*>;
 
-enum Which { kReadDay, kPrevious, kNext, kInsert, kUpdate, kDelete, kCount, kStatementCount };
+struct Column {
+  const char* name;
+  Member member;
+};
+
+// The columns in the record's order: parameter i + 1 of an INSERT is column i.
+const std::array<Column, CJobDatabase::kPropertyCount> kColumns = {{
+    {"id", &Job::id},
+    {"spare_number", &Job::spareNumber},
+    {"last_modified", &Job::lastModified},
+    {"title", &Job::title},
+    {"comment", &Job::comment},
+    {"old_work_type", &Job::oldWorkType},
+    {"old_project", &Job::oldProject},
+    {"old_collaboration_type", &Job::oldCollaborationType},
+    {"start", &Job::start},
+    {"end", &Job::end},
+    {"persons", &Job::persons},
+    {"flags", &Job::flags},
+    {"flag1", &Job::flag1},
+    {"flag2", &Job::flag2},
+    {"unused", &Job::unused},
+    {"flag3", &Job::flag3},
+    {"spare_number2", &Job::spareNumber2},
+    {"category", &Job::category},
+    {"local_day", &Job::localDay},
+    {"work_type", &Job::workType},
+    {"project", &Job::project},
+    {"collaboration_type", &Job::collaborationType},
+}};
+
+std::string ColumnList() {
+  std::string list;
+  for (const Column& column : kColumns) {
+    list += list.empty() ? "" : ", ";
+    list += column.name;
+  }
+  return list;
+}
+
+enum Which { kReadDay, kPrevious, kNext, kInsert, kDelete, kCount, kStatementCount };
 
 std::string Sql(Which which) {
-  const std::string columns = kColumns;
   switch (which) {
     case kReadDay:
-      return "SELECT " + columns + " FROM jobs WHERE local_day = ?1 ORDER BY start";
+      return "SELECT rowid, " + ColumnList() + " FROM jobs WHERE local_day = ?1 ORDER BY start";
     case kPrevious:
       return "SELECT rowid, local_day FROM jobs WHERE local_day = "
              "(SELECT max(local_day) FROM jobs WHERE local_day < ?1) ORDER BY start LIMIT 1";
     case kNext:
       return "SELECT rowid, local_day FROM jobs WHERE local_day > ?1 ORDER BY local_day, start LIMIT 1";
-    case kInsert:
-      return "INSERT INTO jobs(" + columns +
-             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-             "?20, ?21, ?22)";
-    case kUpdate:
-      return "UPDATE jobs SET spare_number = ?2, last_modified = ?3, title = ?4, comment = ?5, old_work_type = ?6, "
-             "old_project = ?7, old_collaboration_type = ?8, start = ?9, end = ?10, persons = ?11, flags = ?12, "
-             "flag1 = ?13, flag2 = ?14, unused = ?15, flag3 = ?16, spare_number2 = ?17, category = ?18, "
-             "work_type = ?20, project = ?21, collaboration_type = ?22 WHERE local_day = ?19 AND id = ?1";
+    case kInsert: {
+      std::string values;
+      for (size_t i = 1; i <= kColumns.size(); ++i) {
+        values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+      }
+      return "INSERT INTO jobs(" + ColumnList() + ") VALUES (" + values + ")";
+    }
     case kDelete:
-      return "DELETE FROM jobs WHERE local_day = ?1 AND id = ?2";
+      return "DELETE FROM jobs WHERE rowid = ?1";
     case kCount:
       return "SELECT count(*) FROM jobs";
     default:
@@ -76,12 +114,31 @@ std::int64_t Ticks(const FILETIME& time) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
-std::u16string Text(const CEPROPVAL& value) { return value.val.lpwstr ? value.val.lpwstr : u""; }
+std::string Text(const CEPROPVAL& value) {
+  return value.val.lpwstr ? qel::EncodeWideAsUtf8(value.val.lpwstr) : std::string();
+}
 
-std::u16string ColumnText(sqlite3_stmt* statement, int column) {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-  const int bytes = sqlite3_column_bytes16(statement, column);
-  return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+void BindValue(sqlite3_stmt* statement, int index, const Job& job, const Member& member) {
+  std::visit(
+      [&](auto field) {
+        const auto& value = job.*field;
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        } else {
+          sqlite3_bind_int64(statement, index, static_cast<std::int64_t>(value));
+        }
+      },
+      member);
+}
+
+bool SameValue(const Job& a, const Job& b, const Member& member) {
+  return std::visit([&](auto field) { return a.*field == b.*field; }, member);
 }
 
 // One use of a prepared statement: reset with its parameters cleared at the end.
@@ -109,33 +166,24 @@ struct PlainJobTable::Statement {
 };
 
 PlainJobTable::PlainJobTable(const std::filesystem::path& file) {
-  // Texts are kept in UTF-16, as the records hold them: no conversion on either side.
-  const bool exists = std::filesystem::exists(file);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     Fail("open");
   }
   sqlite3_busy_timeout(db_, 10000);
-  if (!exists) {
-    Execute("PRAGMA encoding = 'UTF-16le'");
-  }
   Execute("PRAGMA journal_mode = WAL");
   Execute("PRAGMA synchronous = FULL");
   // The object store's connection keeps as many pages.
   Execute("PRAGMA cache_size = -32768");
   Execute(kSchema);
   for (int i = 0; i < kStatementCount; ++i) {
-    auto statement = std::make_unique<Statement>();
-    const std::string sql = Sql(static_cast<Which>(i));
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement->statement, nullptr) !=
-        SQLITE_OK) {
-      Fail("prepare");
-    }
-    statements_.push_back(std::move(statement));
+    statements_.emplace_back();
+    Prepare(statements_.back(), Sql(static_cast<Which>(i)));
   }
 }
 
 PlainJobTable::~PlainJobTable() {
   statements_.clear();
+  updates_.clear();
   sqlite3_close_v2(db_);
 }
 
@@ -149,6 +197,15 @@ void PlainJobTable::Execute(const char* sql) {
   }
 }
 
+PlainJobTable::Statement& PlainJobTable::Prepare(std::unique_ptr<Statement>& slot, const std::string& sql) {
+  slot = std::make_unique<Statement>();
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot->statement, nullptr) !=
+      SQLITE_OK) {
+    Fail("prepare");
+  }
+  return *slot;
+}
+
 PlainJobTable::Statement& PlainJobTable::Prepared(int which) { return *statements_[static_cast<size_t>(which)]; }
 
 std::int64_t PlainJobTable::RowCount() {
@@ -156,10 +213,13 @@ std::int64_t PlainJobTable::RowCount() {
   return sqlite3_step(*use) == SQLITE_ROW ? sqlite3_column_int64(*use, 0) : 0;
 }
 
+void PlainJobTable::ForgetCache() { sqlite3_db_release_memory(db_); }
+
 bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
   if (!qel::HoldsLayout(values, count, CJobDatabase::kLayout, CJobDatabase::kPropertyCount)) {
     return false;
   }
+  job.row = 0;
   job.id = Text(values[0]);
   job.spareNumber = values[1].val.lVal;
   job.lastModified = Ticks(values[2].val.filetime);
@@ -185,35 +245,10 @@ bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
   return true;
 }
 
-// Field by field, as plain code binds and reads its columns (the measured calls): no table of
-// fields between the row and SQLite.
 void PlainJobTable::Bind(Statement& statement, const Job& job) {
-  sqlite3_stmt* s = statement.statement;
-  auto text = [&](int index, const std::u16string& value) {
-    sqlite3_bind_text16(s, index, value.data(), static_cast<int>(value.size() * 2), SQLITE_STATIC);
-  };
-  text(1, job.id);
-  sqlite3_bind_int(s, 2, job.spareNumber);
-  sqlite3_bind_int64(s, 3, job.lastModified);
-  text(4, job.title);
-  text(5, job.comment);
-  sqlite3_bind_int(s, 6, job.oldWorkType);
-  sqlite3_bind_int(s, 7, job.oldProject);
-  sqlite3_bind_int(s, 8, job.oldCollaborationType);
-  sqlite3_bind_int64(s, 9, job.start);
-  sqlite3_bind_int64(s, 10, job.end);
-  text(11, job.persons);
-  text(12, job.flags);
-  sqlite3_bind_int(s, 13, job.flag1);
-  sqlite3_bind_int(s, 14, job.flag2);
-  sqlite3_bind_int(s, 15, job.unused);
-  sqlite3_bind_int(s, 16, job.flag3);
-  sqlite3_bind_int(s, 17, job.spareNumber2);
-  text(18, job.category);
-  sqlite3_bind_int64(s, 19, job.localDay);
-  text(20, job.workType);
-  text(21, job.project);
-  text(22, job.collaborationType);
+  for (size_t i = 0; i < kColumns.size(); ++i) {
+    BindValue(statement.statement, static_cast<int>(i + 1), job, kColumns[i].member);
+  }
 }
 
 std::int64_t PlainJobTable::CopyFrom(HANDLE database) {
@@ -228,11 +263,7 @@ std::int64_t PlainJobTable::CopyFrom(HANDLE database) {
     if (!FromRecord(reader.Values(), reader.Count(), job)) {
       continue;
     }
-    StatementUse use(Prepared(kInsert).statement);
-    Bind(Prepared(kInsert), job);
-    if (sqlite3_step(*use) != SQLITE_DONE) {
-      Fail("insert");
-    }
+    Insert(job);
     if (++written % kBatch == 0) {
       Execute("COMMIT");
       Execute("BEGIN");
@@ -242,6 +273,8 @@ std::int64_t PlainJobTable::CopyFrom(HANDLE database) {
   return written;
 }
 
+// Column by column, as plain code reads its rows (the measured call): no table of fields between
+// SQLite and the row.
 std::vector<PlainJobTable::Job> PlainJobTable::ReadDay(std::int64_t localDay) {
   std::vector<Job> jobs;
   StatementUse use(Prepared(kReadDay).statement);
@@ -249,28 +282,29 @@ std::vector<PlainJobTable::Job> PlainJobTable::ReadDay(std::int64_t localDay) {
   sqlite3_bind_int64(s, 1, localDay);
   while (sqlite3_step(s) == SQLITE_ROW) {
     Job& job = jobs.emplace_back();
-    job.id = ColumnText(s, 0);
-    job.spareNumber = sqlite3_column_int(s, 1);
-    job.lastModified = sqlite3_column_int64(s, 2);
-    job.title = ColumnText(s, 3);
-    job.comment = ColumnText(s, 4);
-    job.oldWorkType = sqlite3_column_int(s, 5);
-    job.oldProject = sqlite3_column_int(s, 6);
-    job.oldCollaborationType = sqlite3_column_int(s, 7);
-    job.start = sqlite3_column_int64(s, 8);
-    job.end = sqlite3_column_int64(s, 9);
-    job.persons = ColumnText(s, 10);
-    job.flags = ColumnText(s, 11);
-    job.flag1 = sqlite3_column_int(s, 12) != 0;
-    job.flag2 = sqlite3_column_int(s, 13) != 0;
-    job.unused = sqlite3_column_int(s, 14) != 0;
-    job.flag3 = sqlite3_column_int(s, 15) != 0;
-    job.spareNumber2 = sqlite3_column_int(s, 16);
-    job.category = ColumnText(s, 17);
-    job.localDay = sqlite3_column_int64(s, 18);
-    job.workType = ColumnText(s, 19);
-    job.project = ColumnText(s, 20);
-    job.collaborationType = ColumnText(s, 21);
+    job.row = sqlite3_column_int64(s, 0);
+    job.id = ColumnText(s, 1);
+    job.spareNumber = sqlite3_column_int(s, 2);
+    job.lastModified = sqlite3_column_int64(s, 3);
+    job.title = ColumnText(s, 4);
+    job.comment = ColumnText(s, 5);
+    job.oldWorkType = sqlite3_column_int(s, 6);
+    job.oldProject = sqlite3_column_int(s, 7);
+    job.oldCollaborationType = sqlite3_column_int(s, 8);
+    job.start = sqlite3_column_int64(s, 9);
+    job.end = sqlite3_column_int64(s, 10);
+    job.persons = ColumnText(s, 11);
+    job.flags = ColumnText(s, 12);
+    job.flag1 = sqlite3_column_int(s, 13) != 0;
+    job.flag2 = sqlite3_column_int(s, 14) != 0;
+    job.unused = sqlite3_column_int(s, 15) != 0;
+    job.flag3 = sqlite3_column_int(s, 16) != 0;
+    job.spareNumber2 = sqlite3_column_int(s, 17);
+    job.category = ColumnText(s, 18);
+    job.localDay = sqlite3_column_int64(s, 19);
+    job.workType = ColumnText(s, 20);
+    job.project = ColumnText(s, 21);
+    job.collaborationType = ColumnText(s, 22);
   }
   return jobs;
 }
@@ -302,19 +336,42 @@ std::int64_t PlainJobTable::Insert(const Job& job) {
   return sqlite3_last_insert_rowid(db_);
 }
 
-bool PlainJobTable::Update(const Job& job) {
-  StatementUse use(Prepared(kUpdate).statement);
-  Bind(Prepared(kUpdate), job);
+bool PlainJobTable::Update(const Job& stored, const Job& changed) {
+  std::uint32_t columns = 0;
+  for (size_t i = 0; i < kColumns.size(); ++i) {
+    if (!SameValue(stored, changed, kColumns[i].member)) {
+      columns |= 1u << i;
+    }
+  }
+  if (columns == 0) {
+    return true;
+  }
+  std::unique_ptr<Statement>& update = updates_[columns];
+  if (!update) {
+    std::string sets;
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+      if (columns & (1u << i)) {
+        sets += std::string(sets.empty() ? "" : ", ") + kColumns[i].name + " = ?" + std::to_string(i + 2);
+      }
+    }
+    Prepare(update, "UPDATE jobs SET " + sets + " WHERE rowid = ?1");
+  }
+  StatementUse use(update->statement);
+  sqlite3_bind_int64(*use, 1, stored.row);
+  for (size_t i = 0; i < kColumns.size(); ++i) {
+    if (columns & (1u << i)) {
+      BindValue(*use, static_cast<int>(i + 2), changed, kColumns[i].member);
+    }
+  }
   if (sqlite3_step(*use) != SQLITE_DONE) {
     Fail("update");
   }
   return sqlite3_changes(db_) > 0;
 }
 
-void PlainJobTable::Delete(std::int64_t localDay, const std::u16string& id) {
+void PlainJobTable::Delete(std::int64_t row) {
   StatementUse use(Prepared(kDelete).statement);
-  sqlite3_bind_int64(*use, 1, localDay);
-  sqlite3_bind_text16(*use, 2, id.data(), static_cast<int>(id.size() * 2), SQLITE_STATIC);
+  sqlite3_bind_int64(*use, 1, row);
   if (sqlite3_step(*use) != SQLITE_DONE) {
     Fail("delete");
   }

@@ -1,13 +1,16 @@
 #pragma once
-// The yardstick of the activity database's benchmarks: the same activity records in a plain SQLite
-// table of their own file, one column per property of the record, an index on the local day and
-// the start, WAL with synchronous=FULL, and the plain statements a program would use on it.
-// Nothing of the object store or the named mutexes is involved.
+// The yardstick of the activity database's benchmarks: the same activity records in a lean SQLite
+// table of their own file, as a plain program would keep them: one column per property of the
+// record, texts in UTF-8 (SQLite's own encoding), an index on the local day and the start, WAL with
+// synchronous=FULL. A row is found by its row id, which its reading hands out; a rewrite sets only
+// the columns that changed; reads run without an explicit transaction. Nothing of the object store
+// or the named mutexes is involved.
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,34 +22,36 @@ namespace bench {
 
 class PlainJobTable {
  public:
-  // One row: the 22 properties of an activity record, in their order.
+  // One row: its row id and the 22 properties of an activity record, in their order, texts in
+  // UTF-8.
   struct Job {
-    std::u16string id;
+    std::int64_t row = 0;  // 0 until stored or read
+    std::string id;
     std::int32_t spareNumber = 0;
     std::int64_t lastModified = 0;
-    std::u16string title;
-    std::u16string comment;
+    std::string title;
+    std::string comment;
     std::int32_t oldWorkType = 0;
     std::int32_t oldProject = 0;
     std::int32_t oldCollaborationType = 0;
     std::int64_t start = 0;
     std::int64_t end = 0;
-    std::u16string persons;
-    std::u16string flags;
+    std::string persons;
+    std::string flags;
     bool flag1 = false;
     bool flag2 = false;
     bool unused = false;
     bool flag3 = false;
     std::int32_t spareNumber2 = 0;
-    std::u16string category;
+    std::string category;
     std::int64_t localDay = 0;
-    std::u16string workType;
-    std::u16string project;
-    std::u16string collaborationType;
+    std::string workType;
+    std::string project;
+    std::string collaborationType;
   };
-  // The first row of a day: its rowid and day.
+  // The first row of a day: its row id and day.
   struct DayStart {
-    std::int64_t rowid = 0;
+    std::int64_t row = 0;
     std::int64_t localDay = 0;
   };
 
@@ -57,12 +62,15 @@ class PlainJobTable {
   PlainJobTable(const PlainJobTable&) = delete;
   PlainJobTable& operator=(const PlainJobTable&) = delete;
 
+  // Counting walks the whole day index through the page cache.
   std::int64_t RowCount();
+  // Lets the page cache go, so that the next reads start as cold as the store's.
+  void ForgetCache();
   // Empties the table and copies every record of the open property database into it (records
   // of another shape are left out). Answers the number of rows written.
   std::int64_t CopyFrom(HANDLE database);
 
-  // The row of a record's 22 values; false when they have not the record's shape.
+  // The row of a record's 22 values (row id 0); false when they have not the record's shape.
   static bool FromRecord(const CEPROPVAL* values, WORD count, Job& job);
 
   // The rows of one day in start order.
@@ -70,21 +78,25 @@ class PlainJobTable {
   // The first row of the nearest earlier (later) day that has rows.
   std::optional<DayStart> FirstOfPreviousDay(std::int64_t localDay);
   std::optional<DayStart> FirstOfNextDay(std::int64_t localDay);
-  // Durable when they return.
+  // Durable when they return. Insert answers the new row id.
   std::int64_t Insert(const Job& job);
-  // Rewrites the row of the job's day and id: true when there was one.
-  bool Update(const Job& job);
-  void Delete(std::int64_t localDay, const std::u16string& id);
+  // Sets the columns in which `changed` differs from `stored` in the row of `stored`'s row id:
+  // true when there was such a row.
+  bool Update(const Job& stored, const Job& changed);
+  void Delete(std::int64_t row);
 
  private:
   struct Statement;
   Statement& Prepared(int which);
+  Statement& Prepare(std::unique_ptr<Statement>& slot, const std::string& sql);
   void Execute(const char* sql);
   void Bind(Statement& statement, const Job& job);
   [[noreturn]] void Fail(const char* what);
 
   sqlite3* db_ = nullptr;
   std::vector<std::unique_ptr<Statement>> statements_;
+  // The UPDATE of each set of changed columns (a bit per column), prepared on first use.
+  std::map<std::uint32_t, std::unique_ptr<Statement>> updates_;
 };
 
 }  // namespace bench

@@ -1,8 +1,10 @@
 // Writes a large store for the benchmarks: GenerateStore <data folder> [activities] [reference items]
-// [--unconvertible] (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference
-// items by default) into the object store of the given data folder, which must not hold a store
-// yet. With --unconvertible, one more activity record of the older format that no conversion can
-// read (another program's, its project number stored as a text) follows the activities.
+// [--unconvertible] [--older] (1,000,000 activities, 30 on each day but every tenth, and 5,000
+// reference items by default) into the object store of the given data folder, which must not hold
+// a store yet. With --unconvertible, one more activity record of the older format that no
+// conversion can read (another program's, its project number stored as a text) follows the
+// activities. With --older, every activity is written in the older format (19 properties, the
+// references as numbers), as a store that the program's first start converts whole.
 // Records are written in batches so that loading does not wait for the disk once per record.
 
 #include <QString>
@@ -161,8 +163,25 @@ const CStringLean& Pick(const std::vector<CStringLean>& ids, long n) {
   return ids.empty() ? none : ids[static_cast<size_t>(n) % ids.size()];
 }
 
+// The values of the activity's record; the older format writes the first 19 of them.
+qel::RecordValues RecordOf(const CJobLean& job) {
+  WORD count = 0;
+  qel::RecordValues values = CJobDatabase::AllocPropValArray(count);
+  CJobDatabase::FillPropValArray(values, job, count);
+  return values;
+}
+
+// The activity's record in the older format, the three references as numbers.
+CEOID AddOlderRecord(CJobDatabase& jobs, const CJobLean& job, long n) {
+  qel::RecordValues values = RecordOf(job);
+  values[5].val.lVal = static_cast<LONG>(n % 50);
+  values[6].val.lVal = static_cast<LONG>(n * 7 % 3000);
+  values[7].val.lVal = n % 5 == 0 ? -1 : static_cast<LONG>(n % 40);
+  return CeWriteRecordProps(jobs.GetHandle(), 0, CJobDatabase::kVersion0PropertyCount, values.Data());
+}
+
 // Answers the number of days written.
-long GenerateActivities(long count, const ReferenceIds& ids) {
+long GenerateActivities(long count, const ReferenceIds& ids, bool older) {
   CJobDatabase jobs(u"QelDevJobs");
   if (!jobs.OpenIfClosed(true)) {
     std::fprintf(stderr, "Cannot create the activities database; Error = %u\n", jobs.GetLastErrorCode());
@@ -191,7 +210,7 @@ long GenerateActivities(long count, const ReferenceIds& ids) {
       job.SetCollaborationTypeId(Pick(ids.collaborationTypes, written));
       job.SetPersonsText(
           (Pick(ids.persons, written) + CStringLean(u"; ") + Pick(ids.persons, written + 1)).GetBuffer());
-      if (jobs.AddJob(&job, false) == 0) {
+      if ((older ? AddOlderRecord(jobs, job, written) : jobs.AddJob(&job, false)) == 0) {
         std::fprintf(stderr, "Cannot add activity; Error = %u\n", jobs.GetLastErrorCode());
         std::exit(1);
       }
@@ -216,9 +235,7 @@ void AddUnconvertibleRecord(const FILETIME& day) {
   job.SetLocalDayAsFileTime(day);
   job.SetStart(bench::FromTicks(bench::Ticks(day) + 12 * 60 * kMinute));
   job.SetTitle(u"Activité d'un autre programme");
-  WORD count = 0;
-  qel::RecordValues values = CJobDatabase::AllocPropValArray(count);
-  CJobDatabase::FillPropValArray(values, job, count);
+  qel::RecordValues values = RecordOf(job);
   values[6].propid = 0x4006001F;
   values[6].val.lpwstr = const_cast<LPWSTR>(u"4");
   if (CeWriteRecordProps(jobs.GetHandle(), 0, CJobDatabase::kVersion0PropertyCount, values.Data()) == 0) {
@@ -231,12 +248,21 @@ void AddUnconvertibleRecord(const FILETIME& day) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items] [--unconvertible]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items] [--unconvertible] [--older]\n",
+                 argv[0]);
     return 2;
   }
-  const bool unconvertible = std::string(argv[argc - 1]) == "--unconvertible";
-  if (unconvertible) {
-    --argc;
+  bool unconvertible = false;
+  bool older = false;
+  for (; argc > 2; --argc) {
+    const std::string option = argv[argc - 1];
+    if (option == "--unconvertible") {
+      unconvertible = true;
+    } else if (option == "--older") {
+      older = true;
+    } else {
+      break;
+    }
   }
   const std::filesystem::path folder = argv[1];
   const long activities = argc > 2 ? std::atol(argv[2]) : bench::kDefaultActivities;
@@ -250,7 +276,7 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   const ReferenceIds ids = GenerateReferenceData(items);
-  const long days = GenerateActivities(activities, ids);
+  const long days = GenerateActivities(activities, ids, older);
   if (unconvertible) {
     AddUnconvertibleRecord(bench::FromTicks(bench::Ticks(FirstDay()) + static_cast<ULONGLONG>(days) * bench::kDay));
   }

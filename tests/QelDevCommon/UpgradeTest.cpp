@@ -6,6 +6,7 @@
 #include "DatabaseTestKit.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
+#include "wince/ObjectStoreBatch.h"
 
 using namespace database_test;
 
@@ -46,6 +47,38 @@ class UpgradeTest : public DatabaseTest {
     for (const auto& record : records) {
       ASSERT_NE(WriteRaw(database.GetHandle(), record), 0u);
     }
+  }
+
+  // `count` records of the older format in the activities database, written in one go; record i
+  // has the numbers i % 50, i % 70 and i % 3 - 1 for its references.
+  static void StoreManyOld(int count) {
+    CJobDatabase database(u"QelDevJobs");
+    ASSERT_TRUE(database.OpenDatabase(u"QelDevJobs", true));
+    qel::ObjectStoreBatch batch(database.GetHandle());
+    for (int i = 0; i < count; ++i) {
+      const std::u16string id = u"old-" + std::u16string(CStringLean(i).GetBuffer());
+      std::unique_ptr<qel::RecordValues> keep;
+      ASSERT_NE(WriteRaw(database.GetHandle(), OldRecord(id.c_str(), i % 50, i % 70, i % 3 - 1, keep)), 0u);
+    }
+    ASSERT_TRUE(batch.Commit());
+  }
+
+  // True when every record of the activities database is of the current format with the
+  // reference texts of StoreManyOld's numbers.
+  static ::testing::AssertionResult AllConverted(int count) {
+    const std::vector<RawRecord> after = Stored(u"QelDevJobs");
+    if (after.size() != static_cast<size_t>(count)) {
+      return ::testing::AssertionFailure() << after.size() << " records";
+    }
+    for (const RawRecord& record : after) {
+      const int i = CStringLean(record.texts[0].substr(4).c_str()).ToInt();
+      const std::u16string collaboration = i % 3 == 0 ? u"" : CStringLean(i % 3 - 1).GetBuffer();
+      if (record.values.size() != 22u || record.texts[19] != CStringLean(i % 50).GetBuffer() ||
+          record.texts[20] != CStringLean(i % 70).GetBuffer() || record.texts[21] != collaboration) {
+        return ::testing::AssertionFailure() << "record " << i << " not converted";
+      }
+    }
+    return ::testing::AssertionSuccess();
   }
 
   static std::vector<RawRecord> Stored(LPCWSTR name) {
@@ -198,6 +231,61 @@ TEST_F(UpgradeTest, ARecordThatCannotBeConvertedIsLoggedOnceAndDoesNotHoldTheVer
 
   CJobDatabase::UpgradeDatabases();  // the next start
   EXPECT_EQ(skippedLines(log), 1) << "not read again";
+}
+
+// The conversion tells how far it has come, record by record of both databases, to its end.
+TEST_F(UpgradeTest, TheConversionTellsItsProgressUpToTheEnd) {
+  constexpr int kOld = 10000;
+  StoreManyOld(kOld);
+  std::unique_ptr<qel::RecordValues> keep;
+  Store(u"QelDevFavJobs", {OldRecord(u"favourite", 1, 2, 3, keep)});
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+
+  CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+
+  ASSERT_GE(told.size(), 3u) << "now and then, not only at the end";
+  for (size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(told[i].second, kOld + 1);
+    EXPECT_LE(told[i].first, told[i].second);
+    EXPECT_GE(told[i].first, i > 0 ? told[i - 1].first : 0) << "never backwards";
+  }
+  EXPECT_LT(told.front().first, kOld + 1);
+  EXPECT_EQ(told.back().first, kOld + 1);
+  EXPECT_TRUE(AllConverted(kOld));
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+}
+
+// A start killed in the middle of the conversion leaves some records converted and the version
+// unset; the next start converts the rest.
+TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
+  constexpr int kOld = 20000;
+  StoreManyOld(kOld);
+  Child start([](int toParent, int fromParent) {
+    CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) {
+      if (done > total / 2 && done < total) {
+        SendByte(toParent, 'p');
+        ReceiveByte(fromParent);  // killed while it waits
+      }
+    });
+    return 0;
+  });
+  char byte = 0;
+  ASSERT_TRUE(start.Receive(byte));
+  start.Kill();
+  ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
+
+  EXPECT_EQ(Version(), kMissing);
+  int converted = 0;
+  for (const RawRecord& record : Stored(u"QelDevJobs")) {
+    converted += record.values.size() == 22u ? 1 : 0;
+  }
+  EXPECT_GT(converted, 0) << "killed in the middle, not before the first writes";
+  EXPECT_LT(converted, kOld);
+
+  CJobDatabase::UpgradeDatabases();
+  EXPECT_TRUE(AllConverted(kOld));
+  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
 }
 
 // After the upgrade, another program may still write a record of the older format: it is read
