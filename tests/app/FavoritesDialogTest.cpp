@@ -597,7 +597,7 @@ TEST_F(FavoritesDialogTest, ThePostToolMakesTheNextOpeningReadTheFavouritesAgain
   StoreFavorite({u"Appel", kDefaultCategory, 1});
   QProcess post;
   post.start(QStringLiteral(QEL_POST_TOOL), {QStringLiteral("favourites")});
-  ASSERT_TRUE(RunLoopUntil([&] { return post.state() == QProcess::NotRunning; }, 10000));
+  ASSERT_TRUE(RunLoopUntil([&] { return post.state() == QProcess::NotRunning; }));
   EXPECT_EQ(post.exitCode(), 0);
   ASSERT_TRUE(RunLoopUntil([&] { return Doc().m_favoritesStale != FALSE; }));
 

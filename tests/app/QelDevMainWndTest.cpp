@@ -83,8 +83,8 @@ Result AsOtherProcess(std::function<Result()> work) {
   std::packaged_task<Result()> task(std::move(work));
   std::future<Result> result = task.get_future();
   std::thread other(std::move(task));
-  EXPECT_TRUE(RunLoopUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                           10000));
+  EXPECT_TRUE(RunLoopUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+      << "the other process's work did not end";
   other.join();
   return result.get();
 }

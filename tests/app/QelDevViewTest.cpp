@@ -580,7 +580,7 @@ TEST_F(DayViewTest, TheTotalGrowsEverySecondWhileAnActivityRunsAndSkipsTypesNotB
 
   // The view's own timer ticks every second.
   const UINT ticks = view_->GetTimerTicks();
-  EXPECT_TRUE(RunLoopUntil([&] { return view_->GetTimerTicks() > ticks; }, 2500));
+  EXPECT_TRUE(RunLoopUntil([&] { return view_->GetTimerTicks() > ticks; }));
   EXPECT_EQ(view_->GetTimerInterval(), CQelDevView::kTickMs);
 
   // Ending the running activity stops the growth.
@@ -668,7 +668,7 @@ TEST_F(DayViewTest, TheContextMenuOpensOnTapAndHoldWithTheRowsCommands) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
   });
   QTest::mousePress(Surface(), Qt::LeftButton, {}, RowPoint(1));
-  EXPECT_TRUE(RunLoopUntil([&] { return List().GetItemCount() == 2; }, 3000));
+  EXPECT_TRUE(RunLoopUntil([&] { return List().GetItemCount() == 2; }));
   QTest::mouseRelease(Surface(), Qt::LeftButton, {}, RowPoint(1));
 
   const std::vector<std::pair<std::string, bool>> expected = {

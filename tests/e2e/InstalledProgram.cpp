@@ -75,7 +75,7 @@ int InstalledProgram::Post(const QString& word) const {
   QProcess post;
   post.setProcessChannelMode(QProcess::ForwardedChannels);
   post.start(QStringLiteral(QEL_POST_TOOL), {word});
-  if (!post.waitForFinished(20000) || post.exitStatus() != QProcess::NormalExit) {
+  if (!post.waitForFinished(kPatienceMs) || post.exitStatus() != QProcess::NormalExit) {
     return -1;
   }
   return post.exitCode();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "support/Patience.h"
 #include "support/TempDataFolder.h"
 
 namespace qel::test {
@@ -35,7 +36,7 @@ class InstalledProgram {
   std::unique_ptr<QProcess> Start(const QString& programName = QStringLiteral("QelDev")) const;
   std::unique_ptr<QProcess> Start(const Launch& launch) const;
   // Until the window of the class "QelDev" answers on this device, at most the time given.
-  bool WaitForMainWindow(int timeoutMs = 20000) const;
+  bool WaitForMainWindow(int timeoutMs = kPatienceMs) const;
   // Runs tools/qeldev-post with the word; its exit status (-1 when it did not end).
   int Post(const QString& word) const;
 
@@ -48,7 +49,7 @@ class InstalledProgram {
   void LogEverything() const;
   QByteArray ReadLog() const;
   // Until the log satisfies the test, at most the time given; whether it did.
-  bool WaitForLog(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 10000) const;
+  bool WaitForLog(const std::function<bool(const QByteArray&)>& done, int timeoutMs = kPatienceMs) const;
   std::filesystem::path LogFile() const;
   std::filesystem::path InstallFolder() const { return installFolder_; }
   // The data folder the program uses unless a launch names another (QUELLORAX_HOME).
@@ -63,10 +64,10 @@ class InstalledProgram {
 };
 
 // Sends SIGTERM and waits for the end; the exit code, or -1000 when it did not end in time.
-int CloseAndWait(QProcess& process, int timeoutMs = 20000);
+int CloseAndWait(QProcess& process, int timeoutMs = kPatienceMs);
 // The number of lines of the text that contain the part.
 int CountLines(const QByteArray& text, const QByteArray& part);
 // Until the process's standard error (kept by the launch) holds the part; what it wrote so far.
-QByteArray WaitForErrorOutput(QProcess& process, const QByteArray& part, int timeoutMs = 20000);
+QByteArray WaitForErrorOutput(QProcess& process, const QByteArray& part, int timeoutMs = kPatienceMs);
 
 }  // namespace qel::test

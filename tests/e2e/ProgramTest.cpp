@@ -36,7 +36,7 @@ TEST(Program, ASecondStartBringsTheFirstToTheFrontAndEndsWithMinusOne) {
   ASSERT_TRUE(program.WaitForMainWindow());
 
   auto second = program.Start();
-  ASSERT_TRUE(second->waitForFinished(15000));
+  ASSERT_TRUE(second->waitForFinished(qel::test::kPatienceMs)) << "the second start did not end";
   EXPECT_EQ(second->exitCode(), 255) << "exit code -1";
 
   EXPECT_EQ(first->state(), QProcess::Running);
@@ -54,8 +54,9 @@ TEST(Program, AnotherCopyOfTheProgramFindsTheWindowClassAndSaysAlreadyRunning) {
   ASSERT_TRUE(program.WaitForMainWindow());
 
   auto copy = program.Start(QStringLiteral("QelDev-copy"));
-  ASSERT_FALSE(copy->waitForFinished(3000)) << "the copy waits in its message box";
-  EXPECT_EQ(CountLines(program.ReadLog(), kStartLine), 2);
+  ASSERT_TRUE(program.WaitForLog([](const QByteArray& log) { return CountLines(log, kStartLine) == 2; }))
+      << "the copy never logged its start";
+  EXPECT_EQ(copy->state(), QProcess::Running) << "the copy waits in its message box";
   EXPECT_EQ(CountLines(program.ReadLog(), kStopLine), 0);
   // A program whose message loop runs can be found by its module path; the copy has none.
   EXPECT_NE(qel::RemoteWindow::Find(program.InstanceName(QStringLiteral("QelDev"))), nullptr);

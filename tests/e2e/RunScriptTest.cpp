@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/Patience.h"
+
 namespace {
 
 TEST(RunScript, WithoutADisplayGivesItsHintWithinSecondsBeforeAnyBuild) {
@@ -25,8 +27,8 @@ TEST(RunScript, WithoutADisplayGivesItsHintWithinSecondsBeforeAnyBuild) {
   QElapsedTimer timer;
   timer.start();
   run.start(QStringLiteral("bash"), {QStringLiteral(QEL_SOURCE_DIR "/scripts/run")});
-  ASSERT_TRUE(run.waitForFinished(10000)) << "no hint within ten seconds";
-  EXPECT_LT(timer.elapsed(), 5000);
+  ASSERT_TRUE(run.waitForFinished(qel::test::kPatienceMs)) << "no hint from the script";
+  EXPECT_LT(timer.elapsed(), 30000) << "far less than an install or a build takes";
   EXPECT_EQ(run.exitCode(), 1);
   const QString hint = QString::fromUtf8(run.readAllStandardError());
   EXPECT_TRUE(hint.contains(QStringLiteral("no display found"))) << hint.toStdString();

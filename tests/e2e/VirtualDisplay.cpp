@@ -9,9 +9,8 @@ namespace qel::test {
 
 namespace {
 
-constexpr int kKeyDelayMs = 150;  // between keys: a menu that has just opened takes them all
+constexpr int kKeyDelayMs = 150;  // between keys, as a person types them
 constexpr int kTypeDelayMs = 20;  // between the characters of a text typed into an edit
-constexpr int kMenuGrabMs = 300;  // a menu takes the keyboard a moment after it is shown
 
 }  // namespace
 
@@ -34,7 +33,7 @@ VirtualDisplay::VirtualDisplay() {
   QByteArray number;
   QElapsedTimer timer;
   timer.start();
-  while (!number.contains('\n') && timer.elapsed() < 20000 && server_->state() != QProcess::NotRunning) {
+  while (!number.contains('\n') && timer.elapsed() < kPatienceMs && server_->state() != QProcess::NotRunning) {
     server_->waitForReadyRead(100);
     number += server_->readAllStandardOutput();
   }
@@ -64,7 +63,7 @@ bool VirtualDisplay::Tool(const QStringList& arguments, QByteArray* output) cons
   environment.insert(QStringLiteral("DISPLAY"), display_);
   tool.setProcessEnvironment(environment);
   tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit) {
+  if (!tool.waitForFinished(kPatienceMs) || tool.exitStatus() != QProcess::NormalExit) {
     return false;
   }
   if (output != nullptr) {
@@ -125,11 +124,18 @@ bool VirtualDisplay::Click(qulonglong window, int x, int y) const {
 
 bool VirtualDisplay::OpenMenu(qulonglong window, int x, int y, int timeoutMs) const {
   const int windowsBefore = CountWindows();
-  if (!Click(window, x, y) || !WaitUntil([&] { return CountWindows() > windowsBefore; }, timeoutMs)) {
-    return false;
-  }
-  QThread::msleep(kMenuGrabMs);
-  return true;
+  // A menu takes the keyboard a moment after it is shown; keys sent before go elsewhere.
+  return Click(window, x, y) && WaitUntil([&] { return CountWindows() > windowsBefore; }, timeoutMs) &&
+         WaitUntil([&] { return KeyboardGrabbed(); }, timeoutMs);
+}
+
+bool VirtualDisplay::KeyboardGrabbed() const {
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display_);
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(QEL_KEYBOARD_GRABBED), {});
+  return probe.waitForFinished(kPatienceMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 bool VirtualDisplay::MoveMouse(qulonglong window, int x, int y) const {
@@ -145,7 +151,7 @@ QImage VirtualDisplay::Grab() const {
   environment.insert(Environment());
   camera.setProcessEnvironment(environment);
   camera.start(QStringLiteral(QEL_SCREEN_GRAB), {file});
-  if (!camera.waitForFinished(20000) || camera.exitStatus() != QProcess::NormalExit || camera.exitCode() != 0) {
+  if (!camera.waitForFinished(kPatienceMs) || camera.exitStatus() != QProcess::NormalExit || camera.exitCode() != 0) {
     return {};
   }
   return QImage(file);

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "support/Patience.h"
+
 namespace qel::test {
 
 class VirtualDisplay {
@@ -33,7 +35,7 @@ class VirtualDisplay {
 
   // The visible window whose title is exactly the text, other than the one given; 0 when none
   // is shown within the time.
-  qulonglong WaitForWindow(const QString& title, int timeoutMs = 20000, qulonglong other = 0) const;
+  qulonglong WaitForWindow(const QString& title, int timeoutMs = kPatienceMs, qulonglong other = 0) const;
   // Whether a visible window with exactly that title is shown now.
   bool IsShown(const QString& title) const;
   // Types the keys (xdotool names: "ctrl+n", "End", "Return"), into the window given (which gets
@@ -46,7 +48,9 @@ class VirtualDisplay {
   bool Click(qulonglong window, int x, int y) const;
   // Clicks the point of the window (a menu bar's title) and waits until a menu is shown and
   // takes the keys; false when none opened within the time.
-  bool OpenMenu(qulonglong window, int x, int y, int timeoutMs = 10000) const;
+  bool OpenMenu(qulonglong window, int x, int y, int timeoutMs = kPatienceMs) const;
+  // Whether a client holds the keyboard now (an open menu does once it takes the keys).
+  bool KeyboardGrabbed() const;
   // Moves the mouse to the point of the window, without a click.
   bool MoveMouse(qulonglong window, int x, int y) const;
   // What the screen shows; a null image when it cannot be taken.
@@ -63,6 +67,6 @@ class VirtualDisplay {
 };
 
 // Until done() answers true, asked every 50 ms, at most the time given; whether it did.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
 
 }  // namespace qel::test

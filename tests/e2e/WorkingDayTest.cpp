@@ -69,7 +69,6 @@ constexpr QPoint kMouseAway{470, 30};
 
 constexpr char kMainTitle[] = "Quellorax";
 constexpr char kSheetTitle[] = "Modifier une activité";
-constexpr int kWaitMs = 8000;
 
 // A fixed zone in which the test's wall clock reads between 15:00 and 16:00, so that the day
 // never crosses midnight and the times typed below lie before now.
@@ -187,7 +186,7 @@ class WorkingDay : public qel::test::ScreenTest {
           rows = StoredDay();
           return Matches(rows, patterns);
         },
-        kWaitMs);
+        qel::test::kPatienceMs);
     ASSERT_TRUE(Matches(rows, patterns)) << step << ": the stored day is" << Show(rows) << "\nexpected"
                                          << Show(patterns) << "\nthe screen: " << SaveScreen();
   }
@@ -205,7 +204,7 @@ class WorkingDay : public qel::test::ScreenTest {
   void Keys(const QStringList& keys) const { ASSERT_TRUE(screen_->Type(keys, main_)); }
   // Opens "Menu" and walks it with the keys.
   void ClickMenu(const QStringList& keys) const {
-    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), kWaitMs))
+    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), qel::test::kPatienceMs))
         << "no menu opened; the screen: " << SaveScreen();
     ASSERT_TRUE(screen_->Type(keys));
   }
@@ -220,7 +219,7 @@ class WorkingDay : public qel::test::ScreenTest {
   // "Commentaire", then the start and the end (when given) on "Heures".
   void FillSheet(const char* title, const char* start, const char* end = nullptr) const {
     const QString caption = QString::fromUtf8(kSheetTitle);
-    const qulonglong sheet = screen_->WaitForWindow(caption, kWaitMs);
+    const qulonglong sheet = screen_->WaitForWindow(caption, qel::test::kPatienceMs);
     ASSERT_NE(sheet, 0u) << "no activity sheet; the screen: " << SaveScreen();
     if (title != nullptr) {
       ASSERT_TRUE(screen_->Click(sheet, kCommentTab.x(), kCommentTab.y()));
@@ -235,7 +234,7 @@ class WorkingDay : public qel::test::ScreenTest {
       TypeInto(sheet, kEndEdit, end);
     }
     ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}));
-    WaitUntil([&] { return !screen_->IsShown(caption); }, kWaitMs);
+    WaitUntil([&] { return !screen_->IsShown(caption); }, qel::test::kPatienceMs);
     ASSERT_FALSE(screen_->IsShown(caption)) << "the sheet stayed open; the screen: " << SaveScreen();
   }
   void TypeInto(qulonglong window, QPoint edit, const char* text) const {
@@ -246,18 +245,16 @@ class WorkingDay : public qel::test::ScreenTest {
   // The main window without its toolbar, once two pictures in a row agree.
   QImage SteadyDay() const {
     screen_->MoveMouse(main_, kMouseAway.x(), kMouseAway.y());
-    const QRect day(0, 0, kScreenWidth, kScreenHeight - kToolbarHeight);
     QImage previous;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      QThread::msleep(150);
-      const QImage shown = screen_->Grab().copy(day);
-      if (!shown.isNull() && shown == previous) {
-        return shown;
-      }
+    QImage shown;
+    WaitUntil([&] {
       previous = shown;
-    }
-    return previous;
+      shown = DayPicture();
+      return !shown.isNull() && shown == previous;
+    });
+    return shown;
   }
+  QImage DayPicture() const { return screen_->Grab().copy(QRect(0, 0, kScreenWidth, kScreenHeight - kToolbarHeight)); }
 
   const std::string zoneName_ = AfternoonZone();
   qel::test::ScopedTestTimeZone zone_{zoneName_.c_str()};
@@ -283,7 +280,7 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
   // The toolbar's favourite: one tap on "Courrier".
   WaitForTheNextSecond();
   ASSERT_NO_FATAL_FAILURE(ClickToolbar(kFavoriteButtonX));
-  const qulonglong favorites = screen_->WaitForWindow(QString::fromUtf8(kMainTitle), kWaitMs, main_);
+  const qulonglong favorites = screen_->WaitForWindow(QString::fromUtf8(kMainTitle), qel::test::kPatienceMs, main_);
   ASSERT_NE(favorites, 0u) << "no favourites dialog; the screen: " << SaveScreen();
   ASSERT_TRUE(screen_->Click(favorites, kFirstFavorite.x(), kFirstFavorite.y()));
   ASSERT_NO_FATAL_FAILURE(FillSheet(nullptr, "0830"));
@@ -340,19 +337,24 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
 
   // "Quitter" through its shortcut, and the program once more.
   ASSERT_NO_FATAL_FAILURE(Keys({QStringLiteral("ctrl+q")}));
-  ASSERT_TRUE(running_->waitForFinished(kWaitMs)) << "the program did not close";
+  ASSERT_TRUE(running_->waitForFinished(qel::test::kPatienceMs)) << "the program did not close";
   EXPECT_EQ(running_->exitCode(), 0);
   running_.reset();
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(ClickRow(7));  // selected, as it was
-  const QImage after = SteadyDay();
+  screen_->MoveMouse(main_, kMouseAway.x(), kMouseAway.y());
+  QImage after;
+  WaitUntil([&] {
+    after = DayPicture();
+    return after == before;
+  });
   screen_->Grab().save(ScreenshotFolder() + QStringLiteral("/WorkingDayAgain.png"));
   EXPECT_EQ(StoredDay(), stored);
   EXPECT_TRUE(after == before) << "the day or its total looks different after the restart: compare "
                                << ScreenshotFolder().toStdString() << "/WorkingDay.png and WorkingDayAgain.png";
 
   ASSERT_NO_FATAL_FAILURE(Keys({QStringLiteral("ctrl+q")}));
-  EXPECT_TRUE(running_->waitForFinished(kWaitMs));
+  EXPECT_TRUE(running_->waitForFinished(qel::test::kPatienceMs));
   running_.reset();
 }
 

@@ -68,7 +68,7 @@ Result AsOtherProcess(std::function<Result()> work) {
   std::future<Result> result = task.get_future();
   std::thread other(std::move(task));
   EXPECT_TRUE(qel::test::RunLoopUntil(
-      [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+      [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   other.join();
   return result.get();
 }

@@ -10,11 +10,14 @@
 
 #include <functional>
 
+#include "support/Patience.h"
+
 namespace qel::test {
 
 // Runs a real event loop, which waits (and so goes idle) between events, until done()
-// holds or the time is up; answers done().
-inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
+// holds or the time is up; answers done(). A short time given shows that something does not
+// happen within it.
+inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs) {
   if (done()) {
     return true;
   }

@@ -6,27 +6,45 @@
 
 namespace qel::test {
 
-TempDataFolder::TempDataFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qeltest-XXXXXX").string();
+namespace {
+
+// A new folder in the temporary folder, readable by its owner only.
+std::filesystem::path MakeTemporaryFolder(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error("cannot create a temporary data folder");
+    throw std::runtime_error("cannot create a temporary folder " + pattern);
   }
-  path_ = pattern;
-  if (const char* old = std::getenv("QUELLORAX_HOME")) {
+  return pattern;
+}
+
+}  // namespace
+
+TempDataFolder::ScopedVariable::ScopedVariable(const char* name, const std::filesystem::path& value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
     previous_ = old;
-    hadPrevious_ = true;
   }
-  setenv("QUELLORAX_HOME", path_.c_str(), 1);
+  setenv(name, value.c_str(), 1);
+}
+
+TempDataFolder::ScopedVariable::~ScopedVariable() {
+  if (previous_) {
+    setenv(name_, previous_->c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
+TempDataFolder::TempDataFolder() : path_(MakeTemporaryFolder("qeltest")), runtime_(MakeTemporaryFolder("qelrun")) {
+  home_.emplace("QUELLORAX_HOME", path_);
+  runtimeVariable_.emplace("XDG_RUNTIME_DIR", runtime_);
 }
 
 TempDataFolder::~TempDataFolder() {
-  if (hadPrevious_) {
-    setenv("QUELLORAX_HOME", previous_.c_str(), 1);
-  } else {
-    unsetenv("QUELLORAX_HOME");
-  }
+  runtimeVariable_.reset();
+  home_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(runtime_, ignored);
 }
 
 }  // namespace qel::test

@@ -1,8 +1,11 @@
 #pragma once
-// A fresh device for one test: a temporary data folder that QUELLORAX_HOME points at
-// while the object lives, removed afterwards.
+// A fresh device for one test: a temporary data folder that QUELLORAX_HOME points at, and a
+// runtime folder of its own (mode 0700) that XDG_RUNTIME_DIR points at, while the object lives;
+// both removed afterwards. Programs the test starts inherit both, so tests that run at the same
+// time share neither files nor the sockets their programs publish.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qel::test {
@@ -15,11 +18,26 @@ class TempDataFolder {
   TempDataFolder& operator=(const TempDataFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& RuntimeFolder() const { return runtime_; }
 
  private:
+  // An environment variable set for the object's life, then given back its former value.
+  class ScopedVariable {
+   public:
+    ScopedVariable(const char* name, const std::filesystem::path& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+   private:
+    const char* name_;
+    std::optional<std::string> previous_;
+  };
+
   std::filesystem::path path_;
-  std::string previous_;
-  bool hadPrevious_ = false;
+  std::filesystem::path runtime_;
+  std::optional<ScopedVariable> home_;
+  std::optional<ScopedVariable> runtimeVariable_;
 };
 
 }  // namespace qel::test
