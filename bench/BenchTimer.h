@@ -22,6 +22,8 @@ class CallTimes {
   void Stop() {
     samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
   }
+  // A call timed elsewhere, in microseconds.
+  void Add(double microseconds) { samples_.push_back(microseconds); }
 
   void Report(benchmark::State& state) {
     if (samples_.empty()) {
