@@ -51,6 +51,7 @@ int CPtrListLean::Add(void* item) {
   GrowWhenFull();
   const int index = count_;
   items_[count_++] = item;
+  ++changeCount_;
   SetModified(true);
   NotifyObservers([&](CListLeanObserver* observer) { observer->OnItemInserted(item, index, this); });
   return index;
@@ -64,6 +65,7 @@ void CPtrListLean::InsertAt(int index, void* item) {
   std::copy_backward(items_ + index, items_ + count_, items_ + count_ + 1);
   items_[index] = item;
   ++count_;
+  ++changeCount_;
   SetModified(true);
   NotifyObservers([&](CListLeanObserver* observer) { observer->OnItemInserted(item, index, this); });
 }
@@ -79,6 +81,7 @@ void CPtrListLean::RemoveAt(int index, bool keepItem) {
   }
   std::copy(items_ + index + 1, items_ + count_, items_ + index);
   items_[--count_] = nullptr;
+  ++changeCount_;
   SetModified(true);
 }
 
@@ -87,6 +90,9 @@ void CPtrListLean::RemoveAll(bool notify) {
     NotifyObservers([&](CListLeanObserver* observer) { observer->OnAllRemoved(this); });
   }
   const bool removedAny = count_ > 0;
+  if (removedAny) {
+    ++changeCount_;
+  }
   while (count_ > 0) {
     if (ownsItems_) {
       DeleteItem(items_[count_ - 1]);
@@ -128,6 +134,7 @@ void CPtrListLean::SetAt(int index, void* item, bool keepOld) {
     DeleteItem(old);
   }
   items_[index] = item;
+  ++changeCount_;
   NotifyObservers([&](CListLeanObserver* observer) { observer->OnItemReplaced(item, index, this); });
 }
 

@@ -37,6 +37,9 @@ class CPtrListLean {
 
   int GetCount() const { return count_; }
   int GetCapacity() const { return capacity_; }
+  // Counts every insertion, replacement and removal as the items change places: an index kept
+  // beside the list knows from it whether the list changed since.
+  unsigned long long GetChangeCount() const { return changeCount_; }
   // The item, or null outside 0 .. count - 1.
   void* GetAt(int index) const;
   // The first index holding that pointer, or -1.
@@ -67,4 +70,5 @@ class CPtrListLean {
   CPtrListLean* observers_ = nullptr;  // created on the first AddObserver, not owning
   bool ownsItems_;
   bool modified_ = false;
+  unsigned long long changeCount_ = 0;
 };

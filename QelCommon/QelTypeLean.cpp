@@ -146,7 +146,7 @@ CQelTypeLean* CQelTypeLean::LookUp(const CQelTypeListLean* list, const CStringLe
   if (!list || id.GetLength() == 0) {
     return nullptr;
   }
-  return list->GetAt(list->IndexOfId(id));
+  return list->FindByCurrentId(id);
 }
 
 template <typename Visit>
@@ -281,7 +281,12 @@ void CQelTypeLean::StampIfChanged(FILETIME& field, const FILETIME& value) {
   }
 }
 
+unsigned long long CQelTypeLean::s_listedIdChanges = 0;
+
 void CQelTypeLean::SetId(const CStringLean& id) {
+  if (id_ != id && listeners_ && listeners_->GetCount() > 0) {
+    ++s_listedIdChanges;
+  }
   StampIfChanged(id_, id);
 }
 

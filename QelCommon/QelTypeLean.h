@@ -73,6 +73,9 @@ class CQelTypeLean {
   // --- Getters ---
   int GetKind() const { return kind_; }
   CStringLean GetId() const { return id_; }
+  // Grows whenever an item held by a list (one with listeners) gets another id: the lists'
+  // indexes of the current ids are made again after it.
+  static unsigned long long ListedIdChangeCount() { return s_listedIdChanges; }
   LONG GetSpareNumber() const { return spareNumber_; }
   FILETIME GetLastModified() const { return lastModified_; }
   FILETIME GetCreated() const { return created_; }
@@ -199,6 +202,8 @@ class CQelTypeLean {
   bool checked_ = false;
   // The lists that hold the item; created with the first listener.
   std::unique_ptr<CPtrListLean> listeners_;
+  // Changes of the id of an item that a list holds, over all items.
+  static unsigned long long s_listedIdChanges;
   int reloadState_ = kReloadUnchanged;
   bool notificationsOn_ = true;
   FILETIME savedLastModified_{};

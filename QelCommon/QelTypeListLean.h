@@ -4,6 +4,9 @@
 // its observers as OnItemChanged with the item's index. Every item is keyed by the id it had
 // when it was added. User-interface thread only.
 
+#include <string_view>
+#include <unordered_map>
+
 #include "QelCommon/ItemListenerLean.h"
 #include "QelCommon/KeyedPtrListLean.h"
 #include "QelCommon/StringLean.h"
@@ -40,7 +43,10 @@ class CQelTypeListLean : public CKeyedPtrListLean, public CItemListenerLean {
   CQelTypeLean* GetAt(int index) const;
   // The item added under exactly this id (case-sensitive), through the index; or null.
   CQelTypeLean* FindById(const CStringLean& id) const;
-  // The index of the first item whose current id is exactly the text, or -1 (a scan).
+  // The first item, in list order, whose current id is exactly the text, or null; through an
+  // index of the current ids (below).
+  CQelTypeLean* FindByCurrentId(const CStringLean& id) const;
+  // The index of that item, or -1.
   int IndexOfId(const CStringLean& id) const;
 
   // Empties the list (with notification), then adds a clone of each item of the other list.
@@ -50,5 +56,30 @@ class CQelTypeListLean : public CKeyedPtrListLean, public CItemListenerLean {
   void OnAfterModify(void* item) override;
 
  private:
+  // The index of the current ids: for each id the first item that bears it, in list order, and
+  // how many bear it. It is kept up to date through the list's own additions and removals and
+  // made again, at the next look-up, after any other change of the list (GetChangeCount) or of
+  // a listed item's id (CQelTypeLean::ListedIdChangeCount). Each key views the text of the
+  // entry's own copy of the id, which stays alive while the entry does.
+  struct IdEntry {
+    CStringLean id;
+    CQelTypeLean* first;
+    int count;
+  };
+  static std::u16string_view IdText(const CStringLean& id);
+  bool IdIndexIsCurrent() const;
+  void MakeIdIndex() const;
+  // Marks the index as describing the list after `changes` changes.
+  void IdIndexDescribes(unsigned long long changes) const;
+  // The item's entry, before the list holds it at `index`: the index is current before the
+  // insertion and describes the list with it afterwards.
+  void EnterId(CQelTypeLean* item, int index);
+  // The entry of an item the list has just let go (maybe deleted: only its address is used).
+  void LeaveId(const CQelTypeLean* item, const CStringLean& id);
   void LeaveAllItems();
+
+  mutable std::unordered_map<std::u16string_view, IdEntry> m_currentIds;
+  mutable bool m_idIndexMade = false;
+  mutable unsigned long long m_idIndexListChanges = 0;
+  mutable unsigned long long m_idIndexIdChanges = 0;
 };

@@ -30,6 +30,8 @@ class CallTimes {
     samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
     cpuSamples_.push_back(ThreadMicroseconds() - cpuStart_);
   }
+  // A call timed elsewhere, in microseconds.
+  void Add(double microseconds) { samples_.push_back(microseconds); }
 
   void Report(benchmark::State& state) {
     if (samples_.empty()) {

@@ -21,7 +21,7 @@ CQelTypeLean* CDeleteQelTypeCommand::GetQelType() const {
   if (m_held) {
     return m_held.get();
   }
-  return m_list ? m_list->GetAt(m_list->IndexOfId(m_itemId)) : nullptr;
+  return m_list ? m_list->FindByCurrentId(m_itemId) : nullptr;
 }
 
 BOOL CDeleteQelTypeCommand::Execute() {

@@ -34,7 +34,7 @@ BOOL CModifyHourlyRateExceptionCommand::Apply(const CQelTypeLean& values, bool w
   qel::RateExceptionChange change;
   change.apply = [&](CHourlyRateLean& rate, CQelTypeListLean& exceptions) {
     auto* exception = dynamic_cast<CHourlyRateExceptionLean*>(
-        exceptions.GetAt(exceptions.IndexOfId(values.GetId())));
+        exceptions.FindByCurrentId(values.GetId()));
     if (!exception) {
       return false;
     }

@@ -24,12 +24,12 @@ CQelTypeLean* CModifyQelTypeCommand::GetOldQelType() const {
   if (m_oldValues) {
     return m_oldValues.get();
   }
-  return m_list && m_newValues ? m_list->GetAt(m_list->IndexOfId(m_newValues->GetId())) : nullptr;
+  return m_list && m_newValues ? m_list->FindByCurrentId(m_newValues->GetId()) : nullptr;
 }
 
 BOOL CModifyQelTypeCommand::Apply(const CQelTypeLean& values, bool write, const char* method,
                                   LPCWSTR failure) {
-  CQelTypeLean* item = m_list->GetAt(m_list->IndexOfId(values.GetId()));
+  CQelTypeLean* item = m_list->FindByCurrentId(values.GetId());
   if (!item) {
     QEL_LOG_SITE(method, kLogUnexpected)
         .Write(u"Qel type not found; Qel type id = '%s'", LogText(values.GetId()));

@@ -1,6 +1,7 @@
 #include "app/dialogs/DlgSelFavAct.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QTabBar>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "app/controls/ContentResizeWatcher.h"
 #include "app/controls/ListColumn.h"
 #include "app/controls/ListColumnArray.h"
+#include "app/referencedata/QelTypeAncestry.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/dialogs/DlgChooserBase.h"
 #include "app/dialogs/PropSheetJob.h"
@@ -115,6 +117,11 @@ BOOL CDlgSelFavAct::OnInitDialog() {
   m_pTabCtrl = GetDlgItem(kTabs);
   m_tabBar = qobject_cast<QTabBar*>(GetDlgItemWidget(kTabs));
   m_projects = qobject_cast<QComboBox*>(GetDlgItemWidget(kProjectList));
+  if (m_projects != nullptr) {
+    // Thousands of long project names: the layout gives the list its width, rather than a
+    // measure of every entry before the list is first shown.
+    m_projects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
   if (m_favorites != nullptr) {
     m_tabs.Build(*m_favorites);
   }
@@ -291,18 +298,33 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
     return;
   }
   m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QVariant::fromValue<quintptr>(0));
+  const CQelTypeListLean* projects = m_pSettings->GetProjects();
+  if (projects == nullptr) {
+    return;
+  }
   CStringLean separator;
   m_pSettings->GetLongNameSeparator(separator);
-  const CQelTypeListLean* projects = m_pSettings->GetProjects();
-  for (int index = 0; projects != nullptr && index < projects->GetCount(); ++index) {
+  // Every project's long name at once (each ancestor's name made once), the rows entering the
+  // list's model together: thousands of projects.
+  const CQelTypeAncestry ancestry(*projects, separator);
+  auto* model = qobject_cast<QStandardItemModel*>(m_projects->model());
+  QList<QStandardItem*> rows;
+  for (int index = 0; index < projects->GetCount(); ++index) {
     const CQelTypeLean* project = projects->GetAt(index);
     if (project == nullptr || !project->IsVisible()) {
       continue;
     }
-    CStringLean longName;
-    project->GetLongName(longName, separator, projects);
-    m_projects->addItem(qel::WideToQString(longName.GetBuffer()),
-                        QVariant::fromValue(reinterpret_cast<quintptr>(project)));
+    const QString text = qel::WideToQString(ancestry.LongName(*project).GetBuffer());
+    const QVariant data = QVariant::fromValue(reinterpret_cast<quintptr>(project));
+    if (model == nullptr) {
+      m_projects->addItem(text, data);
+      continue;
+    }
+    rows.append(new QStandardItem(text));  // owned by the model once appended
+    rows.back()->setData(data, Qt::UserRole);
+  }
+  if (model != nullptr) {
+    model->invisibleRootItem()->appendRows(rows);
   }
 }
 

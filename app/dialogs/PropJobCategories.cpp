@@ -1,6 +1,8 @@
 #include "app/dialogs/PropJobCategories.h"
 
+#include <QCollator>
 #include <QComboBox>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModProj.h"
 #include "app/referencedata/DlgModWorkType.h"
+#include "app/referencedata/QelTypeAncestry.h"
 #include "ui_PropJobCategories.h"
 
 namespace {
@@ -45,13 +48,31 @@ struct Entry {
   QString id;
 };
 
-// The entries in the order of a sorted list; the empty entry comes first.
+// The entries in the order of a sorted list (the locale's collation, as localeAwareCompare
+// orders them); the empty entry comes first. Thousands of entries: each text's collation key is
+// made once, and the rows enter the list's model at once.
 void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return QString::localeAwareCompare(a.text, b.text) < 0; });
-  for (const Entry& entry : entries) {
-    combo->addItem(entry.text, entry.id);
+  std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+  keys.reserve(entries.size());
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    keys.emplace_back(QCollator::defaultSortKey(entries[index].text), index);
   }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  if (model == nullptr) {
+    for (const auto& key : keys) {
+      combo->addItem(entries[key.second].text, entries[key.second].id);
+    }
+    return;
+  }
+  QList<QStandardItem*> rows;
+  rows.reserve(static_cast<qsizetype>(keys.size()));
+  for (const auto& key : keys) {
+    auto* row = new QStandardItem(entries[key.second].text);  // owned by the model
+    row->setData(entries[key.second].id, Qt::UserRole);
+    rows.append(row);
+  }
+  model->invisibleRootItem()->appendRows(rows);
 }
 
 // Who are the activities' common value: the first one's, or the empty id when any differs.
@@ -91,6 +112,11 @@ BOOL CPropJobCategories::OnInitDialog() {
   QComboBox* collaborations = Combo(kCollaborationCombo);
   if (workTypes == nullptr || projects == nullptr || collaborations == nullptr || m_pSettings == nullptr) {
     return TRUE;
+  }
+  // Thousands of long project names: a list sized by its entries would measure every one of
+  // them before it is first shown; the page gives the lists their width.
+  for (QComboBox* combo : {workTypes, projects, collaborations}) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   }
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });
@@ -185,12 +211,9 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
   if (combo == nullptr || projects == nullptr) {
     return;
   }
-  const CStringLean separator = GetLongNameSeparator();
-  const auto longName = [&](const CQelTypeLean& project) {
-    CStringLean name;
-    project.GetLongName(name, separator, projects);
-    return qel::ToQt(name);
-  };
+  // Every project's long name at once: each ancestor's name is made once.
+  const CQelTypeAncestry ancestry(*projects, GetLongNameSeparator());
+  const auto longName = [&](const CQelTypeLean& project) { return qel::ToQt(ancestry.LongName(project)); };
   combo->clear();
   std::vector<Entry> entries{{QString(), QString()}};
   for (int index = 0; index < projects->GetCount(); ++index) {

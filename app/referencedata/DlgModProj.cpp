@@ -83,7 +83,7 @@ CStringLean CDlgModProj::RateName(const CQelTypeLean& project) const {
   if (own == nullptr || rates == nullptr || own->GetHourlyRateId().IsEmpty()) {
     return CStringLean(u"");
   }
-  const CQelTypeLean* rate = rates->GetAt(rates->IndexOfId(own->GetHourlyRateId()));
+  const CQelTypeLean* rate = rates->FindByCurrentId(own->GetHourlyRateId());
   return rate != nullptr ? qel::DisplayNameOf(*rate) : CStringLean(u"");
 }
 

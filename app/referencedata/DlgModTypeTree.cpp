@@ -120,10 +120,13 @@ BOOL CDlgModTypeTree::OnInitDialog() {
   GetClientRect(&client);
   ResizeControls(client.right - client.left, client.bottom - client.top);
 
+  m_bLayoutLoaded = loaded;
   m_rows.Observe(this);
   FillBothViews(true);
-  m_rows.SortRows();
-  m_rows.FinishInit(loaded);
+  if (m_bRowsMade) {
+    m_rows.SortRows();
+    m_rows.FinishInit(loaded);
+  }
   return TRUE;
 }
 
@@ -148,6 +151,14 @@ void CDlgModTypeTree::ResizeControls(int cx, int cy) {
 
 void CDlgModTypeTree::ShowView(int view) {
   const bool list = view == kViewList;
+  // Before the opening's fill nothing is made; afterwards a view not made yet is made now.
+  if (m_bFilledOnce && list && !m_bRowsMade) {
+    FillRows(true);
+    m_rows.SortRows();
+    m_rows.FinishInit(m_bLayoutLoaded);
+  } else if (m_bFilledOnce && !list && !m_bTreeMirrored) {
+    MirrorTree();
+  }
   m_list.ShowWindow(list ? SW_SHOW : SW_HIDE);
   m_tree.ShowWindow(list ? SW_HIDE : SW_SHOW);
   m_nView = view;
@@ -247,22 +258,54 @@ int CDlgModTypeTree::GetLongNameRank(const CQelTypeLean& item) { return Ancestry
 
 // --- Filling ---
 
-void CDlgModTypeTree::FillBothViews(bool preselect) {
+void CDlgModTypeTree::FillBothViews(bool preselect, bool listToo) {
   CQelTypeRows::FillScope scope(m_rows);
   ForgetAncestry();
+  m_bFilledOnce = true;
+  const auto shown = [this](const CQelTypeLean& item) { return Ancestry().IsVisible(item); };
+  m_bRowsMade = listToo || m_nView != kViewTree;
   const std::vector<CQelTypeRows::Kept> kept =
-      m_rows.Fill(preselect, [this](const CQelTypeLean& item) { return Ancestry().IsVisible(item); });
+      m_bRowsMade ? m_rows.Fill(preselect, shown) : m_rows.KeepWithoutRows(preselect, shown);
   std::vector<CQelTypeNodeTree::FillEntry> entries;
   entries.reserve(kept.size());
   for (const CQelTypeRows::Kept& row : kept) {
     entries.push_back({row.item, row.preselected});
   }
+  // The plain tree is always made: the deletes and the tree's placement rules go by it.
   const CQelTypeNodeTree::FillResult placed = m_nodes.Fill(entries, m_bAutoExpand != FALSE);
-  m_mirror.Rebuild();
-  if (placed.selected != nullptr) {
-    m_tree.SelectItem(m_mirror.HandleOf(placed.selected));
+  m_filledSelectedId = placed.selected != nullptr && placed.selected->item != nullptr ? placed.selected->item->GetId()
+                                                                                      : CStringLean();
+  m_filledShownId = placed.shown != nullptr && placed.shown->item != nullptr ? placed.shown->item->GetId()
+                                                                             : CStringLean();
+  if (m_nView != kViewList) {
+    MirrorTree();
+  } else {
+    // The control follows the plain tree again once it is shown.
+    m_bTreeMirrored = false;
+    m_nodes.SetListener(nullptr);
+    m_mirror.Clear();
   }
-  m_tree.EnsureVisible(m_mirror.HandleOf(placed.shown));
+}
+
+void CDlgModTypeTree::FillRows(bool preselect) {
+  CQelTypeRows::FillScope scope(m_rows);
+  m_rows.Fill(preselect, [this](const CQelTypeLean& item) { return Ancestry().IsVisible(item); });
+  m_bRowsMade = true;
+}
+
+void CDlgModTypeTree::MirrorTree() {
+  CQelTypeRows::FillScope scope(m_rows);
+  m_nodes.SetListener(&m_mirror);
+  m_mirror.Rebuild();
+  m_bTreeMirrored = true;
+  const auto nodeOf = [this](const CStringLean& id) -> const CQelTypeNode* {
+    return id.IsNull() ? nullptr : m_nodes.Find(id);
+  };
+  if (const CQelTypeNode* selected = nodeOf(m_filledSelectedId)) {
+    m_tree.SelectItem(m_mirror.HandleOf(selected));
+  }
+  const CQelTypeNode* shown = nodeOf(m_filledShownId);
+  m_tree.EnsureVisible(m_mirror.HandleOf(shown != nullptr ? shown : m_nodes.Root()));
 }
 
 void CDlgModTypeTree::RememberSelection() {
@@ -423,7 +466,8 @@ void CDlgModTypeTree::OnShowHidden() {
 
 void CDlgModTypeTree::OnChooseColumns() {
   if (m_rows.ChooseColumns(this)) {
-    FillBothViews(false);
+    // The rows carry the chosen columns into the stored layout.
+    FillBothViews(false, true);
     m_rows.StoreLayout(false);
   }
 }
@@ -482,11 +526,18 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
   }
   ForgetAncestry();
   auto* inserted = static_cast<CQelTypeLean*>(item);
-  m_rows.OnItemInserted(inserted, index);
+  if (m_bRowsMade) {
+    m_rows.OnItemInserted(inserted, index);
+  }
   {
     CQelTypeRows::FillScope scope(m_rows);
     const CQelTypeNode* node = m_nodes.OnItemInserted(inserted);
-    m_tree.SelectItem(m_mirror.HandleOf(node));
+    if (m_bTreeMirrored) {
+      m_tree.SelectItem(m_mirror.HandleOf(node));
+    } else {
+      // The tree control, made later, selects it as it would have now.
+      m_filledSelectedId = m_filledShownId = inserted->GetId();
+    }
   }
   ForgetAncestry();
 }
@@ -494,7 +545,9 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
 void CDlgModTypeTree::OnItemReplaced(void* item, int index, CPtrListLean* list) {
   if (m_rows.IsModelList(list)) {
     ForgetAncestry();
-    m_rows.OnItemReplaced(static_cast<CQelTypeLean*>(item), index);
+    if (m_bRowsMade) {
+      m_rows.OnItemReplaced(static_cast<CQelTypeLean*>(item), index);
+    }
     ForgetAncestry();
   }
 }

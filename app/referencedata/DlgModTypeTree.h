@@ -146,8 +146,13 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   int m_nSubItemWarningId = -1;
 
  private:
-  // Rows and nodes rebuilt from the model list.
-  void FillBothViews(bool preselect);
+  // Rows and nodes rebuilt from the model list. Only the view shown (or the list, with
+  // listToo) gets its control filled; the other one is filled when it is shown (ShowView).
+  void FillBothViews(bool preselect, bool listToo = false);
+  // The list's rows made from the model list, as the opening makes them.
+  void FillRows(bool preselect);
+  // The tree control made from the plain tree, its node of the fill selected and shown.
+  void MirrorTree();
   const CQelTypeAncestry& Ancestry();
   void ForgetAncestry() { m_ancestry.reset(); }
   void FocusView();
@@ -172,4 +177,13 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   BOOL m_bAutoExpand = FALSE;
   bool m_bKeyOpens = false;
   std::optional<CQelTypeAncestry> m_ancestry;
+  // Whether the list holds the rows and the tree control mirrors the plain tree: a view is
+  // filled when it is shown, then follows the model list as long as the dialog lives.
+  bool m_bFilledOnce = false;
+  bool m_bRowsMade = false;
+  bool m_bTreeMirrored = false;
+  BOOL m_bLayoutLoaded = FALSE;
+  // The items of the nodes the last fill selected and showed, for the tree control made later.
+  CStringLean m_filledSelectedId;
+  CStringLean m_filledShownId;
 };

@@ -189,17 +189,11 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
   kept.reserve(static_cast<std::size_t>(count));
   for (int index = 0; index < count; ++index) {
     CQelTypeLean* item = m_pModelList->GetAt(index);
-    if (item == nullptr) {
+    bool keptForPicker = false;
+    if (!Keeps(item, shown, keptForPicker)) {
       continue;
     }
     const CStringLean id = item->GetId();
-    const bool keptForPicker = m_bCheckBoxes && Contains(m_preChecked, id);
-    if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
-      continue;
-    }
-    if (!m_owner.IncludeItem(item)) {
-      continue;
-    }
     const int row = m_list.InsertItem(index, u"");
     if (row < 0) {
       continue;
@@ -216,6 +210,35 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
   }
   m_list.SetRedraw(TRUE);
   OnEndUpdate();
+  return kept;
+}
+
+bool CQelTypeRows::Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown,
+                         bool& keptForPicker) {
+  if (item == nullptr) {
+    return false;
+  }
+  keptForPicker = m_bCheckBoxes && Contains(m_preChecked, item->GetId());
+  if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
+    return false;
+  }
+  return m_owner.IncludeItem(item) != FALSE;
+}
+
+std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
+                                                              const std::function<bool(const CQelTypeLean&)>& shown) {
+  FillScope scope(*this);
+  m_list.DeleteAllItems();
+  std::vector<Kept> kept;
+  const int count = m_pModelList != nullptr ? m_pModelList->GetCount() : 0;
+  kept.reserve(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) {
+    CQelTypeLean* item = m_pModelList->GetAt(index);
+    bool keptForPicker = false;
+    if (Keeps(item, shown, keptForPicker)) {
+      kept.push_back(Kept{item, preselect && Contains(m_preSelected, item->GetId())});
+    }
+  }
   return kept;
 }
 

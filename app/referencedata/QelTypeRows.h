@@ -141,6 +141,9 @@ class CQelTypeRows {
     bool preselected;
   };
   std::vector<Kept> Fill(bool preselect, const std::function<bool(const CQelTypeLean&)>& shown);
+  // The items Fill would keep, with no row made; the rows are deleted (a view not shown is
+  // filled when it is shown).
+  std::vector<Kept> KeepWithoutRows(bool preselect, const std::function<bool(const CQelTypeLean&)>& shown);
   // The sort passes: the fixed sort column first, then the user's sort column, then in
   // check-box mode the checked rows first; the user's sort column stays the sort column.
   void SortRows();
@@ -215,6 +218,8 @@ class CQelTypeRows {
 
  private:
   void SortOnce();
+  // Whether a fill keeps the item (and whether for the picker's checks).
+  bool Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown, bool& keptForPicker);
   void CopyChecksToItems();
   static bool Contains(const std::vector<CStringLean>& ids, const CStringLean& id);
   // Drops the item from the caller's selection list (it is about to be destroyed).

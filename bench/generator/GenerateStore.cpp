@@ -1,14 +1,22 @@
 // Writes a large store for the benchmarks: GenerateStore <data folder> [activities] [reference items]
-// [--unconvertible] [--older] (1,000,000 activities, 30 on each day but every tenth, and 5,000
-// reference items by default) into the object store of the given data folder, which must not hold
-// a store yet. With --unconvertible, one more activity record of the older format that no
-// conversion can read (another program's, its project number stored as a text) follows the
-// activities. With --older, every activity is written in the older format (19 properties, the
-// references as numbers), as a store that the program's first start converts whole.
+// [--unconvertible] [--older] [--projects N] [--depth D] [--rates N] [--exceptions N] [--favourites N]
+// (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference items by default)
+// into the object store of the given data folder, which must not hold a store yet. With
+// --unconvertible, one more activity record of the older format that no conversion can read
+// (another program's, its project number stored as a text) follows the activities. With --older,
+// every activity is written in the older format (19 properties, the references as numbers), as a
+// store that the program's first start converts whole.
+// The options shape the reference data: that many projects (else what the reference items leave
+// over) in a tree up to D levels deep (else two), that many hourly rates with that many
+// exceptions each (else a fifteenth of the items, with two), and that many favourites in tabs of
+// fifty (else none).
 // Records are written in batches so that loading does not wait for the disk once per record.
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +43,21 @@ namespace {
 
 constexpr int kBatchRecords = 50000;
 constexpr ULONGLONG kMinute = 60 * bench::kSecond;
+
+const CStringLean& Pick(const std::vector<CStringLean>& ids, long n) {
+  static const CStringLean none(u"");
+  return ids.empty() ? none : ids[static_cast<size_t>(n) % ids.size()];
+}
+
+// The shape of the reference data and the favourites; a negative count takes the default.
+struct Shape {
+  int items = bench::kDefaultReferenceItems;
+  int projects = -1;
+  int depth = 2;
+  int rates = -1;
+  int exceptions = 2;
+  int favourites = 0;
+};
 
 struct ReferenceIds {
   std::vector<CStringLean> workTypes;
@@ -93,7 +116,54 @@ void Add(CQelTypeDatabase& types, BatchedWriter& writer, CQelTypeLean& item, FIL
   writer.Written();
 }
 
-ReferenceIds GenerateReferenceData(int count) {
+// The parent (index into the projects written before, -1 for none) of project i of a tree up to
+// `depth` levels deep: the first two levels as the generator always made them (every fourth
+// project a top-level one), deeper trees hang each further project under a pseudo-random earlier
+// one that is less than `depth` levels deep.
+class ProjectTree {
+ public:
+  explicit ProjectTree(int depth) : depth_(depth) {}
+  int ParentOf(int i) {
+    int parent = -1;
+    if (depth_ <= 2) {
+      parent = i % 4 != 0 ? i / 4 * 4 % std::max(i, 1) : -1;
+    } else if (i % 50 != 0) {
+      do {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        parent = static_cast<int>((seed_ >> 8) % static_cast<std::uint32_t>(i));
+      } while (levels_[static_cast<size_t>(parent)] >= depth_);
+    }
+    levels_.push_back(parent < 0 ? 1 : levels_[static_cast<size_t>(parent)] + 1);
+    return parent;
+  }
+  int Deepest() const { return levels_.empty() ? 0 : *std::max_element(levels_.begin(), levels_.end()); }
+
+ private:
+  int depth_;
+  std::uint32_t seed_ = 12345;
+  std::vector<int> levels_;
+};
+
+void GenerateRate(CQelTypeDatabase& types, BatchedWriter& writer, int i, int exceptions, FILETIME& created,
+                  std::vector<CStringLean>& rateIds) {
+  CHourlyRateLean rate(true);
+  rate.SetName(Text("Taux " + std::to_string(i)));
+  rate.SetRate(40.0f + static_cast<float>(i % 50));
+  rate.SetUnit(CStringLean(u"EUR/h"));
+  for (int e = 0; e < exceptions; ++e) {
+    auto* exception = new CHourlyRateExceptionLean(true);
+    exception->SetRate(60.0f + static_cast<float>(e));
+    exception->SetWeekdayFrom(5);
+    exception->SetWeekdayTo(6);
+    exception->SetOwner(&rate);
+    rate.GetExceptions()->AddType(exception);
+  }
+  Add(types, writer, rate, created);
+  rateIds.push_back(rate.GetId());
+}
+
+ReferenceIds GenerateReferenceData(const Shape& shape) {
+  const int count = shape.items;
   CQelTypeDatabase types(u"QelDevTypes");
   if (!types.OpenIfClosed(true)) {
     std::fprintf(stderr, "Cannot create the reference-data database; Error = %u\n", types.GetLastErrorCode());
@@ -104,9 +174,11 @@ ReferenceIds GenerateReferenceData(int count) {
   FILETIME created = bench::FromTicks(bench::Ticks(FirstDay()));
   const int workTypes = count / 50;
   const int collaborationTypes = count / 100;
-  const int rates = count / 15;
+  const int rates = shape.rates >= 0 ? shape.rates : count / 15;
   const int persons = count * 3 / 10;
-  const int projects = count - workTypes - collaborationTypes - rates - persons;
+  const int projects = shape.projects >= 0
+                           ? shape.projects
+                           : std::max(0, count - workTypes - collaborationTypes - count / 15 - persons);
   for (int i = 0; i < workTypes; ++i) {
     CWorkTypeLean item(true);
     item.SetName(Text("Type d'activité " + std::to_string(i)));
@@ -121,20 +193,7 @@ ReferenceIds GenerateReferenceData(int count) {
   }
   std::vector<CStringLean> rateIds;
   for (int i = 0; i < rates; ++i) {
-    CHourlyRateLean rate(true);
-    rate.SetName(Text("Taux " + std::to_string(i)));
-    rate.SetRate(40.0f + static_cast<float>(i % 50));
-    rate.SetUnit(CStringLean(u"EUR/h"));
-    for (int e = 0; e < 2; ++e) {
-      auto* exception = new CHourlyRateExceptionLean(true);
-      exception->SetRate(60.0f + static_cast<float>(e));
-      exception->SetWeekdayFrom(5);
-      exception->SetWeekdayTo(6);
-      exception->SetOwner(&rate);
-      rate.GetExceptions()->AddType(exception);
-    }
-    Add(types, writer, rate, created);
-    rateIds.push_back(rate.GetId());
+    GenerateRate(types, writer, i, shape.exceptions, created, rateIds);
   }
   for (int i = 0; i < persons; ++i) {
     CPersonLean person(true);
@@ -143,24 +202,63 @@ ReferenceIds GenerateReferenceData(int count) {
     Add(types, writer, person, created);
     ids.persons.push_back(person.GetId());
   }
+  ProjectTree tree(shape.depth);
   for (int i = 0; i < projects; ++i) {
     CProjectLean project(true);
     project.SetName(Text("Projet " + std::to_string(i)));
     project.SetCostCenter(Text("CC" + std::to_string(i % 97)));
-    if (i % 4 != 0) {
-      project.SetParentId(ids.projects[static_cast<size_t>(i / 4) * 4 % ids.projects.size()]);
+    const int parent = tree.ParentOf(i);
+    if (parent >= 0) {
+      project.SetParentId(ids.projects[static_cast<size_t>(parent)]);
     } else if (!rateIds.empty()) {
       project.SetHourlyRateId(rateIds[static_cast<size_t>(i) % rateIds.size()]);
     }
     Add(types, writer, project, created);
     ids.projects.push_back(project.GetId());
   }
+  std::printf("%d projects up to %d levels deep, %d hourly rates with %d exceptions each\n", projects,
+              tree.Deepest(), rates, shape.exceptions);
   return ids;
 }
 
-const CStringLean& Pick(const std::vector<CStringLean>& ids, long n) {
-  static const CStringLean none(u"");
-  return ids.empty() ? none : ids[static_cast<size_t>(n) % ids.size()];
+// Favourites in tabs of fifty, each favourite at its position in its tab (1999-01-01 00:p:00
+// local time), as the favourites dialog keeps them.
+void GenerateFavourites(int count, const ReferenceIds& ids) {
+  if (count <= 0) {
+    return;
+  }
+  CJobDatabase favourites(u"QelDevFavJobs");
+  if (!favourites.OpenIfClosed(true)) {
+    std::fprintf(stderr, "Cannot create the favourites database; Error = %u\n", favourites.GetLastErrorCode());
+    std::exit(1);
+  }
+  BatchedWriter writer(favourites.GetHandle());
+  constexpr int kPerTab = 50;
+  SYSTEMTIME base{};
+  base.wYear = 1999;
+  base.wMonth = 1;
+  base.wDay = 1;
+  FILETIME local{};
+  SystemTimeToFileTime(&base, &local);
+  FILETIME utc{};
+  LocalFileTimeToFileTime(&local, &utc);
+  for (int i = 0; i < count; ++i) {
+    const int tab = i / kPerTab;
+    const ULONGLONG at = bench::Ticks(utc) + static_cast<ULONGLONG>(i % kPerTab) * kMinute;
+    CJobLean favourite(true);
+    favourite.SetStart(bench::FromTicks(at));
+    favourite.SetEnd(bench::FromTicks(at));
+    favourite.SetTitle(Text("Favori " + std::to_string(i)).GetBuffer());
+    favourite.SetCategory(Text("CAT-" + std::to_string(tab) + " Catégorie " + std::to_string(tab)).GetBuffer());
+    favourite.SetWorkTypeId(Pick(ids.workTypes, i));
+    favourite.SetProjectId(Pick(ids.projects, i * 7));
+    if (favourites.AddJob(&favourite, false) == 0) {
+      std::fprintf(stderr, "Cannot add favourite; Error = %u\n", favourites.GetLastErrorCode());
+      std::exit(1);
+    }
+    writer.Written();
+  }
+  std::printf("%d favourites\n", count);
 }
 
 // The values of the activity's record; the older format writes the first 19 of them.
@@ -246,27 +344,52 @@ void AddUnconvertibleRecord(const FILETIME& day) {
 
 }  // namespace
 
+// Takes the named options out of the arguments, leaving the positional ones.
+bool ReadOptions(int& argc, char** argv, Shape& shape, bool& unconvertible, bool& older) {
+  const std::pair<const char*, int*> counts[] = {{"--projects", &shape.projects},     {"--depth", &shape.depth},
+                                                 {"--rates", &shape.rates},           {"--exceptions", &shape.exceptions},
+                                                 {"--favourites", &shape.favourites}};
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--unconvertible") {
+      unconvertible = true;
+      continue;
+    }
+    if (argument == "--older") {
+      older = true;
+      continue;
+    }
+    const auto named = std::find_if(std::begin(counts), std::end(counts),
+                                    [&](const auto& option) { return argument == option.first; });
+    if (named == std::end(counts)) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (i + 1 >= argc) {
+      return false;
+    }
+    *named->second = std::atoi(argv[++i]);
+  }
+  argc = kept;
+  return argc >= 2;
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <data folder> [activities] [reference items] [--unconvertible] [--older]\n",
+  Shape shape;
+  bool unconvertible = false;
+  bool older = false;
+  if (!ReadOptions(argc, argv, shape, unconvertible, older)) {
+    std::fprintf(stderr,
+                 "usage: %s <data folder> [activities] [reference items] [--unconvertible] [--older] [--projects N] "
+                 "[--depth D] [--rates N] [--exceptions N] [--favourites N]\n",
                  argv[0]);
     return 2;
   }
-  bool unconvertible = false;
-  bool older = false;
-  for (; argc > 2; --argc) {
-    const std::string option = argv[argc - 1];
-    if (option == "--unconvertible") {
-      unconvertible = true;
-    } else if (option == "--older") {
-      older = true;
-    } else {
-      break;
-    }
-  }
   const std::filesystem::path folder = argv[1];
   const long activities = argc > 2 ? std::atol(argv[2]) : bench::kDefaultActivities;
-  const int items = argc > 3 ? std::atoi(argv[3]) : bench::kDefaultReferenceItems;
+  shape.items = argc > 3 ? std::atoi(argv[3]) : bench::kDefaultReferenceItems;
+  const int items = shape.items;
   if (std::filesystem::exists(folder / "objectstore.sqlite3")) {
     std::fprintf(stderr, "%s already holds a store\n", folder.c_str());
     return 1;
@@ -275,7 +398,8 @@ int main(int argc, char** argv) {
   setenv("QUELLORAX_HOME", std::filesystem::absolute(folder).c_str(), 1);
 
   const auto start = std::chrono::steady_clock::now();
-  const ReferenceIds ids = GenerateReferenceData(items);
+  const ReferenceIds ids = GenerateReferenceData(shape);
+  GenerateFavourites(shape.favourites, ids);
   const long days = GenerateActivities(activities, ids, older);
   if (unconvertible) {
     AddUnconvertibleRecord(bench::FromTicks(bench::Ticks(FirstDay()) + static_cast<ULONGLONG>(days) * bench::kDay));

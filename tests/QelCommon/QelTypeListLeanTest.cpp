@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace {
 
 using qel::test::ChangeObserver;
+using qel::test::Narrow;
 using qel::test::ReferenceClock;
 using qel::test::Text;
 
@@ -63,6 +65,116 @@ TEST_F(QelTypeListLeanTest, FindByIdUsesTheIdAtAddingAndIndexOfIdTheCurrentOne) 
   EXPECT_EQ(list.IndexOfId(u"wt1"), -1);
   EXPECT_EQ(list.GetAt(2), nullptr);
   EXPECT_EQ(list.GetAt(-1), nullptr);
+}
+
+// The index of first items by current id against a scan of the list in order, the way the
+// look-up always answered: after every kind of change, for ids that several items bear, ids an
+// item gets or gives up while listed, and ids of other programs (empty, differing in case only,
+// not of the device's form). An observer looks up while the list tells it of a change.
+class ScanComparer : public CListLeanObserver {
+ public:
+  explicit ScanComparer(const CQelTypeListLean& list) : m_list(list) {}
+
+  static int Scan(const CQelTypeListLean& list, const std::u16string& id) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+      if (Text(list.GetAt(i)->GetId()) == id) {
+        return i;
+      }
+    }
+    return -1;
+  }
+  // Every id of the table and of the list answers as the scan does.
+  void Check(const std::vector<std::u16string>& ids) const {
+    for (const std::u16string& id : ids) {
+      const int index = Scan(m_list, id);
+      ASSERT_EQ(m_list.IndexOfId(CStringLean(id.c_str())), index) << Narrow(id);
+      ASSERT_EQ(m_list.FindByCurrentId(CStringLean(id.c_str())), m_list.GetAt(index)) << Narrow(id);
+    }
+  }
+  void CheckTold(void* item) const {
+    ASSERT_NE(item, nullptr);
+    const std::u16string id = Text(static_cast<CQelTypeLean*>(item)->GetId());
+    ASSERT_EQ(m_list.IndexOfId(CStringLean(id.c_str())), Scan(m_list, id)) << "told of " << Narrow(id);
+  }
+
+  void OnItemInserted(void* item, int, CPtrListLean*) override { CheckTold(item); }
+  void OnItemReplaced(void* item, int, CPtrListLean*) override { CheckTold(item); }
+  void OnItemRemoved(void* item, int, CPtrListLean*) override { CheckTold(item); }
+  void OnAllRemoved(CPtrListLean*) override {}
+  void OnBeginUpdate(int, CPtrListLean*) override {}
+  void OnEndUpdate(int, CPtrListLean*) override {}
+  void OnItemChanged(void* item, int, CPtrListLean*) override { CheckTold(item); }
+
+ private:
+  const CQelTypeListLean& m_list;
+};
+
+TEST_F(QelTypeListLeanTest, TheFirstItemOfACurrentIdIsFoundAsAScanInListOrderFindsIt) {
+  const std::vector<std::u16string> ids = {u"WT1", u"wt1", u"", u"PR7", u"CE-1-2-3-4", u"Équipe", u"WT1 "};
+  CQelTypeListLean list(true, 100);
+  ScanComparer comparer(list);
+  list.AddObserver(&comparer);
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % below);
+  };
+  const auto anyId = [&] { return ids[static_cast<std::size_t>(next(static_cast<std::uint32_t>(ids.size())))]; };
+  for (int step = 0; step < 3000; ++step) {
+    const int count = list.GetCount();
+    switch (next(8)) {
+      case 0:
+      case 1:
+        list.AddType(new CountedType(anyId().c_str()));
+        break;
+      case 2:
+        list.InsertType(next(static_cast<std::uint32_t>(count + 1)), new CountedType(anyId().c_str()));
+        break;
+      case 3:
+      case 4:
+        list.RemoveAt(count > 0 ? next(static_cast<std::uint32_t>(count)) : 0, false);
+        break;
+      case 5:
+        if (count > 0) {
+          list.GetAt(next(static_cast<std::uint32_t>(count)))->SetId(CStringLean(anyId().c_str()));
+        }
+        break;
+      case 6:
+        if (count > 0) {
+          // A copy that takes another item's values, id included, while notifications are off.
+          auto other = std::make_unique<CountedType>(anyId().c_str());
+          list.GetAt(next(static_cast<std::uint32_t>(count)))->CopyFrom(*other);
+        }
+        break;
+      default:
+        if (next(20) == 0) {
+          list.RemoveAll(true);
+        } else {
+          list.SortByKey();
+        }
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(comparer.Check(ids)) << "after step " << step;
+  }
+  list.RemoveObserver(&comparer);
+}
+
+TEST_F(QelTypeListLeanTest, OfTwoItemsOfOneIdTheEarlierInListOrderIsFoundAndTheOtherOnceItGoes) {
+  CQelTypeListLean list(true, 100);
+  auto* later = new CountedType(u"PR1");
+  auto* earlier = new CountedType(u"PR1");
+  list.AddType(new CountedType(u"PR0"));
+  list.AddType(later);
+  EXPECT_EQ(list.FindByCurrentId(CStringLean(u"PR1")), later);
+  list.InsertType(0, earlier);
+  EXPECT_EQ(list.FindByCurrentId(CStringLean(u"PR1")), earlier);
+  EXPECT_EQ(list.IndexOfId(CStringLean(u"PR1")), 0);
+  list.RemoveAt(0, false);
+  EXPECT_EQ(list.FindByCurrentId(CStringLean(u"PR1")), later);
+  EXPECT_EQ(list.IndexOfId(CStringLean(u"PR1")), 1);
+  later->SetId(CStringLean(u"PR2"));
+  EXPECT_EQ(list.FindByCurrentId(CStringLean(u"PR1")), nullptr);
+  EXPECT_EQ(list.FindByCurrentId(CStringLean(u"PR2")), later);
 }
 
 TEST_F(QelTypeListLeanTest, AnItemRemovedAfterItsIdChangedLeavesNoKeyBehind) {

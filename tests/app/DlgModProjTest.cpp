@@ -51,14 +51,31 @@ struct ShownTree {
 
   CQelDevTreeCtrl& Tree() const { return dialog.GetTreeCtrl(); }
 
+  // What `read` finds in the tree as the user sees it on switching to the tree view (the dialog
+  // fills a view's control when it is first shown); the list view, when it was shown, comes back.
+  template <typename Read>
+  auto AsShown(Read read) const {
+    const int view = dialog.GetView();
+    if (view != CDlgModTypeTree::kViewTree) {
+      dialog.SendMessage(WM_COMMAND, CDlgModTypeTree::kCmdTreeView, 0);
+    }
+    auto result = read();
+    if (view == CDlgModTypeTree::kViewList) {
+      dialog.SendMessage(WM_COMMAND, CDlgModTypeTree::kCmdListView, 0);
+    }
+    return result;
+  }
+
   // "Text(child, child)" per top-level node; '+' marks an expanded node with children when
   // asked for.
   std::string Describe(bool expansion = false) const {
-    std::string text;
-    for (HTREEITEM node = Tree().GetRootItem(); node != nullptr; node = Tree().GetNextSiblingItem(node)) {
-      text += (text.empty() ? "" : " ") + Describe(node, expansion);
-    }
-    return text;
+    return AsShown([&] {
+      std::string text;
+      for (HTREEITEM node = Tree().GetRootItem(); node != nullptr; node = Tree().GetNextSiblingItem(node)) {
+        text += (text.empty() ? "" : " ") + Describe(node, expansion);
+      }
+      return text;
+    });
   }
   std::string Describe(HTREEITEM node, bool expansion) const {
     std::string text = Narrow(Tree().GetItemText(node));
@@ -73,13 +90,16 @@ struct ShownTree {
     return text + ")";
   }
   // The first node of that text, depth first.
-  HTREEITEM Find(const std::string& text, HTREEITEM from = nullptr) const {
+  HTREEITEM Find(const std::string& text) const {
+    return AsShown([&] { return FindBelow(text, nullptr); });
+  }
+  HTREEITEM FindBelow(const std::string& text, HTREEITEM from) const {
     for (HTREEITEM node = from != nullptr ? Tree().GetChildItem(from) : Tree().GetRootItem(); node != nullptr;
          node = Tree().GetNextSiblingItem(node)) {
       if (Narrow(Tree().GetItemText(node)) == text) {
         return node;
       }
-      if (HTREEITEM below = Find(text, node)) {
+      if (HTREEITEM below = FindBelow(text, node)) {
         return below;
       }
     }

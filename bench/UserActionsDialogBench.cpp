@@ -1,0 +1,839 @@
+// The user's actions on a large store, each beside the same work done plainly in the same run:
+// the activity sheet opened on each of its pages, the projects dialog in either view, the
+// favourites dialog in either mode and the hourly-rate dialog (each from its construction to its
+// first paint, offscreen), undo and redo of the commands, and the previous and next day.
+//   GenerateStore /tmp/qelbench-user 1000000 5000 --projects 30000 --depth 8 --rates 200
+//       --exceptions 10 --favourites 500
+//   QUELLORAX_HOME=/tmp/qelbench-user UserActionsDialogBench
+// The plain sides: bare Qt widgets filled with the same texts, found through hash maps and sorted
+// as the program sorts them; for the undo and redo, and the days, a durable write, a day search
+// and a day read on the plain SQLite table of the same records (bench/baseline).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCollator>
+#include <QStandardItemModel>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "BenchStore.h"
+#include "BenchTimer.h"
+#include "PlainJobTable.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/Job.h"
+#include "QelCommon/JobListLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/QelTypeIds.h"
+#include "QelCommon/QelTypeListLean.h"
+#include "QelCommon/RegistryKey.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/DocJobDatabase.h"
+#include "app/QelDevDoc.h"
+#include "app/QelDevSettings.h"
+#include "app/ResourceDefinitions.h"
+#include "app/commands/AddQelTypeCommand.h"
+#include "app/commands/CreateHourlyRateExceptionCommand.h"
+#include "app/commands/DeleteHourlyRateExceptionCommand.h"
+#include "app/commands/DeleteQelTypeCommand.h"
+#include "app/commands/FavoriteCommands.h"
+#include "app/commands/CompositeCommand.h"
+#include "app/commands/ModifyHourlyRateExceptionCommand.h"
+#include "app/commands/ModifyQelTypeCommand.h"
+#include "app/commands/MoveHourlyRateExceptionCommand.h"
+#include "app/dialogs/DlgSelFavAct.h"
+#include "app/dialogs/PropSheetJob.h"
+#include "app/referencedata/DlgModHourlyRate.h"
+#include "app/referencedata/DlgModProj.h"
+#include "framework/core/DocumentView.h"
+#include "framework/core/MessageBoxSeam.h"
+#include "wince/Time.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// --- The program's objects on the store ---
+
+class SilentView : public qel::DocumentView {
+ public:
+  void OnUpdate(CView*, LPARAM, CObject*) override {}
+};
+
+struct Program {
+  std::unique_ptr<CQelDevSettings> settings;
+  std::unique_ptr<CQelDevDoc> doc;
+  SilentView view;
+  std::unique_ptr<bench::PlainJobTable> plain;
+  FILETIME day{};  // a day of the store with activities, shown by the document
+};
+Program* g_program = nullptr;
+
+// A day in the middle of the store: 1925-01-01 plus a number of days that is not an empty one.
+FILETIME MiddleDay(long records) {
+  SYSTEMTIME first{};
+  first.wYear = bench::kFirstYear;
+  first.wMonth = 1;
+  first.wDay = 1;
+  FILETIME day{};
+  SystemTimeToFileTime(&first, &day);
+  long days = records / bench::kActivitiesPerDay / 2;
+  if (days % bench::kEmptyDayEvery == bench::kEmptyDayEvery - 1) {
+    --days;
+  }
+  return bench::FromTicks(bench::Ticks(day) + static_cast<ULONGLONG>(days) * bench::kDay);
+}
+
+std::int64_t Signed(const FILETIME& time) { return static_cast<std::int64_t>(bench::Ticks(time)); }
+
+// --- Opening a window until its first paint ---
+
+// Calls `painted` once the first paint of any widget after its construction is done.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(std::function<void()> painted) : m_painted(std::move(painted)) {
+    qApp->installEventFilter(this);
+  }
+  ~FirstPaint() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!m_seen && event->type() == QEvent::Paint) {
+      m_seen = true;
+      QTimer::singleShot(0, qApp, m_painted);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> m_painted;
+  bool m_seen = false;
+};
+
+double MicrosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// The windows of a closed dialog are deleted by the next event loop: not inside a measurement.
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Opens a program dialog: `open` builds it and runs it modally, ending it through the given
+// function, which it receives once the first paint is done.
+template <typename Open>
+double TimeDialog(Open open) {
+  const Clock::time_point start = Clock::now();
+  double elapsed = 0;
+  open([&](const std::function<void()>& end) {
+    return std::make_unique<FirstPaint>([&elapsed, start, end] {
+      elapsed = MicrosecondsSince(start);
+      end();
+    });
+  });
+  DeleteClosedWindows();
+  return elapsed;
+}
+
+// Shows a bare window that `fill` builds, until its first paint.
+double TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
+  const Clock::time_point start = Clock::now();
+  double elapsed = 0;
+  QEventLoop loop;
+  FirstPaint paint([&] {
+    elapsed = MicrosecondsSince(start);
+    loop.quit();
+  });
+  std::unique_ptr<QWidget> window = fill();
+  window->resize(480, 640);
+  window->show();
+  loop.exec();
+  window.reset();
+  DeleteClosedWindows();
+  return elapsed;
+}
+
+// --- Plain texts of the reference data ---
+
+QString QtText(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer()); }
+
+QString DisplayName(const CQelTypeLean& item) {
+  CStringLean name;
+  item.GetDisplayName(name);
+  return QtText(name);
+}
+
+// Every item's long name through a hash map of the ids (the first item of each id).
+std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString& separator) {
+  std::unordered_map<std::u16string_view, int> byId;
+  std::vector<CStringLean> ids(static_cast<std::size_t>(list.GetCount()));
+  for (int i = 0; i < list.GetCount(); ++i) {
+    ids[static_cast<std::size_t>(i)] = list.GetAt(i)->GetId();
+    byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
+  }
+  std::vector<QString> names(ids.size());
+  for (int i = 0; i < list.GetCount(); ++i) {
+    QString name = DisplayName(*list.GetAt(i));
+    CStringLean parentId;
+    list.GetAt(i)->GetParentId(parentId);
+    std::vector<int> seen{i};
+    for (auto found = byId.find(std::u16string_view(parentId.GetBuffer())); found != byId.end();
+         found = byId.find(std::u16string_view(parentId.GetBuffer()))) {
+      if (std::find(seen.begin(), seen.end(), found->second) != seen.end()) {
+        break;
+      }
+      seen.push_back(found->second);
+      const CQelTypeLean& parent = *list.GetAt(found->second);
+      name = DisplayName(parent) + separator + name;
+      parent.GetParentId(parentId);
+    }
+    names[static_cast<std::size_t>(i)] = name;
+  }
+  return names;
+}
+
+// Sorted as the locale collates (one collation key per text), the rows given to the model at once.
+void FillSorted(QComboBox* combo, std::vector<std::pair<QString, QString>> entries) {
+  std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+  keys.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    keys.emplace_back(QCollator::defaultSortKey(entries[i].first), i);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  QList<QStandardItem*> rows;
+  for (const auto& key : keys) {
+    rows.append(new QStandardItem(entries[key.second].first));  // owned by the model
+    rows.back()->setData(entries[key.second].second, Qt::UserRole);
+  }
+  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(rows);
+}
+
+// The plain "Types" page: the three sorted lists and the persons.
+std::unique_ptr<QWidget> PlainTypesPage(const CQelDevSettings& settings, const CJobLean& job) {
+  auto page = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(page.get());  // owned by the page
+  auto* workTypes = new QComboBox;               // owned by the layout's widget
+  auto* projects = new QComboBox;
+  auto* collaborations = new QComboBox;
+  auto* persons = new QLineEdit;
+  for (QComboBox* combo : {workTypes, projects, collaborations}) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    layout->addWidget(combo);
+  }
+  layout->addWidget(persons);
+  std::vector<std::pair<QString, QString>> entries;
+  const CQelTypeListLean& types = *settings.GetWorkTypes();
+  for (int i = 0; i < types.GetCount(); ++i) {
+    if (types.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
+      entries.emplace_back(DisplayName(*types.GetAt(i)), QtText(types.GetAt(i)->GetId()));
+    }
+  }
+  FillSorted(workTypes, std::move(entries));
+  const CQelTypeListLean& projectList = *settings.GetProjects();
+  const std::vector<QString> longNames = PlainLongNames(projectList, QStringLiteral("."));
+  entries = {{QString(), QString()}};
+  for (int i = 0; i < projectList.GetCount(); ++i) {
+    if (projectList.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
+      entries.emplace_back(longNames[static_cast<std::size_t>(i)], QtText(projectList.GetAt(i)->GetId()));
+    }
+  }
+  FillSorted(projects, std::move(entries));
+  projects->setCurrentIndex(projects->findData(QtText(NormalizeProjectId(job.GetProjectId()))));
+  entries = {{QString(), QString()}};
+  const CQelTypeListLean& collaborationList = *settings.GetCollaborationTypes();
+  for (int i = 0; i < collaborationList.GetCount(); ++i) {
+    entries.emplace_back(DisplayName(*collaborationList.GetAt(i)), QtText(collaborationList.GetAt(i)->GetId()));
+  }
+  FillSorted(collaborations, std::move(entries));
+  persons->setText(QtText(job.GetPersonsText()));
+  return page;
+}
+
+// --- The activity sheet ---
+
+void SetDialogValue(LPCWSTR key, LPCWSTR name, DWORD value) {
+  CRegistryKey registry(HKEY_LOCAL_MACHINE, key, true, false);
+  registry.WriteDword(name, value);
+}
+
+
+const char* const kPageNames[] = {"Heures", "Types", "Commentaire"};
+
+void BM_ActivitySheet(benchmark::State& state) {
+  Program& program = *g_program;
+  const int page = static_cast<int>(state.range(0));
+  state.SetLabel(kPageNames[page]);
+  CJobListLean* day = program.doc->GetJobList();
+  bench::SideBySide times;
+  const auto openSheet = [&] {
+    // The sheet opens on the page it was left on.
+    SetDialogValue(CPropSheetJob::kKeyPath, u"DefaultTabIndex", static_cast<DWORD>(page));
+    return TimeDialog([&](const auto& watch) {
+      CJob job(*day->GetAt(0), false);
+      CPropSheetJob sheet(program.doc.get(), FALSE, &job, day, 0, program.settings.get(), 0, nullptr,
+                          static_cast<UINT>(page));
+      const auto paint = watch([&sheet] { sheet.EndDialog(IDCANCEL); });
+      sheet.DoModal();
+    });
+  };
+  const auto openPlain = [&] {
+    return TimeBareWindow([&] {
+      auto tabs = std::make_unique<QTabWidget>();
+      const CJobLean& job = *day->GetAt(0);
+      if (page == 0) {
+        auto times = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(times.get());  // owned by the page
+        layout->addWidget(new QDateEdit(QDate(2020, 1, 1)));
+        layout->addWidget(new QTimeEdit(QTime(8, 0)));
+        layout->addWidget(new QTimeEdit(QTime(9, 0)));
+        layout->addWidget(new QLineEdit(QStringLiteral("1:00")));
+        tabs->addTab(times.release(), QString::fromLatin1(kPageNames[0]));
+      } else if (page == 1) {
+        tabs->addTab(PlainTypesPage(*program.settings, job).release(), QString::fromLatin1(kPageNames[1]));
+      } else {
+        auto comment = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(comment.get());  // owned by the page
+        layout->addWidget(new QLineEdit(QtText(job.GetTitle())));
+        layout->addWidget(new QPlainTextEdit(QtText(job.GetComment())));
+        tabs->addTab(comment.release(), QString::fromLatin1(kPageNames[2]));
+      }
+      return tabs;
+    });
+  };
+  openSheet();  // the first opening lays out the templates once
+  for (auto _ : state) {
+    const double sheet = openSheet();
+    times.First().Add(sheet);
+    times.Second().Add(openPlain());
+    state.SetIterationTime(sheet / 1e6);
+  }
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_ActivitySheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// --- The projects dialog ---
+
+// The projects as a bare list: long name and cost centre, sorted by long name ignoring case.
+std::unique_ptr<QWidget> PlainProjectList(const CQelTypeListLean& projects) {
+  const std::vector<QString> longNames = PlainLongNames(projects, QStringLiteral("."));
+  std::vector<int> order(longNames.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = static_cast<int>(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return longNames[static_cast<std::size_t>(a)].compare(longNames[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
+  });
+  auto list = std::make_unique<QTreeWidget>();
+  list->setColumnCount(2);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(order.size()));
+  for (int index : order) {
+    rows.append(new QTreeWidgetItem(QStringList{longNames[static_cast<std::size_t>(index)],  // owned by the list
+                                                QtText(projects.GetAt(index)->GetSecondText())}));
+  }
+  list->addTopLevelItems(rows);
+  return list;
+}
+
+// The projects as a bare tree: every project under its parent, siblings in name order.
+std::unique_ptr<QWidget> PlainProjectTree(const CQelTypeListLean& projects) {
+  std::unordered_map<std::u16string_view, int> byId;
+  std::vector<CStringLean> ids(static_cast<std::size_t>(projects.GetCount()));
+  std::vector<QString> names(ids.size());
+  for (int i = 0; i < projects.GetCount(); ++i) {
+    ids[static_cast<std::size_t>(i)] = projects.GetAt(i)->GetId();
+    byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
+    names[static_cast<std::size_t>(i)] = DisplayName(*projects.GetAt(i));
+  }
+  std::vector<std::vector<int>> children(ids.size() + 1);  // the last one: the root's
+  for (int i = 0; i < projects.GetCount(); ++i) {
+    CStringLean parentId;
+    projects.GetAt(i)->GetParentId(parentId);
+    const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
+    children[found != byId.end() ? static_cast<std::size_t>(found->second) : ids.size()].push_back(i);
+  }
+  auto tree = std::make_unique<QTreeWidget>();
+  tree->setHeaderHidden(true);
+  tree->setUniformRowHeights(true);
+  auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Projets")});  // owned by the tree
+  std::vector<std::pair<QTreeWidgetItem*, std::size_t>> pending{{root, ids.size()}};
+  while (!pending.empty()) {
+    const auto [item, index] = pending.back();
+    pending.pop_back();
+    std::vector<int>& below = children[index];
+    std::sort(below.begin(), below.end(), [&](int a, int b) {
+      return names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
+    });
+    for (int child : below) {
+      auto* node = new QTreeWidgetItem(item, QStringList{names[static_cast<std::size_t>(child)]});  // owned by item
+      pending.emplace_back(node, static_cast<std::size_t>(child));
+    }
+  }
+  tree->addTopLevelItem(root);
+  root->setExpanded(true);
+  return tree;
+}
+
+void BM_ProjectsDialog(benchmark::State& state) {
+  Program& program = *g_program;
+  const bool treeView = state.range(0) != 0;
+  state.SetLabel(treeView ? "tree view" : "list view");
+  SetDialogValue(u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj", u"InitialView", treeView ? 1 : 0);
+  bench::SideBySide times;
+  const auto openDialog = [&] {
+    return TimeDialog([&](const auto& watch) {
+      CDlgModProj dialog(program.doc.get(), program.settings.get(), 0, nullptr, nullptr);
+      const auto paint = watch([&dialog] { dialog.EndDialog(IDCANCEL); });
+      dialog.DoModal();
+    });
+  };
+  openDialog();  // the first opening fits the column widths and stores the layout
+  for (auto _ : state) {
+    const double dialog = openDialog();
+    times.First().Add(dialog);
+    times.Second().Add(TimeBareWindow([&] {
+      return treeView ? PlainProjectTree(*program.settings->GetProjects())
+                      : PlainProjectList(*program.settings->GetProjects());
+    }));
+    state.SetIterationTime(dialog / 1e6);
+  }
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_ProjectsDialog)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// --- The favourites dialog ---
+
+// The favourites as bare tabs and a list of the first tab's titles.
+std::unique_ptr<QWidget> PlainFavourites(const CJobListLean& favourites) {
+  auto window = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window.get());  // owned by the window
+  auto* tabs = new QTabBar;                        // owned by the layout's widget
+  auto* list = new QListWidget;
+  layout->addWidget(tabs);
+  layout->addWidget(list);
+  std::vector<const CJobLean*> ordered;
+  for (int i = 0; i < favourites.GetCount(); ++i) {
+    ordered.push_back(favourites.GetAt(i));
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const CJobLean* a, const CJobLean* b) {
+    return bench::Ticks(a->GetStart()) < bench::Ticks(b->GetStart());
+  });
+  std::vector<QString> names;
+  for (const CJobLean* favourite : ordered) {
+    const QString name = QtText(favourite->GetCategoryName());
+    if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  for (const QString& name : names) {
+    tabs->addTab(name);
+  }
+  for (const CJobLean* favourite : ordered) {
+    if (!names.empty() && QtText(favourite->GetCategoryName()) == names.front()) {
+      list->addItem(QtText(favourite->GetTitle()));
+    }
+  }
+  return window;
+}
+
+// The first tab's category shows the current-project row (on 2) or not.
+void ShowCurrentProjectRow(const CJobListLean& favourites, bool shown) {
+  CStringLean key(u"SOFTWARE\\Quellorax\\QelDev\\DlgSelFavAct");
+  SetDialogValue(key.GetBuffer(), u"DefaultTabIndex", 0);
+  if (favourites.GetCount() > 0) {
+    key.Append(CStringLean(u"\\") + favourites.GetAt(0)->GetCategoryId());
+    SetDialogValue(key.GetBuffer(), u"ShowCurrentProject", shown ? 1 : 0);
+  }
+}
+
+// The bare favourites with the bare list of every visible project's long name, in list order.
+std::unique_ptr<QWidget> PlainFavouritesWithProjects(const CJobListLean& favourites, const CQelTypeListLean& projects) {
+  std::unique_ptr<QWidget> window = PlainFavourites(favourites);
+  auto* combo = new QComboBox;  // owned by the window's layout
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  const std::vector<QString> longNames = PlainLongNames(projects, QStringLiteral("."));
+  combo->addItem(QStringLiteral("<Défaut>"));
+  QList<QStandardItem*> rows;
+  for (int i = 0; i < projects.GetCount(); ++i) {
+    if (projects.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
+      rows.append(new QStandardItem(longNames[static_cast<std::size_t>(i)]));  // owned by the model
+      rows.back()->setData(QVariant::fromValue(reinterpret_cast<quintptr>(projects.GetAt(i))), Qt::UserRole);
+    }
+  }
+  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(rows);
+  static_cast<QVBoxLayout*>(window->layout())->insertWidget(0, combo);
+  return window;
+}
+
+const char* const kFavouriteModes[] = {"pick", "manage", "pick with the current project"};
+
+void BM_FavouritesDialog(benchmark::State& state) {
+  Program& program = *g_program;
+  const int variant = static_cast<int>(state.range(0));
+  const int mode = variant == 1 ? 1 : 0;
+  state.SetLabel(kFavouriteModes[variant]);
+  ShowCurrentProjectRow(*program.doc->GetFavoritesList(), variant == 2);
+  bench::SideBySide times;
+  const auto openDialog = [&] {
+    return TimeDialog([&](const auto& watch) {
+      CDlgSelFavAct dialog(program.doc.get(), mode, program.doc->GetFavoritesList(),
+                           program.doc->GetFavoritesDatabase(), program.settings.get(), nullptr);
+      const auto paint = watch([&dialog] { dialog.EndDialog(IDCANCEL); });
+      dialog.DoModal();
+    });
+  };
+  openDialog();
+  for (auto _ : state) {
+    const double dialog = openDialog();
+    times.First().Add(dialog);
+    times.Second().Add(TimeBareWindow([&] {
+      return variant == 2
+                 ? PlainFavouritesWithProjects(*program.doc->GetFavoritesList(), *program.settings->GetProjects())
+                 : PlainFavourites(*program.doc->GetFavoritesList());
+    }));
+    state.SetIterationTime(dialog / 1e6);
+  }
+  ShowCurrentProjectRow(*program.doc->GetFavoritesList(), false);
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_FavouritesDialog)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// --- The hourly-rate dialog ---
+
+std::unique_ptr<QWidget> PlainRates(const CQelTypeListLean& rates) {
+  auto tree = std::make_unique<QTreeWidget>();
+  tree->setHeaderHidden(true);
+  tree->setUniformRowHeights(true);
+  QList<QTreeWidgetItem*> top;
+  for (int i = 0; i < rates.GetCount(); ++i) {
+    auto* rate = dynamic_cast<CHourlyRateLean*>(rates.GetAt(i));
+    if (rate == nullptr) {
+      continue;
+    }
+    const QString unit = QtText(rate->GetUnit());
+    auto* node = new QTreeWidgetItem(  // owned by the tree
+        QStringList{DisplayName(*rate) + QStringLiteral(" (") + QString::number(rate->GetRate(), 'f', 2) +
+                    QStringLiteral(" ") + unit + QStringLiteral(")")});
+    const CQelTypeListLean& exceptions = *rate->GetExceptions();
+    for (int e = 0; e < exceptions.GetCount(); ++e) {
+      const auto* exception = dynamic_cast<const CHourlyRateExceptionLean*>(exceptions.GetAt(e));
+      new QTreeWidgetItem(node, QStringList{QStringLiteral("Du lundi au dimanche (") +  // owned by node
+                                            QString::number(exception ? exception->GetRate() : 0, 'f', 2) +
+                                            QStringLiteral(" ") + unit + QStringLiteral(")")});
+    }
+    top.append(node);
+  }
+  tree->addTopLevelItems(top);
+  return tree;
+}
+
+void BM_HourlyRateDialog(benchmark::State& state) {
+  Program& program = *g_program;
+  bench::SideBySide times;
+  const auto openDialog = [&] {
+    return TimeDialog([&](const auto& watch) {
+      CDlgModHourlyRate dialog(program.doc.get(), program.settings.get(), nullptr);
+      const auto paint = watch([&dialog] { dialog.EndDialog(IDCANCEL); });
+      dialog.DoModal();
+    });
+  };
+  openDialog();
+  for (auto _ : state) {
+    const double dialog = openDialog();
+    times.First().Add(dialog);
+    times.Second().Add(TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }));
+    state.SetIterationTime(dialog / 1e6);
+  }
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_HourlyRateDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// --- Undo and redo ---
+
+// A plain durable write: one row added to the plain table, then taken away again (two calls, each
+// measured).
+class PlainWrites {
+ public:
+  explicit PlainWrites(bench::PlainJobTable& table) : m_table(table) {
+    m_row.id = u"CE-plain-undo";
+    m_row.localDay = 0;
+    m_row.start = 1;
+    m_row.flags = u"0001000000000000000";
+  }
+  void Add(bench::CallTimes& times) {
+    times.Start();
+    m_table.Insert(m_row);
+    times.Stop();
+  }
+  void Remove(bench::CallTimes& times) {
+    times.Start();
+    m_table.Delete(m_row.localDay, m_row.id);
+    times.Stop();
+  }
+
+ private:
+  bench::PlainJobTable& m_table;
+  bench::PlainJobTable::Job m_row;
+};
+
+struct Step {
+  const char* name;
+  // Executes the command through the document (recorded in its history); false when refused.
+  std::function<bool(Program&)> execute;
+};
+
+CHourlyRateLean* FirstRateWithExceptions(Program& program) {
+  const CQelTypeListLean& rates = *program.settings->GetHourlyRates();
+  for (int i = 0; i < rates.GetCount(); ++i) {
+    auto* rate = dynamic_cast<CHourlyRateLean*>(rates.GetAt(i));
+    if (rate != nullptr && rate->GetExceptions()->GetCount() >= 2) {
+      return rate;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<CJobLean*> FirstTabRows(Program& program) {
+  CJobListLean& favourites = *program.doc->GetFavoritesList();
+  std::vector<CJobLean*> rows;
+  for (int i = 0; i < favourites.GetCount(); ++i) {
+    if (favourites.GetAt(i)->GetCategoryId() == favourites.GetAt(0)->GetCategoryId()) {
+      rows.push_back(favourites.GetAt(i));
+    }
+  }
+  return rows;
+}
+
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {"create activity",
+       [](Program& program) {
+         const int before = program.doc->GetJobList()->GetCount();
+         program.doc->OnNewActivity();
+         return program.doc->GetJobList()->GetCount() == before + 1;
+       }},
+      {"delete activity",
+       [](Program& program) {
+         return program.doc->DeleteActivity(program.doc->GetJobList()->GetAt(1), TRUE, TRUE, 2) != FALSE;
+       }},
+      {"modify activity",
+       [](Program& program) {
+         auto copy = std::make_unique<CJob>(*program.doc->GetJobList()->GetAt(1), false);
+         copy->SetTitle(u"Modifiée");
+         return program.doc->ModifyJob(copy.release(), TRUE, TRUE, TRUE, FALSE) != FALSE;
+       }},
+      {"add favourite",
+       [](Program& program) {
+         auto favourite = std::make_unique<CJob>(true);
+         favourite->SetTitle(u"Nouveau favori");
+         const std::vector<CJobLean*> rows = FirstTabRows(program);
+         favourite->SetCategory(rows.front()->GetCategory().GetBuffer());
+         return program.doc->ExecuteCommand(qel::MakeAddFavoriteCommand(program.doc->GetFavoritesList(),
+                                                                        program.doc->GetFavoritesDatabase(), rows,
+                                                                        0, std::move(favourite))) != FALSE;
+       }},
+      {"delete favourite",
+       [](Program& program) {
+         return program.doc->ExecuteCommand(qel::MakeDeleteFavoriteCommand(
+                    program.doc->GetFavoritesList(), program.doc->GetFavoritesDatabase(), FirstTabRows(program),
+                    0)) != FALSE;
+       }},
+      {"add project",
+       [](Program& program) {
+         auto project = std::make_unique<CProjectLean>(true);
+         project->SetName(CStringLean(u"Nouveau projet"));
+         project->SetParentId(program.settings->GetProjects()->GetAt(100)->GetId());
+         return program.doc->ExecuteCommand(std::make_unique<CAddQelTypeCommand>(
+                    0, program.settings->GetProjects(), program.settings->GetTypeDatabase(), project.release(),
+                    TRUE, TRUE)) != FALSE;
+       }},
+      {"modify project",
+       [](Program& program) {
+         CQelTypeLean* copy = program.settings->GetProjects()->GetAt(200)->Clone();
+         copy->SetName(CStringLean(u"Projet renommé"));
+         return program.doc->ExecuteCommand(std::make_unique<CModifyQelTypeCommand>(
+                    0, program.settings->GetProjects(), program.settings->GetTypeDatabase(), copy, TRUE, TRUE)) !=
+                FALSE;
+       }},
+      {"delete project",
+       [](Program& program) {
+         return program.doc->ExecuteCommand(std::make_unique<CDeleteQelTypeCommand>(
+                    0, program.settings->GetProjects(), program.settings->GetTypeDatabase(),
+                    program.settings->GetProjects()->GetAt(300)->GetId(), TRUE)) != FALSE;
+       }},
+      {"create exception",
+       [](Program& program) {
+         CHourlyRateLean* rate = FirstRateWithExceptions(program);
+         auto exception = std::make_unique<CHourlyRateExceptionLean>(true);
+         exception->SetWeekdayFrom(1);
+         exception->SetWeekdayTo(2);
+         exception->SetRate(70.0);
+         return program.doc->ExecuteCommand(std::make_unique<CCreateHourlyRateExceptionCommand>(
+                    program.settings->GetHourlyRates(), rate->GetId(), program.settings->GetTypeDatabase(),
+                    exception.release(), TRUE, TRUE)) != FALSE;
+       }},
+      {"modify exception",
+       [](Program& program) {
+         CHourlyRateLean* rate = FirstRateWithExceptions(program);
+         auto* copy = static_cast<CHourlyRateExceptionLean*>(rate->GetExceptions()->GetAt(0)->Clone());
+         copy->SetRate(71.0);
+         return program.doc->ExecuteCommand(std::make_unique<CModifyHourlyRateExceptionCommand>(
+                    program.settings->GetHourlyRates(), rate->GetId(), program.settings->GetTypeDatabase(), copy,
+                    TRUE, TRUE)) != FALSE;
+       }},
+      {"delete exception",
+       [](Program& program) {
+         CHourlyRateLean* rate = FirstRateWithExceptions(program);
+         return program.doc->ExecuteCommand(std::make_unique<CDeleteHourlyRateExceptionCommand>(
+                    program.settings->GetHourlyRates(), rate->GetId(), program.settings->GetTypeDatabase(),
+                    rate->GetExceptions()->GetAt(0)->GetId(), TRUE)) != FALSE;
+       }},
+      {"move exception",
+       [](Program& program) {
+         CHourlyRateLean* rate = FirstRateWithExceptions(program);
+         return program.doc->ExecuteCommand(std::make_unique<CMoveHourlyRateExceptionCommand>(
+                    program.settings->GetHourlyRates(), rate->GetId(), program.settings->GetTypeDatabase(), 0,
+                    FALSE, TRUE)) != FALSE;
+       }},
+  };
+  return steps;
+}
+
+void BM_UndoRedo(benchmark::State& state) {
+  Program& program = *g_program;
+  const Step& step = Steps()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(step.name);
+  program.doc->LoadDay(program.day);
+  if (!step.execute(program)) {
+    state.SkipWithError("the command was refused");
+    return;
+  }
+  bench::SideBySide undo;
+  bench::SideBySide redo;
+  PlainWrites plain(*program.plain);
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    undo.First().Start();
+    program.doc->OnUndo();
+    undo.First().Stop();
+    redo.First().Start();
+    program.doc->OnRedo();
+    redo.First().Stop();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    plain.Add(undo.Second());
+    plain.Remove(redo.Second());
+  }
+  if (!program.doc->GetHistory().CanUndo() || program.doc->GetHistory().CanRedo()) {
+    state.SkipWithError("an undo or a redo was refused");
+    return;
+  }
+  redo.Report(state, "plain_write");
+  state.counters["redo_median_us"] = state.counters["median_us"];
+  state.counters["redo_ratio"] = state.counters["ratio"];
+  undo.Report(state, "plain_write");
+  state.counters["undo_median_us"] = state.counters["median_us"];
+  state.counters["undo_ratio"] = state.counters["ratio"];
+  for (const char* name : {"median_us", "p90_us", "max_us", "ratio"}) {
+    state.counters.erase(name);
+  }
+}
+BENCHMARK(BM_UndoRedo)
+    ->DenseRange(0, 11)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// --- The previous and the next day ---
+
+void BM_PreviousNextDay(benchmark::State& state) {
+  Program& program = *g_program;
+  program.doc->LoadDay(program.day);
+  bench::SideBySide times;
+  bool back = true;
+  for (auto _ : state) {
+    times.First().Start();
+    if (back) {
+      program.doc->GoToPreviousDay();
+    } else {
+      program.doc->GoToNextDay();
+    }
+    times.First().Stop();
+    const std::int64_t shown = Signed(program.day);
+    times.Second().Start();
+    const auto found = back ? program.plain->FirstOfPreviousDay(shown) : program.plain->FirstOfNextDay(shown);
+    if (found) {
+      benchmark::DoNotOptimize(program.plain->ReadDay(found->localDay));
+    }
+    times.Second().Stop();
+    back = !back;
+  }
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_PreviousNextDay)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  const char* home = std::getenv("QUELLORAX_HOME");
+  if (home == nullptr || !std::filesystem::exists(std::filesystem::path(home) / "objectstore.sqlite3")) {
+    std::fprintf(stderr, "QUELLORAX_HOME holds no store: run GenerateStore <folder> and set QUELLORAX_HOME\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  qel::ResourceDefinitions::RegisterProgramResources();
+  // Every question is answered yes (adding to a day that is not today).
+  qel::MessageBoxSeam answers;
+  answers.SetResponder([](const qel::MessageBoxSeam::Call&) { return IDYES; });
+  Program program;
+  const Clock::time_point start = Clock::now();
+  program.settings = std::make_unique<CQelDevSettings>();
+  program.doc = std::make_unique<CQelDevDoc>(program.settings.get());
+  program.doc->AddView(&program.view);
+  if (!program.doc->OnNewDocument()) {
+    std::fprintf(stderr, "the document cannot be opened\n");
+    return 1;
+  }
+  const long records = program.doc->GetJobDatabase()->GetRecordCount();
+  program.day = MiddleDay(records);
+  program.doc->LoadDay(program.day);
+  std::printf("%ld activities, %d projects, %d favourites, %d hourly rates; opened in %.1f s\n", records,
+              program.settings->GetProjects()->GetCount(), program.doc->GetFavoritesList()->GetCount(),
+              program.settings->GetHourlyRates()->GetCount(), MicrosecondsSince(start) / 1e6);
+  program.plain = std::make_unique<bench::PlainJobTable>(std::filesystem::path(home) / "plainjobs.sqlite3");
+  if (program.plain->RowCount() != records) {
+    std::fprintf(stderr, "Copying the %ld records of the store into the plain table...\n", records);
+    program.plain->CopyFrom(program.doc->GetJobDatabase()->GetHandle());
+  }
+  g_program = &program;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_program = nullptr;
+  return 0;
+}
