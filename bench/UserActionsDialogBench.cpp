@@ -578,19 +578,19 @@ BENCHMARK(BM_HourlyRateDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->
 class PlainWrites {
  public:
   explicit PlainWrites(bench::PlainJobTable& table) : m_table(table) {
-    m_row.id = u"CE-plain-undo";
+    m_row.id = "CE-plain-undo";
     m_row.localDay = 0;
     m_row.start = 1;
-    m_row.flags = u"0001000000000000000";
+    m_row.flags = "0001000000000000000";
   }
   void Add(bench::CallTimes& times) {
     times.Start();
-    m_table.Insert(m_row);
+    m_row.row = m_table.Insert(m_row);
     times.Stop();
   }
   void Remove(bench::CallTimes& times) {
     times.Start();
-    m_table.Delete(m_row.localDay, m_row.id);
+    m_table.Delete(m_row.row);
     times.Stop();
   }
 
