@@ -1,6 +1,6 @@
 // A change of several records against a store that fails or dies half-way: the document's
 // commands (a new activity that ends the running one, a split, a favourite added before
-// others) store all their records or none. A write refused by the store (injected at the
+// others, two reference items changed as one step) store all their records or none. A write refused by the store (injected at the
 // store's test seam) leaves the store, the day, the favourites and the undo history as they
 // were, even for a process that opens the store afresh, and tells the user in one box; a process
 // killed at any write of a create command leaves at most one running activity.
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -21,12 +22,15 @@
 #include "DocumentTestKit.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
+#include "QelCommon/QelTypeListLean.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "QelDevCommon/QelTypeDatabase.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
 #include "app/commands/CompositeCommand.h"
 #include "app/commands/CreateActivityCommand.h"
 #include "app/commands/FavoriteCommands.h"
+#include "app/commands/ModifyQelTypeCommand.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
@@ -60,8 +64,28 @@ class InjectedFault {
   InjectedFault& operator=(const InjectedFault&) = delete;
 };
 
+constexpr LPCWSTR kReferenceData = u"QelDevTypes";
+
+// "id name" of every reference item of the list, in a fixed order.
+Rows TypeRows(const CQelTypeListLean& list) {
+  Rows rows;
+  for (int index = 0; index < list.GetCount(); ++index) {
+    const CQelTypeLean* item = list.GetAt(index);
+    rows.push_back({document_test::Narrow(item->GetId().GetBuffer()), document_test::Narrow(item->GetName().GetBuffer()), ""});
+  }
+  return Sorted(rows);
+}
+
 // Every record of the database, in a fixed order.
 Rows StoredRows(LPCWSTR database) {
+  if (std::u16string(database) == kReferenceData) {
+    CQelTypeDatabase stored(database);
+    CQelTypeListLean list(true, 100);
+    if (stored.OpenIfClosed(false)) {
+      stored.Read(&list, true);
+    }
+    return TypeRows(list);
+  }
   CJobDatabase stored(database);
   if (!stored.OpenIfClosed(false)) {
     return {};
@@ -156,6 +180,17 @@ TEST_F(StoreFaultTest, AChangeWhoseStoreFailsHalfWayIsStoredWholeOrNotAtAllAndTo
     return test.doc_->SplitActivity(new CJob(true), 0, TRUE);
   };
   const auto favorite = [](StoreFaultTest& test) { return test.AddFavoriteFirst(); };
+  const auto renameTypes = [](StoreFaultTest& test) {
+    CQelTypeListLean* types = test.settings_->GetWorkTypes();
+    auto composite = std::make_unique<CCompositeCommand>(CStringLean(u"Renommer"));
+    for (int index = 0; index < 2; ++index) {
+      std::unique_ptr<CQelTypeLean> renamed(types->GetAt(index)->Clone());
+      renamed->SetName(CStringLean(index == 0 ? u"Premier" : u"Second"));
+      composite->Add(std::make_unique<CModifyQelTypeCommand>(0, types, test.settings_->GetTypeDatabase(),
+                                                             renamed.release(), TRUE, TRUE));
+    }
+    return test.doc_->ExecuteCommand(std::move(composite));
+  };
   const std::vector<FaultCase> cases = {
       {"new activity: the running one's end fails", StoreWriteStep::kWriteRecord, 2, u"QelDevJobs",
        u"Créer une activité", newActivity},
@@ -164,6 +199,8 @@ TEST_F(StoreFaultTest, AChangeWhoseStoreFailsHalfWayIsStoredWholeOrNotAtAllAndTo
       {"split: its second record fails", StoreWriteStep::kWriteRecord, 2, u"QelDevJobs", u"Split", split},
       {"favourite before two others: the second renumbering fails", StoreWriteStep::kWriteRecord, 2,
        u"QelDevFavJobs", u"Créer une activité favorite", favorite},
+      {"two activity types renamed as one step: the second fails", StoreWriteStep::kWriteRecord, 2, kReferenceData,
+       u"Renommer", renameTypes},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +215,9 @@ TEST_F(StoreFaultTest, AChangeWhoseStoreFailsHalfWayIsStoredWholeOrNotAtAllAndTo
     EXPECT_TRUE(FreshProcessFinds(c.database, before)) << "a new start finds the change half made";
     EXPECT_EQ(Sorted(RowsOf(*doc_->GetJobList())), StoredRows(u"QelDevJobs"));
     EXPECT_EQ(Sorted(RowsOf(*doc_->GetFavoritesList())), StoredRows(u"QelDevFavJobs"));
+    const auto storedTypes = StoredRows(kReferenceData);
+    const auto listedTypes = TypeRows(*settings_->GetWorkTypes());
+    EXPECT_TRUE(std::includes(storedTypes.begin(), storedTypes.end(), listedTypes.begin(), listedTypes.end()));
     EXPECT_FALSE(doc_->GetHistory().CanUndo());
     ASSERT_EQ(boxes_.Calls().size(), boxes + 1) << "one box for the failed change";
     const std::u16string& text = boxes_.Calls().back().text;
