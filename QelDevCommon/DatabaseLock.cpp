@@ -1,6 +1,7 @@
 #include "QelDevCommon/DatabaseLock.h"
 
 #include "QelCommon/LogSite.h"
+#include "wince/ObjectStoreTransaction.h"
 #include "wince/Synchronization.h"
 
 namespace qel {
@@ -36,7 +37,13 @@ bool DatabaseLock::Wait(HANDLE mutex) {
   if (result == WAIT_TIMEOUT) {
     SetLastError(ERROR_TIMEOUT);
   }
-  return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+  const bool taken = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+  if (taken && ObjectStoreTransaction::IsOpen() && WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0) {
+    // A change stored whole keeps the database until it ends: another process that took the
+    // mutex meanwhile would wait for the store's lock that the change holds.
+    ObjectStoreTransaction::HoldUntilEnd([mutex] { ReleaseMutex(mutex); });
+  }
+  return taken;
 }
 
 }  // namespace qel

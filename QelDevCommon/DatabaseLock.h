@@ -4,6 +4,8 @@
 // process that opens the same database (the synchronisation side) and is recursive for the
 // thread that holds it, so an operation may call another one that locks again.
 //
+// Under an open ObjectStoreTransaction the mutex stays taken until that transaction ends.
+//
 // A wait lasts at most 10 seconds. When it runs out (or the mutex cannot be waited for), the
 // operation must fail: Failed() says so, the failure is logged at level 16 under the
 // operation's name, and nothing is released at the end, since nothing was taken.

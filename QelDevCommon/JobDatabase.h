@@ -60,6 +60,10 @@ class CJobDatabase : public CDatabaseAid {
   static constexpr LONG kNoOldReference = -2;
   // DatabaseVersion once the records are in the current format.
   static constexpr DWORD kCurrentDatabaseVersion = 74;
+  // The longest title and the longest comment, in UTF-16 units, that a record always takes: a
+  // text may hold at most CEDB_MAXPROPDATASIZE bytes, and the two together with the rest of the
+  // record must stay below CEDB_MAXRECORDSIZE.
+  static constexpr int kMaxTextLength = 32000;
 
   // Keeps the name, creates the database's named mutex and sets the sort order: local day, then
   // start, both ascending.

@@ -16,9 +16,11 @@
 #include "app/commands/ModifyActivityCommand.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
+#include "app/WriteFailureNotice.h"
 #include "framework/core/CmdUI.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
+#include "wince/WriteFailures.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ constexpr UINT kIdsRedo = 65084;
 constexpr UINT kIdsDescriptionSeparator = 65085;
 constexpr UINT kIdsUndoRefused = 65210;
 constexpr UINT kIdsRedoRefused = 65211;
+constexpr UINT kIdsChangeNotStored = 65212;
+constexpr UINT kIdsUndoNotStored = 65213;
+constexpr UINT kIdsRedoNotStored = 65214;
 
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
@@ -201,7 +206,12 @@ void CQelDevDoc::SetLocalDayAsFileTime(const FILETIME& localDay) {
 // --- The command sink ---
 
 BOOL CQelDevDoc::ExecuteCommand(std::unique_ptr<CCommand> command) {
-  if (!command || !command->CanExecute() || !command->Execute()) {
+  if (!command || !command->CanExecute()) {
+    return FALSE;
+  }
+  const qel::WriteFailureCapture failure;
+  if (!command->Execute()) {
+    TellNotStored(kIdsChangeNotStored, *command, failure);
     return FALSE;
   }
   if (!HistoryIsOnShownDay()) {
@@ -558,12 +568,18 @@ void CQelDevDoc::OnUndo() {
   if (command == nullptr) {
     return;
   }
+  const qel::WriteFailureCapture failure;
   if (command->Unexecute()) {
     KeepDayInStartOrder();
     return;
   }
-  // Refused: nothing changed. The steps before it built on what it did, which stays.
   m_history.TakeRedo(FALSE);
+  if (failure.Failed()) {
+    // Not stored, so not made: the step stays where it was, to be tried again.
+    TellNotStored(kIdsUndoNotStored, *command, failure);
+    return;
+  }
+  // Refused: nothing changed. The steps before it built on what it did, which stays.
   ReportRefusedStep(kIdsUndoRefused, *command);
   m_history.DiscardUndoable();
 }
@@ -576,12 +592,17 @@ void CQelDevDoc::OnRedo() {
   if (command == nullptr) {
     return;
   }
+  const qel::WriteFailureCapture failure;
   if (command->Execute()) {
     KeepDayInStartOrder();
     return;
   }
-  // Refused: nothing changed, and the steps after it would have built on it.
   m_history.TakeUndo(FALSE);
+  if (failure.Failed()) {
+    TellNotStored(kIdsRedoNotStored, *command, failure);
+    return;
+  }
+  // Refused: nothing changed, and the steps after it would have built on it.
   ReportRefusedStep(kIdsRedoRefused, *command);
   m_history.DiscardRedoable();
 }
@@ -589,6 +610,16 @@ void CQelDevDoc::OnRedo() {
 void CQelDevDoc::ReportRefusedStep(UINT textId, CCommand& command) {
   CString text;
   text.Format(qel::LoadText(textId), command.GetDescription().GetBuffer());
+  qel::WarningBox(m_mainWindow, text, MB_OK | MB_ICONWARNING);
+}
+
+void CQelDevDoc::TellNotStored(UINT textId, CCommand& command,
+                               const qel::WriteFailureCapture& failure) {
+  if (!failure.Failed()) {
+    return;
+  }
+  const CString text = WriteFailureNotice::ChangeText(textId, command.GetDescription().GetBuffer(),
+                                                      failure.File(), failure.Error());
   qel::WarningBox(m_mainWindow, text, MB_OK | MB_ICONWARNING);
 }
 

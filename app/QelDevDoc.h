@@ -31,6 +31,10 @@ class CJobLean;
 class CJobListLean;
 class CQelDevSettings;
 
+namespace qel {
+class WriteFailureCapture;
+}
+
 class CQelDevDoc : public CDocument, public CCommandSink {
  public:
   // Commands the document handles.
@@ -98,7 +102,8 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   HWND GetMainWindow() const { return m_mainWindow; }
 
   // The command sink: a refused command (CanExecute or Execute answer FALSE) is destroyed and
-  // not recorded. The first command recorded on another day than the history's empties the
+  // not recorded; when the store refused its records, a box tells the user that the change was
+  // not made. The first command recorded on another day than the history's empties the
   // history first.
   BOOL ExecuteCommand(std::unique_ptr<CCommand> command) override;
 
@@ -138,9 +143,10 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void OnGoToPreviousDay() { GoToPreviousDay(); }
   void OnGoToToday();
   void OnGoToNextDay() { GoToNextDay(); }
-  // A step that is refused (its activity changed or gone meanwhile, or not written) tells the
-  // user and is dropped with the steps behind it: the older ones for undo, the newer ones for
-  // redo. The day stays in start order.
+  // A step that is refused (its activity changed or gone meanwhile) tells the user and is
+  // dropped with the steps behind it: the older ones for undo, the newer ones for redo. A step
+  // whose records the store refused tells the user and stays where it was, nothing of it made.
+  // The day stays in start order.
   void OnUndo();
   void OnRedo();
   void OnNewActivity();
@@ -179,6 +185,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   void KeepDayInStartOrder();
   // The message box of a refused undo or redo (text textId, which names the step).
   void ReportRefusedStep(UINT textId, CCommand& command);
+  // The box of a change (textId: made, undone or redone) whose records the store refused; none
+  // when the failure holds nothing.
+  void TellNotStored(UINT textId, CCommand& command, const qel::WriteFailureCapture& failure);
   void UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next);
   static FILETIME Today();
 

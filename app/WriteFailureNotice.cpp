@@ -43,6 +43,14 @@ CString WriteFailureNotice::Text(const std::filesystem::path& file, DWORD error)
   return text;
 }
 
+CString WriteFailureNotice::ChangeText(UINT textId, LPCWSTR description,
+                                      const std::filesystem::path& file, DWORD error) {
+  CString text;
+  text.Format(qel::LoadText(textId), description, qel::WidePathText(file).c_str(),
+              qel::LoadText(ReasonFor(error)).GetString());
+  return text;
+}
+
 void WriteFailureNotice::OnWriteFailure(const std::filesystem::path& file, DWORD error) {
   if (m_told.exchange(true)) {
     return;

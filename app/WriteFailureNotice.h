@@ -2,8 +2,11 @@
 // Tells the user, once, that a change could not be stored: the registry and the object store
 // report every write that the file system refused (a full disk, a folder made read-only); the
 // first one puts up a warning box that names the file and the reason, later ones are only
-// logged. The commands go on as they always did (the change stays in the window, what was stored
-// before stays stored); the box is shown from the event loop, never in the middle of a command.
+// logged. What was stored before stays stored; the box is shown from the event loop, never in
+// the middle of a write.
+//
+// The document tells of its commands' refused writes itself, one box per change that was not
+// made (ChangeText); those do not reach the notice.
 
 #include <QObject>
 
@@ -26,6 +29,10 @@ class WriteFailureNotice {
 
   // The text of the box for a failed write to the file.
   static CString Text(const std::filesystem::path& file, DWORD error);
+  // The text of the box for a change (its description) that was not made because the store
+  // refused its records: textId's format takes the description, the file and the reason.
+  static CString ChangeText(UINT textId, LPCWSTR description, const std::filesystem::path& file,
+                            DWORD error);
 
  private:
   void OnWriteFailure(const std::filesystem::path& file, DWORD error);

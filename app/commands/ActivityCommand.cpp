@@ -48,11 +48,17 @@ CJob* CActivityCommand::FindListedJob(const CJobListLean& list, const CStringLea
 }
 
 bool CActivityCommand::AddRecord(CJobDatabase& database, CJob& job) {
+  if (!WritesStore()) {
+    return true;
+  }
   ClearSyncFlags(job);
   return database.AddJob(&job, true) != 0;
 }
 
 bool CActivityCommand::AddRecordAgain(CJobDatabase& database, CJob& job, const char* method) {
+  if (!WritesStore()) {
+    return true;
+  }
   // One take of the lock for the search and the write: nobody adds the id in between.
   HeldDatabase held(database);
   if (!held.Held() || !database.IsOpen()) {
@@ -71,11 +77,29 @@ bool CActivityCommand::AddRecordAgain(CJobDatabase& database, CJob& job, const c
 }
 
 bool CActivityCommand::RewriteRecord(CJobDatabase& database, CJob& job) {
+  if (!WritesStore()) {
+    return true;
+  }
   ClearSyncFlags(job);
   return database.ModifyJob(&job, true);
 }
 
+bool CActivityCommand::RewriteNeighbour(CJobDatabase& database, CJob& job, const char* method) {
+  if (RewriteRecord(database, job)) {
+    return true;
+  }
+  const bool gone = database.FindIdAnywhere(job.GetId(), true) == 0 && GetLastError() == ERROR_NO_MORE_ITEMS;
+  if (gone) {
+    QEL_LOG_SITE(method, kLogUnexpected)
+        .Write(u"Activity no longer stored; Activity id = '%s'", LogText(job.GetId()));
+  }
+  return gone;
+}
+
 bool CActivityCommand::DeleteRecord(CJobDatabase& database, const CJob& job) {
+  if (!WritesStore()) {
+    return true;
+  }
   HeldDatabase held(database);
   if (!held.Held() || !database.IsOpen()) {
     return false;

@@ -5,8 +5,9 @@
 //
 // A command never acts on a row other than the one it recorded: it finds its activities by id,
 // and refuses (answers FALSE, changing nothing) when one of them is no longer listed. A command
-// whose own record cannot be written puts the list back as it was and refuses too, so that the
-// list never shows a change that is not stored.
+// whose records cannot all be written puts the list back as it was and refuses too, so that the
+// list never shows a change that is not stored: the records of one Execute or Unexecute are
+// written in one transaction of the store.
 
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
@@ -23,7 +24,7 @@ class CActivityCommand : public CCommand {
   static CJob* ListedJobAt(const CJobListLean& list, int index);
 
   // Each clears the activity's synchronisation flags (silently) and writes with the lock.
-  // True when the record was written.
+  // True when the record was written. Under ListsOnly they do nothing and answer true.
   static bool AddRecord(CJobDatabase& database, CJob& job);
   // The same for an activity put back by undo or redo, whose id the store may hold again by
   // now (another process restored the record, or moved it to another day): false, nothing
@@ -31,6 +32,9 @@ class CActivityCommand : public CCommand {
   // names the command in the log.
   static bool AddRecordAgain(CJobDatabase& database, CJob& job, const char* method);
   static bool RewriteRecord(CJobDatabase& database, CJob& job);
+  // The same for a neighbour that followed the change: a neighbour whose record another process
+  // deleted meanwhile has nothing to follow, and does not hold the change back.
+  static bool RewriteNeighbour(CJobDatabase& database, CJob& job, const char* method);
   // True when the activity has no record afterwards: also when another process had deleted it
   // already. False when the database could not be locked or the record stays.
   static bool DeleteRecord(CJobDatabase& database, const CJob& job);

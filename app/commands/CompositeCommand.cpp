@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "wince/ObjectStoreTransaction.h"
+
 CCompositeCommand::CCompositeCommand(const CStringLean& description) {
   SetDescription(description.GetBuffer());
 }
@@ -18,16 +20,20 @@ void CCompositeCommand::Add(std::unique_ptr<CCommand> command, bool atFront) {
 }
 
 BOOL CCompositeCommand::Execute() {
-  for (size_t i = 0; i < m_commands.size(); ++i) {
-    if (!m_commands[i]->Execute()) {
-      // Take back what already ran, so the change is all or nothing.
-      while (i-- > 0) {
-        m_commands[i]->Unexecute();
-      }
-      return FALSE;
-    }
+  qel::ObjectStoreTransaction transaction;
+  size_t done = 0;
+  while (done < m_commands.size() && m_commands[done]->Execute()) {
+    ++done;
   }
-  return TRUE;
+  if (done == m_commands.size() && CommitStore(transaction, "CCompositeCommand::Execute")) {
+    return TRUE;
+  }
+  // Nothing of it is stored: take back in the lists what already ran.
+  ListsOnly listsOnly;
+  while (done-- > 0) {
+    m_commands[done]->Unexecute();
+  }
+  return FALSE;
 }
 
 BOOL CCompositeCommand::CanExecute() {
@@ -40,15 +46,19 @@ BOOL CCompositeCommand::CanExecute() {
 }
 
 BOOL CCompositeCommand::Unexecute() {
-  for (size_t i = m_commands.size(); i-- > 0;) {
-    if (!m_commands[i]->Unexecute()) {
-      for (size_t j = i + 1; j < m_commands.size(); ++j) {
-        m_commands[j]->Execute();
-      }
-      return FALSE;
-    }
+  qel::ObjectStoreTransaction transaction;
+  size_t left = m_commands.size();
+  while (left > 0 && m_commands[left - 1]->Unexecute()) {
+    --left;
   }
-  return TRUE;
+  if (left == 0 && CommitStore(transaction, "CCompositeCommand::Unexecute")) {
+    return TRUE;
+  }
+  ListsOnly listsOnly;
+  for (size_t i = left; i < m_commands.size(); ++i) {
+    m_commands[i]->Execute();
+  }
+  return FALSE;
 }
 
 BOOL CCompositeCommand::CanUnexecute() {

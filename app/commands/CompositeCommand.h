@@ -17,13 +17,15 @@ class CCompositeCommand : public CCommand {
   void Add(std::unique_ptr<CCommand> command, bool atFront = false);
   const Commands& GetCommands() const { return m_commands; }
 
-  // Executes every child in order. A child that refuses undoes the children run before it, so
-  // that the composite acts whole or not at all, and the composite refuses.
+  // Executes every child in order, their records in one transaction of the store. A child that
+  // refuses, or a store that refuses the whole, takes the children run before it back in their
+  // lists (the store keeps none of their records), so that the composite acts whole or not at
+  // all, and the composite refuses.
   BOOL Execute() override;
   // TRUE when every child can execute; stops at the first that cannot.
   BOOL CanExecute() override;
-  // Undoes every child from the last to the first; a child that refuses re-executes the children
-  // already undone, and the composite refuses.
+  // Undoes every child from the last to the first, in one transaction; on a refusal the
+  // children already undone are executed again in their lists only, and the composite refuses.
   BOOL Unexecute() override;
   BOOL CanUnexecute() override;
   // Its own description when not empty; else the only child's; else its own (empty) one.

@@ -6,6 +6,7 @@
 #include "QelCommon/LogSite.h"
 #include "app/commands/JobSnapshot.h"
 #include "app/MethodTrace.h"
+#include "wince/ObjectStoreTransaction.h"
 
 namespace {
 
@@ -169,20 +170,10 @@ BOOL CCreateActivityCommand::Execute() {
   }
   list.InsertJob(index, copy.get());
 
-  if (m_database && m_bUpdateDatabase) {
-    if (again ? !AddRecordAgain(*m_database, *copy, "CCreateActivityCommand::Execute")
-              : !AddRecord(*m_database, *copy)) {
-      QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't add activity to database; Activity id = '%s'", LogText(id));
-      list.RemoveAt(list.IndexOf(copy.get()), true);
-      previousBefore.Restore();
-      return FALSE;
-    }
-    if (adjusted && !RewriteRecord(*m_database, *adjusted)) {
-      QEL_LOG_SITE("CCreateActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't modify activity before in database; Activity id = '%s'",
-                 LogText(adjusted->GetId()));
-    }
+  if (m_database && m_bUpdateDatabase && !StoreCreated(again, *copy, adjusted)) {
+    list.RemoveAt(list.IndexOf(copy.get()), true);
+    previousBefore.Restore();
+    return FALSE;
   }
   copy.release();  // listed now
   m_bUpdateDatabase = TRUE;
@@ -211,19 +202,44 @@ BOOL CCreateActivityCommand::Unexecute() {
   if (previous) {
     previous->SetEnd(m_savedPreviousEnd);  // an end of zero makes it run again
   }
-  if (m_database) {
-    if (!DeleteRecord(*m_database, *removed)) {
-      QEL_LOG_SITE("CCreateActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't delete activity from database; Activity id = '%s'", LogText(id));
-      previousBefore.Restore();
-      list.InsertJob(index, removed.release());
-      return FALSE;
-    }
-    if (previous && !RewriteRecord(*m_database, *previous)) {
-      QEL_LOG_SITE("CCreateActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't modify activity before in database; Activity id = '%s'",
-                 LogText(previous->GetId()));
-    }
+  if (m_database && !StoreRemoved(*removed, previous)) {
+    previousBefore.Restore();
+    list.InsertJob(index, removed.release());
+    return FALSE;
   }
   return TRUE;
+}
+
+bool CCreateActivityCommand::StoreCreated(bool again, CJob& created, CJob* adjusted) {
+  static constexpr char kMethod[] = "CCreateActivityCommand::Execute";
+  qel::ObjectStoreTransaction transaction;
+  if (again ? !AddRecordAgain(*m_database, created, kMethod) : !AddRecord(*m_database, created)) {
+    QEL_LOG_SITE(kMethod, kLogFailure)
+        .Write(u"Can't add activity to database; Activity id = '%s'", LogText(created.GetId()));
+    return false;
+  }
+  if (adjusted && !RewriteNeighbour(*m_database, *adjusted, kMethod)) {
+    QEL_LOG_SITE(kMethod, kLogFailure)
+        .Write(u"Can't modify activity before in database; Activity id = '%s'",
+               LogText(adjusted->GetId()));
+    return false;
+  }
+  return CommitStore(transaction, kMethod);
+}
+
+bool CCreateActivityCommand::StoreRemoved(const CJob& removed, CJob* previous) {
+  static constexpr char kMethod[] = "CCreateActivityCommand::Unexecute";
+  qel::ObjectStoreTransaction transaction;
+  if (!DeleteRecord(*m_database, removed)) {
+    QEL_LOG_SITE(kMethod, kLogFailure)
+        .Write(u"Can't delete activity from database; Activity id = '%s'", LogText(removed.GetId()));
+    return false;
+  }
+  if (previous && !RewriteNeighbour(*m_database, *previous, kMethod)) {
+    QEL_LOG_SITE(kMethod, kLogFailure)
+        .Write(u"Can't modify activity before in database; Activity id = '%s'",
+               LogText(previous->GetId()));
+    return false;
+  }
+  return CommitStore(transaction, kMethod);
 }

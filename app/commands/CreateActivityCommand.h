@@ -11,6 +11,8 @@
 //   in mode 2 nothing moves.
 //
 // Undo removes the activity and its record and gives the previous activity its old end back.
+// Each writes its records in one transaction of the store; when it cannot store them all, it
+// stores none, takes its change back in the list and refuses.
 
 #include <memory>
 
@@ -43,6 +45,11 @@ class CCreateActivityCommand : public CActivityCommand {
   // Where the activity goes now: after the row that preceded it when it was first inserted.
   // False when the previous activity the command must adjust is no longer listed.
   bool LocateInsertion(int& index, CJob*& previous);
+  // The new record and the adjusted previous one (when given), in one transaction: true when
+  // both are stored, false when neither is.
+  bool StoreCreated(bool again, CJob& created, CJob* adjusted);
+  // The same for undo: the record deleted and the previous one restored.
+  bool StoreRemoved(const CJob& removed, CJob* previous);
 
   CJobListLean* m_jobList;
   CJobDatabase* m_database;

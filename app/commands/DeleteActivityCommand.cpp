@@ -5,6 +5,7 @@
 #include "QelCommon/LogSite.h"
 #include "app/commands/JobSnapshot.h"
 #include "app/MethodTrace.h"
+#include "wince/ObjectStoreTransaction.h"
 
 namespace {
 
@@ -74,26 +75,13 @@ BOOL CDeleteActivityCommand::Execute() {
   m_held.reset(deleted);
   m_index = index;
 
-  if (m_database && m_bUpdateDatabase) {
-    if (!DeleteRecord(*m_database, *m_held)) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't delete activity from database; Activity id = '%s'", LogText(m_activityId));
-      list.InsertJob(index, m_held.release());
-      previousBefore.Restore();
-      nextBefore.Restore();
-      m_previousChanged = FALSE;
-      m_nextChanged = FALSE;
-      return FALSE;
-    }
-    if (m_previousChanged && !RewriteRecord(*m_database, *previous)) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't modify activity before in database; Activity id = '%s'",
-                 LogText(m_previousId));
-    }
-    if (m_nextChanged && !RewriteRecord(*m_database, *next)) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Execute", kLogFailure)
-          .Write(u"Can't modify activity after in database; Activity id = '%s'", LogText(m_nextId));
-    }
+  if (m_database && m_bUpdateDatabase && !StoreChange(*m_held, previous, next, Direction::kDo)) {
+    list.InsertJob(index, m_held.release());
+    previousBefore.Restore();
+    nextBefore.Restore();
+    m_previousChanged = FALSE;
+    m_nextChanged = FALSE;
+    return FALSE;
   }
   m_bUpdateDatabase = TRUE;
   return TRUE;
@@ -133,24 +121,41 @@ BOOL CDeleteActivityCommand::Unexecute() {
     next->SetStart(m_savedNextStart);
   }
 
-  if (m_database) {
-    if (!AddRecordAgain(*m_database, *restored, "CDeleteActivityCommand::Unexecute")) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't add activity to the database; Activity id = '%s'", LogText(m_activityId));
-      list.RemoveAt(list.IndexOf(restored), true);
-      m_held.reset(restored);
-      previousBefore.Restore();
-      nextBefore.Restore();
-      return FALSE;
-    }
-    if (m_previousChanged && !RewriteRecord(*m_database, *previous)) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't modify activity before; Activity id = '%s'", LogText(m_previousId));
-    }
-    if (m_nextChanged && !RewriteRecord(*m_database, *next)) {
-      QEL_LOG_SITE("CDeleteActivityCommand::Unexecute", kLogFailure)
-          .Write(u"Can't modify activity after; Activity id = '%s'", LogText(m_nextId));
-    }
+  if (m_database && !StoreChange(*restored, previous, next, Direction::kUndo)) {
+    list.RemoveAt(list.IndexOf(restored), true);
+    m_held.reset(restored);
+    previousBefore.Restore();
+    nextBefore.Restore();
+    return FALSE;
   }
   return TRUE;
+}
+
+bool CDeleteActivityCommand::StoreChange(CJob& deleted, CJob* previous, CJob* next,
+                                         Direction direction) {
+  const bool undo = direction == Direction::kUndo;
+  const char* method = undo ? "CDeleteActivityCommand::Unexecute" : "CDeleteActivityCommand::Execute";
+  qel::ObjectStoreTransaction transaction;
+  if (undo ? !AddRecordAgain(*m_database, deleted, method) : !DeleteRecord(*m_database, deleted)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't add activity to the database; Activity id = '%s'"
+                    : u"Can't delete activity from database; Activity id = '%s'",
+               LogText(m_activityId));
+    return false;
+  }
+  if (m_previousChanged && !RewriteNeighbour(*m_database, *previous, method)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't modify activity before; Activity id = '%s'"
+                    : u"Can't modify activity before in database; Activity id = '%s'",
+               LogText(m_previousId));
+    return false;
+  }
+  if (m_nextChanged && !RewriteNeighbour(*m_database, *next, method)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't modify activity after; Activity id = '%s'"
+                    : u"Can't modify activity after in database; Activity id = '%s'",
+               LogText(m_nextId));
+    return false;
+  }
+  return CommitStore(transaction, method);
 }

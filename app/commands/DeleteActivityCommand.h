@@ -8,7 +8,8 @@
 // - a later running row: nothing moves.
 //
 // The command finds its activity by id on every Execute and holds it while it is deleted; undo
-// puts it back after the row that preceded it and restores the neighbour.
+// puts it back after the row that preceded it and restores the neighbour. Each stores its
+// records in one transaction of the store, or none of them, and then refuses.
 
 #include <memory>
 
@@ -31,6 +32,10 @@ class CDeleteActivityCommand : public CActivityCommand {
   const CStringLean& GetActivityId() const { return m_activityId; }
 
  private:
+  enum class Direction { kDo, kUndo };
+  // The deleted activity's record (deleted, or for undo added again) and the moved neighbour's,
+  // in one transaction: true when all are stored, false when none is.
+  bool StoreChange(CJob& deleted, CJob* previous, CJob* next, Direction direction);
   // Moves the neighbour that follows by the mode, remembering its old value.
   void AdjustNeighbour(CJob& deleted, int index, CJob* previous, CJob* next);
 

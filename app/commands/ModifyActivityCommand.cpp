@@ -3,6 +3,7 @@
 #include "QelCommon/LogSite.h"
 #include "app/commands/JobSnapshot.h"
 #include "app/MethodTrace.h"
+#include "wince/ObjectStoreTransaction.h"
 
 namespace {
 
@@ -41,42 +42,29 @@ bool CModifyActivityCommand::WriteChanges(CJob& job, CJob* previous, CJob* next,
   const bool undo = direction == Direction::kUndo;
   const char* method =
       undo ? "CModifyActivityCommand::Unexecute" : "CModifyActivityCommand::Execute";
-  bool stored = false;
-  if (job.IsModified()) {
-    if (!RewriteRecord(*m_database, job)) {
-      QEL_LOG_SITE(method, kLogFailure)
-          .Write(undo ? u"Can't modify activity in the database; Activity id = '%s'"
-                      : u"Can't modify activity in database; Activity id = '%s'",
-                 LogText(job.GetId()));
-      return false;
-    }
-    stored = true;
+  qel::ObjectStoreTransaction transaction;
+  if (job.IsModified() && !RewriteRecord(*m_database, job)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't modify activity in the database; Activity id = '%s'"
+                    : u"Can't modify activity in database; Activity id = '%s'",
+               LogText(job.GetId()));
+    return false;
   }
-  if (m_previousChanged && previous) {
-    if (RewriteRecord(*m_database, *previous)) {
-      stored = true;
-    } else {
-      QEL_LOG_SITE(method, kLogFailure)
-          .Write(undo ? u"Can't modify activity before; Activity id = '%s'"
-                      : u"Can't modify activity before in database; Activity id = '%s'",
-                 LogText(previous->GetId()));
-      if (!stored) {
-        return false;
-      }
-    }
+  if (m_previousChanged && previous && !RewriteNeighbour(*m_database, *previous, method)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't modify activity before; Activity id = '%s'"
+                    : u"Can't modify activity before in database; Activity id = '%s'",
+               LogText(previous->GetId()));
+    return false;
   }
-  if (m_nextChanged && next) {
-    if (!RewriteRecord(*m_database, *next)) {
-      QEL_LOG_SITE(method, kLogFailure)
-          .Write(undo ? u"Can't modify activity after; Activity id = '%s'"
-                      : u"Can't modify activity after in database; Activity id = '%s'",
-                 LogText(next->GetId()));
-      if (!stored) {
-        return false;
-      }
-    }
+  if (m_nextChanged && next && !RewriteNeighbour(*m_database, *next, method)) {
+    QEL_LOG_SITE(method, kLogFailure)
+        .Write(undo ? u"Can't modify activity after; Activity id = '%s'"
+                    : u"Can't modify activity after in database; Activity id = '%s'",
+               LogText(next->GetId()));
+    return false;
   }
-  return true;
+  return CommitStore(transaction, method);
 }
 
 BOOL CModifyActivityCommand::Execute() {

@@ -32,9 +32,8 @@ class CModifyActivityCommand : public CActivityCommand {
 
  private:
   enum class Direction { kDo, kUndo };
-  // Writes what changed: the activity when it is modified, then each moved neighbour. False
-  // when nothing could be stored: the activity's own record failed, or, when the activity did
-  // not change, the first neighbour's record.
+  // Writes what changed, in one transaction: the activity when it is modified, then each moved
+  // neighbour. True when all of it is stored, false when none of it is.
   bool WriteChanges(CJob& job, CJob* previous, CJob* next, Direction direction);
 
   CJobListLean* m_jobList;

@@ -1,5 +1,7 @@
 #include "app/commands/QelTypeRecords.h"
 
+#include "app/commands/Command.h"
+
 namespace qel {
 
 namespace {
@@ -31,16 +33,25 @@ class HeldTypeDatabase {
 }  // namespace
 
 bool AddTypeRecord(CQelTypeDatabase& database, CQelTypeLean& item) {
+  if (!CCommand::WritesStore()) {
+    return true;
+  }
   ClearSyncFlags(item);
   return database.AddQelType(&item, true) != 0;
 }
 
 bool RewriteTypeRecord(CQelTypeDatabase& database, CQelTypeLean& item) {
+  if (!CCommand::WritesStore()) {
+    return true;
+  }
   ClearSyncFlags(item);
   return database.ModifyQelType(&item, true);
 }
 
 bool DeleteTypeRecord(CQelTypeDatabase& database, const CQelTypeLean& item) {
+  if (!CCommand::WritesStore()) {
+    return true;
+  }
   HeldTypeDatabase held(database);
   if (!held.Held() || !database.IsOpen()) {
     return false;

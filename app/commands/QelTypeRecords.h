@@ -8,7 +8,7 @@
 
 namespace qel {
 
-// True when the record was written.
+// True when the record was written. Under CCommand::ListsOnly they do nothing and answer true.
 bool AddTypeRecord(CQelTypeDatabase& database, CQelTypeLean& item);
 bool RewriteTypeRecord(CQelTypeDatabase& database, CQelTypeLean& item);
 // True when the item has no record afterwards: also when another process had deleted it

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 
 #include "QelCommon/JobLean.h"
+#include "QelDevCommon/JobDatabase.h"
+#include "app/ResourceText.h"
 #include "app/LeanText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "ui_PropJobComment.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr UINT kTabCaption = 65016;   // "Commentaire"
 constexpr UINT kHeaderTitle = 65027;  // "Modifier activité : commentaire"
+constexpr UINT kTitleTooLong = 65215;    // "Le titre ne peut pas dépasser %d caractères..."
+constexpr UINT kCommentTooLong = 65216;  // "Le commentaire ne peut pas dépasser %d caractères..."
 
 LPCWSTR ToWide(const QString& text) { return reinterpret_cast<LPCWSTR>(text.utf16()); }
 
@@ -54,9 +58,27 @@ QString CPropJobComment::CommentText() const {
   return comment != nullptr ? comment->toPlainText() : QString();
 }
 
+bool CPropJobComment::RefuseTooLong(const QString& text, UINT textId, int editId) {
+  if (text.size() <= CJobDatabase::kMaxTextLength) {
+    return false;
+  }
+  CString message;
+  message.Format(qel::LoadText(textId), CJobDatabase::kMaxTextLength, static_cast<int>(text.size()));
+  qel::WarningBox(GetSafeHwnd(), message, MB_OK | MB_ICONWARNING);
+  if (QWidget* edit = GetDlgItemWidget(editId)) {
+    edit->setFocus();
+  }
+  return true;
+}
+
 BOOL CPropJobComment::OnApply() {
   if (m_pJob == nullptr) {
     return TRUE;
+  }
+  // A text the store would refuse keeps the sheet open with the text, to be shortened.
+  if (RefuseTooLong(TitleText(), kTitleTooLong, kTitleEdit) ||
+      RefuseTooLong(CommentText(), kCommentTooLong, kCommentEdit)) {
+    return FALSE;
   }
   const QString title = TitleText();
   if (title != m_shownTitle) {

@@ -2,7 +2,8 @@
 // The activity sheet's page "Commentaire": the title and the comment over several lines. OK
 // writes a text only when the user changed it: the edits tidy the line breaks of what they are
 // given (a stored CR LF, lone CR or line separator), and merely showing a text must not change
-// the activity.
+// the activity. A title or comment longer than a record takes is refused with a box that gives
+// the limit, and the sheet stays open with the text.
 
 #include <QString>
 
@@ -30,6 +31,9 @@ class CPropJobComment : public CQelDevPropBase {
  private:
   QString TitleText() const;
   QString CommentText() const;
+  // Above CJobDatabase::kMaxTextLength: tells the user (textId's format takes the limit and the
+  // length), puts the focus into the edit and answers true.
+  bool RefuseTooLong(const QString& text, UINT textId, int editId);
 
   CJobLean* m_pJob = nullptr;
   // The texts as the edits showed them at first.

@@ -401,7 +401,7 @@ std::vector<CQelTypeLean*> CDlgModTypeTree::ItemsToDelete(int* selectedCount, in
     }
   };
   for (int index = 0; index < *selectedCount; ++index) {
-    CQelTypeNode* node = m_nodes.Find(items[static_cast<std::size_t>(index)]->GetId());
+    CQelTypeNode* node = m_nodes.FindItemNode(items[static_cast<std::size_t>(index)]);
     if (node == nullptr) {
       continue;
     }

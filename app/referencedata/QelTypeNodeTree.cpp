@@ -130,6 +130,16 @@ CQelTypeNode* CQelTypeNodeTree::Find(const CStringLean& id) const {
   return node != nullptr ? node : FindBelow(m_orphans, id);
 }
 
+CQelTypeNode* CQelTypeNodeTree::FindItemNode(const CQelTypeLean* item) const {
+  if (item == nullptr) {
+    return nullptr;
+  }
+  std::vector<CQelTypeNode*> nodes;
+  CollectSubtree(const_cast<CQelTypeNode*>(&m_top), nodes);
+  const auto found = std::find_if(nodes.begin(), nodes.end(), [item](const CQelTypeNode* node) { return node->item == item; });
+  return found != nodes.end() ? *found : nullptr;
+}
+
 bool CQelTypeNodeTree::IsBelow(const CQelTypeNode* node, const CQelTypeNode* other) {
   for (const CQelTypeNode* ancestor = other != nullptr ? other->parent : nullptr; ancestor != nullptr;
        ancestor = ancestor->parent) {
@@ -273,7 +283,7 @@ CQelTypeNode* CQelTypeNodeTree::OnItemInserted(CQelTypeLean* item) {
 }
 
 void CQelTypeNodeTree::OnItemChanged(CQelTypeLean* item) {
-  CQelTypeNode* node = item != nullptr ? Find(item->GetId()) : nullptr;
+  CQelTypeNode* node = FindItemNode(item);
   if (node != nullptr) {
     const CStringLean parentId = qel::ParentIdOf(*item);
     CQelTypeNode* target = m_root;
@@ -308,7 +318,7 @@ void CQelTypeNodeTree::OnItemChanged(CQelTypeLean* item) {
 }
 
 void CQelTypeNodeTree::OnItemRemoved(const CQelTypeLean* item) {
-  CQelTypeNode* node = item != nullptr ? Find(item->GetId()) : nullptr;
+  CQelTypeNode* node = FindItemNode(item);
   if (node == nullptr) {
     return;
   }

@@ -72,6 +72,9 @@ class CQelTypeNodeTree {
   static CQelTypeNode* FindBelow(CQelTypeNode* start, const CStringLean& id);
   // Below the root node, then below the orphans node.
   CQelTypeNode* Find(const CStringLean& id) const;
+  // The node of exactly this item, or null. Another program may store two items of one id:
+  // each has its own node, and a change or removal of one never touches the other's.
+  CQelTypeNode* FindItemNode(const CQelTypeLean* item) const;
   // Whether other lies anywhere below node.
   static bool IsBelow(const CQelTypeNode* node, const CQelTypeNode* other);
   // Appends every node below node, depth first, parents before their children.

@@ -111,6 +111,15 @@ int CQelTypeRows::FindRowById(const CStringLean& id) const {
   return -1;
 }
 
+int CQelTypeRows::FindRowOf(const CQelTypeLean* item) const {
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    if (GetRowItem(row) == item) {
+      return row;
+    }
+  }
+  return -1;
+}
+
 std::vector<CQelTypeLean*> CQelTypeRows::SelectedItems() const {
   std::vector<CQelTypeLean*> items;
   for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED)) {
@@ -630,7 +639,7 @@ void CQelTypeRows::ForgetSelected(const CQelTypeLean* item) {
 
 void CQelTypeRows::OnItemRemoved(const CQelTypeLean* item) {
   ForgetSelected(item);
-  const int row = FindRowById(item->GetId());
+  const int row = FindRowOf(item);
   if (row >= 0) {
     FillScope scope(*this);
     m_list.DeleteItem(row);
@@ -654,7 +663,7 @@ void CQelTypeRows::OnEndUpdate() {
 }
 
 void CQelTypeRows::OnItemChanged(CQelTypeLean* item) {
-  const int row = FindRowById(item->GetId());
+  const int row = FindRowOf(item);
   if (row >= 0) {
     m_owner.UpdateRow(row, item);
   }

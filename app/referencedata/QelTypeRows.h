@@ -105,6 +105,8 @@ class CQelTypeRows {
   CQelTypeLean* GetRowItem(int row) const;
   // The row whose item has the id, or -1.
   int FindRowById(const CStringLean& id) const;
+  // The row of exactly this item, or -1: two stored items may share an id.
+  int FindRowOf(const CQelTypeLean* item) const;
   // The items of the selected rows, in row order.
   std::vector<CQelTypeLean*> SelectedItems() const;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "wince/ObjectStoreCatalog.h"
+#include "wince/ObjectStoreTransaction.h"
 #include "wince/SortKey.h"
 
 namespace qel {
@@ -632,6 +633,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
       properties.push_back({values[i].propid, encoded[i]});
     }
   }
+  InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
   record = StoreRecord(record, old ? &*old : nullptr, properties);
   transaction.Commit();
   return record;
@@ -649,6 +651,7 @@ void DatabaseCursor::Delete(CEOID record) {
     }
     size = stored->Int64(0);
   }
+  InjectStoreWriteFault(StoreWriteStep::kDeleteRecord);
   {
     StoreStatementRun erase(connection_->Statement("DELETE FROM records WHERE oid = ?1"));
     erase->Bind(1, record);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "wince/DataFolder.h"
+#include "wince/ObjectStoreTransaction.h"
 #include "wince/ProcessId.h"
 #include "wince/SqliteFileCheck.h"
 #include "wince/WriteFailures.h"
@@ -254,6 +255,7 @@ StoreStatement& ObjectStoreConnection::Statement(const char* sql) {
 DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool writing) {
   const DWORD code = DeviceErrorFor(failure, writing);
   if (writing) {
+    ObjectStoreTransaction::NoteRefusedWrite(code);
     ReportWriteFailure(file_, code);
   }
   return code;
@@ -371,6 +373,9 @@ StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)
     : connection_(connection), nested_(connection.InTransaction()), writes_(kind == Kind::kWrite) {
   if (writes_) {
     connection_.NoteWrite();
+    if (!nested_ && ObjectStoreTransaction::JoinWrite(connection_)) {
+      nested_ = true;
+    }
   }
   const char* begin = nested_ ? "SAVEPOINT store_step"
                               : (kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -379,6 +384,9 @@ StoreTransaction::StoreTransaction(ObjectStoreConnection& connection, Kind kind)
 }
 
 void StoreTransaction::Commit() {
+  if (writes_ && !nested_) {
+    InjectStoreWriteFault(StoreWriteStep::kCommit);
+  }
   StoreStatementRun run(connection_.Statement(nested_ ? "RELEASE store_step" : "COMMIT"));
   run->Run();
   open_ = false;

@@ -41,7 +41,7 @@ struct StoreVersion {
 void SetObjectStoreLogSink(std::function<void(const std::string&)> sink);
 void LogObjectStoreProblem(const std::string& message);
 
-class ObjectStoreConnection {
+class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreConnection> {
  public:
   static constexpr const char* kFileName = "objectstore.sqlite3";
   // What the file must be to be opened (checked before anything is written to it).
@@ -118,8 +118,9 @@ class ObjectStoreConnection {
 };
 
 // A transaction on the connection: a write transaction takes the store's write lock at once
-// (BEGIN IMMEDIATE), so that it never fails half-way for a lock. Inside an open transaction it is
-// a savepoint. Rolled back unless committed.
+// (BEGIN IMMEDIATE), so that it never fails half-way for a lock. Inside an open transaction, or
+// under an open ObjectStoreTransaction of the thread, it is a savepoint of that transaction.
+// Rolled back unless committed.
 class StoreTransaction {
  public:
   enum class Kind { kRead, kWrite };

@@ -17,6 +17,8 @@ Listener& TheListener() {
   return listener;
 }
 
+thread_local WriteFailureCapture* innermostCapture = nullptr;
+
 bool IsRefusedByStorage(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
@@ -45,6 +47,13 @@ void ReportWriteFailure(const std::filesystem::path& file, DWORD error) {
   if (!IsRefusedByStorage(error)) {
     return;
   }
+  if (WriteFailureCapture* capture = innermostCapture) {
+    if (!capture->Failed()) {
+      capture->file_ = file;
+      capture->error_ = error;
+    }
+    return;
+  }
   WriteFailureListener listener;
   {
     std::lock_guard guard(TheListener().lock);
@@ -54,5 +63,9 @@ void ReportWriteFailure(const std::filesystem::path& file, DWORD error) {
     listener(file, error);
   }
 }
+
+WriteFailureCapture::WriteFailureCapture() : outer_(innermostCapture) { innermostCapture = this; }
+
+WriteFailureCapture::~WriteFailureCapture() { innermostCapture = outer_; }
 
 }  // namespace qel

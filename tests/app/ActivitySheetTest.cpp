@@ -29,6 +29,7 @@
 #include "QelCommon/PersonLean.h"
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/JobDatabase.h"
 #include "app/DayRowTexts.h"
 #include "app/DayViewDialogCommands.h"
 #include "app/QelDevSettings.h"
@@ -608,6 +609,57 @@ TEST_F(ActivitySheetTest, ACommentTypedOverThreeLinesIsStoredWithLineFeedsAndSho
   });
   EXPECT_EQ(lines, 3);
   EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(ActivitySheetTest, ATextLongerThanARecordTakesIsRefusedWithItsLimitAndTheSheetStaysOpen) {
+  StoreUsualDay();
+  Start();
+  const int limit = CJobDatabase::kMaxTextLength;
+  // Pasted at once, as a long text arrives.
+  const auto paste = [](QWidget* window, int id, const QString& text) {
+    if (auto* line = FindControl<QLineEdit>(window, id)) {
+      line->selectAll();
+      line->insert(text);
+    } else if (auto* lines = FindControl<QPlainTextEdit>(window, id)) {
+      lines->selectAll();
+      lines->insertPlainText(text);
+    }
+  };
+  struct Case {
+    const char* what;
+    int editId;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"title", CPropJobComment::kTitleEdit, u"Le titre ne peut pas dépasser 32000 caractères ; celui-ci en compte 32001."},
+      {"comment", CPropJobComment::kCommentEdit,
+       u"Le commentaire ne peut pas dépasser 32000 caractères ; celui-ci en compte 32001."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t boxesBefore = boxes_.Calls().size();
+    bool stayedOpen = false;
+    std::size_t kept = 0;
+    EditRow(1, [&](QWidget* window) {
+      ClickTab(window, 2);
+      paste(window, c.editId, QString(limit + 1, QLatin1Char('x')));
+      PressOK(window);
+      stayedOpen = window->isVisible();
+      kept = TextOf(window, c.editId).size();
+      paste(window, c.editId, QString(limit, QLatin1Char('y')));
+      PressOK(window);
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, static_cast<std::size_t>(limit + 1)) << "the text stays as typed";
+    ASSERT_EQ(boxes_.Calls().size(), boxesBefore + 1);
+    EXPECT_EQ(boxes_.Calls().back().text.substr(0, c.message.size()), c.message);
+  }
+  // Both at their longest fit one record.
+  const auto stored = Store().ReadDay(Today());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[1]->GetTitle().GetLength(), limit);
+  EXPECT_EQ(stored[1]->GetComment().GetLength(), limit);
+  EXPECT_EQ(UndoSteps(), 2);
 }
 
 TEST_F(ActivitySheetTest, TheRememberedPageCountsThePagesPresent) {

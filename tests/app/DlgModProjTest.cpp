@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -362,6 +364,29 @@ TEST_F(DlgModProjTest, ATreeFollowsOutsideChangesAndARemovedParentLeavesItsChild
     AddProject(device, {u"parti", u"Retour"});
     EXPECT_EQ(tree.Describe(), "Projets(Retour(Orphelin), Alpha(Analyse(Atelier), Audit), Bravo)");
     EXPECT_EQ(tree.Selected(), "Retour");
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, TwoStoredProjectsOfOneIdShowEachOnceAndOneLeavingTakesOnlyItsOwnRowAndNode) {
+  // Another program stored a second "B"; the one that leaves is the one shown second.
+  AddProject(device, {u"B", u"Bis"});
+  CQelTypeLean* bravo = Projects().GetAt(Projects().IndexOf(Project(u"A2")) + 1);
+  ASSERT_EQ(bravo->GetName(), CStringLean(u"Bravo"));
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bis, Bravo) Projets orphelins(Orphelin)");
+    bravo->SetName(CStringLean(u"Charlie"));
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bis, Charlie) Projets orphelins(Orphelin)");
+    Projects().RemoveAt(Projects().IndexOf(bravo), true);
+    delete bravo;
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bis) Projets orphelins(Orphelin)");
+    const Texts shown = rows.Column(0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Bis"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Charlie"), 0);
+    // The next project placed under it finds the kept one's node.
+    AddProject(device, {u"B1", u"Bas", u"B"});
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bis(Bas)) Projets orphelins(Orphelin)");
     Close(dialog);
   });
 }

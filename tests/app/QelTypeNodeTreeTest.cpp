@@ -348,6 +348,24 @@ TEST_F(ProjectTreeTest, ARemovedItemsChildrenKeepTheirNodesUnderTheOrphansUntilI
   EXPECT_EQ(Shown(), "Projets+(Parent(Enfant+(Petit)), Autre)");
 }
 
+TEST_F(ProjectTreeTest, TwoProjectsOfOneIdEachKeepTheirOwnNode) {
+  // Another program may store two projects under one id: changing or removing one leaves the
+  // other's node alone, and no node keeps a removed project.
+  CProjectLean* first = Add(u"P", u"Premier");
+  CProjectLean* second = Add(u"P", u"Second");
+  Fill(true);
+  second->SetName(CStringLean(u"Deuxième"));
+  tree.OnItemChanged(second);
+  EXPECT_EQ(Shown(), "Projets+(Premier, Deuxième)");
+  tree.OnItemRemoved(second);
+  projects.RemoveAt(projects.IndexOf(second), true);
+  delete second;
+  EXPECT_EQ(Shown(), "Projets+(Premier)");
+  ASSERT_NE(tree.FindItemNode(first), nullptr);
+  tree.OnItemInserted(Add(u"K", u"Enfant", u"P"));
+  EXPECT_EQ(Shown(), "Projets+(Premier(Enfant))");
+}
+
 TEST_F(ProjectTreeTest, SearchesSubtreesAndClear) {
   Add(u"A", u"A");
   Add(u"B", u"B", u"A");

@@ -305,7 +305,7 @@ TEST_F(OnScreen, ANewDataFolderGivesRowsWithFrenchTypeNames) {
             (std::vector<std::string>{"Non classée", "Pause", "Non classée", "Non classée", "Non classée"}));
 }
 
-TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldOnceAndKeepsWhatWasStored) {
+TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldForEachRefusedChangeAndKeepsWhatWasStored) {
   TempDataFolder device;
   PrivateMount disk = PrivateMount::Tmpfs(device.Path(), 4 << 20);
   if (!disk.Mounted()) {
@@ -321,19 +321,15 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldOnceAndKeepsWhatWasStore
   qel::test::FillUp(device.Path() / "filler");
   const QString caption = QStringLiteral("Quellorax - Avertissement");
   for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
     NextSecond();
-    const int failures = qel::test::CountLines(program_.ReadLog(), "Write failed");
     ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
-    ASSERT_TRUE(program_.WaitForLog(
-        [&](const QByteArray& log) { return qel::test::CountLines(log, "Write failed") > failures; }));
-    if (attempt == 0) {
-      const qulonglong box = screen_->WaitForWindow(caption);
-      ASSERT_NE(box, 0u) << "the first refused write is told";
-      ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, box));
-      ASSERT_TRUE(WaitUntil([&] { return !screen_->IsShown(caption); }));
-    } else {
-      EXPECT_EQ(screen_->WaitForWindow(caption, 1000), 0u) << "told once";
-    }
+    // Not one box a run: each change the disk refused is told, and none of it is stored.
+    const qulonglong box = screen_->WaitForWindow(caption);
+    ASSERT_NE(box, 0u) << "the refused change is told";
+    ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, box));
+    ASSERT_TRUE(WaitUntil([&] { return !screen_->IsShown(caption); }));
+    EXPECT_EQ(StoredActivities(), 1);
   }
   EXPECT_EQ(CloseAndWait(*running_), 0);
   fs::remove(device.Path() / "filler");
