@@ -7,6 +7,7 @@
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
 #include "app/referencedata/QelTypeNodeListener.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ CQelTypeNode* CQelTypeNodeTree::Link(CQelTypeNode* parent, std::unique_ptr<CQelT
     // sorted insertion does; a fill only ever inserts in order, so the siblings are sorted.
     at = std::upper_bound(siblings.begin(), siblings.end(), node->text,
                           [](const CStringLean& text, const std::unique_ptr<CQelTypeNode>& sibling) {
-                            return text.Compare(sibling->text, true) < 0;
+                            return lstrcmpiW(text.GetBuffer(), sibling->text.GetBuffer()) < 0;
                           });
   }
   node->parent = parent;

@@ -13,8 +13,11 @@
 
 namespace qel {
 
-QLocale SessionLocale() {
-  const QLocale fallback(QLocale::French, QLocale::France);
+namespace {
+
+// The locale name the environment gives, without codeset and modifier (fr_FR.UTF-8@euro ->
+// fr_FR); empty for none.
+std::string SessionLocaleName() {
   std::string name;
   for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
     const char* value = std::getenv(variable);
@@ -23,12 +26,35 @@ QLocale SessionLocale() {
       break;
     }
   }
-  name = name.substr(0, name.find_first_of(".@"));  // fr_FR.UTF-8@euro -> fr_FR
+  return name.substr(0, name.find_first_of(".@"));
+}
+
+}  // namespace
+
+QLocale SessionLocale() {
+  const QLocale fallback(QLocale::French, QLocale::France);
+  const std::string name = SessionLocaleName();
   if (name.empty() || name == "C" || name == "POSIX") {
     return fallback;
   }
   const QLocale locale(QString::fromStdString(name));
   return locale.language() == QLocale::C ? fallback : locale;
+}
+
+const QCollator& WordCollator() {
+  // Made once per locale: a collator is costly to open, and a sort compares thousands of times.
+  struct Cached {
+    std::string name;
+    std::optional<QCollator> collator;
+  };
+  thread_local Cached cached;
+  std::string name = SessionLocaleName();
+  if (!cached.collator || cached.name != name) {
+    cached.collator.emplace(SessionLocale());
+    cached.collator->setCaseSensitivity(Qt::CaseInsensitive);
+    cached.name = std::move(name);
+  }
+  return *cached.collator;
 }
 
 }  // namespace qel
@@ -222,9 +248,9 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR pic
 }
 
 int lstrcmpiW(LPCWSTR first, LPCWSTR second) {
-  QCollator collator(qel::SessionLocale());
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const QString a = first != nullptr ? qel::WideToQString(first) : QString();
-  const QString b = second != nullptr ? qel::WideToQString(second) : QString();
-  return collator.compare(a, b);
+  const auto view = [](LPCWSTR text) {
+    return text != nullptr ? QStringView(text, static_cast<qsizetype>(std::char_traits<char16_t>::length(text)))
+                           : QStringView();
+  };
+  return qel::WordCollator().compare(view(first), view(second));
 }
