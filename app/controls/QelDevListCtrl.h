@@ -97,6 +97,11 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   // A press still being held reports nothing once the window is gone.
   void OnDestroy() override;
 
+ public:
+  // From a press on the list until it is known to be a tap or a tap-and-hold (and, for a right
+  // click, until its menu closed): a selection the press made is not yet a tap's.
+  bool IsPressUndecided() const { return m_pressUndecided; }
+
  private:
   CListCtrlOwner* Owner(int index) const;
   int OwnerCount() const;
@@ -118,6 +123,7 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   std::unique_ptr<CPtrListLean> m_pOwners;
   int m_nRowHeight = -1;  // the height proposed the first time
   qel::TapAndHoldGesture m_gesture;
+  bool m_pressUndecided = false;
 
   static CQelDevSettings* s_pRowHeightSource;
 };

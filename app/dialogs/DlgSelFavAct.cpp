@@ -13,6 +13,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
+#include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/commands/CommandSink.h"
@@ -38,6 +39,7 @@ constexpr UINT kManageHeader = 65131;        // "Gestion des activités favorite
 constexpr UINT kManageListLabel = 65132;     // "Activités favorites :"
 constexpr UINT kSeparatorRow = 119;          // "LIGNE DE SÉPARATION"
 constexpr UINT kDefaultProject = 118;        // "<Défaut>"
+constexpr UINT kUnknownProject = 65115;      // "<inconnu>"
 constexpr UINT kModifyDescription = 65135;   // "Modifier activité favorite"
 constexpr UINT kEditCaption = 65126;         // "Modifier une activité"
 constexpr UINT kTabFull = 65400;
@@ -247,13 +249,30 @@ void CDlgSelFavAct::OnListNotify(const NMLISTVIEW& notice) {
   }
   const bool selected = (notice.uNewState & LVIS_SELECTED) != 0 && (notice.uOldState & LVIS_SELECTED) == 0;
   if (m_mode == kModePick && selected) {
-    m_chosen = GetRowFavorite(notice.iItem);
-    if (m_chosen != nullptr) {
-      EndDialog(IDOK);
+    // A press picks once it proved a tap (OnTap); a tap-and-hold or a right click opens the
+    // menu instead.
+    if (!m_list.IsPressUndecided()) {
+      Pick(notice.iItem);
     }
     return;
   }
   UpdateCommandStates();
+}
+
+void CDlgSelFavAct::OnTap(int nRow) {
+  if (m_mode == kModePick && nRow >= 0 && nRow == FirstSelectedRow()) {
+    Pick(nRow);
+  }
+}
+
+void CDlgSelFavAct::Pick(int row) {
+  if (m_bEnded) {
+    return;
+  }
+  m_chosen = GetRowFavorite(row);
+  if (m_chosen != nullptr) {
+    EndDialog(IDOK);
+  }
 }
 
 void CDlgSelFavAct::Reload() {
@@ -290,20 +309,23 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
   if (m_projects == nullptr || m_projects->count() > 0 || m_pSettings == nullptr) {
     return;
   }
-  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QVariant::fromValue<quintptr>(0));
-  CStringLean separator;
-  m_pSettings->GetLongNameSeparator(separator);
+  // Each entry carries the project id it stands for; "<Défaut>" the empty one.
+  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QString());
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
   for (int index = 0; projects != nullptr && index < projects->GetCount(); ++index) {
     const CQelTypeLean* project = projects->GetAt(index);
-    if (project == nullptr || !project->IsVisible()) {
-      continue;
+    if (project != nullptr && project->IsVisible()) {
+      m_projects->addItem(ProjectEntryText(*project), qel::ToQt(project->GetId()));
     }
-    CStringLean longName;
-    project->GetLongName(longName, separator, projects);
-    m_projects->addItem(qel::WideToQString(longName.GetBuffer()),
-                        QVariant::fromValue(reinterpret_cast<quintptr>(project)));
   }
+}
+
+QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
+  CStringLean separator;
+  m_pSettings->GetLongNameSeparator(separator);
+  CStringLean longName;
+  project.GetLongName(longName, separator, m_pSettings->GetProjects());
+  return qel::WideToQString(longName.GetBuffer());
 }
 
 void CDlgSelFavAct::SelectCurrentProject() {
@@ -312,30 +334,30 @@ void CDlgSelFavAct::SelectCurrentProject() {
   }
   CStringLean stored;
   m_pSettings->GetCurrentProjectId(stored, m_tabs.GetCategoryId(m_currentTab));
-  if (stored.IsNull() || stored.IsEmpty()) {
-    m_projects->setCurrentIndex(0);
-    return;
+  const QString id = stored.IsNull() ? QString() : qel::ToQt(stored);
+  int entry = m_projects->findData(id);
+  if (entry < 0) {
+    // A project the list leaves out (hidden) or that is gone is still what a new activity gets:
+    // the box shows it rather than another entry.
+    const CQelTypeLean* project = m_pSettings->GetProjects() != nullptr ? m_pSettings->GetProjects()->FindById(stored)
+                                                                        : nullptr;
+    m_projects->addItem(project != nullptr ? ProjectEntryText(*project) : qel::LoadText(kUnknownProject).ToQString(),
+                        id);
+    entry = m_projects->count() - 1;
   }
-  for (int index = 1; index < m_projects->count(); ++index) {
-    const auto* project = reinterpret_cast<const CQelTypeLean*>(m_projects->itemData(index).value<quintptr>());
-    if (project != nullptr && project->GetId() == stored) {
-      m_projects->setCurrentIndex(index);
-      return;
-    }
-  }
+  m_projects->setCurrentIndex(entry);
 }
 
 void CDlgSelFavAct::OnProjectChosen(int index) {
   if (m_projects == nullptr || m_pSettings == nullptr || index < 0) {
     return;
   }
-  const auto* project = reinterpret_cast<const CQelTypeLean*>(m_projects->itemData(index).value<quintptr>());
-  m_pSettings->SetCurrentProjectId(m_tabs.GetCategoryId(m_currentTab),
-                                   project != nullptr ? project->GetId() : CStringLean(u""));
+  const QString id = m_projects->itemData(index).toString();
+  m_pSettings->SetCurrentProjectId(m_tabs.GetCategoryId(m_currentTab), qel::FromQt(id));
 }
 
 void CDlgSelFavAct::OnCurrentProject() {
-  if (m_pSettings == nullptr) {
+  if (m_bEnded || m_pSettings == nullptr) {
     return;
   }
   const CStringLean categoryId = m_tabs.GetCategoryId(m_currentTab);
@@ -371,7 +393,7 @@ void CDlgSelFavAct::ShowWarning(UINT textId) {
 }
 
 void CDlgSelFavAct::OnAdd() {
-  if (m_favorites == nullptr || m_sink == nullptr) {
+  if (m_bEnded || m_favorites == nullptr || m_sink == nullptr) {
     return;
   }
   const std::vector<CJobLean*> rows = TabRows();
@@ -414,7 +436,7 @@ void CDlgSelFavAct::OnAdd() {
 
 void CDlgSelFavAct::OnDelete() {
   const int selectedRow = FirstSelectedRow();
-  if (m_favorites == nullptr || m_sink == nullptr || selectedRow < 0 || m_list.GetItemCount() <= 1) {
+  if (m_bEnded || m_favorites == nullptr || m_sink == nullptr || selectedRow < 0 || m_list.GetItemCount() <= 1) {
     return;
   }
   const std::vector<CJobLean*> rows = TabRows();
@@ -438,6 +460,9 @@ void CDlgSelFavAct::OnDelete() {
 }
 
 void CDlgSelFavAct::OnCopy() {
+  if (m_bEnded) {
+    return;
+  }
   if (const auto* favorite = dynamic_cast<const CJob*>(GetRowFavorite(FirstSelectedRow()))) {
     CopyJobToBuffer(*favorite);
   }
@@ -446,7 +471,7 @@ void CDlgSelFavAct::OnCopy() {
 void CDlgSelFavAct::OnProperties() {
   const int row = FirstSelectedRow();
   CJobLean* favorite = GetRowFavorite(row);
-  if (m_sink == nullptr || favorite == nullptr || IsSeparatorJob(*favorite)) {
+  if (m_bEnded || m_sink == nullptr || favorite == nullptr || IsSeparatorJob(*favorite)) {
     return;
   }
   auto copy = std::make_unique<CJob>(*favorite, false);
@@ -525,7 +550,7 @@ void CDlgSelFavAct::OnChar(UINT, UINT, UINT, CQelDevListCtrl*) {}
 BOOL CDlgSelFavAct::DrawCellText(int, int, QPainter*, const RECT&, const CString&) { return FALSE; }
 
 void CDlgSelFavAct::OnTapAndHold(int x, int y, int nRow) {
-  if (nRow < 0) {
+  if (nRow < 0 || m_bEnded) {
     return;
   }
   CMenu menu;
