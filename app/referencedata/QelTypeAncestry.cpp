@@ -200,8 +200,9 @@ void CQelTypeAncestry::MakeRanks() const {
   keys.reserve(m_items.size());
   for (std::size_t index = 0; index < m_items.size(); ++index) {
     const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
-    keys.emplace_back(collator.sortKey(QString::fromUtf16(longName.GetBuffer(), longName.GetLength())),
-                      static_cast<int>(index));
+    keys.emplace_back(
+        collator.sortKey(QString::fromRawData(reinterpret_cast<const QChar*>(longName.GetBuffer()), longName.GetLength())),
+        static_cast<int>(index));
   }
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
   m_ranks.assign(m_items.size(), 0);
