@@ -1,8 +1,8 @@
 #include "app/QelDevView.h"
 
 #include <QFont>
-#include <QMetaObject>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 

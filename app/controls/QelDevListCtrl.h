@@ -91,16 +91,15 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   int MeasureText(LPCWSTR text) const override;
   int GetAverageCharWidth() const override;
 
+  // From a press on the list until it is known to be a tap or a tap-and-hold (and, for a right
+  // click, until its menu closed): a selection the press made is not yet a tap's.
+  bool IsPressUndecided() const { return m_pressUndecided; }
+
  protected:
   // The framework's processing; the list adds nothing of its own here.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A press still being held reports nothing once the window is gone.
   void OnDestroy() override;
-
- public:
-  // From a press on the list until it is known to be a tap or a tap-and-hold (and, for a right
-  // click, until its menu closed): a selection the press made is not yet a tap's.
-  bool IsPressUndecided() const { return m_pressUndecided; }
 
  private:
   CListCtrlOwner* Owner(int index) const;
