@@ -242,6 +242,30 @@ bool CDayRowTexts::CountsInTotal(const CJobLean& job, const CQelTypeListLean* wo
   return workType == nullptr || workType->IsBillable();
 }
 
+bool CDayRowTexts::DependsOn(const CJobLean& job, int kind, const CStringLean& itemId,
+                             const CQelTypeListLean* projects) {
+  if (RefersTo(job, kind, itemId)) {
+    return true;
+  }
+  if (kind != CQelTypeLean::kKindProject || projects == nullptr || itemId.IsEmpty()) {
+    return false;
+  }
+  // Up the parent ids, one step per listed project at most: a cycle of parents ends too.
+  const CQelTypeLean* project = projects->FindById(job.GetProjectIdNormalized());
+  for (int steps = 0; project != nullptr && steps < projects->GetCount(); ++steps) {
+    CStringLean parentId;
+    project->GetParentId(parentId);
+    if (parentId.IsEmpty()) {
+      return false;
+    }
+    if (parentId == itemId) {
+      return true;
+    }
+    project = projects->FindById(parentId);
+  }
+  return false;
+}
+
 bool CDayRowTexts::RefersTo(const CJobLean& job, int kind, const CStringLean& itemId) {
   if (itemId.IsEmpty()) {
     return false;

@@ -70,6 +70,10 @@ class CDayRowTexts {
   // The activity refers to the reference item of that kind (activity type, project, person or
   // collaboration type) with the id; ids are compared with their kind prefix.
   static bool RefersTo(const CJobLean& job, int kind, const CStringLean& itemId);
+  // The row's texts depend on the item: the activity refers to it, or, for a project, the
+  // activity's project descends from it (its long name and root project come from there). A
+  // parent already gone from the projects still counts by the parent id its children keep.
+  static bool DependsOn(const CJobLean& job, int kind, const CStringLean& itemId, const CQelTypeListLean* projects);
 
  private:
   CString StartText() const;

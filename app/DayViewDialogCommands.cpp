@@ -28,24 +28,28 @@ void CDayViewDialogCommands::OnChooseColumns() {
 void CDayViewDialogCommands::OnManageWorkTypes() {
   if (CQelDevDoc* document = m_view.GetDocument()) {
     CDlgModWorkType(document, m_view.GetSettings(), 0, nullptr, &m_view).DoModal();
+    m_view.RefreshRows();
   }
 }
 
 void CDayViewDialogCommands::OnManageProjects() {
   if (CQelDevDoc* document = m_view.GetDocument()) {
     CDlgModProj(document, m_view.GetSettings(), 0, nullptr, &m_view).DoModal();
+    m_view.RefreshRows();
   }
 }
 
 void CDayViewDialogCommands::OnManagePersons() {
   if (CQelDevDoc* document = m_view.GetDocument()) {
     CDlgModPerson(document, m_view.GetSettings(), 0, nullptr, &m_view).DoModal();
+    m_view.RefreshRows();
   }
 }
 
 void CDayViewDialogCommands::OnManageHourlyRates() {
   if (CQelDevDoc* document = m_view.GetDocument()) {
     CDlgModHourlyRate(document, m_view.GetSettings(), &m_view).DoModal();
+    m_view.RefreshRows();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 
@@ -105,12 +106,15 @@ class CQelDevView::ReferenceObserver : public CListLeanObserver {
   explicit ReferenceObserver(CQelDevView& view) : m_view(view) {}
   virtual ~ReferenceObserver() = default;
 
-  void OnItemInserted(void* item, int index, CPtrListLean* list) override { m_view.OnItemInserted(item, index, list); }
-  void OnItemReplaced(void* item, int index, CPtrListLean* list) override { m_view.OnItemReplaced(item, index, list); }
-  void OnItemRemoved(void* item, int index, CPtrListLean* list) override { m_view.OnItemRemoved(item, index, list); }
-  void OnAllRemoved(CPtrListLean* list) override { m_view.OnAllRemoved(list); }
-  void OnBeginUpdate(int hint, CPtrListLean* list) override { m_view.OnBeginUpdate(hint, list); }
-  void OnEndUpdate(int hint, CPtrListLean* list) override { m_view.OnEndUpdate(hint, list); }
+  // An item that comes (an undo of its delete, a reload) or goes: the list tells before it can
+  // be looked up as it will stand, so the rows follow once the change is done; an item that
+  // changed: the rows that show it follow at once. Whoever made the change.
+  void OnItemInserted(void*, int, CPtrListLean*) override { m_view.RefreshRowsSoon(); }
+  void OnItemReplaced(void* item, int index, CPtrListLean* list) override { m_view.OnTypeChanged(item, index, list); }
+  void OnItemRemoved(void*, int, CPtrListLean*) override { m_view.RefreshRowsSoon(); }
+  void OnAllRemoved(CPtrListLean*) override { m_view.RefreshRowsSoon(); }
+  void OnBeginUpdate(int, CPtrListLean*) override {}
+  void OnEndUpdate(int, CPtrListLean*) override {}
   void OnItemChanged(void* item, int index, CPtrListLean* list) override { m_view.OnTypeChanged(item, index, list); }
 
  private:
@@ -632,10 +636,12 @@ void CQelDevView::OnTypeChanged(void* item, int /*index*/, CPtrListLean* list) {
     return;
   }
   const CStringLean id = type->GetId();
+  bool refilled = false;
   for (int index = 0; index < dayList->GetCount() && index < RowCount(); ++index) {
     CJobLean* job = dayList->GetAt(index);
-    if (job != nullptr && CDayRowTexts::RefersTo(*job, kind, id)) {
+    if (job != nullptr && CDayRowTexts::DependsOn(*job, kind, id, m_settings->GetProjects())) {
       FillRow(index, job);
+      refilled = true;
     }
   }
   if (kind == CQelTypeLean::kKindWorkType) {
@@ -643,6 +649,35 @@ void CQelDevView::OnTypeChanged(void* item, int /*index*/, CPtrListLean* list) {
     RecalcDayTotal();
     UpdateTotalLabel();
   }
+  if (refilled) {
+    m_list.Invalidate();  // the rows' colours follow the references too
+  }
+}
+
+void CQelDevView::RefreshRowsSoon() {
+  QWidget* widget = GetWidget();
+  if (widget == nullptr || m_refreshPending) {
+    return;  // without a window the first fill reads the lists as they stand then
+  }
+  // Once for every change of one turn of the event loop (a reload brings many).
+  m_refreshPending = TRUE;
+  QMetaObject::invokeMethod(
+      widget,
+      [this] {
+        m_refreshPending = FALSE;
+        RefreshRows();
+      },
+      Qt::QueuedConnection);
+}
+
+void CQelDevView::RefreshRows() {
+  CJobListLean* dayList = DayList();
+  for (int index = 0; dayList != nullptr && index < dayList->GetCount() && index < RowCount(); ++index) {
+    FillRow(index, dayList->GetAt(index));
+  }
+  RecalcDayTotal();
+  UpdateTotalLabel();
+  m_list.Invalidate();
 }
 
 // --- The list control's owner ---

@@ -130,9 +130,14 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   void OnBeginUpdate(int hint, CPtrListLean* list) override;
   void OnEndUpdate(int hint, CPtrListLean* list) override;
   void OnItemChanged(void* item, int index, CPtrListLean* list) override;
-  // A reference item of one of the four lists the rows show changed: the rows that refer to it
-  // are filled again.
+  // A reference item of one of the four lists the rows show changed: the rows that show it
+  // (for a project, also those of its descendants) are filled again.
   void OnTypeChanged(void* item, int index, CPtrListLean* list);
+  // Every row's texts and colour again from the reference data as it stands (after a
+  // management dialog, which may also have changed the projects' separator).
+  void RefreshRows();
+  // RefreshRows once the event loop turns: after a reference item came or went.
+  void RefreshRowsSoon();
 
   // The list control's owner.
   void GetItemColors(int nRow, BOOL bSelected, COLORREF& crBackground, COLORREF& crText) override;
@@ -172,6 +177,7 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CWnd m_headerPlace;
   CQelDevListCtrl m_list;
   BOOL m_bulkUpdate = FALSE;
+  BOOL m_refreshPending = FALSE;
   BOOL m_listReady = TRUE;
   std::unique_ptr<CListColumnArray> m_columns;
   BOOL m_running = FALSE;

@@ -1,5 +1,6 @@
 #include "app/commands/FavoriteCommands.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "QelCommon/Job.h"
@@ -10,6 +11,7 @@
 #include "app/commands/DeleteActivityCommand.h"
 #include "app/commands/ModifyActivityCommand.h"
 #include "wince/CrtTime.h"
+#include "wince/Time.h"
 
 namespace {
 
@@ -25,6 +27,30 @@ std::unique_ptr<CCommand> MoveTo(CJobListLean* favorites, CJobDatabase* database
   qel::SetFavoritePosition(*moved, position);
   return std::make_unique<CModifyActivityCommand>(favorites, database, moved.release(), TRUE,
                                                   TRUE, FALSE);
+}
+
+// The favourite's start and end are those of row `position`.
+bool HoldsPosition(const CJobLean& favorite, int position) {
+  CJob placed(favorite, false);
+  qel::SetFavoritePosition(placed, position);
+  const FILETIME start = favorite.GetStart();
+  const FILETIME end = favorite.GetEnd();
+  const FILETIME placedStart = placed.GetStart();
+  const FILETIME placedEnd = placed.GetEnd();
+  return CompareFileTime(&start, &placedStart) == 0 && CompareFileTime(&end, &placedEnd) == 0;
+}
+
+// Gives each row of the tab within the hour its row as position where it holds another (a gap,
+// a tie, a minute past the hour that another program stored), written at once and kept out of
+// the undo history: the rows stay in the order the user sees, and the add or delete built on
+// them, and its undo, keep that order on every later read. Rows past the hour stay as stored.
+void NumberRowsInOrder(CJobListLean* favorites, CJobDatabase* database, const std::vector<CJobLean*>& rows) {
+  const int count = std::min(static_cast<int>(rows.size()), qel::kMaxFavoritesPerTab);
+  for (int row = 0; row < count; ++row) {
+    if (!HoldsPosition(*rows[static_cast<std::size_t>(row)], row)) {
+      MoveTo(favorites, database, *rows[static_cast<std::size_t>(row)], row)->Execute();
+    }
+  }
 }
 
 }  // namespace
@@ -67,6 +93,7 @@ std::unique_ptr<CCompositeCommand> MakeAddFavoriteCommand(CJobListLean* favorite
       insertRow > count) {
     return nullptr;
   }
+  NumberRowsInOrder(favorites, database, rows);
   auto composite = std::make_unique<CCompositeCommand>(CStringLean(nullptr, kAddDescription));
   for (int row = count - 1; row >= insertRow; --row) {
     composite->Add(MoveTo(favorites, database, *rows[static_cast<std::size_t>(row)], row + 1));
@@ -92,6 +119,7 @@ std::unique_ptr<CCompositeCommand> MakeDeleteFavoriteCommand(CJobListLean* favor
       (renumbers && count - 2 >= kMaxFavoritesPerTab)) {
     return nullptr;
   }
+  NumberRowsInOrder(favorites, database, rows);
   auto composite = std::make_unique<CCompositeCommand>(CStringLean(nullptr, kDeleteDescription));
   composite->Add(std::make_unique<CDeleteActivityCommand>(
       favorites, database, rows[static_cast<std::size_t>(row)]->GetId().GetBuffer(), kModeNone,

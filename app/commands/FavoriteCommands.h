@@ -5,6 +5,11 @@
 // minutes of one hour, so a tab holds at most 60 favourites: an add to a full tab, or a
 // renumbering that would need position 60 or more, is refused and changes nothing.
 //
+// Favourites that another program stored may have gaps, ties or minutes past the hour: before
+// an add or a delete (the changes that renumber) every row of the tab within the hour is first
+// given its row as position, at once and outside the undo history, so that the order the user
+// sees holds on every later read, also after the change is undone.
+//
 // Adding and deleting renumber the rows after the change, and the whole is one undo step: a
 // composite of modify commands for the moved rows and the create or delete command itself,
 // all on the favourites list and database, with no neighbour following (mode 2), the created

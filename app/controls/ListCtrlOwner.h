@@ -1,8 +1,8 @@
 #pragma once
 // What the window that owns a CQelDevListCtrl implements: the rows' colours, the keys typed in
-// the list, the drawing of a cell's text, and the tap-and-hold (the context menu). The list
-// calls every owner in the order they were added, except for tap-and-hold, which only the
-// first owner hears.
+// the list, the drawing of a cell's text, the tap-and-hold (the context menu) and the tap. The
+// list calls every owner in the order they were added, except for tap-and-hold and tap, which
+// only the first owner hears.
 
 #include "framework/core/String.h"
 #include "framework/core/WinUser.h"
@@ -22,6 +22,9 @@ class CListCtrlOwner {
   virtual BOOL DrawCellText(int nRow, int nColumn, QPainter* pDC, const RECT& rcText, const CString& strText) = 0;
   // A tap-and-hold at client point (x, y) on row nRow, -1 when the point is on no row.
   virtual void OnTapAndHold(int x, int y, int nRow) = 0;
+  // A tap that stayed a tap (released, or moved away, before the hold) on row nRow, -1 off the
+  // rows; only the first owner hears it, as tap-and-hold. Nothing by default.
+  virtual void OnTap(int /*nRow*/) {}
 
  protected:
   // Owners are never deleted through this interface.

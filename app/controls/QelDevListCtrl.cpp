@@ -96,6 +96,7 @@ CQelDevListCtrl::~CQelDevListCtrl() = default;
 
 void CQelDevListCtrl::OnDestroy() {
   m_gesture.Cancel();
+  m_pressUndecided = false;
   CListCtrl::OnDestroy();
 }
 
@@ -396,6 +397,8 @@ void CQelDevListCtrl::OnFocusChange() {
 
 void CQelDevListCtrl::OnButtonDown(WPARAM wParam, POINT point, bool rightClick) {
   const int row = HitTest(point);
+  // Set before the selection below: its owners learn of it while the press is undecided.
+  m_pressUndecided = OwnerCount() > 0;
   if (row >= 0) {
     if ((GetListStyle() & LVS_SINGLESEL) == 0 && (wParam & MK_CONTROL) != 0) {
       SetItemState(row, GetItemState(row, LVIS_SELECTED) ^ LVIS_SELECTED, LVIS_SELECTED);
@@ -413,13 +416,19 @@ void CQelDevListCtrl::OnButtonDown(WPARAM wParam, POINT point, bool rightClick) 
   if (OwnerCount() > 0) {
     if (rightClick) {
       OnTapAndHold(point);
+      m_pressUndecided = false;
       return;
     }
     m_gesture.Begin(point, [this, wParam, point](qel::TapAndHoldGesture::Outcome outcome) {
       if (outcome == qel::TapAndHoldGesture::Outcome::Hold) {
         OnTapAndHold(point);
+        m_pressUndecided = false;
       } else {
+        m_pressUndecided = false;
         ContinueTap(wParam, point);
+        if (CListCtrlOwner* first = Owner(0)) {
+          first->OnTap(HitTest(point));
+        }
       }
     });
     return;

@@ -91,6 +91,10 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   int MeasureText(LPCWSTR text) const override;
   int GetAverageCharWidth() const override;
 
+  // From a press on the list until it is known to be a tap or a tap-and-hold (and, for a right
+  // click, until its menu closed): a selection the press made is not yet a tap's.
+  bool IsPressUndecided() const { return m_pressUndecided; }
+
  protected:
   // The framework's processing; the list adds nothing of its own here.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -118,6 +122,7 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   std::unique_ptr<CPtrListLean> m_pOwners;
   int m_nRowHeight = -1;  // the height proposed the first time
   qel::TapAndHoldGesture m_gesture;
+  bool m_pressUndecided = false;
 
   static CQelDevSettings* s_pRowHeightSource;
 };

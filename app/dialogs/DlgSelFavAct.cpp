@@ -14,6 +14,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
+#include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/commands/CommandSink.h"
@@ -40,6 +41,7 @@ constexpr UINT kManageHeader = 65131;        // "Gestion des activités favorite
 constexpr UINT kManageListLabel = 65132;     // "Activités favorites :"
 constexpr UINT kSeparatorRow = 119;          // "LIGNE DE SÉPARATION"
 constexpr UINT kDefaultProject = 118;        // "<Défaut>"
+constexpr UINT kUnknownProject = 65115;      // "<inconnu>"
 constexpr UINT kModifyDescription = 65135;   // "Modifier activité favorite"
 constexpr UINT kEditCaption = 65126;         // "Modifier une activité"
 constexpr UINT kTabFull = 65400;
@@ -254,13 +256,30 @@ void CDlgSelFavAct::OnListNotify(const NMLISTVIEW& notice) {
   }
   const bool selected = (notice.uNewState & LVIS_SELECTED) != 0 && (notice.uOldState & LVIS_SELECTED) == 0;
   if (m_mode == kModePick && selected) {
-    m_chosen = GetRowFavorite(notice.iItem);
-    if (m_chosen != nullptr) {
-      EndDialog(IDOK);
+    // A press picks once it proved a tap (OnTap); a tap-and-hold or a right click opens the
+    // menu instead.
+    if (!m_list.IsPressUndecided()) {
+      Pick(notice.iItem);
     }
     return;
   }
   UpdateCommandStates();
+}
+
+void CDlgSelFavAct::OnTap(int nRow) {
+  if (m_mode == kModePick && nRow >= 0 && nRow == FirstSelectedRow()) {
+    Pick(nRow);
+  }
+}
+
+void CDlgSelFavAct::Pick(int row) {
+  if (m_bEnded) {
+    return;
+  }
+  m_chosen = GetRowFavorite(row);
+  if (m_chosen != nullptr) {
+    EndDialog(IDOK);
+  }
 }
 
 void CDlgSelFavAct::Reload() {
@@ -297,7 +316,8 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
   if (m_projects == nullptr || m_projects->count() > 0 || m_pSettings == nullptr) {
     return;
   }
-  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QVariant::fromValue<quintptr>(0));
+  // Each entry carries the project id it stands for; "<Défaut>" the empty one.
+  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QString());
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
   if (projects == nullptr) {
     return;
@@ -315,17 +335,25 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
       continue;
     }
     const QString text = qel::WideToQString(ancestry.LongName(*project).GetBuffer());
-    const QVariant data = QVariant::fromValue(reinterpret_cast<quintptr>(project));
+    const QString id = qel::ToQt(project->GetId());
     if (model == nullptr) {
-      m_projects->addItem(text, data);
+      m_projects->addItem(text, id);
       continue;
     }
     rows.append(new QStandardItem(text));  // owned by the model once appended
-    rows.back()->setData(data, Qt::UserRole);
+    rows.back()->setData(id, Qt::UserRole);
   }
   if (model != nullptr) {
     model->invisibleRootItem()->appendRows(rows);
   }
+}
+
+QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
+  CStringLean separator;
+  m_pSettings->GetLongNameSeparator(separator);
+  CStringLean longName;
+  project.GetLongName(longName, separator, m_pSettings->GetProjects());
+  return qel::WideToQString(longName.GetBuffer());
 }
 
 void CDlgSelFavAct::SelectCurrentProject() {
@@ -334,30 +362,30 @@ void CDlgSelFavAct::SelectCurrentProject() {
   }
   CStringLean stored;
   m_pSettings->GetCurrentProjectId(stored, m_tabs.GetCategoryId(m_currentTab));
-  if (stored.IsNull() || stored.IsEmpty()) {
-    m_projects->setCurrentIndex(0);
-    return;
+  const QString id = stored.IsNull() ? QString() : qel::ToQt(stored);
+  int entry = m_projects->findData(id);
+  if (entry < 0) {
+    // A project the list leaves out (hidden) or that is gone is still what a new activity gets:
+    // the box shows it rather than another entry.
+    const CQelTypeLean* project = m_pSettings->GetProjects() != nullptr ? m_pSettings->GetProjects()->FindById(stored)
+                                                                        : nullptr;
+    m_projects->addItem(project != nullptr ? ProjectEntryText(*project) : qel::LoadText(kUnknownProject).ToQString(),
+                        id);
+    entry = m_projects->count() - 1;
   }
-  for (int index = 1; index < m_projects->count(); ++index) {
-    const auto* project = reinterpret_cast<const CQelTypeLean*>(m_projects->itemData(index).value<quintptr>());
-    if (project != nullptr && project->GetId() == stored) {
-      m_projects->setCurrentIndex(index);
-      return;
-    }
-  }
+  m_projects->setCurrentIndex(entry);
 }
 
 void CDlgSelFavAct::OnProjectChosen(int index) {
   if (m_projects == nullptr || m_pSettings == nullptr || index < 0) {
     return;
   }
-  const auto* project = reinterpret_cast<const CQelTypeLean*>(m_projects->itemData(index).value<quintptr>());
-  m_pSettings->SetCurrentProjectId(m_tabs.GetCategoryId(m_currentTab),
-                                   project != nullptr ? project->GetId() : CStringLean(u""));
+  const QString id = m_projects->itemData(index).toString();
+  m_pSettings->SetCurrentProjectId(m_tabs.GetCategoryId(m_currentTab), qel::FromQt(id));
 }
 
 void CDlgSelFavAct::OnCurrentProject() {
-  if (m_pSettings == nullptr) {
+  if (m_bEnded || m_pSettings == nullptr) {
     return;
   }
   const CStringLean categoryId = m_tabs.GetCategoryId(m_currentTab);
@@ -393,7 +421,7 @@ void CDlgSelFavAct::ShowWarning(UINT textId) {
 }
 
 void CDlgSelFavAct::OnAdd() {
-  if (m_favorites == nullptr || m_sink == nullptr) {
+  if (m_bEnded || m_favorites == nullptr || m_sink == nullptr) {
     return;
   }
   const std::vector<CJobLean*> rows = TabRows();
@@ -436,7 +464,7 @@ void CDlgSelFavAct::OnAdd() {
 
 void CDlgSelFavAct::OnDelete() {
   const int selectedRow = FirstSelectedRow();
-  if (m_favorites == nullptr || m_sink == nullptr || selectedRow < 0 || m_list.GetItemCount() <= 1) {
+  if (m_bEnded || m_favorites == nullptr || m_sink == nullptr || selectedRow < 0 || m_list.GetItemCount() <= 1) {
     return;
   }
   const std::vector<CJobLean*> rows = TabRows();
@@ -460,6 +488,9 @@ void CDlgSelFavAct::OnDelete() {
 }
 
 void CDlgSelFavAct::OnCopy() {
+  if (m_bEnded) {
+    return;
+  }
   if (const auto* favorite = dynamic_cast<const CJob*>(GetRowFavorite(FirstSelectedRow()))) {
     CopyJobToBuffer(*favorite);
   }
@@ -468,7 +499,7 @@ void CDlgSelFavAct::OnCopy() {
 void CDlgSelFavAct::OnProperties() {
   const int row = FirstSelectedRow();
   CJobLean* favorite = GetRowFavorite(row);
-  if (m_sink == nullptr || favorite == nullptr || IsSeparatorJob(*favorite)) {
+  if (m_bEnded || m_sink == nullptr || favorite == nullptr || IsSeparatorJob(*favorite)) {
     return;
   }
   auto copy = std::make_unique<CJob>(*favorite, false);
@@ -547,7 +578,7 @@ void CDlgSelFavAct::OnChar(UINT, UINT, UINT, CQelDevListCtrl*) {}
 BOOL CDlgSelFavAct::DrawCellText(int, int, QPainter*, const RECT&, const CString&) { return FALSE; }
 
 void CDlgSelFavAct::OnTapAndHold(int x, int y, int nRow) {
-  if (nRow < 0) {
+  if (nRow < 0 || m_bEnded) {
     return;
   }
   CMenu menu;

@@ -27,7 +27,9 @@ class CJobLean;
 class CJobListLean;
 class CListColumnArray;
 class CQelDevSettings;
+class CQelTypeLean;
 class QComboBox;
+class QString;
 class QTabBar;
 
 class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
@@ -81,8 +83,11 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void GetItemColors(int nRow, BOOL bSelected, COLORREF& crBackground, COLORREF& crText) override;
   void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags, CQelDevListCtrl* pListCtrl) override;
   BOOL DrawCellText(int nRow, int nColumn, QPainter* pDC, const RECT& rcText, const CString& strText) override;
-  // The context menu ("ManageFavoriteActivities") on a row.
+  // The context menu ("ManageFavoriteActivities") on a row, in both modes; a dialog that
+  // already ended opens none, and its commands do nothing.
   void OnTapAndHold(int x, int y, int nRow) override;
+  // In pick mode a tap on the selected row picks it.
+  void OnTap(int nRow) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -111,10 +116,15 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   bool ProjectRowVisible() const;
   // The drop-down list of projects, filled the first time it is needed.
   void FillProjectsWhenNeeded();
+  // Selects the entry of the tab's current project; one is added for a project the list leaves
+  // out (hidden: its long name) or that is gone ("<inconnu>").
   void SelectCurrentProject();
+  QString ProjectEntryText(const CQelTypeLean& project) const;
   void OnProjectChosen(int index);
   void OnTabChanged(int tab);
   void OnListNotify(const NMLISTVIEW& notice);
+  // Ends the dialog with the row's favourite as the chosen one (pick mode).
+  void Pick(int row);
   // The favourites list read again from the database (another process changed it).
   void Reload();
 

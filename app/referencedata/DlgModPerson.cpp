@@ -5,6 +5,7 @@
 #include "app/controls/ListColumnArray.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/PropSheetPerson.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ int CDlgModPerson::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSor
   return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
     switch (column) {
       case kColFirstName:
-        return first->GetFirstName().Compare(second->GetFirstName(), true);
+        return lstrcmpiW(first->GetFirstName().GetBuffer(), second->GetFirstName().GetBuffer());
       case kColLastName:
-        return first->GetLastName().Compare(second->GetLastName(), true);
+        return lstrcmpiW(first->GetLastName().GetBuffer(), second->GetLastName().GetBuffer());
       default:
         return CompareCommonColumns(first, second, dialog);
     }

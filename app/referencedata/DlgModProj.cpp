@@ -8,6 +8,7 @@
 #include "app/referencedata/PropSheetProject.h"
 #include "app/referencedata/QelTypeTexts.h"
 #include "framework/CommandBar.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -166,14 +167,14 @@ int CDlgModProj::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
   return CQelTypeRows::Sorted(dialog->GetColumns(), [&](int column) {
     switch (column) {
       case kColRate:
-        return dialog->RateName(*first).Compare(dialog->RateName(*second), true);
+        return lstrcmpiW(dialog->RateName(*first).GetBuffer(), dialog->RateName(*second).GetBuffer());
       case kColName:
-        return qel::DisplayNameOf(*first).Compare(qel::DisplayNameOf(*second), true);
+        return lstrcmpiW(qel::DisplayNameOf(*first).GetBuffer(), qel::DisplayNameOf(*second).GetBuffer());
       case kColCostCenter:
-        return CostCenter(*first).Compare(CostCenter(*second), true);
+        return lstrcmpiW(CostCenter(*first).GetBuffer(), CostCenter(*second).GetBuffer());
       case kColLongName: {
-        // The long names compared ignoring case, through their places among all long names,
-        // found once rather than compared again at every comparison.
+        // The long names compared as lstrcmpiW compares them, through their places among all
+        // long names, found once rather than compared again at every comparison.
         const int rank1 = dialog->GetLongNameRank(*first);
         const int rank2 = dialog->GetLongNameRank(*second);
         return rank1 < rank2 ? -1 : (rank1 > rank2 ? 1 : 0);

@@ -540,6 +540,12 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
     }
   }
   ForgetAncestry();
+  // The new node is the selection now, also for an item added from outside (a reload, an
+  // undo): the commands follow it as they follow a click.
+  if (!m_rows.IsFilling()) {
+    RememberSelection();
+    UpdateCommandStates();
+  }
 }
 
 void CDlgModTypeTree::OnItemReplaced(void* item, int index, CPtrListLean* list) {

@@ -5,6 +5,7 @@
 #include "app/controls/ListColumnArray.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/PropSheetWorkType.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ int CDlgModWorkType::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamS
         CStringLean name2;
         first->GetDisplayName(name1);
         second->GetDisplayName(name2);
-        return name1.Compare(name2, true);
+        return lstrcmpiW(name1.GetBuffer(), name2.GetBuffer());
       }
       case kColBillable:
         return first->IsBillable() == second->IsBillable() ? 0 : (first->IsBillable() ? -1 : 1);

@@ -1,5 +1,7 @@
 #include "app/referencedata/HourlyRateTexts.h"
 
+#include <QRegularExpression>
+
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/HourlyRateLean.h"
 #include "app/QelDevSettings.h"
@@ -31,7 +33,16 @@ CStringLean FormatRateAmount(double amount) {
 }
 
 bool ReadRateAmount(const CString& text, double& amount) {
-  amount = CStringLean(text.GetString()).ToDouble();
+  // Digits with at most one decimal separator, '.' or the French ','; nothing else around them
+  // but blanks: a longer text is refused whole rather than read up to its first stray character.
+  static const QRegularExpression wholeAmount(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+  static const QRegularExpression startsAsNumber(QStringLiteral("^[+-]?[.,]?[0-9]"));
+  QString typed = text.ToQString().trimmed();
+  amount = 0;
+  if (!wholeAmount.match(typed).hasMatch()) {
+    return !startsAsNumber.match(typed).hasMatch();  // no number at all reads as 0
+  }
+  amount = typed.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
   LONG hundredths = 0;
   return amount >= 0 && CHourlyRateLean::AmountToHundredths(amount, hundredths);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The texts of hourly rates and their exceptions as the rate dialogs show them, the reading of a
-// typed amount, and the warning about invalid input. Amounts are shown and read with '.' as the decimal separator, whatever the
-// session's locale, as everywhere in the program.
+// typed amount, and the warning about invalid input. Amounts are shown with '.' as the decimal
+// separator, whatever the session's locale, as everywhere in the program; a typed amount may
+// also use the French decimal comma.
 
 #include "QelCommon/StringLean.h"
 #include "framework/core/String.h"
@@ -16,8 +17,10 @@ class CWnd;
 CStringLean FormatRateAmount(double amount);
 
 // Reads a typed amount as the rate dialogs take it, in double precision so that every amount of
-// two decimals keeps its cents: a text that is no number reads as 0. False for an amount that
-// may not be stored: negative, not finite, or beyond what the hundredths hold.
+// two decimals keeps its cents: digits with '.' or ',' as the decimal separator ("85,50" is
+// 85.5), blanks around them allowed; a text without any number (empty, "abc") reads as 0. False
+// for a text that begins as a number but is not one whole ("85,5x", "8 5", "1e3"), and for an
+// amount that may not be stored: negative or beyond what the hundredths hold.
 bool ReadRateAmount(const CString& text, double& amount);
 
 // A rate's node: "Standard (45.00 EUR)", or "Standard (45.00)" without a unit.

@@ -16,6 +16,7 @@
 #include "framework/DataExchange.h"
 #include "ui_PropProjectBilling.h"
 #include "wince/WideQString.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -34,11 +35,12 @@ struct Entry {
   QVariant rateId;  // none for the entry without a rate
 };
 
-// The order of a sorted list box: by text, ignoring case; equal texts keep their order.
+// The order of a sorted list box: by text as lstrcmpiW compares them; equal texts keep their
+// order.
 void SortEntries(std::vector<Entry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-  });
+  const QCollator& collator = qel::WordCollator();
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&collator](const Entry& a, const Entry& b) { return collator.compare(a.text, b.text) < 0; });
 }
 
 }  // namespace
@@ -95,6 +97,8 @@ BOOL CPropProjectBilling::OnInitDialog() {
   m_bMixedRate = mixedRate || !rateListed;
 
   if (QComboBox* box = CostCenterBox()) {
+    // The cost centre is stored exactly as typed: no known one completes what the user types.
+    box->setCompleter(nullptr);
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [this] { m_bMixedCostCenter = false; });
     QObject::connect(box, &QComboBox::activated, box, [this] { m_bMixedCostCenter = false; });
   }

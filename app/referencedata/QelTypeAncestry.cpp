@@ -8,6 +8,7 @@
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
 #include "QelCommon/QelTypeListLean.h"
+#include "wince/Locale.h"
 #include "wince/WideText.h"
 
 namespace {
@@ -16,24 +17,10 @@ std::u16string_view View(const CStringLean& text) {
   return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
 }
 
-// The text lowered as the case-insensitive comparison of the program's strings lowers it (the
-// platform's towlower, whatever the session's locale), two bytes a character, high byte first,
-// so that keys compare byte by byte as the texts compare.
-void AppendKey(std::string& key, std::u16string_view text) {
-  const std::size_t start = key.size();
-  key.resize(start + text.size() * 2);
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    const WCHAR lowered = towlower(static_cast<WCHAR>(text[index]));
-    key[start + index * 2] = static_cast<char>(lowered >> 8);
-    key[start + index * 2 + 1] = static_cast<char>(lowered & 0xFF);
-  }
-}
-
 }  // namespace
 
 CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator)
     : m_list(list), m_separator(separator) {
-  AppendKey(m_separatorKey, View(m_separator));
   for (int index = 0; index < list.GetCount(); ++index) {
     if (CQelTypeLean* item = list.GetAt(index)) {
       m_items.push_back(item);
@@ -154,7 +141,6 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
         return true;
       });
       wanted.longName = name;
-      AppendKey(wanted.key, View(name));
       wanted.made = true;
       wanted.fromCycle = true;
       return wanted;
@@ -167,8 +153,7 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
     chain.push_back(ancestor);
   }
   // Without a cycle every long name of the chain is its parent's, the separator and its own
-  // name; the keys likewise. A parent keeps its long name and key with the separator for its
-  // other children.
+  // name. A parent keeps its long name with the separator for its other children.
   Names* parent = known != kNone ? &m_names[static_cast<std::size_t>(known)] : nullptr;
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
     const CStringLean own = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(*member)]);
@@ -178,14 +163,10 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
     } else {
       if (!parent->withSeparatorMade) {
         parent->withSeparator = parent->longName + m_separator;
-        parent->keyWithSeparator = parent->key + m_separatorKey;
         parent->withSeparatorMade = true;
       }
       names.longName = parent->withSeparator + own;
-      names.key.reserve(parent->keyWithSeparator.size() + static_cast<std::size_t>(own.GetLength()) * 2);
-      names.key = parent->keyWithSeparator;
     }
-    AppendKey(names.key, View(own));
     names.made = true;
     parent = &names;
   }
@@ -201,13 +182,7 @@ const CQelTypeAncestry::Names& CQelTypeAncestry::Foreign(const CQelTypeLean& ite
   // Not an item of the list: its own walk, kept until the next such question.
   m_foreign = Names();
   item.GetLongName(m_foreign.longName, m_separator, &m_list);
-  AppendKey(m_foreign.key, View(m_foreign.longName));
   return m_foreign;
-}
-
-const std::string& CQelTypeAncestry::LongNameKey(const CQelTypeLean& item) const {
-  const int index = IndexOf(&item);
-  return index != kNone ? NamesAt(index).key : Foreign(item).key;
 }
 
 int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
@@ -219,16 +194,21 @@ int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
 }
 
 void CQelTypeAncestry::MakeRanks() const {
-  std::vector<std::pair<const std::string*, int>> keys;
+  // One sort key per long name: the sort compares keys, which order as lstrcmpiW orders texts.
+  const QCollator& collator = qel::WordCollator();
+  std::vector<std::pair<QCollatorSortKey, int>> keys;
   keys.reserve(m_items.size());
   for (std::size_t index = 0; index < m_items.size(); ++index) {
-    keys.emplace_back(&NamesAt(static_cast<int>(index)).key, static_cast<int>(index));
+    const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
+    keys.emplace_back(
+        collator.sortKey(QString::fromRawData(reinterpret_cast<const QChar*>(longName.GetBuffer()), longName.GetLength())),
+        static_cast<int>(index));
   }
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
   m_ranks.assign(m_items.size(), 0);
   int rank = 0;
   for (std::size_t at = 0; at < keys.size(); ++at) {
-    if (at > 0 && *keys[at].first != *keys[at - 1].first) {
+    if (at > 0 && keys[at].first.compare(keys[at - 1].first) != 0) {
       rank = static_cast<int>(at);
     }
     m_ranks[static_cast<std::size_t>(keys[at].second)] = rank;

@@ -31,12 +31,8 @@ class CQelTypeAncestry {
   // The ancestors' display names from the top down, then the item's own, joined by the
   // separator.
   const CStringLean& LongName(const CQelTypeLean& item) const;
-  // The long name with every character lowered as the case-insensitive comparison lowers it,
-  // each written as two bytes, high byte first: two such keys compare byte by byte (memcmp) as
-  // their long names compare ignoring case.
-  const std::string& LongNameKey(const CQelTypeLean& item) const;
-  // The place of the item's long name among those of every item of the list, ignoring case;
-  // equal long names share a place. Two places compare as the long names compare: a sort by
+  // The place of the item's long name among those of every item of the list, in the order of
+  // lstrcmpiW (the session locale's words, ignoring case); equal long names share a place. Two places compare as the long names compare: a sort by
   // long name compares two numbers, all of them found at the first call.
   int LongNameRank(const CQelTypeLean& item) const;
   // Every item of the list that descends from one of the given items through the parent ids,
@@ -49,10 +45,8 @@ class CQelTypeAncestry {
 
   struct Names {
     CStringLean longName;
-    std::string key;  // see LongNameKey
-    // Made for the first child: the long name and key followed by the separator.
+    // Made for the first child: the long name followed by the separator.
     CStringLean withSeparator;
-    std::string keyWithSeparator;
     bool made = false;
     bool fromCycle = false;  // found by the item's own walk through a cycle
     bool withSeparatorMade = false;
@@ -73,7 +67,6 @@ class CQelTypeAncestry {
 
   const CQelTypeListLean& m_list;
   CStringLean m_separator;
-  std::string m_separatorKey;
   std::vector<CQelTypeLean*> m_items;   // in list order
   std::vector<int> m_parents;           // each item's parent's place, or kNone
   std::unordered_map<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list

@@ -7,12 +7,15 @@
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
 #include "app/referencedata/QelTypeNodeListener.h"
+#include "wince/Locale.h"
 
 namespace {
 
 std::u16string_view View(const CStringLean& text) {
   return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
 }
+
+QStringView QtView(const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); }
 
 void ExpandAncestors(CQelTypeNode* node) {
   for (CQelTypeNode* ancestor = node->parent; ancestor != nullptr && ancestor->kind != CQelTypeNode::Kind::kTop;
@@ -51,9 +54,11 @@ CQelTypeNode* CQelTypeNodeTree::Link(CQelTypeNode* parent, std::unique_ptr<CQelT
   } else if (place == Place::kSorted) {
     // After every sibling whose text sorts before it or equals it, as the tree control's
     // sorted insertion does; a fill only ever inserts in order, so the siblings are sorted.
+    // The order of lstrcmpiW, through its collator taken once.
+    const QCollator& collator = qel::WordCollator();
     at = std::upper_bound(siblings.begin(), siblings.end(), node->text,
-                          [](const CStringLean& text, const std::unique_ptr<CQelTypeNode>& sibling) {
-                            return text.Compare(sibling->text, true) < 0;
+                          [&collator](const CStringLean& text, const std::unique_ptr<CQelTypeNode>& sibling) {
+                            return collator.compare(QtView(text), QtView(sibling->text)) < 0;
                           });
   }
   node->parent = parent;

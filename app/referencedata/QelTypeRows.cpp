@@ -17,6 +17,7 @@
 #include "app/dialogs/DlgChooseColumns.h"
 #include "app/referencedata/QelTypeRowsOwner.h"
 #include "framework/Menu.h"
+#include "wince/Locale.h"
 #include "wince/Time.h"
 
 namespace {
@@ -409,7 +410,7 @@ int CQelTypeRows::CompareCommonColumns(const CQelTypeLean* item1, const CQelType
     case -1:
       return Order(item1->IsChecked(), item2->IsChecked());
     case kColComment:
-      return Sign(item1->GetComment().Compare(item2->GetComment(), true));
+      return Sign(lstrcmpiW(item1->GetComment().GetBuffer(), item2->GetComment().GetBuffer()));
     case kColVisible:
       return Order(item1->IsVisible(), item2->IsVisible());
     case kColCreated: {

@@ -13,22 +13,59 @@
 
 namespace qel {
 
-QLocale SessionLocale() {
-  const QLocale fallback(QLocale::French, QLocale::France);
-  std::string name;
+namespace {
+
+// The value of the first of the locale variables that is set and not empty, or null.
+const char* SessionLocaleValue() {
   for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && *value) {
-      name = value;
-      break;
+      return value;
     }
   }
-  name = name.substr(0, name.find_first_of(".@"));  // fr_FR.UTF-8@euro -> fr_FR
+  return nullptr;
+}
+
+// The locale name the environment gives, without codeset and modifier (fr_FR.UTF-8@euro ->
+// fr_FR); empty for none.
+std::string SessionLocaleName() {
+  const std::string name = SessionLocaleValue() != nullptr ? SessionLocaleValue() : "";
+  return name.substr(0, name.find_first_of(".@"));
+}
+
+}  // namespace
+
+QLocale SessionLocale() {
+  const QLocale fallback(QLocale::French, QLocale::France);
+  const std::string name = SessionLocaleName();
   if (name.empty() || name == "C" || name == "POSIX") {
     return fallback;
   }
   const QLocale locale(QString::fromStdString(name));
   return locale.language() == QLocale::C ? fallback : locale;
+}
+
+const QCollator& WordCollator() {
+  // Made once per locale: a collator is costly to open, and a sort compares thousands of times.
+  // The variable's value is looked at by address first: a sort asks at every comparison.
+  struct Cached {
+    const char* value = nullptr;
+    std::string name;
+    std::optional<QCollator> collator;
+  };
+  thread_local Cached cached;
+  const char* value = SessionLocaleValue();
+  if (cached.collator && value == cached.value) {
+    return *cached.collator;
+  }
+  std::string name = SessionLocaleName();
+  if (!cached.collator || cached.name != name) {
+    cached.collator.emplace(SessionLocale());
+    cached.collator->setCaseSensitivity(Qt::CaseInsensitive);
+    cached.name = std::move(name);
+  }
+  cached.value = value;
+  return *cached.collator;
 }
 
 }  // namespace qel
@@ -222,9 +259,14 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR pic
 }
 
 int lstrcmpiW(LPCWSTR first, LPCWSTR second) {
-  QCollator collator(qel::SessionLocale());
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const QString a = first != nullptr ? qel::WideToQString(first) : QString();
-  const QString b = second != nullptr ? qel::WideToQString(second) : QString();
-  return collator.compare(a, b);
+  const auto view = [](LPCWSTR text) {
+    return text != nullptr ? QStringView(text, static_cast<qsizetype>(std::char_traits<char16_t>::length(text)))
+                           : QStringView();
+  };
+  const QStringView a = view(first);
+  const QStringView b = view(second);
+  if (a == b) {
+    return 0;  // the same text in any locale, without asking the collator
+  }
+  return qel::WordCollator().compare(a, b);
 }

@@ -14,6 +14,7 @@
 // small answers 0 with ERROR_INSUFFICIENT_BUFFER; an unknown value or flag answers 0 with
 // ERROR_INVALID_FLAGS; a bad date, time, locale or argument 0 with ERROR_INVALID_PARAMETER.
 
+#include <QCollator>
 #include <QLocale>
 
 #include "wince/WinCETypes.h"
@@ -118,5 +119,8 @@ namespace qel {
 
 // The user's locale as described above.
 QLocale SessionLocale();
+// The comparison of lstrcmpiW: the session locale's collation, ignoring case. A sort that
+// compares many texts may take their sort keys from it; they order as lstrcmpiW does.
+const QCollator& WordCollator();
 
 }  // namespace qel

@@ -161,6 +161,11 @@ TEST_F(DlgHourlyRateTest, OneRateShowsItsFieldsAndChecksTheNameAndTheRate) {
   const std::vector<OneRateCase> cases = {
       {"a name with blanks is stored trimmed", TRUE, "  Jour  ", "45", IDRETRY, IDOK, {}, "Jour|un|45.00|EUR|V*"},
       {"a rate that is no number is 0", TRUE, "Standard", "abc", IDRETRY, IDOK, {}, "Standard|un|0.00|EUR|V*"},
+      {"a rate with the French decimal comma", TRUE, "Standard", "85,50", IDRETRY, IDOK, {}, "Standard|un|85.50|EUR|V*"},
+      {"a rate that is not one whole amount", TRUE, "Standard", "85,5x", IDCANCEL, IDCANCEL,
+       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
+      {"a rate with a blank between its digits", TRUE, "Standard", "8 5", IDCANCEL, IDCANCEL,
+       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
       {"a rate that a float cannot hold", TRUE, "Standard", "1e39", IDCANCEL, IDCANCEL,
        {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
       {"a rate beyond the stored hundredths", TRUE, "Standard", "30000000", IDCANCEL, IDCANCEL,

@@ -391,6 +391,40 @@ TEST_F(DlgModProjTest, TwoStoredProjectsOfOneIdShowEachOnceAndOneLeavingTakesOnl
   });
 }
 
+TEST_F(DlgModProjTest, AProjectAddedFromOutsideIsSelectedAndTheCommandsFollowIt) {
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    tree.Click("Projets");
+    EXPECT_FALSE(rows.ToolbarEnabled(kDelete));
+    EXPECT_FALSE(rows.ToolbarEnabled(kProperties));
+    AddProject(device, {u"Z", u"Zulu"});
+    ASSERT_EQ(tree.Selected(), "Zulu");
+    EXPECT_TRUE(rows.ToolbarEnabled(kDelete));
+    EXPECT_TRUE(rows.ToolbarEnabled(kProperties));
+    // The selection is remembered too: a refill keeps it.
+    rows.Command(CDlgModTypeTree::kCmdShowHidden);
+    EXPECT_EQ(tree.Selected(), "Zulu");
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, NamesSortAsWordsOfTheLocaleInTheListAndAmongSiblings) {
+  AddProject(device, {u"Z", u"Zulu", u"", u"École"});
+  AddProject(device, {u"E", u"été"});
+  AddProject(device, {u"Q", u"Équipe"});
+  AddProject(device, {u"A3", u"Étude", u"A"});
+  dynamic_cast<CProjectLean*>(Project(u"B"))->SetCostCenter(CStringLean(u"zone"));
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    // By the cost centres, then by the long names; accented letters beside their base letters.
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Alpha.Étude",
+                                     "Équipe", "été", "Orphelin", "Zulu", "Bravo"}));
+    EXPECT_EQ(rows.Column(1).back(), "zone");
+    EXPECT_EQ(tree.Describe(),
+              "Projets(Alpha(Analyse(Atelier), Audit, Étude), Bravo, Équipe, été, Zulu) Projets orphelins(Orphelin)");
+    Close(dialog);
+  });
+}
+
 TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
   Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
     // Added from outside: first under the root until the next fill.

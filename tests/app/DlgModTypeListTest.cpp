@@ -303,6 +303,15 @@ TEST_F(DlgModTypeListTest, HeaderClicksSortByBillableFirstThenLast) {
   });
 }
 
+TEST_F(DlgModTypeListTest, NamesSortAsWordsOfTheLocale) {
+  device.AddWorkType(u"CE-1-2-3-7", u"Étude");
+  device.AddWorkType(u"CE-1-2-3-8", u"été");
+  RunWorkTypes([&](auto&, ManagedRows& rows) {
+    EXPECT_EQ(rows.Column(0), (Texts{"alpha", "été", "Étude", "Général", "Zeta"}));
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(DlgModTypeListTest, RowsFollowChangesMadeOutsideTheDialog) {
   RunWorkTypes([&](auto&, ManagedRows& rows) {
     device.AddWorkType(u"CE-9-9-9-9", u"Dehors");

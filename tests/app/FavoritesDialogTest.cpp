@@ -272,27 +272,42 @@ TEST_F(FavoritesDialogTest, OneTapOnAFavouriteStartsANewActivityFromIt) {
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 5) << "the favourite stays";
 }
 
-TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavourites) {
+TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavouritesAndTheBoxShowsIt) {
   StoreThreeTabs();
+  constexpr char16_t kHidden[] = u"CE-1d9a2b-4c3d2e10-4-3ec";
+  constexpr char16_t kGone[] = u"CE-1d9a2b-4c3d2e10-5-3ed";
+  {
+    CQelTypeDatabase database(u"QelDevTypes");
+    ASSERT_TRUE(database.OpenIfClosed(true));
+    CProjectLean hidden(true);
+    hidden.SetId(CStringLean(kHidden));
+    hidden.SetName(CStringLean(u"Client caché"));
+    hidden.SetVisible(false);
+    database.AddQelType(&hidden, true);
+  }
   Start();
   CQelDevSettings& settings = Settings();
   settings.SetShowCurrentProject(CStringLean(u"{A1}"), TRUE);
-  settings.SetCurrentProjectId(CStringLean(u"{A1}"), CStringLean(kProjectB));
   settings.SetCurrentProjectId(CStringLean(u"{B2}"), CStringLean(kProjectB));
 
   struct Case {
     int tab;
+    const char16_t* current;  // the Zeta tab's current project
     bool projectRow;
     const char* shownProject;
     const char16_t* project;
     const char* title;
   };
   const Case cases[] = {
-      {2, true, "Client B", kProjectB, "Appel Client B"},
-      {1, false, "", kProjectA, "Revue 2024"},  // ShowCurrentProject 0: the stored id is not used
+      {2, kProjectB, true, "Client B", kProjectB, "Appel Client B"},
+      // What the new activity gets is what the box shows, also for a project the list leaves out.
+      {2, kHidden, true, "Client caché", kHidden, "Appel Client caché"},
+      {2, kGone, true, "<inconnu>", kGone, nullptr},
+      {1, kProjectB, false, "", kProjectA, "Revue 2024"},  // ShowCurrentProject 0: the stored id is not used
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
+    SCOPED_TRACE(Narrow(c.current));
+    settings.SetCurrentProjectId(CStringLean(u"{A1}"), CStringLean(c.current));
     clock_.Advance(1000);
     bool projectRow = false;
     std::string shown;
@@ -306,8 +321,49 @@ TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavourites
     EXPECT_EQ(projectRow, c.projectRow);
     EXPECT_EQ(shown, c.shownProject);
     EXPECT_EQ(Last().GetProjectId(), c.project);
-    EXPECT_EQ(Narrow(Last().GetTitle().GetBuffer()), c.title);
+    if (c.title != nullptr) {
+      EXPECT_EQ(Narrow(Last().GetTitle().GetBuffer()), c.title);
+    }
   }
+}
+
+TEST_F(FavoritesDialogTest, ARightClickOrATapAndHoldInPickModeOpensTheMenuWithoutPicking) {
+  StoreThreeTabs();
+  Start();
+  bool openAfterRightClick = false;
+  bool openAfterHold = false;
+  bool held = false;
+  RunDialog(CQelDevDoc::kIdNewFavoriteActivity, [&](QWidget* window) {
+    ClickTab(window, 1);  // alpha: "Revue 2024" and "Pause"
+    CListCtrl& list = FavoriteList(window);
+    QWidget* surface = list.GetListView()->viewport();
+    // "Supprimer" from the menu of a right click deletes, and nothing is picked.
+    WhenPopup([](QMenu* menu) {
+      QAction* remove = qel::test::FindAction(menu, CDlgSelFavAct::kCmdDelete);
+      ASSERT_NE(remove, nullptr);
+      menu->setActiveAction(remove);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(surface, Qt::RightButton, {}, program_test::RowPoint(list, 0));
+    openAfterRightClick = window->isVisible();
+    EXPECT_EQ(ListedRows(window), (Rows{"Pause"}));
+    // A press held still opens the menu too; closing it picks nothing.
+    WhenPopup([&held](QMenu* menu) {
+      held = true;
+      QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mousePress(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
+    RunLoopUntil([&held] { return held; }, 2000);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
+    openAfterHold = window->isVisible();
+    PressCancel(window);
+  });
+  EXPECT_TRUE(openAfterRightClick);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(openAfterHold);
+  EXPECT_EQ(Day().GetCount(), 0) << "no activity started";
+  EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 4);
+  EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 " + Narrow(kSeparatorJobTitle), "1 Pause"}));
 }
 
 TEST_F(FavoritesDialogTest, PickingTwiceWithinOneSecondAddsOneActivity) {

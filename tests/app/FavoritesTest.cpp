@@ -190,6 +190,34 @@ TEST_F(FavoritesTest, DeletingRenumbersTheLaterRowsAsOneUndoStep) {
   Expect(0, {"B@0", "C@1"});
 }
 
+TEST_F(FavoritesTest, GapsTiesAndMinutesPastTheHourFromElsewhereKeepTheOrderTheUserSees) {
+  Store(u"A", kDefaultCategory, 0);
+  Store(u"B", kDefaultCategory, 5);    // a gap
+  Store(u"C", kDefaultCategory, 174);  // past the hour: 02:54
+  for (const char16_t* title : {u"X", u"Y", u"Z"}) {
+    Store(title, u"{B2} alpha", 0);  // ties: shown in the order they were stored
+  }
+  Load();
+  const int favorites = 0;
+  const int alpha = 1;
+  ASSERT_EQ(Listed(favorites).size(), 3u);
+  ASSERT_EQ(Listed(alpha), (Rows{"X@0", "Y@0", "Z@0"}));
+
+  ASSERT_TRUE(Add(favorites, 3, u"N"));  // at the end: last, also when read again
+  Expect(favorites, {"A@0", "B@1", "C@2", "N@3"});
+  ASSERT_TRUE(sink_.Undo());
+  Expect(favorites, {"A@0", "B@1", "C@2"});
+
+  // A delete and its undo: the favourite comes back in its row, also when read again.
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(Delete(alpha, row));
+    ASSERT_TRUE(sink_.Undo());
+    Expect(alpha, {"X@0", "Y@1", "Z@2"});
+  }
+  EXPECT_EQ(sink_.history.GetUndoCount(), 0) << "the renumbering is no step of its own";
+}
+
 TEST_F(FavoritesTest, ATabHoldsSixtyFavouritesAndNoRenumberingGoesPastTheHour) {
   for (int position = 0; position < 59; ++position) {
     Store(u"F", kDefaultCategory, position);

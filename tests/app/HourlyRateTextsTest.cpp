@@ -69,11 +69,18 @@ struct AmountCase {
   double amount;  // when accepted
 };
 
-TEST(HourlyRateTextsTest, ATypedAmountIsReadWithAPointAndRefusedWhenItCannotBeStored) {
+TEST(HourlyRateTextsTest, ATypedAmountIsReadWholeWithAPointOrACommaAndRefusedWhenItCannotBeStored) {
   const std::vector<AmountCase> cases = {
       {"12.5", true, 12.5f},
       {" 7.25 ", true, 7.25f},
-      {"1,5", true, 1.0f},  // the comma ends the number
+      {"85,50", true, 85.5},  // the French decimal comma
+      {"1,5", true, 1.5},
+      {",5", true, 0.5},
+      {"12.", true, 12.0},
+      {"85,5x", false, 0},  // never read up to the stray character
+      {"8 5", false, 0},
+      {"1.234,50", false, 0},
+      {"12,5,0", false, 0},
       {"abc", true, 0.0f},
       {"", true, 0.0f},
       {"0", true, 0.0f},

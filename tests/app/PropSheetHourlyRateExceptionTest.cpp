@@ -522,16 +522,22 @@ TEST_F(ExceptionSheetTest, TheRatePageWritesOnlyTheRateAndTheComment) {
                        EXPECT_EQ(Line(page, 1107)->text(), QStringLiteral("45.00"));
                        EXPECT_EQ(qel::test::TextOf(qobject_cast<QLabel*>(Control(page, 1109))), "EUR");
                        EXPECT_EQ(Line(page, 1108)->text(), QStringLiteral("matin"));
-                       Retype(Line(page, 1107), "-2");
-                       qel::test::PressOK(window);
-                       EXPECT_TRUE(window->isVisible());
-                       Retype(Line(page, 1107), "50.5");
+                       // Refused, never read up to a stray character: a negative amount, and
+                       // texts that are not one whole amount.
+                       for (const char* refused : {"-2", "85,5x", "8 5"}) {
+                         Retype(Line(page, 1107), refused);
+                         qel::test::PressOK(window);
+                         EXPECT_TRUE(window->isVisible()) << refused;
+                       }
+                       Retype(Line(page, 1107), "50,5");  // the French decimal comma
                        Retype(Line(page, 1108), "soir");
                        qel::test::PressOK(window);
                      }),
             IDOK);
-  ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].text, u"Le taux ne doit pas être négatif.");
+  ASSERT_EQ(boxes.Calls().size(), 3u);
+  for (const auto& call : boxes.Calls()) {
+    EXPECT_EQ(call.text, u"Le taux ne doit pas être négatif.");
+  }
   CHourlyRateExceptionLean& exception = Edited(sheet, kModify);
   EXPECT_EQ(Narrow(exception.GetName()), "50.50");
   EXPECT_EQ(Narrow(exception.GetComment()), "soir");

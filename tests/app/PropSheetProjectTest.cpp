@@ -93,12 +93,13 @@ struct OneCase {
 };
 
 TEST_F(ProjectSheetTest, OneProjectShowsItsRateOrTheEntryWithoutOneAndKeepsItUnlessChosen) {
-  const QStringList inheriting{QStringLiteral("100 EUR"), kInherited, QStringLiteral("Standard")};
+  // In the words of the locale, as lstrcmpiW orders them: the sign '<' before the digits.
+  const QStringList inheriting{kInherited, QStringLiteral("100 EUR"), QStringLiteral("Standard")};
   const QStringList plain{QString(), QStringLiteral("100 EUR"), QStringLiteral("Standard")};
   const std::vector<OneCase> cases = {
       {"an inheriting project shows the inherited label and keeps inheriting", u"C", inheriting, kInherited, {},
        "C|CC-P|"},
-      {"a rate that sorts before the inherited label is still a rate", u"C", inheriting, kInherited,
+      {"a rate chosen for an inheriting project is its own", u"C", inheriting, kInherited,
        QStringLiteral("100 EUR"), "C|CC-P|R1*"},
       {"no parent and no rate: the empty entry", u"T", plain, QString(), {}, "T||"},
       {"the own rate is shown; the entry without a rate makes it inherit", u"A", plain, QStringLiteral("100 EUR"),
@@ -138,6 +139,13 @@ TEST_F(ProjectSheetTest, SeveralProjectsKeepWhatTheyDifferOnUnlessTheUserChanges
       {"a typed cost centre goes to both",
        [](QComboBox* costCenters, QComboBox*) { QTest::keyClicks(costCenters->lineEdit(), "CC-Z"); },
        {"A|CC-Z|R1*", "B|CC-Z|R2*"}},
+      {"a typed beginning of a known cost centre is stored as typed",
+       [](QComboBox* costCenters, QComboBox*) {
+         costCenters->window()->activateWindow();
+         QTest::mouseClick(costCenters->lineEdit(), Qt::LeftButton);
+         QTest::keyClicks(costCenters->lineEdit(), "CC-");
+       },
+       {"A|CC-|R1*", "B|CC-|R2*"}},
       {"a picked cost centre goes to both",
        [](QComboBox* costCenters, QComboBox*) { ASSERT_TRUE(ChooseEntry(costCenters, QStringLiteral("CC-B"))); },
        {"A|CC-B|R1*", "B|CC-B|R2"}},

@@ -31,6 +31,9 @@
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "WidgetTestSupport.h"
 #include "app/DayRowTexts.h"
+#include "app/DayViewDialogCommands.h"
+#include "app/commands/DeleteQelTypeCommand.h"
+#include "app/commands/ModifyQelTypeCommand.h"
 #include "app/controls/ListColumnArray.h"
 #include "app/QelDevApp.h"
 #include "app/QelDevDoc.h"
@@ -550,6 +553,16 @@ void StoreType(int kind, const WCHAR* id, const WCHAR* name, bool billable = tru
   ASSERT_NE(database.AddQelType(item.get(), true), 0u);
 }
 
+void StoreSubProject(const WCHAR* id, const WCHAR* name, const WCHAR* parent) {
+  CProjectLean project(true);
+  project.SetId(CStringLean(id));
+  project.SetName(CStringLean(name));
+  project.SetParentId(CStringLean(parent));
+  CQelTypeDatabase database(u"QelDevTypes");
+  ASSERT_TRUE(database.OpenIfClosed(true));
+  ASSERT_NE(database.AddQelType(&project, true), 0u);
+}
+
 void ShowColumns(LPCWSTR names) {
   CRegistryKey key(HKEY_LOCAL_MACHINE, CQelDevView::kColumnsKey, true, false);
   ASSERT_TRUE(key.IsOpen());
@@ -810,6 +823,56 @@ TEST_F(DayViewTest, RenamingAReferenceItemRefillsTheRowsThatUseIt) {
     EXPECT_EQ(Cell(0, c.column), c.after);
     EXPECT_EQ(Cell(1, c.column), other);
   }
+}
+
+TEST_F(DayViewTest, RowsFollowReferenceCommandsTheirUndoAndTheManagementDialogs) {
+  ShowColumns(u"Col00;Col03;Col04;Col14;Col16;Col10");
+  StoreType(CQelTypeLean::kKindWorkType, u"WT12", u"Réunion");
+  StoreType(CQelTypeLean::kKindProject, u"CE-1-1-1-1", u"Parent");
+  StoreSubProject(u"CE-2-2-2-2", u"Enfant", u"CE-1-1-1-1");
+  const std::string mail = store_->Add(u"Mail", Today(), At(8), At(9));
+  store_->Change(Today(), mail, [](CJobLean& job) {
+    job.SetWorkTypeId(CStringLean(u"12"));
+    job.SetProjectId(CStringLean(u"CE-2-2-2-2"));
+  });
+  Open();
+  const auto shown = [&] {
+    return Cell(0, CDayRowTexts::kColWorkType) + "|" + Cell(0, CDayRowTexts::kColProjectLongName) + "|" +
+           Cell(0, CDayRowTexts::kColRootProject);
+  };
+  ASSERT_EQ(shown(), "Réunion|Parent.Enfant|Parent");
+  // What the row shows once the change is done.
+  const auto expectShown = [&](const std::string& expected) {
+    RunLoopUntil([&] { return shown() == expected; }, 1000);
+    EXPECT_EQ(shown(), expected);
+  };
+
+  // The parent renamed as the projects dialog does it: the child's row follows.
+  auto renamed = std::make_unique<CProjectLean>(true);
+  renamed->SetId(CStringLean(u"CE-1-1-1-1"));
+  renamed->SetName(CStringLean(u"Mère"));
+  ASSERT_TRUE(doc_->ExecuteCommand(
+      std::make_unique<CModifyQelTypeCommand>(65092, settings_->GetProjects(), nullptr, renamed.release(), TRUE, FALSE)));
+  expectShown("Réunion|Mère.Enfant|Mère");
+  // The type deleted, then back by undo; then the rename undone.
+  ASSERT_TRUE(doc_->ExecuteCommand(
+      std::make_unique<CDeleteQelTypeCommand>(65089, settings_->GetWorkTypes(), nullptr, CStringLean(u"WT12"), FALSE)));
+  expectShown("<inconnu> (No. = '12')|Mère.Enfant|Mère");
+  Command(CQelDevDoc::kIdUndo);
+  expectShown("Réunion|Mère.Enfant|Mère");
+  Command(CQelDevDoc::kIdUndo);
+  expectShown("Réunion|Parent.Enfant|Parent");
+  Command(CQelDevDoc::kIdRedo);
+  expectShown("Réunion|Mère.Enfant|Mère");
+
+  // A management dialog may change what no list tells: the projects' separator.
+  qel::test::WhenModal([](QWidget* dialog) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj", true, false);
+    key.WriteString(u"Separator", u"/");
+    dialog->close();
+  });
+  Command(CDayViewDialogCommands::kIdManageProjects);
+  expectShown("Réunion|Mère/Enfant|Mère");
 }
 
 TEST_F(DayViewTest, UpdatingTheEndTakesNowOnlyOnTheSameDayOrJustAfterMidnight) {

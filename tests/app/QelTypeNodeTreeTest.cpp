@@ -18,6 +18,7 @@
 #include "app/referencedata/QelTypeAncestry.h"
 #include "app/referencedata/QelTypeNodeListener.h"
 #include "app/referencedata/QelTypeNodeTree.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -415,7 +416,7 @@ TEST_F(ProjectTreeTest, TheAncestryIndexAnswersAsTheItemsOwnWalks) {
   EXPECT_EQ(Narrow(ancestry.LongName(*Item(u"C"))), "Alpha / Beta / Gamma");
 }
 
-TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesIgnoringCase) {
+TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale) {
   Add(u"E1", u"Étude");
   Add(u"E2", u"étude");
   Add(u"Z", u"Zèbre", u"E1");
@@ -433,7 +434,7 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesIgnoringCase) {
       const CQelTypeLean& b = *projects.GetAt(second);
       SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
       EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
-                sign(ancestry.LongName(a).Compare(ancestry.LongName(b), true)));
+                sign(lstrcmpiW(ancestry.LongName(a).GetBuffer(), ancestry.LongName(b).GetBuffer())));
     }
   }
 }
