@@ -1,5 +1,6 @@
 #include "app/QelDevDlgBase.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QToolBar>
 #include <QWidget>
@@ -185,11 +186,24 @@ void CQelDevDlgBase::DrawHeaderText(QPainter* pDC, const RECT& rect, const CStri
 
 void CQelDevDlgBase::SetHeaderStatic(CWnd* pHeaderStatic) {
   m_pHeaderStatic = pHeaderStatic;
-  if (QWidget* header = pHeaderStatic != nullptr ? pHeaderStatic->GetWidget() : nullptr) {
-    QSizePolicy policy = header->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    header->setSizePolicy(policy);
+  PrepareHeaderStatic(pHeaderStatic, m_strHeaderTitle);
+}
+
+void CQelDevDlgBase::PrepareHeaderStatic(const CWnd* pHeaderStatic, const CString& title) {
+  QWidget* header = pHeaderStatic != nullptr ? pHeaderStatic->GetWidget() : nullptr;
+  if (header == nullptr) {
+    return;
   }
+  QSizePolicy policy = header->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  header->setSizePolicy(policy);
+  // The title is drawn from the static's left to the client's right less twice the static's
+  // left offset, which the template's margin gives: the static is one offset wider than the text.
+  const QWidget* form = header->parentWidget();
+  const int offset = form != nullptr && form->layout() != nullptr ? form->layout()->contentsMargins().left() : 0;
+  QFont bold = form != nullptr ? form->font() : header->font();
+  bold.setWeight(static_cast<QFont::Weight>(kBoldWeight));
+  header->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title.ToQString()) + offset);
 }
 
 void CQelDevDlgBase::OnPaint() {

@@ -9,8 +9,8 @@
 //
 // A derived dialog's constructor sets the menu bar, the toolbar images and the header title;
 // its initialisation sets the header static. The header static keeps its place in the
-// template's layout while hidden (QSizePolicy::setRetainSizeWhenHidden; SetHeaderStatic sees
-// to it).
+// template's layout while hidden (QSizePolicy::setRetainSizeWhenHidden) and is as wide as the
+// title needs (SetHeaderStatic sees to both).
 
 #include <QFont>
 
@@ -60,6 +60,10 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
   // The control's rectangle in the parent's client coordinates; rect stays as it is when
   // either is missing.
   static void GetControlRect(RECT& rect, const CWnd* pParent, const CWnd* pControl);
+  // Readies a header static of a dialog or page: it keeps its place in the layout while hidden,
+  // and it is wide enough for the title drawn in bold from its left offset, so the layout
+  // makes the window wide enough for the whole title.
+  static void PrepareHeaderStatic(const CWnd* pHeaderStatic, const CString& title);
   // A copy of the painter's font, bold (weight 700) or regular (400), italic as asked.
   static QFont CreateHeaderFont(const QPainter* pDC, BOOL bBold, BOOL bItalic);
   // Draws the text in the header font (bold), transparently, in the active caption's colour,
@@ -80,9 +84,12 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
   // How many pixels the command bar grew for large icons (0 otherwise).
   int GetCommandBarGrowth() const { return m_nCommandBarGrowth; }
   CQelDevSettings* GetSettings() const { return m_pSettings; }
+  // The header line's text and the static that marks its place (null before it is set).
+  const CString& GetHeaderTitle() const { return m_strHeaderTitle; }
+  CWnd* GetHeaderStatic() const { return m_pHeaderStatic; }
 
  protected:
-  // Marks the header's place: the static keeps its place in the layout while hidden.
+  // Marks the header's place (PrepareHeaderStatic).
   void SetHeaderStatic(CWnd* pHeaderStatic);
 
   // The command registrations stay visible beside the WM_COMMAND handler.

@@ -59,11 +59,7 @@ void CQelDevPropBase::PaintPageHeader(const CWnd* pWnd, QPainter* pDC, const CWn
 
 void CQelDevPropBase::SetHeaderStatic(CWnd* pHeaderStatic) {
   m_pHeaderStatic = pHeaderStatic;
-  if (QWidget* header = pHeaderStatic != nullptr ? pHeaderStatic->GetWidget() : nullptr) {
-    QSizePolicy policy = header->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    header->setSizePolicy(policy);
-  }
+  CQelDevDlgBase::PrepareHeaderStatic(pHeaderStatic, m_strHeaderTitle);
 }
 
 void CQelDevPropBase::OnPaint() {

@@ -45,8 +45,12 @@ class CQelDevPropBase : public CPropertyPage {
 
   BOOL OnInitDialog() override;
 
+  // The header line's text and the static that marks its place (null before it is set).
+  const CString& GetHeaderTitle() const { return m_strHeaderTitle; }
+  CWnd* GetHeaderStatic() const { return m_pHeaderStatic; }
+
  protected:
-  // Marks the header's place: the static keeps its place in the layout while hidden.
+  // Marks the header's place (CQelDevDlgBase::PrepareHeaderStatic).
   void SetHeaderStatic(CWnd* pHeaderStatic);
   // The header, while the page is shown.
   void OnPaint() override;

@@ -71,8 +71,9 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     return FALSE;
   }
   RouteControlCommands(GetWidget());
-  SendMessage(WM_INITDIALOG);
+  const bool focusFirstField = SendMessage(WM_INITDIALOG) != FALSE;
   if (!m_bEnded && GetWidget() != nullptr) {
+    qel::PrepareKeyboard(GetWidget(), focusFirstField);
     GetWidget()->show();
   }
   return TRUE;

@@ -1,6 +1,6 @@
 #include "framework/PropertyPage.h"
 
-#include <QLayout>
+#include <QGridLayout>
 #include <QWidget>
 
 #include "framework/PropertySheet.h"
@@ -27,7 +27,12 @@ QWidget* CPropertyPage::BuildWindow(QWidget* parent) {
 
 BOOL CPropertyPage::CreatePage(QWidget* slot) {
   QWidget* page = BuildWindow(slot);
-  slot->layout()->addWidget(page);
+  // The slot's grid holds the sheet's strut in its only cell; the page goes over it.
+  if (auto* grid = qobject_cast<QGridLayout*>(slot->layout())) {
+    grid->addWidget(page, 0, 0);
+  } else {
+    slot->layout()->addWidget(page);
+  }
   CREATESTRUCT cs;
   cs.lpszClass = u"PropertyPage";
   cs.style = WS_CHILD | WS_VISIBLE;

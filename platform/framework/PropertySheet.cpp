@@ -1,7 +1,9 @@
 #include "framework/PropertySheet.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -10,6 +12,7 @@
 #include "framework/ModalLoop.h"
 #include "framework/PropertyPage.h"
 #include "framework/RoutedDialog.h"
+#include "framework/TabStops.h"
 #include "framework/WinApp.h"
 #include "framework/WindowResources.h"
 #include "wince/WideQString.h"
@@ -42,11 +45,19 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
   m_pages.push_back(pPage);
   pPage->m_pSheet = this;
   if (m_tabs != nullptr) {
-    auto* slot = new QWidget(m_tabs);  // owned by the tabs
-    (new QVBoxLayout(slot))->setContentsMargins(0, 0, 0, 0);
-    m_tabs->addTab(slot, pPage->GetCaption().ToQString());
-    m_slots.push_back(slot);
+    AddSlot(*pPage);
   }
+}
+
+// A page's place in the tabs: the page, once made, over a strut that keeps the room of the
+// largest page (a strut, not a minimum size, which would override what the page needs).
+void CPropertySheet::AddSlot(const CPropertyPage& page) {
+  auto* slot = new QWidget(m_tabs);  // owned by the tabs
+  auto* layout = new QGridLayout(slot);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addItem(new QSpacerItem(m_pageRoom.width(), m_pageRoom.height()), 0, 0);
+  m_tabs->addTab(slot, page.GetCaption().ToQString());
+  m_slots.push_back(slot);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int nPage) const {
@@ -90,13 +101,13 @@ QWidget* CPropertySheet::BuildWindow(QWidget* parent) {
   dialog->setWindowTitle(m_strCaption.ToQString());
   auto* layout = new QVBoxLayout(dialog);
   m_tabs = new QTabWidget(dialog);
+  // Every tab whole and in sight: the sheet is as wide as its tabs.
+  m_tabs->setUsesScrollButtons(false);
+  m_tabs->setElideMode(Qt::ElideNone);
   layout->addWidget(m_tabs, 1);
   m_slots.clear();
-  for (CPropertyPage* page : m_pages) {
-    auto* slot = new QWidget(m_tabs);
-    (new QVBoxLayout(slot))->setContentsMargins(0, 0, 0, 0);
-    m_tabs->addTab(slot, page->GetCaption().ToQString());
-    m_slots.push_back(slot);
+  for (const CPropertyPage* page : m_pages) {
+    AddSlot(*page);
   }
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -137,6 +148,7 @@ INT_PTR CPropertySheet::DoModal() {
     return -1;
   }
   RouteControlCommands(GetWidget());
+  ReserveRoomForPages();
   QObject::connect(m_tabs, &QTabWidget::currentChanged, m_tabs, [this](int nPage) { OnTabChanged(nPage); });
   qel::RunModalLoop(*this, m_bEnded, m_nModalResult);
   const INT_PTR result = m_nModalResult;
@@ -146,6 +158,26 @@ INT_PTR CPropertySheet::DoModal() {
   m_applyButton = nullptr;
   m_slots.clear();
   return result;
+}
+
+// The pages are made when first shown; their templates, laid out beforehand, tell the room the
+// largest one takes, so the sheet has its size whichever page it opens on.
+void CPropertySheet::ReserveRoomForPages() {
+  for (const CPropertyPage* page : m_pages) {
+    QWidget probe;
+    if (qel::WindowResources::BuildDialog(page->GetTemplateID(), &probe)) {
+      m_pageRoom = m_pageRoom.expandedTo(probe.sizeHint());
+    }
+  }
+  for (QWidget* slot : m_slots) {
+    QLayout* layout = slot->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+      if (QSpacerItem* strut = layout->itemAt(i)->spacerItem()) {
+        strut->changeSize(m_pageRoom.width(), m_pageRoom.height());
+      }
+    }
+    layout->invalidate();
+  }
 }
 
 BOOL CPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -203,10 +235,16 @@ bool CPropertySheet::ShowPage(int nPage) {
       return false;
     }
     m_tabs->setTabText(nPage, page->GetCaption().ToQString());
+    qel::TabStops::Order(GetWidget());
   }
   m_nActive = nPage;
   ShowTab(nPage);
   page->OnSetActive();
+  if (!m_tabs->tabBar()->hasFocus() && !qel::TabStops::FocusFirstField(m_slots[static_cast<std::size_t>(nPage)])) {
+    // Unless the user goes through the tabs with the keys, the page opens on its first field;
+    // a page without any, on the sheet's first button.
+    qel::TabStops::FocusFirstField(GetWidget());
+  }
   return true;
 }
 

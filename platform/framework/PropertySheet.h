@@ -5,6 +5,8 @@
 // order; a page that refuses keeps the sheet open and is shown. Pages never shown write
 // nothing. The pages belong to the caller.
 
+#include <QSize>
+
 #include <vector>
 
 #include "framework/Wnd.h"
@@ -80,9 +82,12 @@ class CPropertySheet : public CWnd {
   void ShowTab(int nPage);   // the tab only, without notifications
   void OnTabChanged(int nPage);
   QWidget* BuildWindow(QWidget* parent);
+  void AddSlot(const CPropertyPage& page);
+  void ReserveRoomForPages();
 
   std::vector<CPropertyPage*> m_pages;
   std::vector<QWidget*> m_slots;  // each page's place in the tabs
+  QSize m_pageRoom{0, 0};         // what the largest page's template takes
   CWnd* m_pParentWnd = nullptr;
   CString m_strCaption;
   QTabWidget* m_tabs = nullptr;

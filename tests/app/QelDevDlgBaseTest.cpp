@@ -84,6 +84,7 @@ void RegisterResources() {
     header->hide();
     qel::SetControlId(header, 1008);
     layout->addWidget(header);
+    layout->addSpacing(2 * kHeaderOffset);  // the rule's place, as in the program's pages
     layout->addStretch(1);
   });
   using qel::MenuItem;
@@ -385,7 +386,9 @@ TEST_F(DialogBase, APageDrawsTheSameHeaderAndIsLaidOut) {
   QImage shot;
   RECT header{0, 0, 0, 0};
   WhenModal([&](QWidget* window) {
-    RunLoopUntil([&] { return !page.sizes.empty(); });
+    // Laid out once the sheet is shown at its size.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    RunLoopUntil([&] { return !page.sizes.empty() && page.sizes.back().second == page.GetWidget()->height(); });
     CQelDevDlgBase::GetControlRect(header, &page, page.GetDlgItem(1008));
     shot = page.GetWidget()->grab().toImage();
     window->close();

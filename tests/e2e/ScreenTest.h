@@ -1,7 +1,8 @@
 #pragma once
 // The base of the tests that use the built program on a virtual screen of their own: each test
-// gets a running screen, or is skipped where there can be none (Xvfb or xdotool missing). A
-// derived SetUp calls this one first and stops when the test was skipped or failed.
+// gets a running screen with its window manager, or is skipped where there can be none (Xvfb,
+// openbox or xdotool missing). A derived SetUp calls this one first and stops when the test was
+// skipped or failed.
 
 #include <gtest/gtest.h>
 

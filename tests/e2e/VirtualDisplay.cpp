@@ -1,6 +1,7 @@
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,7 +16,7 @@ constexpr int kTypeDelayMs = 20;  // between the characters of a text typed into
 }  // namespace
 
 QString VirtualDisplay::Unavailable() {
-  for (const char* tool : {"Xvfb", "xdotool"}) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
       return QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(QString::fromLatin1(tool));
     }
@@ -27,9 +28,10 @@ VirtualDisplay::VirtualDisplay() {
   server_ = std::make_unique<QProcess>();
   server_->setProcessChannelMode(QProcess::SeparateChannels);
   // The server writes the number of the display it took to its standard output when it is ready.
+  // The screen is a small desktop's: the program's windows fit on it with their frames.
   server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("480x640x24")});
+                                          QStringLiteral("1024x768x24")});
   QByteArray number;
   QElapsedTimer timer;
   timer.start();
@@ -39,10 +41,40 @@ VirtualDisplay::VirtualDisplay() {
   }
   if (number.contains('\n')) {
     display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    StartWindowManager();
+  }
+}
+
+// openbox, with its own empty configuration folders (the defaults of /etc/xdg, never the user's),
+// runs its start-up command once it manages the screen: the command leaves a mark in a folder.
+void VirtualDisplay::StartWindowManager() {
+  manager_ = std::make_unique<QProcess>();
+  manager_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display_);
+  for (const char* folder : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+    environment.insert(QString::fromLatin1(folder), managerHome_.path());
+  }
+  manager_->setProcessEnvironment(environment);
+  const QString mark = managerHome_.filePath(QStringLiteral("ready"));
+  manager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                              QStringLiteral("touch ") + mark});
+  if (!WaitUntil([&] { return QFileInfo::exists(mark) || manager_->state() == QProcess::NotRunning; }, kPatienceMs) ||
+      manager_->state() == QProcess::NotRunning) {
+    manager_->kill();
+    manager_->waitForFinished();
+    manager_.reset();
   }
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  if (manager_ != nullptr) {
+    manager_->terminate();
+    if (!manager_->waitForFinished(5000)) {
+      manager_->kill();
+      manager_->waitForFinished();
+    }
+  }
   server_->terminate();
   if (!server_->waitForFinished(5000)) {
     server_->kill();

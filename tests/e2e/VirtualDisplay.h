@@ -1,8 +1,9 @@
 #pragma once
 // A screen of its own for a test that uses the program as a person does, with keys and clicks:
-// an X server in memory (Xvfb, listening on no network) that the program is started on,
-// xdotool to type, click and look for windows, and qel-screen-grab to take a picture of the
-// screen. Where Xvfb or xdotool is missing the reason is given and the test is skipped.
+// an X server in memory (Xvfb, listening on no network) with a window manager (openbox) that
+// frames, activates and focuses the windows as on a desktop, xdotool to type, click and look for
+// windows, and qel-screen-grab to take a picture of the screen. Where Xvfb, openbox or xdotool is
+// missing the reason is given and the test is skipped.
 
 #include <QImage>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -28,8 +30,10 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-  // False when the server did not start.
-  bool Running() const { return !display_.isEmpty(); }
+  // False when the server or its window manager did not start.
+  bool Running() const { return !display_.isEmpty() && manager_ != nullptr; }
+  // The display's name (":12") for a program of this process.
+  const QString& Name() const { return display_; }
   // What a program started on this display needs in its environment.
   QProcessEnvironment Environment() const;
 
@@ -62,7 +66,11 @@ class VirtualDisplay {
   bool Tool(const QStringList& arguments, QByteArray* output = nullptr) const;
   QList<qulonglong> Windows(const QString& titlePattern) const;
 
+  void StartWindowManager();
+
   std::unique_ptr<QProcess> server_;
+  QTemporaryDir managerHome_;
+  std::unique_ptr<QProcess> manager_;
   QString display_;
 };
 

@@ -2,6 +2,10 @@
 // created), a page that refuses keeping the sheet open, and the page changes in between.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,6 +16,7 @@
 #include "framework/PropertyPage.h"
 #include "framework/PropertySheet.h"
 #include "framework/WindowResources.h"
+#include "framework/core/WinUser.h"
 
 namespace {
 
@@ -183,6 +188,95 @@ TEST_F(PropertySheetTest, PagesFromTemplatesWithTheirCaptions) {
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(tabs, (QStringList{u"Page 0"_qs, u"Page 1"_qs, u"Page 2"_qs}));
   EXPECT_TRUE(editFound);
+}
+
+// --- Size and keyboard ---
+
+// A page whose controls come from a template of its own.
+class TemplatePage : public CPropertyPage {
+ public:
+  TemplatePage(UINT nIDTemplate, LPCWSTR caption) : CPropertyPage(nIDTemplate, caption) {}
+};
+
+constexpr UINT kSmallPage = 700, kLargePage = 701, kGridPage = 702;
+constexpr int kFirstEdit = 1001, kCheck = 1002, kSecondEdit = 1003;
+
+void RegisterSizeAndKeyboardTemplates() {
+  qel::WindowResources::RegisterDialog(kSmallPage, [](QWidget* content) {
+    (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
+  });
+  qel::WindowResources::RegisterDialog(kLargePage, [](QWidget* content) {
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(new QLabel(u"Un texte bien plus large que les onglets de la feuille"_qs, content));
+    auto* tall = new QLabel(content);
+    tall->setMinimumHeight(300);
+    layout->addWidget(tall);
+  });
+  // Made in another order than shown: the second row first, then the first row's check box
+  // (right), then its edit (left).
+  qel::WindowResources::RegisterDialog(kGridPage, [](QWidget* content) {
+    auto* grid = new QGridLayout(content);
+    for (auto [id, row, column] : {std::tuple{kSecondEdit, 1, 0}, {kCheck, 0, 1}, {kFirstEdit, 0, 0}}) {
+      QWidget* control = id == kCheck ? static_cast<QWidget*>(new QCheckBox(u"Actif"_qs, content))
+                                      : static_cast<QWidget*>(new QLineEdit(content));
+      qel::SetControlId(control, id);
+      grid->addWidget(control, row, column);
+    }
+  });
+}
+
+TEST(PropertySheetLayoutTest, ASheetHasTheSizeOfItsLargestPageWithEveryTabInSightWhicheverPageItOpensOn) {
+  qel::test::Application();
+  RegisterSizeAndKeyboardTemplates();
+  TemplatePage small(kSmallPage, u"Conditions 1");
+  TemplatePage large(kLargePage, u"Conditions 2");
+  TemplatePage other(kSmallPage, u"Conditions supplémentaires");
+  std::vector<QSize> sizes;
+  for (UINT start : {0u, 1u, 2u}) {
+    SCOPED_TRACE(start);
+    CPropertySheet sheet(u"Créer une exception", nullptr, start);
+    for (CPropertyPage* page : {&small, &large, &other}) {
+      sheet.AddPage(page);
+    }
+    qel::test::WhenModal([&](QWidget* dialog) {
+      sizes.push_back(dialog->size());
+      QTabBar* bar = dialog->findChild<QTabWidget*>()->tabBar();
+      for (int tab = 0; tab < bar->count(); ++tab) {
+        const QRect place = bar->tabRect(tab);
+        EXPECT_LE(place.right(), bar->width()) << "tab " << tab << " out of sight";
+        EXPECT_GE(place.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(tab))) << "tab " << tab;
+      }
+      dialog->close();
+    });
+    sheet.DoModal();
+  }
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0], sizes[1]);
+  EXPECT_EQ(sizes[2], sizes[1]);
+}
+
+TEST(PropertySheetLayoutTest, APageOpensOnItsFirstFieldAndTabGoesThroughItsFieldsAsShownThenOKAndAnnuler) {
+  qel::test::Application();
+  RegisterSizeAndKeyboardTemplates();
+  TemplatePage first(kSmallPage, u"Nom");
+  TemplatePage grid(kGridPage, u"Divers");
+  CPropertySheet sheet(u"Créer un projet", nullptr, 1);
+  sheet.AddPage(&first);
+  sheet.AddPage(&grid);
+  std::vector<int> ids;
+  qel::test::WhenModal([&](QWidget* dialog) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    for (int step = 0; step < 5; ++step) {
+      QWidget* focus = QApplication::focusWidget();
+      ids.push_back(focus != nullptr ? qel::ControlId(focus) : -1);
+      if (focus != nullptr) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+      }
+    }
+    dialog->close();
+  });
+  sheet.DoModal();
+  EXPECT_EQ(ids, (std::vector<int>{kFirstEdit, kCheck, kSecondEdit, IDOK, IDCANCEL}));
 }
 
 }  // namespace

@@ -1,0 +1,325 @@
+// Every dialog and every page of every sheet of the program, opened as the user opens them from
+// the running main window on a virtual X server with a window manager: each one shows its texts
+// whole (no tabs behind arrows), opens with the focus on its first field and takes Tab through
+// its fields in the order it shows them. A sheet that remembers its page is opened once on each
+// page. Every state shown is photographed into build/screenshots/desktop.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialogTestSupport.h"
+#include "LayoutInspection.h"
+#include "ProgramTestKit.h"
+#include "ScreenEnvironment.h"
+#include "SheetTestSupport.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/PersonLean.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/JobDatabase.h"
+#include "app/QelDevApp.h"
+#include "app/QelDevDoc.h"
+#include "app/QelDevView.h"
+#include "app/referencedata/DlgModHourlyRate.h"
+#include "framework/PropertySheet.h"
+#include "framework/TreeCtrl.h"
+#include "support/LocalFileTimes.h"
+#include "support/ScopedTestClock.h"
+#include "wince/DevicePath.h"
+
+namespace {
+
+using program_test::Device;
+using program_test::Program;
+
+// The menu commands of the main window and of the dialogs that open another window.
+constexpr UINT kIdManageWorkTypes = 32853;
+constexpr UINT kIdManageProjects = 32851;
+constexpr UINT kIdManagePersons = 32852;
+constexpr UINT kIdManageHourlyRates = 32900;
+constexpr UINT kIdChooseColumns = 32800;
+constexpr UINT kIdListAdd = 32817;
+constexpr UINT kIdListColumns = 32831;
+constexpr UINT kIdListFitColumns = 32854;
+constexpr UINT kIdSeparator = 32879;
+constexpr UINT kIdFavoriteAdd = 32854;
+// Buttons on pages that open a dialog.
+constexpr int kWorkTypeButton = 1081;
+constexpr int kProjectButton = 1083;
+constexpr int kPersonsButton = 1086;
+constexpr int kDateFormatButton = 1055;
+constexpr int kTimeFormatButton = 1056;
+constexpr int kDurationFormatButton = 1057;
+constexpr int kLogModuleCheck = 1021;
+constexpr int kLogOptionsButton = 1023;
+
+constexpr int kStayOpenMs = 60000;  // a window the walk forgot is closed after this
+
+// One window the user opens, what opens it from the window below, and the windows it opens in
+// turn (from the given page of a sheet).
+struct Visit {
+  std::string name;
+  std::function<void(QWidget* below)> open;
+  std::vector<Visit> inner = {};
+  int page = -1;               // the page of the sheet below that opens it
+  bool eachStartPage = false;  // a sheet opened once on each of its pages
+  UINT fitColumns = 0;         // the command that fits its list's columns to their texts
+};
+
+// The command as its menu item sends it to the window.
+std::function<void(QWidget*)> Command(UINT id) {
+  return [id](QWidget* below) { CWnd::FromWidget(below)->SendMessage(WM_COMMAND, id, 0); };
+}
+
+std::function<void(QWidget*)> Button(int id) {
+  return [id](QWidget* below) { qel::test::ClickControl(below, id); };
+}
+
+QString FileName(const std::string& name) {
+  QString file = QString::fromStdString(name);
+  for (QChar& ch : file) {
+    if (!ch.isLetterOrNumber() && ch != QLatin1Char('-')) {
+      ch = QLatin1Char('_');
+    }
+  }
+  return file;
+}
+
+class EveryDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const QString reason = qel::test::ScreenUnavailable(); !reason.isEmpty()) {
+      GTEST_SKIP() << reason.toStdString();
+    }
+    qel::test::EnsureGuiApplication();
+    folder_ = QDir(qel::test::ScreenshotFolder()).absoluteFilePath(QStringLiteral("desktop"));
+    QDir(folder_).removeRecursively();
+    QDir().mkpath(folder_);
+  }
+
+  template <class Item>
+  static void StoreNamed(const char16_t* id, const char16_t* name) {
+    Item item(false);
+    item.SetId(CStringLean(id));
+    item.SetName(CStringLean(name));
+    Device::StoreItem(item);
+  }
+
+  // Reference items, a day with an activity and a favourite, as another process stores them.
+  void StoreData() {
+    StoreNamed<CWorkTypeLean>(u"CE-13-0-0-0", u"Développement");
+    StoreNamed<CProjectLean>(u"CE-10-0-0-0", u"Client");
+    StoreNamed<CHourlyRateLean>(u"CE-12-0-0-0", u"Standard");
+    CPersonLean person(false);
+    person.SetId(CStringLean(u"CE-11-0-0-0"));
+    person.SetFirstName(CStringLean(u"Anne"));
+    person.SetLastName(CStringLean(u"Martin"));
+    Device::StoreItem(person);
+    const FILETIME today = qel::test::LocalDay(2026, 12, 16);
+    device_.store->Add(u"Revue de code", today, qel::test::LocalTime(2026, 12, 16, 8, 30),
+                       qel::test::LocalTime(2026, 12, 16, 9, 10));
+    CJobDatabase favorites(u"QelDevFavJobs");
+    ASSERT_TRUE(favorites.OpenIfClosed(true));
+    CJob favorite(true);
+    favorite.SetTitle(u"Courrier");
+    favorite.SetWorkTypeId(CStringLean(u"0"));
+    ASSERT_NE(favorites.AddJob(&favorite, true), 0u);
+  }
+
+  // The logging page offers its options where the installation folder holds the logging library.
+  void InstallLoggingLibrary() {
+    const QString folder = QDir(installFolder_.path()).absoluteFilePath(QStringLiteral("installed"));
+    QDir().mkpath(folder);
+    QFile library(folder + QStringLiteral("/QelDevLog.dll"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false)
+        .WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(folder.toStdString()) + u"\\").c_str()));
+  }
+
+  // Opens the window from the one below, looks at it (each page of a sheet), walks the windows it
+  // opens, and cancels it.
+  void Walk(QWidget* below, const Visit& visit) {
+    SCOPED_TRACE(visit.name);
+    bool opened = false;
+    int runs = 1;
+    for (int run = 0; run < runs; ++run) {
+      opened = false;
+      WhenOpened(below, [&](QWidget* window) {
+        opened = true;
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window));
+        if (sheet != nullptr && visit.eachStartPage) {
+          runs = sheet->GetPageCount();
+        }
+        LookAt(window, visit.name);
+        if (visit.fitColumns != 0) {
+          FitColumns(window, visit.fitColumns, visit.name);
+        }
+        for (const Visit& inner : visit.inner) {
+          if (sheet != nullptr && inner.page >= 0) {
+            ShowPage(window, *sheet, inner.page);
+          }
+          Walk(window, inner);
+        }
+        if (sheet != nullptr && visit.eachStartPage) {
+          ShowPage(window, *sheet, (run + 1) % sheet->GetPageCount());  // where the next run starts
+        }
+        qobject_cast<QDialog*>(window)->reject();
+      });
+      visit.open(below);
+      ASSERT_TRUE(opened) << visit.name << " did not open";
+    }
+  }
+
+  // The next modal window other than `below`, once the window manager made it the active one.
+  static void WhenOpened(QWidget* below, std::function<void(QWidget*)> action) {
+    qel::test::WhenShown(
+        [below]() -> QWidget* {
+          QWidget* modal = QApplication::activeModalWidget();
+          return modal != nullptr && modal != below && modal->isVisible() && modal->isActiveWindow() ? modal
+                                                                                                     : nullptr;
+        },
+        [action = std::move(action)](QWidget* window) {
+          QTimer::singleShot(kStayOpenMs, window, [window] { window->close(); });
+          action(window);
+        });
+  }
+
+  static void ShowPage(QWidget* window, CPropertySheet& sheet, int page) {
+    if (sheet.GetActiveIndex() != page) {
+      qel::test::ClickTab(window, page);
+      qel::test::RunLoopUntil([&] { return sheet.GetActiveIndex() == page; });
+    }
+  }
+
+  // Each page of a sheet from the one it opened on, or the dialog.
+  void LookAt(QWidget* window, const std::string& name) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window));
+    if (sheet == nullptr) {
+      Check(window, name);
+      return;
+    }
+    const int start = sheet->GetActiveIndex();
+    const int count = sheet->GetPageCount();
+    for (int step = 0; step < count; ++step) {
+      const int page = (start + step) % count;
+      ShowPage(window, *sheet, page);
+      const QString tab = window->findChild<QTabWidget*>()->tabText(page);
+      Check(window, name + "-" + std::to_string(start) + "-" + std::to_string(page) + " " + tab.toStdString());
+    }
+  }
+
+  // "Ajuster la largeur des colonnes" makes every column as wide as its caption or cells.
+  void FitColumns(QWidget* window, UINT command, const std::string& name) {
+    SCOPED_TRACE(name + " columns fitted");
+    Command(command)(window);
+    QApplication::processEvents();
+    const QStringList cut = qel::test::CutColumnHeaders(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    Photograph(window, name + "-columns");
+  }
+
+  // The window with the frame the window manager drew around it, as the screen shows it.
+  void Photograph(QWidget* window, const std::string& name) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    qel::test::RunLoopUntil([window] { return window->frameGeometry().height() > window->height(); });
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    EXPECT_TRUE(shot.save(folder_ + QLatin1Char('/') + FileName(name) + QStringLiteral(".png")));
+  }
+
+  void Check(QWidget* window, const std::string& name) {
+    SCOPED_TRACE(name);
+    QApplication::processEvents();
+    EXPECT_EQ(qel::test::FocusFault(window).toStdString(), "");
+    const QStringList cut = qel::test::CutTexts(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(qel::test::TabOrderFault(window).toStdString(), "");
+    Photograph(window, name);
+  }
+
+  Device device_;
+  QTemporaryDir installFolder_;
+  QString folder_;
+};
+
+TEST_F(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownOrder) {
+  StoreData();
+  qel::test::ScopedTestClock clock(qel::test::MakeSystemTime(2026, 12, 16, 10, 0, 0));
+  Program program;
+  ASSERT_TRUE(program.started);
+  const auto selectFirstRow = [&](QWidget* below) {
+    program.TapRow(0);
+    Command(CQelDevView::kIdProperties)(below);
+  };
+  const auto selectRate = [](QWidget* below) {
+    auto* tree = dynamic_cast<CTreeCtrl*>(
+        CWnd::FromWidget(qel::test::FindControl(below, CDlgModHourlyRate::kTree)));
+    ASSERT_NE(tree, nullptr);
+    tree->SelectItem(tree->GetRootItem());
+    Command(CDlgModHourlyRate::kCmdAddException)(below);
+  };
+  const std::vector<Visit> visits{
+      {"activity-sheet", selectFirstRow,
+       {{"work-type-picker", Button(kWorkTypeButton), {}, 1},
+        {"project-picker", Button(kProjectButton), {}, 1},
+        {"person-picker", Button(kPersonsButton), {}, 1}},
+       -1, true},
+      {"favourite-choice",
+       [&](QWidget* below) {
+         clock.Advance(2000);  // a second after the last activity added
+         Command(CQelDevDoc::kIdNewFavoriteActivity)(below);
+       }},
+      {"favourites", Command(CQelDevDoc::kIdManageFavorites), {{"favourite-sheet", Command(kIdFavoriteAdd)}}},
+      {"new-day", Command(CQelDevDoc::kIdNewDay)},
+      {"work-types", Command(kIdManageWorkTypes),
+       {{"work-type-sheet", Command(kIdListAdd)}, {"work-type-columns", Command(kIdListColumns)}}, -1, false,
+       kIdListFitColumns},
+      {"projects", Command(kIdManageProjects),
+       {{"project-sheet", Command(kIdListAdd)},
+        {"separator", Command(kIdSeparator)},
+        {"project-columns", Command(kIdListColumns)}},
+       -1, false, kIdListFitColumns},
+      {"persons", Command(kIdManagePersons), {{"person-sheet", Command(kIdListAdd)}}},
+      {"hourly-rates", Command(kIdManageHourlyRates),
+       {{"hourly-rate", Command(kIdListAdd)}, {"exception-sheet", selectRate, {}, -1, true}}},
+      {"columns", Command(kIdChooseColumns)},
+      {"toolbar", Command(CQelDevMainWnd::kIdCustomizeToolbar)},
+      {"options", Command(CQelDevDoc::kIdOptions),
+       {{"date-format", Button(kDateFormatButton), {}, 0},
+        {"time-format", Button(kTimeFormatButton), {}, 0},
+        {"duration-format", Button(kDurationFormatButton), {}, 0}},
+       -1, true},
+      {"diagnostics",
+       [&](QWidget* below) {
+         InstallLoggingLibrary();
+         Command(CQelDevDoc::kIdDiagnostics)(below);
+       }, {{"log-options",
+                                                               [](QWidget* below) {
+                                                                 qel::test::ClickControl(below, kLogModuleCheck);
+                                                                 Button(kLogOptionsButton)(below);
+                                                               },
+                                                               {},
+                                                               2}}, -1,
+       true},
+      {"about", Command(CQelDevApp::kIdAppAbout)},
+  };
+  for (const Visit& visit : visits) {
+    Walk(program.frame->GetWidget(), visit);
+  }
+  FitColumns(program.frame->GetWidget(), CQelDevView::kIdFitColumnWidths, "main-window");
+}
+
+}  // namespace
