@@ -243,7 +243,7 @@ void CFrameWnd::UpdateMenu(CMenu* pMenu) {
       action->setChecked(state.GetCheck() != 0);
     }
     if (state.IsTextChanged()) {
-      action->setText(state.GetText().ToQString());
+      CMenu::SetItemText(action, state.GetText().ToQString());
     }
   }
 }

@@ -48,6 +48,13 @@ QList<QKeySequence> CMenu::ItemShortcuts(const QAction* action) {
   return action->property(kShortcutsProperty).value<QList<QKeySequence>>();
 }
 
+void CMenu::SetItemText(QAction* action, const QString& text) {
+  const QList<QKeySequence> keys = ItemShortcuts(action);
+  action->setText(keys.isEmpty() || text.contains(u'\t')
+                      ? text
+                      : text + u'\t' + keys.front().toString(QKeySequence::NativeText));
+}
+
 CMenu::CMenu() = default;
 
 CMenu::~CMenu() { DestroyMenu(); }
@@ -115,11 +122,9 @@ QAction* CMenu::AddItem(QMenu* menu, const qel::MenuItem& item) {
     // only shows the first, after a tab as menus do. Keys of the item itself would be a second
     // registration that Qt finds ambiguous while the menu bar has the keyboard (after Escape
     // closed its menu), and then neither would run. Several keys are separated by "; ".
-    const QList<QKeySequence> keys = QKeySequence::listFromString(item.shortcut.ToQString());
-    action->setProperty(kShortcutsProperty, QVariant::fromValue(keys));
-    if (!keys.isEmpty()) {
-      action->setText(action->text() + u'\t' + keys.front().toString(QKeySequence::NativeText));
-    }
+    action->setProperty(kShortcutsProperty,
+                        QVariant::fromValue(QKeySequence::listFromString(item.shortcut.ToQString())));
+    SetItemText(action, action->text());
   }
   BindAction(action);
   return action;

@@ -58,6 +58,8 @@ class CMenu {
 
   // The keys a menu resource gave the item (its window runs them); none for other items.
   static QList<QKeySequence> ItemShortcuts(const QAction* action);
+  // Gives the item a new text, after which it still shows its keys.
+  static void SetItemText(QAction* action, const QString& text);
 
   UINT GetMenuItemCount() const;
   // The command id at nPos; 0 for a separator, (UINT)-1 for a popup.

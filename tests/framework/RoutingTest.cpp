@@ -154,8 +154,12 @@ TEST_F(SourcesTest, ShortcutRunsOnceWhateverHasTheFocus) {
   }
 }
 
-TEST_F(SourcesTest, MenuItemShowsItsShortcut) {
-  EXPECT_TRUE(MenuItem()->text().endsWith(QStringLiteral("\tCtrl+N"))) << MenuItem()->text().toStdString();
+// The item shows its keys after its text, also once its update handler renamed it.
+TEST_F(SourcesTest, MenuItemShowsItsKeysAlsoAfterItsUpdateHandlerRenamedIt) {
+  EXPECT_EQ(MenuItem()->text(), QStringLiteral("Nouvelle activité\tCtrl+N"));
+  program.doc->HandleUpdate(kCommand, [](CCmdUI* ui) { ui->SetText(u"Nouvelle activité maintenant"); });
+  emit menu.GetSubMenu(0)->GetQMenu()->aboutToShow();
+  EXPECT_EQ(MenuItem()->text(), QStringLiteral("Nouvelle activité maintenant\tCtrl+N"));
 }
 
 }  // namespace
