@@ -124,7 +124,9 @@ TEST(DlgModWorkTypeTest, ADoubleClickOnARowOpensItsSheetAndDelDeletesTheSelected
   qel::MessageBoxSeam boxes;
   qel::test::Scripted<CDlgModWorkType> dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
   ManagedRows rows{dialog};
-  RunModal(dialog, [&](QWidget*) {
+  RunModal(dialog, [&](QWidget* window) {
+    QApplication::setActiveWindow(window);  // the keys are the active window's
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     CQelDevListCtrl& list = rows.List();
     QWidget* surface = list.GetListView()->viewport();
     QTest::mouseDClick(surface, Qt::LeftButton, {}, program_test::RowPoint(list, rows.RowOf("Audit", 0)));
