@@ -105,7 +105,9 @@ void CDayViewCommands::ResumeRow(int row) {
   auto copy = std::make_unique<CJob>(*m_view.RowJob(row), true);
   copy->SetStart(NowUtc());
   document->LoadDay(TodayLocal());
-  document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
+  if (document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+    m_view.SelectRow(m_view.RowCount() - 1);
+  }
 }
 
 void CDayViewCommands::ResumeLastRowOfToday(int row) {
@@ -128,11 +130,15 @@ void CDayViewCommands::ResumeLastRowOfToday(int row) {
       CJob pause(true);
       pause.SetWorkTypeId(CStringLean(kResumeBreakWorkTypeId));
       document->AddJob(&pause, -1, FALSE, TRUE, TRUE, TRUE);
-      document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE);
+      if (document->AddJob(copy.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+        m_view.SelectRow(m_view.RowCount() - 1);
+      }
       break;
     }
     case CQelDevSettings::kAdjustNone:
-      document->AddJob(new CJob(*last, true), -1, TRUE, TRUE, TRUE, TRUE);
+      if (document->AddJob(new CJob(*last, true), -1, TRUE, TRUE, TRUE, TRUE)) {
+        m_view.SelectRow(m_view.RowCount() - 1);
+      }
       break;
     default:
       break;

@@ -107,6 +107,7 @@ void CDocDialogCommands::OnNewFavoriteActivity() {
   ExpandJobTexts(*job, static_cast<int>(settings->GetDateFormat()), separator, settings->GetWorkTypes(),
                  settings->GetProjects());
   if (m_document.AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+    m_document.UpdateAllViews(nullptr, CQelDevDoc::kHintNewActivityAppended);
     EditNewActivity(-1);
   }
 }

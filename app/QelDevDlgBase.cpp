@@ -1,5 +1,6 @@
 #include "app/QelDevDlgBase.h"
 
+#include <QKeySequence>
 #include <QLayout>
 #include <QPainter>
 #include <QToolBar>
@@ -10,6 +11,7 @@
 #include "app/QelDevSettings.h"
 #include "app/toolbar/ToolbarBitmaps.h"
 #include "framework/CommandBar.h"
+#include "framework/ListCtrl.h"
 #include "framework/Menu.h"
 #include "wince/Display.h"
 
@@ -43,8 +45,30 @@ BOOL CQelDevDlgBase::OnInitDialog() {
   if (m_nMenuBarId != 0 || m_nToolbarBitmapId != 0) {
     CreateCommandBar();
   }
+  if (m_nDeleteCommandId != 0) {
+    AddShortcut(QKeySequence(QKeySequence::Delete), m_nDeleteCommandId);
+  }
   UpdateCommandStates();
   return TRUE;
+}
+
+void CQelDevDlgBase::SetRowCommands(UINT deleteId, UINT propertiesId) {
+  m_nDeleteCommandId = deleteId;
+  m_nPropertiesCommandId = propertiesId;
+}
+
+BOOL CQelDevDlgBase::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_NOTIFY && lParam != 0 && m_nPropertiesCommandId != 0) {
+    const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+    // A list names the row under the click (none on its empty part); a tree has selected it.
+    const bool onRow = header.code == NM_DBLCLK &&
+                       (dynamic_cast<CListCtrl*>(CWnd::FromHandle(header.hwndFrom)) == nullptr ||
+                        reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem >= 0);
+    if (onRow) {
+      SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_nPropertiesCommandId), 0), 0);
+    }
+  }
+  return CDialog::OnWndMsg(message, wParam, lParam, pResult);
 }
 
 void CQelDevDlgBase::CreateCommandBar() {

@@ -91,6 +91,13 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
  protected:
   // Marks the header's place (PrepareHeaderStatic).
   void SetHeaderStatic(CWnd* pHeaderStatic);
+  // A list dialog's commands on its rows, as in the day list: Del runs deleteId and a double
+  // click on a row of its list or tree runs propertiesId, each only when GetCommandState
+  // reports it enabled (0: no such key or click). Set before the dialog is shown.
+  void SetRowCommands(UINT deleteId, UINT propertiesId);
+  // A double click on a row becomes the properties command; then the handlers registered
+  // for the message.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // The command registrations stay visible beside the WM_COMMAND handler.
   using CDialog::OnCommand;
@@ -119,5 +126,7 @@ class CQelDevDlgBase : public CDialog, public CQelDevDlgDelegate {
   int m_nCommandBarGrowth = 0;
   std::optional<QFont> m_headerFont;
   CQelDevDlgDelegate* m_pDelegate;
+  UINT m_nDeleteCommandId = 0;
+  UINT m_nPropertiesCommandId = 0;
   std::unique_ptr<qel::ContentResizeWatcher> m_resizeWatcher;
 };

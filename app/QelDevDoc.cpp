@@ -367,6 +367,7 @@ void CQelDevDoc::OnNewActivity() {
   auto job = std::make_unique<CJob>(true);
   job->SetWorkTypeId(CStringLean(kNewActivityWorkTypeId));
   if (AddJob(job.release(), -1, TRUE, TRUE, TRUE, TRUE)) {
+    UpdateAllViews(nullptr, kHintNewActivityAppended);
     EditNewActivity(-1);
   }
 }

@@ -61,6 +61,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   static constexpr LPARAM kHintDayChangeBegin = 7;         // stop redrawing
   static constexpr LPARAM kHintDayChangeEnd = 8;
   static constexpr LPARAM kHintAdjustModeChanged = 9;
+  static constexpr LPARAM kHintNewActivityAppended = 10;   // the last row is new: it becomes the selected one
 
   static constexpr int kHistorySize = 200;
   // Every wait for the document's mutex.

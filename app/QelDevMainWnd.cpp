@@ -6,6 +6,7 @@
 
 #include "QelCommon/LogSite.h"
 #include "QelCommon/QelUtilLean.h"
+#include "QelCommon/RegistryKey.h"
 #include "app/MethodTrace.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
@@ -21,6 +22,7 @@
 #include "framework/PublishedWindow.h"
 #include "framework/View.h"
 #include "framework/WindowFunctions.h"
+#include "framework/WindowPlacement.h"
 #include "framework/core/MessageBox.h"
 
 namespace {
@@ -98,8 +100,18 @@ int CQelDevMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_buttons->LoadVisibility(m_toolbarKey.GetBuffer());
   RebuildToolbar(FALSE);
   GetWidget()->resize(kInitialWidth, kInitialHeight);
+  const CStringLean placement = CRegistryKey(HKEY_CURRENT_USER, kPlacementKey, false, true).ReadString(kPlacementValue);
+  qel::WindowPlacement::Restore(*GetWidget(), QString::fromUtf16(placement.GetBuffer()));  // none at first
   qel::PublishedWindow::AllowMessages(GetWidget(), {kMsgFavoritesChanged, kMsgActivitiesChanged, kMsgTypesChanged});
   return 0;
+}
+
+void CQelDevMainWnd::OnDestroy() {
+  CFrameWnd::OnDestroy();
+  if (const QWidget* window = GetWidget()) {
+    CRegistryKey(HKEY_CURRENT_USER, kPlacementKey, true, false)
+        .WriteString(kPlacementValue, CStringLean(qel::WindowPlacement::Save(*window).toStdU16String().c_str()));
+  }
 }
 
 void CQelDevMainWnd::FillButtonModel() {

@@ -41,6 +41,9 @@ class CQelDevMainWnd : public CFrameWnd {
   static constexpr WCHAR kCaption[] = u"Quellorax";
   // Below HKEY_CURRENT_USER; the buttons' visibility lies in its "Visibility" subkey.
   static constexpr WCHAR kToolbarKey[] = u"SOFTWARE\\Quellorax\\QelDev\\DayViewToolbar";
+  // Below HKEY_CURRENT_USER: where the window was when it last closed ("left,top,width,height").
+  static constexpr WCHAR kPlacementKey[] = u"SOFTWARE\\Quellorax\\QelDev";
+  static constexpr WCHAR kPlacementValue[] = u"MainWindowPlacement";
   // The size the window opens at, like the device's screen.
   static constexpr int kInitialWidth = 480;
   static constexpr int kInitialHeight = 640;
@@ -85,6 +88,8 @@ class CQelDevMainWnd : public CFrameWnd {
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+  // Keeps the window's place for the next run.
+  void OnDestroy() override;
 
  private:
   void FillButtonModel();

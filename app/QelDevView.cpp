@@ -256,6 +256,10 @@ void CQelDevView::OnDestroy() {
   if (RowCount() > 0) {
     SaveColumnLayout();
   }
+  // The settings go with the program; a list made after that must not ask them.
+  if (CQelDevListCtrl::GetRowHeightSource() == m_settings) {
+    CQelDevListCtrl::SetRowHeightSource(nullptr);
+  }
   CFormView::OnDestroy();
 }
 
@@ -552,6 +556,9 @@ void CQelDevView::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
     case CQelDevDoc::kHintAdjustModeChanged:
       UpdateAdjustModeButtons();
       break;
+    case CQelDevDoc::kHintNewActivityAppended:
+      SelectRow(RowCount() - 1);
+      break;
     default:
       break;
   }
@@ -721,6 +728,7 @@ int CQelDevView::GetSelectedRow() const {
 
 void CQelDevView::SelectRow(int row) {
   if (row >= 0 && row < RowCount()) {
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
     m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_list.EnsureVisible(row, FALSE);
   }

@@ -112,7 +112,8 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   UINT GetTimerTicks() const { return m_tickCount; }
   // The first selected row, or -1.
   int GetSelectedRow() const;
-  // Selects the row and scrolls it into view; nothing for a row outside the list.
+  // Makes the row the only selected one and scrolls it into view; nothing for a row outside
+  // the list.
   void SelectRow(int row);
   int RowCount() const;
   // The activity of a row, or null.

@@ -57,6 +57,7 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   BOOL IsOwnerDrawEnabled() const { return m_bOwnerDraw; }
   // The settings whose large-icon option makes every list's rows two lines high (null: none).
   static void SetRowHeightSource(CQelDevSettings* pSettings);
+  static CQelDevSettings* GetRowHeightSource() { return s_pRowHeightSource; }
   // Repaints the focused and the selected rows (their colours follow the focus).
   void RedrawSelection();
 

@@ -84,6 +84,7 @@ CDlgSelFavAct::CDlgSelFavAct(CCommandSink* sink, int mode, CJobListLean* favorit
   } else {
     m_strHeaderTitle.LoadString(kManageHeader);
     m_nMenuBarId = kManageMenuBarId;
+    SetRowCommands(kCmdDelete, kCmdProperties);
     ChooseToolbarImages(kToolbarId, kFirstToolbarBitmap, IsHighDpi() ? TRUE : FALSE,
                         settings != nullptr ? settings->GetUseLargeIcons() : FALSE,
                         UseDarkToolbarStyle() ? TRUE : FALSE);

@@ -59,7 +59,8 @@ void CPropDiagDatabase::OnEmpty(Store store) {
   question.LoadString(controls.question);
   CString caption;
   caption.LoadString(kQuestionCaption);
-  if (MessageBoxW(GetSafeHwnd(), question, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  // No undo brings the records back: Enter keeps them.
+  if (MessageBoxW(GetSafeHwnd(), question, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
     return;
   }
   switch (store) {

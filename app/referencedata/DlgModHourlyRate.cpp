@@ -61,6 +61,7 @@ CDlgModHourlyRate::CDlgModHourlyRate(CCommandSink* sink, CQelDevSettings* settin
   m_strHeaderTitle = qel::LoadText(kHeaderTitle);
   m_bShowHidden = CQelDevSettings::ReadShowHiddenItems(m_strKeyPath);
 
+  SetRowCommands(kCmdDelete, kCmdProperties);
   OnCommand(kCmdAdd, &CDlgModHourlyRate::OnAdd);
   OnCommand(kCmdAddException, &CDlgModHourlyRate::OnAddException);
   OnCommand(kCmdProperties, &CDlgModHourlyRate::OnProperties);

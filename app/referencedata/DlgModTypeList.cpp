@@ -20,6 +20,7 @@ CDlgModTypeList::CDlgModTypeList(CCommandSink* sink, CQelDevSettings* settings, 
   ChooseToolbarBitmaps(IsHighDpi() ? TRUE : FALSE, settings != nullptr ? settings->GetUseLargeIcons() : FALSE,
                        UseDarkToolbarStyle() ? TRUE : FALSE);
 
+  SetRowCommands(kCmdDelete, kCmdProperties);
   OnCommand(kCmdAdd, &CDlgModTypeList::OnAdd);
   OnCommand(kCmdDelete, &CDlgModTypeList::OnDelete);
   OnCommand(kCmdProperties, &CDlgModTypeList::OnProperties);

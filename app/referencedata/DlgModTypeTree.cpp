@@ -62,6 +62,7 @@ CDlgModTypeTree::CDlgModTypeTree(CCommandSink* sink, CQelDevSettings* settings, 
     m_separator = CStringLean(u"");
   }
 
+  SetRowCommands(kCmdDelete, kCmdProperties);
   OnCommand(kCmdAdd, &CDlgModTypeTree::OnAdd);
   OnCommand(kCmdDelete, &CDlgModTypeTree::OnDelete);
   OnCommand(kCmdProperties, &CDlgModTypeTree::OnProperties);

@@ -25,7 +25,7 @@ void RegisterShortcuts(CWnd* window, const QMenu* menu) {
     if (const QMenu* popup = action->menu()) {
       RegisterShortcuts(window, popup);
     } else if (!action->isSeparator()) {
-      for (const QKeySequence& keys : action->shortcuts()) {
+      for (const QKeySequence& keys : CMenu::ItemShortcuts(action)) {
         window->AddShortcut(keys, action->data().toUInt());
       }
     }
@@ -243,7 +243,7 @@ void CFrameWnd::UpdateMenu(CMenu* pMenu) {
       action->setChecked(state.GetCheck() != 0);
     }
     if (state.IsTextChanged()) {
-      action->setText(state.GetText().ToQString());
+      CMenu::SetItemText(action, state.GetText().ToQString());
     }
   }
 }

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT kNoItem = static_cast<UINT>(-1);
+constexpr char kShortcutsProperty[] = "qelShortcuts";
 
 UINT CommandOf(const QAction* action) { return action->data().toUInt(); }
 
@@ -42,6 +43,17 @@ QAction* FindByCommand(const QMenu* menu, UINT nID) {
 }
 
 }  // namespace
+
+QList<QKeySequence> CMenu::ItemShortcuts(const QAction* action) {
+  return action->property(kShortcutsProperty).value<QList<QKeySequence>>();
+}
+
+void CMenu::SetItemText(QAction* action, const QString& text) {
+  const QList<QKeySequence> keys = ItemShortcuts(action);
+  action->setText(keys.isEmpty() || text.contains(u'\t')
+                      ? text
+                      : text + u'\t' + keys.front().toString(QKeySequence::NativeText));
+}
 
 CMenu::CMenu() = default;
 
@@ -106,10 +118,13 @@ QAction* CMenu::AddItem(QMenu* menu, const qel::MenuItem& item) {
   QAction* action = menu->addAction(IconFor(item.icon), item.text.ToQString());
   action->setData(item.id);
   if (!item.shortcut.IsEmpty()) {
-    // Shown in the menu (the first one); the owner window runs each through its route
-    // (CWnd::AddShortcut). Several keys are separated by "; ".
-    action->setShortcuts(QKeySequence::listFromString(item.shortcut.ToQString()));
-    action->setShortcutContext(Qt::WidgetShortcut);
+    // The owner window runs each of the keys through its route (CWnd::AddShortcut); the item
+    // only shows the first, after a tab as menus do. Keys of the item itself would be a second
+    // registration that Qt finds ambiguous while the menu bar has the keyboard (after Escape
+    // closed its menu), and then neither would run. Several keys are separated by "; ".
+    action->setProperty(kShortcutsProperty,
+                        QVariant::fromValue(QKeySequence::listFromString(item.shortcut.ToQString())));
+    SetItemText(action, action->text());
   }
   BindAction(action);
   return action;

@@ -3,6 +3,8 @@
 // item by item) on QMenu. Its commands and WM_INITMENUPOPUP go to its owner window: the
 // frame it is set on, the bar it is inserted into, or the window a popup is tracked for.
 
+#include <QKeySequence>
+#include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -53,6 +55,11 @@ class CMenu {
   BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCWSTR lpszNewItem = nullptr);
   // MF_POPUP: pPopup's menu becomes a popup of this one, which owns it from then on.
   BOOL AppendMenu(UINT nFlags, CMenu* pPopup, LPCWSTR lpszNewItem);
+
+  // The keys a menu resource gave the item (its window runs them); none for other items.
+  static QList<QKeySequence> ItemShortcuts(const QAction* action);
+  // Gives the item a new text, after which it still shows its keys.
+  static void SetItemText(QAction* action, const QString& text);
 
   UINT GetMenuItemCount() const;
   // The command id at nPos; 0 for a separator, (UINT)-1 for a popup.

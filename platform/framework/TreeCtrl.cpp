@@ -412,10 +412,24 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (qel::TreeView* view = GetTreeView()) {
         view->RunDefaultMouse();
         OnSelectionChanged(TVC_BYMOUSE);
+        if (message == WM_LBUTTONDBLCLK) {
+          NotifyDoubleClick();
+        }
       }
       return 0;
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+// The parent learns of a double click as NM_DBLCLK; the item under it is the selected one by then.
+void CTreeCtrl::NotifyDoubleClick() {
+  NMHDR header;
+  header.hwndFrom = GetSafeHwnd();
+  header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  header.code = NM_DBLCLK;
+  if (CWnd* parent = GetParent()) {
+    parent->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
   }
 }
 

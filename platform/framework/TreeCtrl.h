@@ -5,7 +5,7 @@
 //
 // An item handle (HTREEITEM) names an item of this tree; a handle of an item that was deleted,
 // or of another tree, is refused (FALSE, null or empty answers), never followed. A change of
-// the selected item reaches the parent as WM_NOTIFY TVN_SELCHANGED.
+// the selected item reaches the parent as WM_NOTIFY TVN_SELCHANGED, a double click as NM_DBLCLK.
 //
 // While the redraw is off (SetRedraw(FALSE), WM_SETREDRAW), an item appended at the top level
 // is held back from the view with everything inserted below it, and the view hears of them at
@@ -98,6 +98,7 @@ class CTreeCtrl : public CWnd {
   HTREEITEM Sibling(const QTreeWidgetItem* item, int step) const;
   // Called by the widget when the selection may have changed.
   void OnSelectionChanged(UINT action);
+  void NotifyDoubleClick();
 
   std::unordered_set<const QTreeWidgetItem*> m_items;
   HTREEITEM m_hSelected = nullptr;

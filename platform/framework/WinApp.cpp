@@ -6,6 +6,7 @@
 
 #include "framework/CloseRequests.h"
 #include "framework/DeviceScreen.h"
+#include "framework/FrenchWidgets.h"
 #include "framework/Exception.h"
 #include "framework/SingleInstance.h"
 #include "framework/WidgetMessageBox.h"
@@ -137,6 +138,7 @@ int AfxWinMain(int argc, char** argv) {
   }
   qel::CloseRequests::Install();
   qel::DeviceScreen::Apply();
+  qel::FrenchWidgets::Install();
   if (!StartInstance(*app)) {
     if (app->m_pMainWnd != nullptr) {
       app->m_pMainWnd->DestroyWindow();

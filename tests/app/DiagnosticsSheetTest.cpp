@@ -125,12 +125,13 @@ TEST_F(DiagnosticsSheetTest, SheetHasItsCaptionPagesInOrderAndContextHelp) {
 struct EmptyCase {
   const char* name;
   int button;
-  int answer;
+  int answer;  // 0: nothing scripted, the default button answers (Enter)
   std::vector<std::string> countsAfter;  // favourites, activities, reference data
   const char16_t* question;
 };
 
-TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYes) {
+// No undo brings an emptied database back: "Non" is the default answer.
+TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYesOnly) {
   const std::u16string tail =
       u" Ceci les supprimera également de votre PC lors de la prochaine synchronisation - ou immédiatement si vous êtes "
       u"connecté.";
@@ -139,6 +140,9 @@ TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYes) {
       {"activities, Yes", 1015, IDYES, {"2", "0", "4"}, u"Êtes-vous sûr de vouloir supprimer toutes les activités de la base de données ?"},
       {"favourites, Yes", 1013, IDYES, {"0", "3", "4"}, u"Êtes-vous sûr de vouloir supprimer tous les favoris de la base de données ?"},
       {"reference data, Yes", 1018, IDYES, {"2", "3", "0"}, u"Êtes-vous sûr de vouloir supprimer tous les types de la base de données ?"},
+      {"activities, default", 1015, 0, {"2", "3", "4"}, u"Êtes-vous sûr de vouloir supprimer toutes les activités de la base de données ?"},
+      {"favourites, default", 1013, 0, {"2", "3", "4"}, u"Êtes-vous sûr de vouloir supprimer tous les favoris de la base de données ?"},
+      {"reference data, default", 1018, 0, {"2", "3", "4"}, u"Êtes-vous sûr de vouloir supprimer tous les types de la base de données ?"},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +155,9 @@ TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYes) {
     AddTypes(4);
     const int listedTypes = settings_->GetWorkTypes()->GetCount();
     qel::MessageBoxSeam seam;
-    seam.Answer(c.answer);
+    if (c.answer != 0) {
+      seam.Answer(c.answer);
+    }
     std::vector<std::string> before, after;
     Run(kDatabaseTab, [&](QWidget* window) {
       for (int id : {1012, 1014, 1017}) {
@@ -173,7 +179,7 @@ TEST_F(DiagnosticsSheetTest, EachButtonEmptiesItsDatabaseAfterYes) {
     ASSERT_EQ(seam.Calls().size(), 1u);
     EXPECT_EQ(seam.Calls()[0].text, c.question + tail);
     EXPECT_EQ(seam.Calls()[0].caption, u"Quellorax");
-    EXPECT_EQ(seam.Calls()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(seam.Calls()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
   }
 }
 

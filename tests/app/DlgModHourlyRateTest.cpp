@@ -410,6 +410,31 @@ TEST_F(DlgModHourlyRateTest, DeletingAnExceptionIsUndoable) {
   });
 }
 
+// As in the day list: a double click on a node opens its sheet, Del deletes it.
+TEST_F(DlgModHourlyRateTest, ADoubleClickOnANodeOpensItsSheetAndDelDeletesIt) {
+  Run([&](Dlg& dialog) {
+    ClickNode(dialog, "  Ma (60.00 EUR)");
+    CQelDevTreeCtrl& tree = dialog.GetTreeCtrl();
+    RECT rect{};
+    tree.GetItemRect(NodeOf(dialog, "  Ma (60.00 EUR)"), &rect, TRUE);
+    const QPoint point = QPoint(rect.left + 4, (rect.top + rect.bottom) / 2) - tree.GetTreeView()->ViewportOffset();
+    bool sheet = false;
+    WhenNestedModal(dialog.GetWidget(), [&sheet](QWidget* window) {
+      sheet = SheetOf(window) != nullptr;
+      qel::test::PressCancel(window);
+    });
+    QTest::mouseDClick(tree.GetTreeView()->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(sheet) << "the exception's sheet";
+
+    // The dialog is the active window again once the sheet has gone: the keys are its own.
+    QApplication::setActiveWindow(dialog.GetWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget()));
+    ClickNode(dialog, "  Ma (60.00 EUR)");
+    QTest::keyClick(tree.GetTreeView(), Qt::Key_Delete);
+    EXPECT_EQ(StoredExceptions(kStandardId), (Texts{"Lu 50.00", "Me 70.00"}));
+  });
+}
+
 TEST_F(DlgModHourlyRateTest, EditingAnExceptionTakesOnlyAValidOkOfTheSheet) {
   Run([&](Dlg& dialog) {
     // OK with a new amount: one step.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramTestKit.h"
 #include "ReferenceDialogTestSupport.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModWorkType.h"
@@ -112,6 +113,35 @@ TEST(DlgModWorkTypeTest, ANewTypeIsBillableAndAnEditThroughTheSheetCanBeUndone) 
   EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].text, u"Le nom de doit pas être vide.");
+}
+
+// As in the day list: a double click on a row opens its sheet, Del deletes the selected rows.
+TEST(DlgModWorkTypeTest, ADoubleClickOnARowOpensItsSheetAndDelDeletesTheSelectedRows) {
+  ReferenceDevice device;
+  device.AddWorkType(u"CE-1-1-1-1", u"Conseil");
+  device.AddWorkType(u"CE-1-1-1-2", u"Audit");
+  device.AddWorkType(u"CE-1-1-1-3", u"Expertise");
+  qel::MessageBoxSeam boxes;
+  qel::test::Scripted<CDlgModWorkType> dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  ManagedRows rows{dialog};
+  RunModal(dialog, [&](QWidget* window) {
+    QApplication::setActiveWindow(window);  // the keys are the active window's
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    CQelDevListCtrl& list = rows.List();
+    QWidget* surface = list.GetListView()->viewport();
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, program_test::RowPoint(list, rows.RowOf("Audit", 0)));
+    EXPECT_EQ(dialog.editedCounts, std::vector<int>{1});
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, QPoint(5, surface->height() - 3));
+    EXPECT_EQ(dialog.editedCounts.size(), 1u) << "a double click below the rows opens nothing";
+
+    rows.Select(rows.RowOf("Conseil", 0));
+    list.SetItemState(rows.RowOf("Expertise", 0), LVIS_SELECTED, LVIS_SELECTED);
+    list.GetListView()->setFocus();
+    QTest::keyClick(list.GetListView(), Qt::Key_Delete);
+    EXPECT_EQ(rows.Column(0), (Texts{"Audit"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(device.Stored(CQelTypeLean::kKindWorkType), (Texts{"Audit"}));
 }
 
 // The comment as the store holds it, for the item of that id.

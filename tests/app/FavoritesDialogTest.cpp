@@ -270,6 +270,7 @@ TEST_F(FavoritesDialogTest, OneTapOnAFavouriteStartsANewActivityFromIt) {
   EXPECT_EQ(qel::test::LocalClock(Day().GetAt(0)->GetEnd()), "03-12 10:00:01") << "the running one ended";
   EXPECT_EQ(Store().Rows(Today()).size(), 2u);
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 5) << "the favourite stays";
+  EXPECT_EQ(program_->List().GetNextItem(-1, LVNI_SELECTED), 1) << "the new activity is the selected row";
 }
 
 TEST_F(FavoritesDialogTest, ATabsCurrentProjectReplacesTheProjectOfItsFavouritesAndTheBoxShowsIt) {
@@ -534,6 +535,32 @@ TEST_F(FavoritesDialogTest, AddingToAFullTabIsRefusedWithAMessage) {
   EXPECT_EQ(boxes_.Calls()[0].text.substr(0, 43), u"Cet onglet contient déjà 60 activités favor");
   EXPECT_EQ(Doc().GetFavoritesList()->GetCount(), 60);
   EXPECT_FALSE(Doc().GetHistory().CanUndo());
+}
+
+// As in the day list: a double click on a row opens its sheet, Del deletes the selected row.
+TEST_F(FavoritesDialogTest, ManagingADoubleClickOpensTheRowsSheetAndDelDeletesTheRow) {
+  StoreThreeTabs();
+  Start();
+  std::string sheetCaption = "<no sheet>";
+  Rows afterDelete;
+  RunDialog(CQelDevDoc::kIdManageFavorites, [&](QWidget* window) {
+    ClickTab(window, 1);
+    CListCtrl& list = FavoriteList(window);
+    WhenSheetShown([&sheetCaption](QWidget* sheet) {
+      sheetCaption = sheet->windowTitle().toStdString();
+      PressCancel(sheet);
+    });
+    QTest::mouseDClick(list.GetListView()->viewport(), Qt::LeftButton, {}, program_test::RowPoint(list, 0));
+    // The dialog is the active window again once the sheet has gone: the keys are its own.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TapRow(list, 0);
+    QTest::keyClick(list.GetListView(), Qt::Key_Delete);
+    afterDelete = ListedRows(window);
+    ClickControl(window, IDOK);
+  });
+  EXPECT_NE(sheetCaption, "<no sheet>");
+  EXPECT_EQ(afterDelete, (Rows{"LIGNE DE SÉPARATION", "Pause"}));
 }
 
 // --- A new activity in its sheet ---

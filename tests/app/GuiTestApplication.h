@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "framework/FrenchWidgets.h"
+
 namespace qel::test {
 
 inline std::unique_ptr<QApplication>& GuiApplicationHolder() {
@@ -25,6 +27,7 @@ inline void EnsureGuiApplication() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   GuiApplicationHolder() = std::make_unique<QApplication>(argc, argv);
+  qel::FrenchWidgets::Install();  // as the program's start-up does
 }
 
 }  // namespace qel::test

@@ -1,7 +1,9 @@
-// Ends the QApplication that GuiTestApplication.h made, after the last test.
+// Ends the QApplication that GuiTestApplication.h made, after the last test, and keeps each
+// test's waits and windows from reaching the next one.
 #include <gtest/gtest.h>
 
 #include "GuiTestApplication.h"
+#include "support/WidgetTestIsolation.h"
 
 namespace {
 
@@ -12,5 +14,6 @@ class GuiTestEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] const ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment);  // gtest owns it
+[[maybe_unused]] const bool kIsolated = qel::test::WidgetTestIsolation::Install();
 
 }  // namespace

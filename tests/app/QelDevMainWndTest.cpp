@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -212,6 +214,24 @@ TEST_F(MainWindowTest, StartUpShowsTheDayInTheMainWindowWithTheMenuBarOnTopAndTh
   EXPECT_EQ(frame_->GetBottomBarStack().GetBarCount(), 1);
 
   EXPECT_TRUE(std::filesystem::is_directory(device_.Path() / "Logging"));
+}
+
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeftOrOnThePrimaryScreenWhenThatIsGone) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_TRUE(Start());
+  const QRect moved(screen.left() + 30, screen.top() + 20, 400, 500);
+  Window()->setGeometry(moved);
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Window()->geometry(), moved);
+  Stop();
+
+  // Left on a screen that this run does not have.
+  CRegistryKey(HKEY_CURRENT_USER, CQelDevMainWnd::kPlacementKey, true, false)
+      .WriteString(CQelDevMainWnd::kPlacementValue, CStringLean(u"9000,-3000,400,500"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Window()->size(), QSize(400, 500));
+  EXPECT_TRUE(screen.contains(Window()->geometry())) << Window()->geometry().x() << "," << Window()->geometry().y();
 }
 
 TEST_F(MainWindowTest, TheToolbarShowsTheDefaultButtonsWithTheirStatesAndTheAdjustmentMode) {

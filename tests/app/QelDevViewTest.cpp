@@ -295,6 +295,15 @@ TEST_F(DayViewTest, TheColumnLayoutIsSavedWhenTheViewClosesOnADayWithRows) {
   EXPECT_EQ(Narrow(key.ReadString(u"ActiveColumns").GetBuffer()), "Col00;Col01;Col10");
 }
 
+// The lists' row height follows the program's settings while its day view lives, and no list
+// made after the program closed reads the settings that went with it.
+TEST_F(DayViewTest, TheListsRowHeightSourceGoesWithTheView) {
+  Open();
+  EXPECT_EQ(CQelDevListCtrl::GetRowHeightSource(), settings_);
+  Close();
+  EXPECT_EQ(CQelDevListCtrl::GetRowHeightSource(), nullptr);
+}
+
 // --- "Nouvelle activité" ---
 
 TEST_F(DayViewTest, ANewActivityRunsFromNowAndEndsTheRunningOneOncePerSecond) {
@@ -304,7 +313,7 @@ TEST_F(DayViewTest, ANewActivityRunsFromNowAndEndsTheRunningOneOncePerSecond) {
   const Rows afterOne{"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- "};
   EXPECT_EQ(Listed(), afterOne);
   EXPECT_EQ(Stored(Today()), afterOne);
-  EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), -1) << "a new activity is not selected";
+  EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), 3) << "the new activity is the selected row";
 
   clock_.Advance(999);
   Key(Qt::Key_N);
@@ -370,21 +379,23 @@ TEST_F(DayViewTest, CommandsChangeTheRowsAndTheStoreAndUndoAndRedoTakeThemBackAn
       {"split the last finished activity", 0, true, {{2, CQelDevView::kIdSplitActivity}},
        {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:40 Code", "09:40-09:40 ", "09:40-09:50 Code"}, 3},
       {"resume an earlier row appends a copy", 0, false, {{0, CQelDevView::kIdResumeActivity}},
-       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}, -2},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}, 3},
       {"resume the last row in mode 0 runs it again", 0, true, {{2, CQelDevView::kIdResumeActivity}},
        {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30- Code"}, -2},
       {"resume the last row in mode 1 fills the pause", 1, true, {{2, CQelDevView::kIdResumeActivity}},
-       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code", "09:50-10:00 ", "10:00- Code"}, -2},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code", "09:50-10:00 ", "10:00- Code"}, 4},
       {"resume the last row in mode 2 appends a copy", 2, true, {{2, CQelDevView::kIdResumeActivity}},
-       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code", "10:00- Code"}, -2},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-09:50 Code", "10:00- Code"}, 3},
       {"resume without a selection takes the row before the last", 0, false, {{-1, CQelDevView::kIdResumeActivity}},
-       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Réunion"}, -2},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Réunion"}, 3},
       {"delete in mode 0 lengthens the previous row", 0, true, {{1, CQelDevView::kIdDeleteActivity}},
        {"08:00-09:30 Mail", "09:30-09:50 Code"}, -2},
       {"delete in mode 1 moves the next row's start", 1, true, {{1, CQelDevView::kIdDeleteActivity}},
        {"08:00-09:00 Mail", "09:00-09:50 Code"}, -2},
       {"copy and paste", 0, true, {{0, CQelDevView::kIdCopyActivity}, {-1, CQelDevView::kIdPasteActivity}},
-       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}, -2},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- Mail"}, 0},
+      {"new activity while another row is selected", 0, true, {{0, CQelDevDoc::kIdNewActivity}},
+       {"08:00-09:00 Mail", "09:00-09:30 Réunion", "09:30-10:00 Code", "10:00- "}, 3},
       {"replace keeps the selected row's times",
        0,
        true,
@@ -423,6 +434,7 @@ TEST_F(DayViewTest, CommandsChangeTheRowsAndTheStoreAndUndoAndRedoTakeThemBackAn
     EXPECT_EQ(Stored(Today()), c.after);
     if (c.selectedAfter != -2) {
       EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), c.selectedAfter);
+      EXPECT_EQ(List().GetSelectedCount(), 1u) << "the new activity alone";
     }
 
     int undos = 0;

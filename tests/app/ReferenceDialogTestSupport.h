@@ -189,19 +189,15 @@ struct ManagedRows {
 // Once a modal window other than `outer` is active, runs action on it once; a window still
 // open two seconds later is closed, so that a broken test never hangs.
 inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer(QApplication::instance());
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, outer, action = std::move(action)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == outer || !modal->isVisible()) {
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    QTimer::singleShot(2000, modal, [modal] { modal->close(); });
-    action(modal);
-  });
-  timer->start();
+  WhenShown(
+      [outer]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && modal != outer && modal->isVisible() ? modal : nullptr;
+      },
+      [action = std::move(action)](QWidget* modal) {
+        QTimer::singleShot(2000, modal, [modal] { modal->close(); });
+        action(modal);
+      });
 }
 
 // What a context menu offered: whether the chosen item was enabled (set once the menu is up).

@@ -25,6 +25,16 @@ class ScreenTest : public ::testing::Test {
   // Whether a derived SetUp may go on.
   static bool ScreenReady() { return !IsSkipped() && !HasFatalFailure(); }
 
+  // The environment of a program started on the screen whose windows the test clicks at fixed
+  // places: Qt's Fusion style at 96 dpi, unscaled.
+  QProcessEnvironment PinnedLookEnvironment() const {
+    QProcessEnvironment environment = screen_->Environment();
+    environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
+    return environment;
+  }
+
   std::unique_ptr<VirtualDisplay> screen_;
 };
 

@@ -124,11 +124,8 @@ class WorkingDay : public qel::test::ScreenTest {
     if (!ScreenReady()) {
       return;
     }
-    launch_.environment = screen_->Environment();
+    launch_.environment = PinnedLookEnvironment();
     launch_.environment.insert(QStringLiteral("TZ"), QString::fromStdString(zoneName_));
-    launch_.environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("Fusion"));
-    launch_.environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
-    launch_.environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
   }
 
   void TearDown() override {

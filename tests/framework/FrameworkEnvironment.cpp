@@ -1,8 +1,10 @@
 // Ends the test process's QApplication after the last test, while Qt's own globals still
-// stand (ending it during static destruction crashes inside Qt).
+// stand (ending it during static destruction crashes inside Qt); keeps each test's waits and
+// windows from reaching the next one.
 #include <gtest/gtest.h>
 
 #include "FrameworkTestSupport.h"
+#include "support/WidgetTestIsolation.h"
 
 namespace {
 
@@ -13,5 +15,6 @@ class FrameworkEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] const ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new FrameworkEnvironment);  // gtest owns it
+[[maybe_unused]] const bool kIsolated = qel::test::WidgetTestIsolation::Install();
 
 }  // namespace

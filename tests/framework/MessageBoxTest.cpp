@@ -72,8 +72,8 @@ TEST(MessageBoxButtons, DeviceSetsInFrench) {
       {MB_OKCANCEL, {{IDOK, u"OK"}, {IDCANCEL, u"Annuler"}}, IDOK, IDCANCEL},
       {MB_YESNO | MB_ICONQUESTION, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, IDNO},
       {MB_YESNO | MB_DEFBUTTON2, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDNO, IDNO},
-      {MB_ABORTRETRYIGNORE, {{IDABORT, u"Abandonner"}, {IDRETRY, u"Recommencer"}, {IDIGNORE, u"Ignorer"}}, IDABORT, 0},
-      {MB_RETRYCANCEL, {{IDRETRY, u"Recommencer"}, {IDCANCEL, u"Annuler"}}, IDRETRY, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, u"Abandonner"}, {IDRETRY, u"Réessayer"}, {IDIGNORE, u"Ignorer"}}, IDABORT, 0},
+      {MB_RETRYCANCEL, {{IDRETRY, u"Réessayer"}, {IDCANCEL, u"Annuler"}}, IDRETRY, IDCANCEL},
       {MB_YESNOCANCEL | MB_DEFBUTTON3, {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDCANCEL, u"Annuler"}}, IDCANCEL, IDCANCEL},
       {MB_OK | MB_DEFBUTTON3, {{IDOK, u"OK"}}, IDOK, IDOK},
   };

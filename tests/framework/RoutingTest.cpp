@@ -138,4 +138,28 @@ TEST_F(SourcesTest, ShortcutGoesThroughTheRoute) {
   EXPECT_EQ(Runs(), 1);
 }
 
+// A menu bar that kept the keyboard after its menu was closed with Escape, the view, or the
+// window itself: each key runs its command once.
+TEST_F(SourcesTest, ShortcutRunsOnceWhateverHasTheFocus) {
+  QMenuBar* menuBar = program.frame->GetMainWindow()->menuBar();
+  QWidget* view = program.view->GetWidget();
+  view->setFocusPolicy(Qt::StrongFocus);
+  for (QWidget* focus : std::initializer_list<QWidget*>{menuBar, view, program.frame->GetWidget()}) {
+    SCOPED_TRACE(focus->metaObject()->className());
+    TheLog().clear();
+    focus->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 2000));
+    QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Runs(), 1);
+  }
+}
+
+// The item shows its keys after its text, also once its update handler renamed it.
+TEST_F(SourcesTest, MenuItemShowsItsKeysAlsoAfterItsUpdateHandlerRenamedIt) {
+  EXPECT_EQ(MenuItem()->text(), QStringLiteral("Nouvelle activité\tCtrl+N"));
+  program.doc->HandleUpdate(kCommand, [](CCmdUI* ui) { ui->SetText(u"Nouvelle activité maintenant"); });
+  emit menu.GetSubMenu(0)->GetQMenu()->aboutToShow();
+  EXPECT_EQ(MenuItem()->text(), QStringLiteral("Nouvelle activité maintenant\tCtrl+N"));
+}
+
 }  // namespace

@@ -35,19 +35,43 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = kPat
   return done();
 }
 
+// The name of the polls that WhenShown leaves with the application until they fire.
+inline constexpr char kPendingWaiterName[] = "qel-test-pending-waiter";
+
 // Polls the event loop until find() yields a widget, then runs action on it once. The poll
-// belongs to the application, which must exist, until it fires.
+// belongs to the application, which must exist, until it fires or the test ends
+// (CancelPendingWaiters).
 inline void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> action) {
   auto* timer = new QTimer(QCoreApplication::instance());  // owned by the application until it fires
+  timer->setObjectName(QLatin1String(kPendingWaiterName));
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, find = std::move(find), action = std::move(action)] {
     if (QWidget* widget = find()) {
       timer->stop();
+      timer->setObjectName(QString());
       timer->deleteLater();
       action(widget);
     }
   });
   timer->start();
+}
+
+// Stops the polls of WhenShown that never found their widget (a test that expected no window,
+// or one that failed): left running, one would act on a window of the next test. Answers how
+// many there were.
+inline int CancelPendingWaiters() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    return 0;
+  }
+  const QList<QTimer*> pending =
+      app->findChildren<QTimer*>(QLatin1String(kPendingWaiterName), Qt::FindDirectChildrenOnly);
+  for (QTimer* timer : pending) {
+    timer->stop();
+    timer->setObjectName(QString());
+    timer->deleteLater();
+  }
+  return static_cast<int>(pending.size());
 }
 
 }  // namespace qel::test

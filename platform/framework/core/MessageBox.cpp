@@ -23,7 +23,7 @@ constexpr char16_t kOk[] = u"OK";
 constexpr char16_t kCancel[] = u"Annuler";
 constexpr char16_t kYes[] = u"Oui";
 constexpr char16_t kNo[] = u"Non";
-constexpr char16_t kRetry[] = u"Recommencer";
+constexpr char16_t kRetry[] = u"Réessayer";  // the name the program's messages give it
 constexpr char16_t kAbort[] = u"Abandonner";
 constexpr char16_t kIgnore[] = u"Ignorer";
 
