@@ -61,6 +61,8 @@ CWnd* AfxGetMainWnd() {
   return app != nullptr ? app->m_pMainWnd : nullptr;
 }
 
+BOOL CWinApp::InitApplication() { return TRUE; }
+
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
@@ -132,11 +134,14 @@ int AfxWinMain(int argc, char** argv) {
   if (QApplication::instance() == nullptr) {
     qtApp = std::make_unique<QApplication>(argc, argv);
   }
+  qel::CloseRequests::Install();
+  qel::DeviceScreen::Apply();
+  if (!app->InitApplication()) {
+    return app->ExitInstance();
+  }
   if (!qel::SingleInstance::Claim()) {
     return -1;  // the running instance was brought to the front
   }
-  qel::CloseRequests::Install();
-  qel::DeviceScreen::Apply();
   if (!StartInstance(*app)) {
     if (app->m_pMainWnd != nullptr) {
       app->m_pMainWnd->DestroyWindow();
