@@ -143,8 +143,9 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
   const std::string seen = recorded.readAll().toStdString();
   EXPECT_NE(seen.find("password: " + password), std::string::npos) << "the server got it from its file: " << seen;
-  EXPECT_EQ(seen.find("args: " ), seen.rfind("args: ")) << seen;
-  EXPECT_EQ(seen.substr(seen.find("args: ")).find(password), std::string::npos) << seen;
+  const std::string arguments = seen.substr(0, seen.find('\n'));
+  ASSERT_TRUE(arguments.starts_with("args: ")) << seen;
+  EXPECT_EQ(arguments.find(password), std::string::npos) << seen;
 
   // The program on the virtual screen ends; the script ends with it and takes its servers along.
   timer.restart();
