@@ -121,6 +121,19 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   run.start(QStringLiteral("bash"), {QStringLiteral(QEL_SOURCE_DIR "/scripts/run"), QStringLiteral("--headless")});
   ASSERT_TRUE(run.waitForStarted());
+  // Whatever the test's end, nothing the script started outlives it.
+  struct Cleanup {
+    QProcess& run;
+    ~Cleanup() {
+      if (run.state() == QProcess::NotRunning) {
+        return;
+      }
+      for (const pid_t child : Children(run.processId())) {
+        ::kill(child, SIGTERM);
+      }
+      run.waitForFinished(5000);
+    }
+  } cleanup{run};
 
   QByteArray output;
   const QByteArray marker = "the password of this session is ";
@@ -160,10 +173,6 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
       }
     }
     ended = run.waitForFinished(500);
-  }
-  if (!ended) {
-    run.terminate();  // the script's own end stops its servers
-    run.waitForFinished(5000);
   }
   EXPECT_TRUE(ended) << "the script ends with the program";
 }
