@@ -243,17 +243,25 @@ SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format, SqliteFileC
   return verdict;
 }
 
-SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat& format, SqliteFileCheck depth) {
+// `failureCode`, when given, receives SQLite's code of a failure that left the file unjudged.
+SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat& format, SqliteFileCheck depth,
+                                  int* failureCode = nullptr) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) {
+    if (failureCode) {
+      *failureCode = rc;
+    }
     return {State::kUnreadable, std::string("cannot be opened: ") + sqlite3_errstr(rc)};
   }
   sqlite3_busy_timeout(db.get(), 10000);
   try {
     return Judge(db.get(), format, depth);
   } catch (const QueryFailure& failure) {
+    if (failureCode) {
+      *failureCode = failure.code;
+    }
     const int primary = failure.code & 0xFF;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
       return {State::kDamaged, "is not a valid database (" + failure.message + ")"};
@@ -299,10 +307,19 @@ SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const Sqlit
   if (std::filesystem::file_size(file, error) == 0 && !error) {
     return {State::kNew, {}};
   }
-  if (Exists(file.string() + "-wal") && !Exists(file.string() + "-shm")) {
+  const bool logged = Exists(file.string() + "-wal");
+  if (logged && !Exists(file.string() + "-shm")) {
     return CheckCopy(file, format, depth);
   }
-  return CheckOpenedFile(ReadOnlyUri(file), format, depth);
+  int failure = SQLITE_OK;
+  const SqliteFileVerdict verdict = CheckOpenedFile(ReadOnlyUri(file), format, depth, &failure);
+  const int primary = failure & 0xFF;
+  if (logged && verdict.state == State::kUnreadable && (primary == SQLITE_READONLY || primary == SQLITE_BUSY)) {
+    // A reader that may not write the shared-memory file can find no snapshot to read while
+    // other processes write the log: the file is in use, and is read as its users read it.
+    return CheckOpenedFile(FileUri(file) + "?mode=ro", format, depth);
+  }
+  return verdict;
 }
 
 bool IsFirstReport(const std::filesystem::path& file, const std::string& problem) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +159,39 @@ TEST(CheckSqliteFile, TellsTheProgramsOwnFileFromEveryOtherAndChangesNothing) {
           << "not a byte changed, no journal or shared-memory file made or rewritten";
     }
   }
+}
+
+// Another process writes the file (its log grows and is check-pointed) while it is checked: the
+// check reads a whole snapshot each time and finds the program's own file.
+TEST(CheckSqliteFile, AFileThatAnotherProcessWritesMeanwhileIsTheProgramsOwn) {
+  qel::test::TempDataFolder folder;
+  const fs::path file = folder.Path() / "notes.sqlite3";
+  Outside(file, "PRAGMA journal_mode=WAL;" + std::string(kNotesSchema) +
+                    "PRAGMA application_id=1313821765; PRAGMA user_version=3;");
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(stop[1]);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=20", nullptr, nullptr, nullptr);
+    pollfd until{stop[0], POLLIN, 0};
+    while (poll(&until, 1, 0) == 0) {
+      sqlite3_exec(db, "INSERT INTO notes(text) VALUES (hex(randomblob(300)))", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    _exit(0);
+  }
+  close(stop[0]);
+  for (int check = 0; check < 100; ++check) {
+    const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages);
+    ASSERT_EQ(verdict.state, State::kOwn) << check << ": " << verdict.detail;
+  }
+  close(stop[1]);
+  int status = -1;
+  waitpid(writer, &status, 0);
 }
 
 TEST(CheckSqliteFile, DamagedPagesAreFoundWhenEveryPageIsRead) {
