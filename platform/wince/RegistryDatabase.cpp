@@ -118,8 +118,8 @@ std::shared_ptr<RegistryDatabase> RegistryDatabase::ForFolder(const std::filesys
 RegistryDatabase::RegistryDatabase(Token, const std::filesystem::path& folder)
     : folder_(folder), ownerPid_(getpid()) {
   Open();
-  // A database made empty by another program version holds nothing yet: made here, in one
-  // transaction.
+  // A database that holds nothing yet (an older version ended between making the file and
+  // filling it) is filled here, in one transaction.
   CreateIfNew();
 }
 
