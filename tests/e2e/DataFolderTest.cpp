@@ -29,6 +29,7 @@
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "ScreenTest.h"
+#include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
 #include "wince/Time.h"
 
@@ -264,7 +265,9 @@ std::vector<std::string> StoredTypeNames() {
     names.push_back(type != nullptr ? QString::fromUtf16(type->GetName().GetBuffer()).toStdString()
                                     : "<inconnu> " + QString::fromUtf16(job->GetWorkTypeId().GetBuffer()).toStdString());
   }
-  return names;  // the list owns its records and deletes them (after letting go of them as their listener)
+  // Taken off the list (which lets go of them as their listener) before they are deleted.
+  qel::test::DeleteListedJobs(list);
+  return names;
 }
 
 int StoredActivities() { return static_cast<int>(StoredTypeNames().size()); }
