@@ -5,27 +5,37 @@
 #include "QelCommon/LogLibrary.h"
 #include "QelCommon/LogSite.h"
 #include "QelCommon/QelUtilLean.h"
+#include "app/DatabaseNames.h"
 #include "app/MethodTrace.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevMainWnd.h"
 #include "app/QelDevSettings.h"
 #include "app/QelDevView.h"
 #include "app/ResourceDefinitions.h"
+#include "app/ResourceText.h"
 #include "app/StartupDataCheck.h"
 #include "app/WriteFailureNotice.h"
 #include "app/dialogs/DlgAbout.h"
 #include "app/dialogs/DlgUpgradeProgress.h"
 #include "framework/IconResources.h"
 #include "framework/ResourceException.h"
+#include "framework/SingleInstance.h"
 #include "framework/WindowClass.h"
+#include "framework/WindowDirectory.h"
 #include "framework/core/MessageBox.h"
 #include "wince/DataFolder.h"
+#include "wince/DataFolderCheck.h"
+#include "wince/DevicePath.h"
 #include "wince/LocalMemory.h"
+#include "wince/Synchronization.h"
 #include "wince/SystemMessages.h"
 
 namespace {
 
 constexpr char kApplicationIcon[] = ":/qel/icons/qel-application.svg";
+constexpr UINT kIdsLockUnusable = 208;             // "... le verrou « %s » dans son dossier de données « %s »..."
+constexpr UINT kIdsWindowDirectoryUnusable = 209;  // "... le dossier « %s », par lequel d'autres programmes..."
+constexpr UINT kIdsAlreadyRunning = 210;           // "Quellorax est déjà en cours d'exécution."
 
 }  // namespace
 
@@ -33,15 +43,59 @@ CQelDevApp::CQelDevApp() : CWinApp(nullptr) { OnCommand(kIdAppAbout, &CQelDevApp
 
 CQelDevApp::~CQelDevApp() = default;
 
+void CQelDevApp::Refuse(const CString& text) {
+  std::fprintf(stderr, "Quellorax: %s\n", qUtf8Printable(text.ToQString()));
+  MessageBoxW(nullptr, text, StartupDataCheck::Caption(), MB_OK | MB_ICONERROR);
+  m_exitCode = kExitDataFolderUnusable;
+}
+
 bool CQelDevApp::RefuseUnusableDataFolder() {
   const std::optional<CString> problem = StartupDataCheck::Problem(qel::DataFolderLocation());
-  if (!problem) {
+  if (problem) {
+    Refuse(*problem);
+  }
+  return problem.has_value();
+}
+
+bool CQelDevApp::RefuseUnusableLocks() {
+  // Every named mutex the program and its framework take, made once now: a lock that cannot be
+  // made or used would otherwise show an empty day later, with no word why.
+  const std::u16string instance = qel::SingleInstance::InstanceName();
+  for (LPCWSTR name :
+       {instance.c_str(), kDocumentMutexName, kJobDatabaseName, kFavoritesDatabaseName, kTypeDatabaseName}) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) {
+      CString text;
+      text.Format(qel::LoadText(kIdsLockUnusable), name, qel::WidePathText(qel::DataFolderLocation()).c_str());
+      Refuse(text);
+      return true;
+    }
+    CloseHandle(mutex);
+  }
+  return false;
+}
+
+bool CQelDevApp::RefuseUnusableWindowDirectory() {
+  if (!qel::WindowDirectory::Folder(true).empty()) {
     return false;
   }
-  std::fprintf(stderr, "Quellorax: %s\n", qUtf8Printable(problem->ToQString()));
-  MessageBoxW(nullptr, *problem, StartupDataCheck::Caption(), MB_OK | MB_ICONERROR);
-  m_exitCode = kExitDataFolderUnusable;
+  CString text;
+  text.Format(qel::LoadText(kIdsWindowDirectoryUnusable),
+              qel::WidePathText(qel::WindowDirectory::RuntimeFolder()).c_str());
+  Refuse(text);
   return true;
+}
+
+BOOL CQelDevApp::InitApplication() {
+  qel::MethodTrace trace("CQelDevApp::InitApplication");
+  // Before anything reads or writes the folder: even the log's place is recorded in it, and the
+  // framework's single-instance test takes a mutex in it.
+  if (RefuseUnusableDataFolder()) {
+    return FALSE;
+  }
+  // As the folder's owner wants it, whatever made it readable to others.
+  qel::MakeDataFolderPrivate(qel::DataFolderLocation());
+  return !RefuseUnusableWindowDirectory() && !RefuseUnusableLocks();
 }
 
 CQelDevApp* GetQelDevApp() { return dynamic_cast<CQelDevApp*>(AfxGetApp()); }
@@ -74,10 +128,6 @@ void CQelDevApp::RegisterWindowResources() {
 
 BOOL CQelDevApp::InitInstance() {
   qel::MethodTrace trace("CQelDevApp::InitInstance");
-  // Before anything reads or writes the folder: even the log's place is recorded in it.
-  if (RefuseUnusableDataFolder()) {
-    return FALSE;
-  }
   m_writeFailureNotice = std::make_unique<WriteFailureNotice>();
   StartLogging();
   m_settings = std::make_unique<CQelDevSettings>();
@@ -100,7 +150,8 @@ BOOL CQelDevApp::InitInstance() {
 
   m_windowClassName = kWindowClassName;
   if (!RegisterWindowClass(m_windowClassName)) {
-    AfxMessageBox(kAlreadyRunning);
+    AfxMessageBox(qel::LoadText(kIdsAlreadyRunning));
+    m_exitCode = kExitAlreadyRunning;
     return FALSE;
   }
   if (!ProcessShellCommand(commandLine)) {

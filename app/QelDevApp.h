@@ -24,10 +24,11 @@ class CQelDevApp : public CWinApp {
   static constexpr WCHAR kLogFileName[] = u"QelDev.log.txt";
   static constexpr WCHAR kLogFolderName[] = u"Logging";
   static constexpr WCHAR kProgramFileName[] = u"QelDev.exe";
-  // Built in, not from the string table: shown before anything of the program's own runs.
-  static constexpr WCHAR kAlreadyRunning[] = u"Already running.";
-  // The exit code when the data folder cannot be used.
+  // The exit code when the data folder (or a lock in it, or the folder where other processes
+  // find the program's windows) cannot be used.
   static constexpr int kExitDataFolderUnusable = 1;
+  // The exit code when another copy of the program already runs on this device.
+  static constexpr int kExitAlreadyRunning = 2;
 
   CQelDevApp();
   ~CQelDevApp() override;
@@ -39,8 +40,12 @@ class CQelDevApp : public CWinApp {
   // Empty until InitInstance, "QelDev" from then on.
   void GetWindowClassName(CString& out) const { out = m_windowClassName; }
 
-  // Refuses to start (a box, then the exit code kExitDataFolderUnusable) when the data folder
-  // or its registry or store cannot be used; nothing of the folder is changed then.
+  // Runs before the framework's single-instance test takes its mutex in the data folder.
+  // Refuses to start (a box, then the exit code kExitDataFolderUnusable) when the data folder,
+  // its registry, its store, its locks or the folder where other processes find the program's
+  // windows cannot be used; nothing of the data folder is changed then. Otherwise makes the
+  // data folder readable by its owner alone.
+  BOOL InitApplication() override;
   BOOL InitInstance() override;
   int ExitInstance() override;
 
@@ -55,8 +60,12 @@ class CQelDevApp : public CWinApp {
   void ShowLastErrorBox();
 
  private:
-  // True when the data folder cannot be used; the user has been told why.
+  // Each: true when that cannot be used; the user has been told why.
   bool RefuseUnusableDataFolder();
+  bool RefuseUnusableLocks();
+  bool RefuseUnusableWindowDirectory();
+  // Shows the start-up's error box, and the text on standard error, and sets the exit code.
+  void Refuse(const CString& text);
   // The installation folder's "Logging" folder, the logging library and the start line.
   void StartLogging();
   // The menus, toolbars and icons of the program, registered once before the first window.

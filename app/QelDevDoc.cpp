@@ -8,6 +8,7 @@
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogSite.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "app/DatabaseNames.h"
 #include "app/DocDialogCommands.h"
 #include "app/MethodTrace.h"
 #include "app/commands/CompositeCommand.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr WCHAR kDocumentMutexName[] = u"QelDevDoc";
-constexpr WCHAR kJobDatabaseName[] = u"QelDevJobs";
-constexpr WCHAR kFavoritesDatabaseName[] = u"QelDevFavJobs";
 constexpr int kListCapacity = 100;
 constexpr WCHAR kNewActivityWorkTypeId[] = u"0";
 constexpr WCHAR kSplitDescription[] = u"Split";

@@ -10,6 +10,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "app/DatabaseNames.h"
 #include "app/LeanText.h"
 #include "app/PredefinedReferenceItems.h"
 #include "app/ResourceText.h"
@@ -25,7 +26,6 @@ namespace {
 // The one string table serves every module.
 const HINSTANCE kNoInstance = nullptr;
 
-constexpr WCHAR kTypeDatabaseName[] = u"QelDevTypes";
 constexpr int kListBuckets = 100;
 
 constexpr WCHAR kValueDateFormat[] = u"DateFormat";

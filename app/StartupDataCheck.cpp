@@ -28,7 +28,10 @@ constexpr UINT kIdsFileSystemError = 195;    // "... une erreur pour « %s »."
 constexpr UINT kIdsDamaged = 196;            // "Le fichier « %s » est endommagé..."
 constexpr UINT kIdsForeign = 197;            // "Le fichier « %s » appartient à un autre programme."
 constexpr UINT kIdsUnknownFormat = 198;
-constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la structure attendue... (%s)."
+constexpr UINT kIdsNamedNotAFolder = 205;    // "« %s » n'est pas un dossier."
+constexpr UINT kIdsNamedForeignOwner = 206;  // "« %s » appartient à un autre utilisateur."
+constexpr UINT kIdsNamedOpenToOthers = 207;  // "D'autres utilisateurs peuvent écrire dans « %s »..."
+constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la structure attendue par Quellorax."
 
 // The files the program keeps in the data folder, with the journal files SQLite keeps beside
 // them.
@@ -42,18 +45,20 @@ CString Formatted(UINT id, const CString& argument) {
   return text;
 }
 
-// What the problem says about the folder itself, or about the file it names.
+// What the problem says about the folder itself, or about what it names inside the folder.
 CString Reason(const std::filesystem::path& folder, const qel::FolderProblem& problem) {
-  const CString name = problem.path == folder ? PathText(folder) : PathText(problem.path.filename());
+  const std::filesystem::path relative = problem.path.lexically_relative(folder);
+  const bool inside = !relative.empty() && relative != "." && *relative.begin() != "..";
+  const CString name = inside ? PathText(relative) : PathText(folder);
   switch (problem.kind) {
     case Kind::kNotAFolder:
-      return qel::LoadText(kIdsNotAFolder);
+      return inside ? Formatted(kIdsNamedNotAFolder, name) : qel::LoadText(kIdsNotAFolder);
     case Kind::kCannotCreate:
       return qel::LoadText(kIdsCannotCreate);
     case Kind::kForeignOwner:
-      return qel::LoadText(kIdsForeignOwner);
+      return inside ? Formatted(kIdsNamedForeignOwner, name) : qel::LoadText(kIdsForeignOwner);
     case Kind::kOpenToOthers:
-      return qel::LoadText(kIdsOpenToOthers);
+      return inside ? Formatted(kIdsNamedOpenToOthers, name) : qel::LoadText(kIdsOpenToOthers);
     case Kind::kNotReadable:
       return Formatted(kIdsNotReadable, name);
     case Kind::kNotWritable:
@@ -96,11 +101,8 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
       return InFolder(folder, Formatted(kIdsForeign, name));
     case State::kUnknownFormat:
       return InFolder(folder, Formatted(kIdsUnknownFormat, name));
-    case State::kWrongLayout: {
-      CString reason;
-      reason.Format(qel::LoadText(kIdsWrongLayout), name.GetString(), CString(verdict.detail.c_str()).GetString());
-      return InFolder(folder, reason);
-    }
+    case State::kWrongLayout:
+      return InFolder(folder, Formatted(kIdsWrongLayout, name));
     default:
       return InFolder(folder, Formatted(kIdsNotReadable, name));
   }
@@ -108,6 +110,9 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
 
 std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder) {
   if (const qel::FolderProblem problem = qel::CheckDataFolder(folder)) {
+    return Describe(folder, problem);
+  }
+  if (const qel::FolderProblem problem = qel::CheckLockFolder(folder / qel::kLockFolderName)) {
     return Describe(folder, problem);
   }
   struct DataFile {
@@ -122,8 +127,11 @@ std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& fo
         return Describe(folder, problem);
       }
     }
-    const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(folder / file.name, file.format);
+    const qel::SqliteFileVerdict verdict =
+        qel::CheckSqliteFile(folder / file.name, file.format, qel::SqliteFileCheck::kLayoutAndPages);
     if (!verdict.Usable()) {
+      // The box names the file in French; what exactly is wrong goes to the standard error.
+      qel::ReportFileProblemOnce(folder / file.name, verdict.detail);
       return Describe(folder, file.name, verdict);
     }
   }

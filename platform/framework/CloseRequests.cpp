@@ -18,6 +18,8 @@ namespace qel {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How soon a request that closed a modal window looks again.
+constexpr int kModalRetryMs = 50;
 
 // The signal handler only writes a byte here; the loop reads it (the self-pipe pattern).
 int g_pipe[2] = {-1, -1};
@@ -58,7 +60,11 @@ void CloseRequests::Install() {
 
 void CloseRequests::Request() {
   if (QWidget* modal = QApplication::activeModalWidget()) {
+    // The code that opened it goes on once its loop ends, and may open another one: asked again
+    // a moment later until no modal window is left, then the main window is closed. What the
+    // user changed is stored when it is made, so nothing waits for an answer.
     modal->close();
+    QTimer::singleShot(kModalRetryMs, QApplication::instance(), [] { Request(); });
     return;
   }
   CWnd* mainWindow = AfxGetMainWnd();

@@ -3,8 +3,9 @@
 // device's system closed it, through its windows, so that everything runs as when the user
 // closes the main window (the stop line is written, the databases are closed). Each request
 // closes the topmost modal window when one is open (a message box as by Escape, where it may
-// be closed), else the main window (WM_CLOSE). A request that comes before there is a main
-// window closes it as soon as the message loop runs.
+// be closed), then every modal window that is open or opened after it, then the main window
+// (WM_CLOSE): the program ends also when a dialog or a box was open. A request that comes before
+// there is a main window closes it as soon as the message loop runs.
 
 namespace qel {
 

@@ -62,6 +62,8 @@ CWnd* AfxGetMainWnd() {
   return app != nullptr ? app->m_pMainWnd : nullptr;
 }
 
+BOOL CWinApp::InitApplication() { return TRUE; }
+
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
@@ -133,12 +135,15 @@ int AfxWinMain(int argc, char** argv) {
   if (QApplication::instance() == nullptr) {
     qtApp = std::make_unique<QApplication>(argc, argv);
   }
+  qel::CloseRequests::Install();
+  qel::DeviceScreen::Apply();
+  qel::FrenchWidgets::Install();  // before the first box the start-up checks may show
+  if (!app->InitApplication()) {
+    return app->ExitInstance();
+  }
   if (!qel::SingleInstance::Claim()) {
     return -1;  // the running instance was brought to the front
   }
-  qel::CloseRequests::Install();
-  qel::DeviceScreen::Apply();
-  qel::FrenchWidgets::Install();
   if (!StartInstance(*app)) {
     if (app->m_pMainWnd != nullptr) {
       app->m_pMainWnd->DestroyWindow();

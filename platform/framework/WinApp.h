@@ -20,6 +20,10 @@ class CWinApp : public CCmdTarget {
   explicit CWinApp(LPCWSTR lpszAppName = nullptr);
   ~CWinApp() override;
 
+  // Runs first, before anything of the framework's own start-up that could write (its
+  // single-instance test takes a named mutex): FALSE ends the start-up at once, ExitInstance
+  // runs and the program ends with its answer.
+  virtual BOOL InitApplication();
   // FALSE ends the start-up: ExitInstance runs and the program ends.
   virtual BOOL InitInstance();
   // The exit code of the program.

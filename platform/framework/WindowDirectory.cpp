@@ -4,8 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <QCryptographicHash>
-#include <QStandardPaths>
+#include <QDir>
+
+#include <vector>
 
 #include "wince/DataFolder.h"
 #include "wince/WideQString.h"
@@ -34,13 +38,16 @@ bool IsPlainName(const QString& name) {
   return true;
 }
 
-// The folder must be a real folder (no link) of this user that no one else may enter.
-bool MakePrivate(const std::filesystem::path& folder, bool create) {
+// The folder must be a folder of this user that no one else may enter; it is made when missing
+// and asked to, and its mode is set to 0700 when it is this user's. A link is followed only when
+// asked (the runtime folder may be one; the window directory in it never is).
+bool MakePrivate(const std::filesystem::path& folder, bool create, bool followLink) {
   if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return false;
   }
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+  const int found = followLink ? ::stat(folder.c_str(), &info) : ::lstat(folder.c_str(), &info);
+  if (found != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
     return false;
   }
   if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
@@ -49,18 +56,32 @@ bool MakePrivate(const std::filesystem::path& folder, bool create) {
   return true;
 }
 
-// The user's runtime folder does not change while the process runs; asked once (Qt makes and
-// checks one in /tmp when XDG_RUNTIME_DIR is not set, and says so).
-const QString& RuntimeFolder() {
-  static const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return folder;
+QString UserName() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return QString::fromLocal8Bit(found->pw_name);
+  }
+  return QString::number(::geteuid());
 }
 
 }  // namespace
 
+std::filesystem::path WindowDirectory::RuntimeFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.startsWith(u'/')) {
+    return runtime.toStdString();
+  }
+  // Where Qt and the desktop's other programs put it without the variable.
+  return (QDir::tempPath() + QStringLiteral("/runtime-") + UserName()).toStdString();
+}
+
 std::filesystem::path WindowDirectory::Folder(bool create) {
-  const QString& runtime = RuntimeFolder();
-  if (runtime.isEmpty()) {
+  // A runtime folder that another user made (in a temporary folder all users share) could let
+  // that user see, take or answer for the program's windows: it is not used.
+  const std::filesystem::path runtime = RuntimeFolder();
+  if (!MakePrivate(runtime, create, true)) {
     return {};
   }
   std::error_code error;
@@ -69,8 +90,8 @@ std::filesystem::path WindowDirectory::Folder(bool create) {
     device = DataFolder();
   }
   const QString name = QStringLiteral("quellorax-") + ShortHash(QByteArray::fromStdString(device.string()));
-  std::filesystem::path folder = std::filesystem::path(runtime.toStdString()) / name.toStdString();
-  return MakePrivate(folder, create) ? folder : std::filesystem::path();
+  std::filesystem::path folder = runtime / name.toStdString();
+  return MakePrivate(folder, create, false) ? folder : std::filesystem::path();
 }
 
 QString WindowDirectory::SocketName(std::u16string_view name) {

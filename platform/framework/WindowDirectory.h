@@ -1,6 +1,7 @@
 #pragma once
 // Where the windows that other processes of the device may find are published: a folder of
-// the user's runtime folder (XDG_RUNTIME_DIR) with mode 0700, one per device (named after a
+// the user's runtime folder (XDG_RUNTIME_DIR, else "runtime-<user>" in the temporary folder;
+// either only when it is a folder of this user that no one else may enter) with mode 0700, one per device (named after a
 // hash of the data folder, so that two devices of one user never see each other's windows).
 // Each published window listens on a local socket in that folder, named after the window's
 // class (or another name the framework gives it), lower-cased: window class names are
@@ -17,9 +18,11 @@ class WindowDirectory {
  public:
   WindowDirectory() = delete;
 
-  // The folder, created when missing and asked to. Empty when it cannot be used: it is not
-  // a folder of this user, its mode cannot be made 0700, the runtime folder is missing, or
-  // it does not exist and is not to be created.
+  // The user's runtime folder, usable or not.
+  static std::filesystem::path RuntimeFolder();
+  // The folder, created when missing and asked to. Empty when it cannot be used: it or the
+  // runtime folder is not a folder of this user, its mode cannot be made 0700, or it does not
+  // exist and is not to be created.
   static std::filesystem::path Folder(bool create = true);
   // The socket path of the window published under that name; empty when the folder cannot
   // be used (or, without create, does not exist) or the path would not fit a local socket

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 
@@ -134,6 +135,82 @@ FolderProblem CheckDataFile(const std::filesystem::path& file) {
     return Problem(WriteFailureKind(errno), file, errno);
   }
   return {};
+}
+
+FolderProblem CheckLockFolder(const std::filesystem::path& locks) {
+  struct stat status {};
+  if (::lstat(locks.c_str(), &status) != 0) {
+    return errno == ENOENT ? FolderProblem{} : Problem(Kind::kFileSystemError, locks, errno);
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return Problem(Kind::kNotAFolder, locks, ENOTDIR);
+  }
+  if (status.st_uid != ::geteuid()) {
+    return Problem(Kind::kForeignOwner, locks);
+  }
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Problem(Kind::kOpenToOthers, locks);
+  }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(locks, error)) {
+    struct stat file {};
+    if (::lstat(entry.path().c_str(), &file) != 0) {
+      continue;  // gone meanwhile
+    }
+    if (!S_ISREG(file.st_mode)) {
+      return Problem(Kind::kNotAFile, entry.path());
+    }
+    if (file.st_uid != ::geteuid()) {
+      return Problem(Kind::kForeignOwner, entry.path());
+    }
+  }
+  if (error) {
+    return Problem(error.value() == EACCES ? Kind::kNotReadable : Kind::kFileSystemError, locks, error.value());
+  }
+  return {};
+}
+
+bool IsPrivateFolderOfThisUser(const std::filesystem::path& folder) {
+  struct stat status {};
+  return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+namespace {
+
+// Opened without following a link, so that only the entry itself can be changed.
+void MakePrivate(const std::filesystem::path& path, bool folder) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (descriptor < 0) {
+    return;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() &&
+      (folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode)) && (status.st_mode & 077) != 0) {
+    ::fchmod(descriptor, status.st_mode & 0700);  // the owner's bits alone
+  }
+  ::close(descriptor);
+}
+
+void MakeFilesPrivate(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && !entry.is_symlink(error)) {
+      MakePrivate(entry.path(), false);
+    }
+  }
+}
+
+}  // namespace
+
+void MakeDataFolderPrivate(const std::filesystem::path& folder) {
+  MakePrivate(folder, true);
+  MakeFilesPrivate(folder);
+  const std::filesystem::path locks = folder / kLockFolderName;
+  if (IsPrivateFolderOfThisUser(locks)) {
+    MakePrivate(locks, true);
+    MakeFilesPrivate(locks);
+  }
 }
 
 }  // namespace qel

@@ -9,6 +9,9 @@
 
 namespace qel {
 
+// The data folder's folder of the named mutexes' lock files.
+inline constexpr char kLockFolderName[] = "locks";
+
 struct FolderProblem {
   enum class Kind {
     kNone,
@@ -40,5 +43,18 @@ FolderProblem CreatePrivateFolders(const std::filesystem::path& folder);
 
 // A data file of the folder; nothing to say when it does not exist yet.
 FolderProblem CheckDataFile(const std::filesystem::path& file);
+
+// The folder of the named mutexes' lock files ("locks" in the data folder), when there is one
+// already: a real folder (no link) of this user that no one else may write in, holding nothing
+// but files of this user. The lock files are written through, so anything else is refused.
+FolderProblem CheckLockFolder(const std::filesystem::path& locks);
+
+// A real folder (no link) of this user in which no one else may write.
+bool IsPrivateFolderOfThisUser(const std::filesystem::path& folder);
+
+// The data folder, its files, its lock folder and the lock files, when they belong to this user
+// and others may read them: made readable by this user alone (0700 for folders, the owner's bits
+// alone for files). Other folders in it are left as they are.
+void MakeDataFolderPrivate(const std::filesystem::path& folder);
 
 }  // namespace qel

@@ -2,20 +2,34 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace qel {
 
-LockFile::LockFile(const std::filesystem::path& path) {
+int LockFile::OpenOwn(const std::filesystem::path& path, int& error) {
+  int descriptor;
   do {
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  } while (descriptor_ < 0 && errno == EINTR);
-  if (descriptor_ < 0) {
-    error_ = errno;
+    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    error = errno;
+    return -1;
   }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+    // Another user's file (or no file) in a lock's place: neither written nor locked here.
+    error = EACCES;
+    ::close(descriptor);
+    return -1;
+  }
+  error = 0;
+  return descriptor;
 }
+
+LockFile::LockFile(const std::filesystem::path& path) { descriptor_ = OpenOwn(path, error_); }
 
 LockFile::~LockFile() {
   if (descriptor_ >= 0) {

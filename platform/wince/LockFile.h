@@ -12,8 +12,14 @@ class LockFile {
  public:
   enum class Result { Locked, Busy, Failed };
 
-  // Opens the file for reading and writing, created (mode 0600) when missing. IsOpen() tells
-  // whether that worked; Error() holds the errno value when it did not.
+  // A lock file opened for reading and writing, created (mode 0600) when missing: only a file
+  // of this user, never through a symbolic link (another user who may write the folder could
+  // plant one to make this process write the file it points at). -1 with the errno value
+  // otherwise (EACCES for a file of another user).
+  static int OpenOwn(const std::filesystem::path& path, int& error);
+
+  // Opens the file as OpenOwn does. IsOpen() tells whether that worked; Error() holds the errno
+  // value when it did not.
   explicit LockFile(const std::filesystem::path& path);
   ~LockFile();
   LockFile(const LockFile&) = delete;

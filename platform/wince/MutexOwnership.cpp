@@ -66,6 +66,7 @@ DWORD ErrorFromErrno(int error) {
     case EACCES:
     case EPERM:
     case EROFS:
+    case ELOOP:  // a link in a lock file's place
       return ERROR_ACCESS_DENIED;
     case ENOSPC:
     case EDQUOT:
@@ -134,9 +135,13 @@ MutexOwnership::Opened MutexOwnership::OpenNamed(std::u16string_view name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
-  const std::filesystem::path folder = device / "locks";
+  const std::filesystem::path folder = device / kLockFolderName;
   if (const FolderProblem problem = CreatePrivateFolders(folder)) {
     SetLastError(ErrorFromErrno(problem.error != 0 ? problem.error : ENOTDIR));
+    return {};
+  }
+  if (!IsPrivateFolderOfThisUser(folder)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return {};
   }
   const std::string stem = LockFileStem(name);

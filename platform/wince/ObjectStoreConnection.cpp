@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <utility>
 
 #include "wince/DataFolder.h"
 #include "wince/ObjectStoreTransaction.h"
 #include "wince/ProcessId.h"
 #include "wince/SqliteFileCheck.h"
+#include "wince/SqliteFileCreation.h"
 #include "wince/WriteFailures.h"
 
 namespace qel {
@@ -67,6 +69,13 @@ CREATE INDEX records_k1 ON records(db, k1) WHERE k1 IS NOT NULL;
 CREATE INDEX records_k2 ON records(db, k2) WHERE k2 IS NOT NULL;
 CREATE INDEX records_k3 ON records(db, k3) WHERE k3 IS NOT NULL;
 )sql";
+
+// What a new store holds: its tables, its first free oid and its marks.
+std::string NewStoreContent() {
+  return std::string(kSchema) + "INSERT INTO store(id, next_oid) VALUES (1, " + std::to_string(kFirstOid) +
+         ");PRAGMA application_id=" + std::to_string(kApplicationId) +
+         ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+}
 
 struct LogSink {
   std::mutex lock;
@@ -173,11 +182,20 @@ void ObjectStoreConnection::Open() {
   if (!verdict.Usable()) {
     Refuse(ERROR_BADDB, verdict.detail);
   }
-  CreatePrivateFile(file_);
+  // A new store is made whole beside its place, then appears at once: another process never
+  // finds it without its tables.
+  try {
+    if (const int error = MakeSqliteFileWhole(file_, BuildNewFile); error != 0) {
+      Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTOPEN,
+             std::string("cannot be created: ") + std::strerror(error));
+    }
+  } catch (const StoreSqliteFailure& failure) {
+    Refuse((failure.sqliteCode & 0xFF) == SQLITE_FULL ? ERROR_DISK_FULL : ERROR_CANTOPEN,
+           "cannot be created (" + failure.message + ")");
+  }
   sqlite3* raw = nullptr;
   // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
-  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) {
     Refuse(ERROR_CANTOPEN, std::string("cannot be opened: ") + sqlite3_errstr(rc));
@@ -202,6 +220,30 @@ void ObjectStoreConnection::Open() {
   }
 }
 
+void ObjectStoreConnection::BuildNewFile(const std::filesystem::path& building) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, Closer> db(raw);
+  auto run = [&db](const std::string& sql) {
+    char* error = nullptr;
+    const int result = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+    if (result != SQLITE_OK) {
+      std::string message = error ? error : sqlite3_errstr(result);
+      sqlite3_free(error);
+      throw StoreSqliteFailure{result, message};
+    }
+  };
+  if (rc != SQLITE_OK) {
+    throw StoreSqliteFailure{rc, sqlite3_errstr(rc)};
+  }
+  // Nobody else sees the file yet: no journal while it is built; the write-ahead log it is used
+  // with is marked in it last.
+  run("PRAGMA journal_mode=OFF");
+  run("PRAGMA synchronous=FULL");
+  run("BEGIN;" + NewStoreContent() + "COMMIT;");
+  run("PRAGMA journal_mode=WAL");
+}
+
 void ObjectStoreConnection::UseWriteAheadLog() {
   StoreStatement journal(db_.get(), "PRAGMA journal_mode=WAL");
   if (!journal.Step() || journal.Blob(0) != "wal") {
@@ -221,12 +263,7 @@ void ObjectStoreConnection::CreateSchema() {
   if (!IsEmpty()) {
     return;
   }
-  Execute(kSchema);
-  StoreStatement first(db_.get(), "INSERT INTO store(id, next_oid) VALUES (1, ?1)");
-  first.Bind(1, kFirstOid);
-  first.Run();
-  Execute(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
-  Execute(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+  Execute(NewStoreContent().c_str());
   transaction.Commit();
 }
 

@@ -99,6 +99,8 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   DWORD DeviceErrorFor(const StoreSqliteFailure& failure, bool writing);
   void UseWriteAheadLog();
   void CreateSchema();
+  // Builds a complete new store in the empty file, which nobody else sees yet.
+  static void BuildNewFile(const std::filesystem::path& building);
   void Execute(const char* sql);
   [[noreturn]] void Refuse(DWORD code, const std::string& why);
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "wince/LockFile.h"
+
 namespace qel {
 
 namespace {
@@ -50,12 +52,8 @@ struct ProcessSharedMutex::State {
 };
 
 ProcessSharedMutex::ProcessSharedMutex(const std::filesystem::path& file) {
-  int descriptor;
-  do {
-    descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = LockFile::OpenOwn(file, error_);
   if (descriptor < 0) {
-    error_ = errno;
     return;
   }
   struct stat status {};

@@ -24,7 +24,8 @@ class ProcessSharedMutex {
   using Clock = std::chrono::steady_clock;
   enum class Result { Locked, Abandoned, Busy, Failed };
 
-  // Maps the file (created, mode 0600, when missing). IsOpen() tells whether that worked;
+  // Maps the file (created, mode 0600, when missing; only a file of this user, never through a
+  // symbolic link: LockFile::OpenOwn). IsOpen() tells whether that worked;
   // Error() holds the errno value when it did not.
   explicit ProcessSharedMutex(const std::filesystem::path& file);
   ~ProcessSharedMutex();

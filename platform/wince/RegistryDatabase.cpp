@@ -5,6 +5,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "wince/DataFolder.h"
@@ -12,6 +13,7 @@
 #include "wince/Registry.h"
 #include "wince/RegistryStatement.h"
 #include "wince/SqliteFileCheck.h"
+#include "wince/SqliteFileCreation.h"
 #include "wince/SystemInfo.h"
 #include "wince/WideQString.h"
 #include "wince/WriteFailures.h"
@@ -116,6 +118,8 @@ std::shared_ptr<RegistryDatabase> RegistryDatabase::ForFolder(const std::filesys
 RegistryDatabase::RegistryDatabase(Token, const std::filesystem::path& folder)
     : folder_(folder), ownerPid_(getpid()) {
   Open();
+  // A database that holds nothing yet (an older version ended between making the file and
+  // filling it) is filled here, in one transaction.
   CreateIfNew();
 }
 
@@ -129,21 +133,41 @@ RegistryDatabase::~RegistryDatabase() {
 bool RegistryDatabase::OwnedByThisProcess() const { return ownerPid_ == getpid(); }
 
 void RegistryDatabase::Open() {
-  CheckFormat();
   const std::filesystem::path file = folder_ / kFileName;
-  CreatePrivateFile(file);
   try {
-    sqlite3* raw = nullptr;
-    const int result =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
+    CheckFormat();
+    // A new registry is made whole beside its place, then appears at once: another process
+    // never finds it without its tables or its seeded values.
+    const int error = MakeSqliteFileWhole(file, [this](const std::filesystem::path& building) {
+      Connect(building);
+      CreateIfNew();
+      db_.reset();
+    });
+    if (error != 0) {
+      throw RegistryFailure{ERROR_CANTWRITE, std::string("cannot be created: ") + std::strerror(error)};
+    }
+    Connect(file);
+  } catch (const RegistryFailure& failure) {
+    db_.reset();
+    if (!failure.message.empty()) {
+      ReportFileProblemOnce(file, failure.message);
+    }
+    throw;
+  }
+}
+
+void RegistryDatabase::Connect(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  const int result = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  db_.reset(raw);
+  try {
     CheckSqlite(db_.get(), result, ERROR_CANTOPEN);
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
     EnterWalMode();
     Exec("PRAGMA synchronous=FULL", ERROR_CANTOPEN);
-  } catch (const RegistryFailure& failure) {
-    ReportFileProblemOnce(file, "cannot be opened: " + failure.message);
+  } catch (RegistryFailure& failure) {
+    failure.message = "cannot be opened: " + failure.message;
     throw;
   }
 }

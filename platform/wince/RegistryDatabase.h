@@ -84,6 +84,8 @@ class RegistryDatabase {
 
  private:
   void Open();
+  // The connection, on the registry file or on a new one being built.
+  void Connect(const std::filesystem::path& file);
   void CheckFormat();
   void EnterWalMode();
   void CreateIfNew();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -124,10 +125,12 @@ std::map<std::string, std::vector<Column>> ExpectedTables(const SqliteFileFormat
 
 using State = SqliteFileVerdict::State;
 
-// The file as a URI for a connection that reads only. Without a write-ahead log beside it nobody
-// has the file open in that mode, and it is read as immutable: SQLite then makes no journal or
-// shared-memory file beside it (which even a reading connection makes for a file in WAL mode).
-std::string ReadOnlyUri(const std::filesystem::path& file) {
+bool Exists(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::exists(file, error);
+}
+
+std::string FileUri(const std::filesystem::path& file) {
   std::string uri = "file:";
   for (const unsigned char c : file.string()) {
     if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
@@ -138,12 +141,45 @@ std::string ReadOnlyUri(const std::filesystem::path& file) {
       uri += escaped;
     }
   }
-  std::error_code error;
-  const bool logged = std::filesystem::exists(file.string() + "-wal", error);
-  return uri + (logged ? "?mode=ro" : "?mode=ro&immutable=1");
+  return uri;
 }
 
-SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format) {
+// The file as a URI for a connection that reads only and changes nothing beside the file either.
+// Without a write-ahead log beside it nobody has the file open in that mode, and it is read as
+// immutable: SQLite then makes no journal or shared-memory file beside it (which even a reading
+// connection makes for a file in WAL mode). With a log (a process uses the file, or one ended
+// without closing it) the log is read through the shared-memory file opened read-only: a stale
+// index left by a crash is rebuilt in this process's memory, never in the file.
+std::string ReadOnlyUri(const std::filesystem::path& file) {
+  const bool logged = Exists(file.string() + "-wal");
+  return FileUri(file) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
+}
+
+// A private folder of the process's own, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "quellorax-check.XXXXXX").string();
+    if (!error && ::mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!path_.empty()) {
+      std::filesystem::remove_all(path_, error);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+SqliteFileVerdict JudgeLayout(sqlite3* db, const SqliteFileFormat& format) {
   const std::int64_t applicationId = Pragma(db, "application_id");
   const std::int64_t version = Pragma(db, "user_version");
   const std::vector<std::string> present = Tables(db);
@@ -167,6 +203,11 @@ SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format) {
     return {State::kForeign, "is a database of another program"};
   }
   if (version != format.userVersion) {
+    // Another version of the program's file carries its mark, or (for a format without one)
+    // all its tables; another program's file that shares a table name is no such thing.
+    if (format.applicationId == 0 && !missing.empty()) {
+      return {State::kForeign, "is a database of another program (version " + std::to_string(version) + ")"};
+    }
     return {State::kUnknownFormat,
             "has a format this program does not know (version " + std::to_string(version) + ")"};
   }
@@ -183,6 +224,65 @@ SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format) {
   return {State::kOwn, {}};
 }
 
+// The pages of every table and index hold together (what reading the schema alone never sees).
+bool PagesAreSound(sqlite3* db) {
+  Query check(db, "PRAGMA quick_check");
+  return check.Step() && check.Text(0) == "ok";
+}
+
+// The whole judgement reads one snapshot of the file: a process that writes it meanwhile (a new
+// file's tables and version in one transaction) is seen before or after, never halfway.
+SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format, SqliteFileCheck depth) {
+  Query begin(db, "BEGIN");
+  begin.Step();
+  SqliteFileVerdict verdict = JudgeLayout(db, format);
+  if (verdict.state == State::kOwn && depth == SqliteFileCheck::kLayoutAndPages && !PagesAreSound(db)) {
+    verdict = {State::kDamaged, "has damaged pages (PRAGMA quick_check)"};
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return verdict;
+}
+
+// `failureCode`, when given, receives SQLite's code of a failure that left the file unjudged.
+SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat& format, SqliteFileCheck depth,
+                                  int* failureCode = nullptr) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    if (failureCode) {
+      *failureCode = rc;
+    }
+    return {State::kUnreadable, std::string("cannot be opened: ") + sqlite3_errstr(rc)};
+  }
+  sqlite3_busy_timeout(db.get(), 10000);
+  try {
+    return Judge(db.get(), format, depth);
+  } catch (const QueryFailure& failure) {
+    if (failureCode) {
+      *failureCode = failure.code;
+    }
+    const int primary = failure.code & 0xFF;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+      return {State::kDamaged, "is not a valid database (" + failure.message + ")"};
+    }
+    return {State::kUnreadable, "cannot be read (" + failure.message + ")"};
+  }
+}
+
+// A log without its shared-memory file cannot be read in place without making that file: the
+// file and its log are judged as copies.
+SqliteFileVerdict CheckCopy(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth) {
+  const ScratchFolder scratch;
+  std::error_code error;
+  const std::filesystem::path copy = scratch.Path() / "copy.sqlite3";
+  if (scratch.Path().empty() || !std::filesystem::copy_file(file, copy, error) ||
+      !std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal", error)) {
+    return {State::kUnreadable, "cannot be copied to be checked" + (error ? ": " + error.message() : std::string())};
+  }
+  return CheckOpenedFile(FileUri(copy) + "?mode=ro", format, depth);
+}
+
 struct Reports {
   std::mutex lock;
   std::set<std::pair<std::string, std::string>> seen;
@@ -195,7 +295,8 @@ Reports& SeenReports() {
 
 }  // namespace
 
-SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format) {
+SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
+                                  SqliteFileCheck depth) {
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) {
     return {State::kNew, {}};
@@ -206,29 +307,19 @@ SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const Sqlit
   if (std::filesystem::file_size(file, error) == 0 && !error) {
     return {State::kNew, {}};
   }
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(ReadOnlyUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) {
-    return {State::kUnreadable, std::string("cannot be opened: ") + sqlite3_errstr(rc)};
+  const bool logged = Exists(file.string() + "-wal");
+  if (logged && !Exists(file.string() + "-shm")) {
+    return CheckCopy(file, format, depth);
   }
-  sqlite3_busy_timeout(db.get(), 10000);
-  try {
-    return Judge(db.get(), format);
-  } catch (const QueryFailure& failure) {
-    const int primary = failure.code & 0xFF;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-      return {State::kDamaged, "is not a valid database (" + failure.message + ")"};
-    }
-    return {State::kUnreadable, "cannot be read (" + failure.message + ")"};
+  int failure = SQLITE_OK;
+  const SqliteFileVerdict verdict = CheckOpenedFile(ReadOnlyUri(file), format, depth, &failure);
+  const int primary = failure & 0xFF;
+  if (logged && verdict.state == State::kUnreadable && (primary == SQLITE_READONLY || primary == SQLITE_BUSY)) {
+    // A reader that may not write the shared-memory file can find no snapshot to read while
+    // other processes write the log: the file is in use, and is read as its users read it.
+    return CheckOpenedFile(FileUri(file) + "?mode=ro", format, depth);
   }
-}
-
-void CreatePrivateFile(const std::filesystem::path& file) {
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (descriptor >= 0) {
-    ::close(descriptor);
-  }
+  return verdict;
 }
 
 bool IsFirstReport(const std::filesystem::path& file, const std::string& problem) {

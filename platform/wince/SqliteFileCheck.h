@@ -5,8 +5,7 @@
 // right tables with other columns or column types. The check reads through a read-only connection
 // of its own, so a file that fails it has been neither written nor switched to another journal.
 //
-// Also: data files created for their owner alone, and problems reported once per file on
-// standard error.
+// Also: problems reported once per file on standard error.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,11 +40,14 @@ struct SqliteFileVerdict {
   bool Usable() const { return state == State::kNew || state == State::kOwn; }
 };
 
-SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format);
+enum class SqliteFileCheck {
+  kLayout,          // what the file is: its marks, its tables and their columns
+  kLayoutAndPages,  // and every page of it read (PRAGMA quick_check): slower, for the start
+};
 
-// Creates the file empty, readable and writable by its owner alone, when it does not exist yet;
-// SQLite then keeps that mode for the file and gives it to its journal and shared-memory files.
-void CreatePrivateFile(const std::filesystem::path& file);
+// Changes nothing in the folder, not even the files SQLite keeps beside the file.
+SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
+                                  SqliteFileCheck depth = SqliteFileCheck::kLayout);
 
 // True the first time this process meets the problem for that file: a problem found at every
 // open is reported once.

@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, HelpTopicsNameTheProgramForLinuxAndItsKeys) {
   EXPECT_EQ(boxes_.Calls()[0].owner, frame_->GetSafeHwnd());
 }
 
-TEST_F(MainWindowTest, AnotherInstancesWindowStopsTheStartUpWithAlreadyRunning) {
+TEST_F(MainWindowTest, AnotherInstancesWindowStopsTheStartUpInFrenchWithAnExitCode) {
   WNDCLASSW windowClass;
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.lpszClassName = CQelDevApp::kWindowClassName;
@@ -358,10 +358,10 @@ TEST_F(MainWindowTest, AnotherInstancesWindowStopsTheStartUpWithAlreadyRunning) 
   EXPECT_FALSE(Start());
   EXPECT_EQ(app_->m_pMainWnd, nullptr) << "no window of this instance";
   ASSERT_EQ(boxes_.Calls().size(), 1u);
-  EXPECT_EQ(boxes_.Calls()[0].text, u"Already running.");
+  EXPECT_EQ(boxes_.Calls()[0].text, u"Quellorax est déjà en cours d'exécution.");
   EXPECT_NE(app_->GetSettings(), nullptr);
   app_->CloseAllDocuments(FALSE);
-  app_->ExitInstance();
+  EXPECT_EQ(app_->ExitInstance(), CQelDevApp::kExitAlreadyRunning) << "a start that did not happen is no success";
   EXPECT_EQ(app_->GetSettings(), nullptr) << "the exit deletes the settings again";
   app_.reset();
   runningWindow.DestroyWindow();

@@ -5,17 +5,28 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <iterator>
+
+#include <QTemporaryDir>
 
 #include "WidgetTestSupport.h"
 #include "app/QelDevApp.h"
 #include "app/StartupDataCheck.h"
+#include "framework/WindowDirectory.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/ScopedVariable.h"
 #include "support/TempDataFolder.h"
+#include "wince/ObjectStoreConnection.h"
 
 namespace {
+
+using qel::test::ScopedVariable;
 
 namespace fs = std::filesystem;
 
@@ -26,6 +37,21 @@ void Outside(const fs::path& file, const char* sql) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
+}
+
+// A store of this program with records, then noise on one of its pages past the first (where
+// the schema lies): its layout reads as sound, its records do not.
+void StoreWithADamagedPage(const fs::path& file) {
+  const qel::SqliteFileFormat format = qel::ObjectStoreConnection::FileFormat();
+  std::string sql = std::string(format.schema) + "PRAGMA application_id=" + std::to_string(format.applicationId) +
+                    "; PRAGMA user_version=" + std::to_string(format.userVersion) + ";";
+  for (int record = 0; record < 200; ++record) {
+    sql += "INSERT INTO records(db, props) VALUES (1, zeroblob(100));";
+  }
+  Outside(file, sql.c_str());
+  std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+  damage.seekp(static_cast<std::streamoff>(fs::file_size(file) - 2 * 4096 + 8));
+  damage << std::string(64, '\x5A');
 }
 
 struct ProblemCase {
@@ -54,12 +80,39 @@ TEST(StartupDataCheck, NamesTheFolderTheFileAndWhatIsWrong) {
          return device;
        },
        "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données."},
+      {"a store with a damaged page",
+       [](const fs::path& device) {
+         StoreWithADamagedPage(device / "objectstore.sqlite3");
+         return device;
+       },
+       "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données."},
       {"another program's file as registry",
        [](const fs::path& device) {
          Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)");
          return device;
        },
        "Le fichier « registry.sqlite3 » appartient à un autre programme."},
+      {"a file in the lock folder's place",
+       [](const fs::path& device) {
+         std::ofstream(device / "locks") << "notes";
+         return device;
+       },
+       "« locks » n'est pas un dossier."},
+      {"a link among the lock files",
+       [](const fs::path& device) {
+         fs::create_directory(device / "locks");
+         fs::permissions(device / "locks", fs::perms::owner_all);
+         fs::create_symlink(device / "notes", device / "locks" / "QelDevDoc.lock");
+         return device;
+       },
+       "« locks/QelDevDoc.lock » n'est pas un fichier."},
+      {"a lock folder others may write in",
+       [](const fs::path& device) {
+         fs::create_directory(device / "locks");
+         fs::permissions(device / "locks", fs::perms::owner_all | fs::perms::others_all);
+         return device;
+       },
+       "D'autres utilisateurs peuvent écrire dans « locks » ; retirez-leur ce droit (chmod go-w)."},
       {"a folder in the store's place",
        [](const fs::path& device) {
          fs::create_directory(device / "objectstore.sqlite3");
@@ -90,7 +143,7 @@ TEST(StartupDataCheck, AnUnusableFolderEndsTheStartUpWithABoxAndAnExitCode) {
   qel::MessageBoxSeam boxes;
 
   CQelDevApp app;
-  EXPECT_FALSE(app.InitInstance());
+  EXPECT_FALSE(app.InitApplication());
   EXPECT_EQ(app.m_pMainWnd, nullptr);
   EXPECT_EQ(app.GetSettings(), nullptr);
   ASSERT_EQ(boxes.Calls().size(), 1u);
@@ -100,8 +153,37 @@ TEST(StartupDataCheck, AnUnusableFolderEndsTheStartUpWithABoxAndAnExitCode) {
   EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
 
   EXPECT_FALSE(fs::exists(device.Path() / "registry.sqlite3")) << "the registry is not even made";
+  EXPECT_FALSE(fs::exists(device.Path() / "locks")) << "nor a lock";
   std::ifstream in(store, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(3000, '\x93'));
+}
+
+TEST(StartupDataCheck, ARuntimeFolderMadeByAnotherAccountEndsTheStartUpWithABox) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only the superuser can give a folder to another account";
+  }
+  qel::test::WidgetApplication();
+  QTemporaryDir temporary;  // the shared temporary folder, where another user came first
+  ASSERT_TRUE(temporary.isValid());
+  qel::test::TempDataFolder device;
+  ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedVariable tmp("TMPDIR", temporary.path().toStdString().c_str());
+  const fs::path planted = qel::WindowDirectory::RuntimeFolder();
+  ASSERT_EQ(planted.parent_path(), fs::path(temporary.path().toStdString()));
+  fs::create_directory(planted);
+  ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+  qel::MessageBoxSeam boxes;
+
+  CQelDevApp app;
+  EXPECT_FALSE(app.InitApplication());
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(Utf8(CString(boxes.Calls()[0].text.c_str())),
+            "Quellorax ne peut pas utiliser le dossier « " + planted.string() +
+                " », par lequel d'autres programmes trouvent ses fenêtres : ce doit être un dossier de cet "
+                "utilisateur où aucun autre ne peut entrer.\nRien n'a été modifié. Quellorax va se fermer.");
+  EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
+  EXPECT_TRUE(fs::is_empty(planted)) << "nothing put in the other account's folder";
+  EXPECT_FALSE(fs::exists(device.Path() / "locks"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QThread>
@@ -28,6 +29,7 @@
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "ScreenTest.h"
+#include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
 #include "wince/Time.h"
 
@@ -44,24 +46,28 @@ using qel::test::WaitForErrorOutput;
 constexpr int kRefused = 1;  // the program's exit code for a data folder it cannot use
 constexpr char kNothingChanged[] = "Rien n'a été modifié. Quellorax va se fermer.";
 
-// Every file below the path (or the file itself) with its bytes; the lock files of the
-// framework's single-instance test are left out, they hold no data.
+// Every file and folder below the path (or the file itself): a file with its bytes, a folder,
+// a link with its target, each with its mode and owner. The lock folder is no exception.
 std::map<std::string, std::string> Files(const fs::path& path) {
   std::map<std::string, std::string> files;
-  auto read = [&files](const fs::path& file, const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  auto record = [&files](const fs::path& entry, const std::string& name) {
+    struct stat status {};
+    ::lstat(entry.c_str(), &status);
+    std::string& text = files[name];
+    text = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + " ";
+    if (S_ISREG(status.st_mode)) {
+      std::ifstream in(entry, std::ios::binary);
+      text += std::string(std::istreambuf_iterator<char>(in), {});
+    } else if (S_ISLNK(status.st_mode)) {
+      text += "-> " + fs::read_symlink(entry).string();
+    }
   };
-  if (fs::is_regular_file(path)) {
-    read(path, path.filename().string());
+  if (!fs::is_directory(fs::symlink_status(path))) {
+    record(path, path.filename().string());
     return files;
   }
   for (auto it = fs::recursive_directory_iterator(path); it != fs::recursive_directory_iterator(); ++it) {
-    if (it->path().filename() == "locks") {
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file()) {
-      read(it->path(), fs::relative(it->path(), path).string());
-    }
+    record(it->path(), fs::relative(it->path(), path).string());
   }
   return files;
 }
@@ -127,6 +133,21 @@ TEST(DataFolder, AFolderOrFileThatCannotBeUsedStopsTheStartAndStaysAsItWas) {
          return device;
        },
        "Le fichier « registry.sqlite3 » appartient à un autre programme."},
+      {"a file in the lock folder's place",
+       [](const fs::path& device) {
+         std::ofstream(device / "locks") << "my notes";
+         return device;
+       },
+       "« locks » n'est pas un dossier."},
+      {"a lock file planted as a link to the user's file",
+       [](const fs::path& device) {
+         std::ofstream(device / "notes.txt") << "my notes";
+         fs::create_directories(device / "locks");
+         fs::permissions(device / "locks", fs::perms::owner_all);
+         fs::create_symlink(device / "notes.txt", device / "locks" / "QelDevDoc.lock");
+         return device;
+       },
+       "« locks/QelDevDoc.lock » n'est pas un fichier."},
       {"a registry with wrong column types",
        [](const fs::path& device) {
          Sql(device / "registry.sqlite3",
@@ -137,7 +158,7 @@ TEST(DataFolder, AFolderOrFileThatCannotBeUsedStopsTheStartAndStaysAsItWas) {
              "PRAGMA user_version=1;");
          return device;
        },
-       "Le fichier « registry.sqlite3 » n'a pas la structure attendue par Quellorax"},
+       "Le fichier « registry.sqlite3 » n'a pas la structure attendue par Quellorax.\nRien n'a été modifié."},
   };
   InstalledProgram program;
   for (const BadFolderCase& c : cases) {
@@ -147,6 +168,40 @@ TEST(DataFolder, AFolderOrFileThatCannotBeUsedStopsTheStartAndStaysAsItWas) {
     const auto before = Files(dataFolder);
     ExpectRefusal(program, dataFolder, c.reason);
     EXPECT_EQ(Files(dataFolder), before) << "every file byte for byte as it was";
+  }
+}
+
+TEST(DataFolder, ALockFolderOfAnotherAccountStopsTheStartAndStaysAsItWas) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only the superuser can give a folder to another account";
+  }
+  InstalledProgram program;
+  TempDataFolder device;
+  fs::create_directories(device.Path() / "locks");
+  fs::permissions(device.Path() / "locks", fs::perms::owner_all);
+  ASSERT_EQ(::chown((device.Path() / "locks").c_str(), 65534, 65534), 0);
+  const auto before = Files(device.Path());
+  ExpectRefusal(program, device.Path(), "« locks » appartient à un autre utilisateur.");
+  EXPECT_EQ(Files(device.Path()), before);
+}
+
+TEST(DataFolder, AFolderOthersMayReadIsMadePrivateAtStart) {
+  InstalledProgram program;
+  TempDataFolder device;
+  RunOnce(program);
+  fs::permissions(device.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  const std::vector<fs::path> files = {device.Path() / "registry.sqlite3", device.Path() / "objectstore.sqlite3",
+                                       device.Path() / "locks" / "QelDevDoc.lock"};
+  for (const fs::path& file : files) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  }
+  RunOnce(program);
+  EXPECT_EQ(fs::status(device.Path()).permissions(), fs::perms::owner_all);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 
@@ -184,7 +239,7 @@ TEST(DataFolder, AFullDiskAtStartStopsTheStart) {
   RunOnce(program);
   qel::test::FillUp(device.Path() / "filler");
   auto before = Files(device.Path());
-  ExpectRefusal(program, device.Path(), "Le disque est plein.");
+  ExpectRefusal(program, device.Path(), "Le disque est plein : aucune modification ne pourrait y être enregistrée. Ce qui est déjà enregistré est conservé");
   EXPECT_EQ(Files(device.Path()), before);
 }
 
@@ -210,10 +265,8 @@ std::vector<std::string> StoredTypeNames() {
     names.push_back(type != nullptr ? QString::fromUtf16(type->GetName().GetBuffer()).toStdString()
                                     : "<inconnu> " + QString::fromUtf16(job->GetWorkTypeId().GetBuffer()).toStdString());
   }
-  for (int i = list.GetCount() - 1; i >= 0; --i) {
-    delete list.GetAt(i);
-  }
-  list.RemoveAll(false);
+  // Taken off the list (which lets go of them as their listener) before they are deleted.
+  qel::test::DeleteListedJobs(list);
   return names;
 }
 

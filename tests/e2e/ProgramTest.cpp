@@ -62,7 +62,7 @@ TEST(Program, AnotherCopyOfTheProgramFindsTheWindowClassAndSaysAlreadyRunning) {
   EXPECT_NE(qel::RemoteWindow::Find(program.InstanceName(QStringLiteral("QelDev"))), nullptr);
   EXPECT_EQ(qel::RemoteWindow::Find(program.InstanceName(QStringLiteral("QelDev-copy"))), nullptr);
 
-  EXPECT_EQ(CloseAndWait(*copy), 0) << "the close request closes the box, then the start-up ends";
+  EXPECT_EQ(CloseAndWait(*copy), 2) << "the close request closes the box, then the start-up ends, refused";
   EXPECT_EQ(CountLines(program.ReadLog(), kStopLine), 1);
   EXPECT_EQ(first->state(), QProcess::Running);
   EXPECT_EQ(program.Post(QStringLiteral("activities")), 0) << "the first is untouched";

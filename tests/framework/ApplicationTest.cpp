@@ -3,11 +3,13 @@
 // loop ended by closing the main window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
 
 #include "TestWindows.h"
 #include "support/TempDataFolder.h"
+#include "framework/CloseRequests.h"
 #include "framework/core/MessageBox.h"
 #include "framework/core/MessageBoxSeam.h"
 
@@ -66,6 +68,21 @@ class LifeApp : public CWinApp {
       AfxMessageBox(u"Already running.");
       return FALSE;
     }
+    if (!ShowMainWindow()) {
+      return FALSE;
+    }
+    // The user closes the main window once the loop runs.
+    QTimer::singleShot(20, [this] { m_pMainWnd->GetWidget()->close(); });
+    return TRUE;
+  }
+  int ExitInstance() override {
+    TheLog().push_back("ExitInstance");
+    return m_refuse ? 3 : CWinApp::ExitInstance();
+  }
+
+ protected:
+  // The document with its frame and view, the frame shown.
+  BOOL ShowMainWindow() {
     AddDocTemplate(CSingleDocTemplate::Make<TestDoc, TestFrame, TestView>(128));
     CCommandLineInfo info;
     ParseCommandLine(info);
@@ -74,13 +91,7 @@ class LifeApp : public CWinApp {
     }
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
-    // The user closes the main window once the loop runs.
-    QTimer::singleShot(20, [this] { m_pMainWnd->GetWidget()->close(); });
     return TRUE;
-  }
-  int ExitInstance() override {
-    TheLog().push_back("ExitInstance");
-    return m_refuse ? 3 : CWinApp::ExitInstance();
   }
 
  private:
@@ -116,6 +127,48 @@ TEST(WinApp, RefusedStartUpStillRunsExitInstance) {
   ASSERT_EQ(seam.Calls().size(), 1u);
   EXPECT_EQ(seam.Calls()[0].text, u"Already running.");
   EXPECT_EQ(seam.Calls()[0].caption, u"QelDev");
+}
+
+// An application whose user has a question box open (and the code after it opens another)
+// when the system asks the program to close.
+class AskingApp : public LifeApp {
+ public:
+  AskingApp() : LifeApp(false) {}
+  BOOL InitInstance() override {
+    if (!ShowMainWindow()) {
+      return FALSE;
+    }
+    QTimer::singleShot(20, [this] {
+      answers.push_back(AfxMessageBox(u"Supprimer ?", MB_YESNO | MB_ICONQUESTION));
+      answers.push_back(AfxMessageBox(u"Vraiment ?", MB_YESNO | MB_ICONQUESTION));
+    });
+    QTimer::singleShot(300, [] { qel::CloseRequests::Request(); });
+    // Should the request leave the program running, the test ends all the same.
+    QTimer::singleShot(10000, [this] {
+      stillRunning = true;
+      qel::CloseRequests::Request();
+      QApplication::exit(0);
+    });
+    return TRUE;
+  }
+
+  std::vector<int> answers;
+  bool stillRunning = false;
+};
+
+TEST(WinApp, ACloseRequestWhileABoxIsOpenEndsTheProgram) {
+  qel::test::TempDataFolder device;  // the program's single-instance mutex
+  qel::test::Application();
+  TheLog().clear();
+  AskingApp app;
+  int argc = 1;
+  char name[] = "QelDev";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(AfxWinMain(argc, argv), 0);
+  EXPECT_FALSE(app.stillRunning);
+  EXPECT_EQ(app.answers, (std::vector<int>{IDNO, IDNO})) << "each question declined, the second as well";
+  EXPECT_EQ(TheLog().back(), "ExitInstance");
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST(WinApp, ExitCommandClosesTheMainWindow) {

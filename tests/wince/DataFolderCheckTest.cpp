@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedVariable.h"
 #include "support/TempDataFolder.h"
 #include "wince/DataFolder.h"
 #include "wince/DataFolderCheck.h"
@@ -25,24 +26,9 @@
 
 namespace {
 
+using qel::test::ScopedVariable;
 using Kind = qel::FolderProblem::Kind;
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for the scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ScopedUmask {
  public:

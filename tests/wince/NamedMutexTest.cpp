@@ -372,6 +372,50 @@ TEST_F(NamedMutexTest, FailsCleanlyWhereNoLockFileCanBeMade) {
   EXPECT_EQ(created.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// Another user who may write in the lock folder plants a link, or a file of theirs, in a lock
+// file's place: the name cannot be opened, and the file the link points at keeps its bytes.
+TEST_F(NamedMutexTest, ALockFileThatIsALinkOrAnotherUsersFileIsNeverUsed) {
+  const std::filesystem::path locks = device_.Path() / "locks";
+  const std::filesystem::path precious = device_.Path() / "precious.txt";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(const std::filesystem::path&)> plant;
+    bool needsSuperuser;
+  };
+  const std::vector<Case> cases = {
+      {"a link as the mutex's lock file", "QelDevDoc.lock",
+       [&](const std::filesystem::path& file) { std::filesystem::create_symlink(precious, file); }, false},
+      {"a link as the name's open marker", "QelDevDoc.open",
+       [&](const std::filesystem::path& file) { std::filesystem::create_symlink(precious, file); }, false},
+      {"a link as the folder's creation guard", "create.guard",
+       [&](const std::filesystem::path& file) { std::filesystem::create_symlink(precious, file); }, false},
+      {"another user's lock file", "QelDevDoc.lock",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "theirs";
+         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsSuperuser && geteuid() != 0) {
+      continue;
+    }
+    std::filesystem::remove_all(locks);
+    std::filesystem::create_directory(locks);
+    std::ofstream(precious, std::ios::trunc) << "my notes";
+    c.plant(locks / c.file);
+
+    Created created = Create(u"QelDevDoc");
+    EXPECT_EQ(created.handle, nullptr);
+    EXPECT_EQ(created.error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    Handle(created.handle).Close();
+    std::ifstream in(precious, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my notes");
+  }
+}
+
 enum class HolderEnds { Releasing, ExitingWhileHolding, Killed };
 
 void PrintTo(HolderEnds ends, std::ostream* out) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,26 @@ std::vector<int> RunTwoWriters(Writer write) {
     statuses.push_back(status);
   }
   return statuses;
+}
+
+int WriteNothing(HKEY /*shared*/, int /*writer*/) { return 0; }
+
+// A new registry appears whole: a process that starts while another one makes it never finds it
+// half made (without its tables, or without its version), and refuses nothing.
+TEST(RegistryConcurrency, TwoProcessesStartingOnANewDeviceBothOpenTheRegistry) {
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    qel::test::TempDataFolder device;
+    for (int status : RunTwoWriters(WriteNothing)) {
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+    const std::vector<std::string> left = {".registry.sqlite3.new", ".registry.sqlite3.new-wal"};
+    for (const std::string& name : left) {
+      EXPECT_FALSE(std::filesystem::exists(device.Path() / name)) << "nothing of the making stays";
+    }
+  }
 }
 
 TEST(RegistryConcurrency, TwoProcessesWritingTheSameKeyLoseNothing) {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,14 +40,42 @@ void Outside(const fs::path& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
+// Runs SQL on the file in WAL mode in a process that then ends without closing it, as a crash
+// leaves it: the log and the shared-memory file stay beside the file.
+void LeftByACrash(const fs::path& file, const std::string& sql) {
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const int rc = sqlite3_exec(db, ("PRAGMA journal_mode=WAL;" + sql).c_str(), nullptr, nullptr, nullptr);
+    _exit(rc == SQLITE_OK ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(file.string() + "-wal") && fs::exists(file.string() + "-shm"));
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = entry.is_regular_file() ? FileBytes(entry.path()) : "<folder>";
+  }
+  return files;
+}
+
 constexpr const char* kNotesSchema = "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
                                      "CREATE TABLE tags(note INTEGER NOT NULL, tag BLOB);";
 const qel::SqliteFileFormat kNotes{kNotesSchema, 0x4E4F5445, 3};
+// The same tables in a format that marks its files with no application id (as the registry).
+const qel::SqliteFileFormat kUnmarkedNotes{kNotesSchema, 0, 3};
 
 struct FileCase {
   const char* what;
   std::function<void(const fs::path&)> make;
   State state;
+  const qel::SqliteFileFormat& format = kNotes;
 };
 
 TEST(CheckSqliteFile, TellsTheProgramsOwnFileFromEveryOtherAndChangesNothing) {
@@ -92,32 +124,94 @@ TEST(CheckSqliteFile, TellsTheProgramsOwnFileFromEveryOtherAndChangesNothing) {
        },
        State::kWrongLayout},
       {"a directory", [](const fs::path& file) { fs::create_directory(file); }, State::kUnreadable},
+      {"the program's own, left by a crash with its log",
+       [&](const fs::path& file) { LeftByACrash(file, ownFile + "INSERT INTO notes(text) VALUES ('x');"); },
+       State::kOwn},
+      {"another program's database, left by a crash with its log",
+       [](const fs::path& file) { LeftByACrash(file, "CREATE TABLE songs(title);"); }, State::kForeign},
+      {"a log without its shared-memory file",
+       [&](const fs::path& file) {
+         LeftByACrash(file, ownFile + "INSERT INTO notes(text) VALUES ('x');");
+         fs::remove(file.string() + "-shm");
+       },
+       State::kOwn},
+      {"another program's database sharing a table name, unmarked format",
+       [](const fs::path& file) {
+         Outside(file, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT NOT NULL); PRAGMA user_version=7;");
+       },
+       State::kForeign, kUnmarkedNotes},
+      {"all the tables of an unknown version, unmarked format",
+       [](const fs::path& file) { Outside(file, std::string(kNotesSchema) + "PRAGMA user_version=7;"); },
+       State::kUnknownFormat, kUnmarkedNotes},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     qel::test::TempDataFolder folder;
     const fs::path file = folder.Path() / "notes.sqlite3";
     c.make(file);
-    const bool existed = fs::exists(file);
-    const std::string bytes = existed && fs::is_regular_file(file) ? FileBytes(file) : std::string();
-    std::vector<fs::path> before;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-      before.push_back(entry.path());
-    }
+    const auto before = FolderFiles(folder.Path());
 
-    const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, kNotes);
-    EXPECT_EQ(verdict.state, c.state) << verdict.detail;
-    EXPECT_EQ(verdict.Usable(), c.state == State::kNew || c.state == State::kOwn);
-    EXPECT_EQ(fs::exists(file), existed);
-    if (existed && fs::is_regular_file(file)) {
-      EXPECT_EQ(FileBytes(file), bytes) << "not a byte changed";
+    for (const qel::SqliteFileCheck depth : {qel::SqliteFileCheck::kLayout, qel::SqliteFileCheck::kLayoutAndPages}) {
+      const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, c.format, depth);
+      EXPECT_EQ(verdict.state, c.state) << verdict.detail;
+      EXPECT_EQ(verdict.Usable(), c.state == State::kNew || c.state == State::kOwn);
+      EXPECT_EQ(FolderFiles(folder.Path()), before)
+          << "not a byte changed, no journal or shared-memory file made or rewritten";
     }
-    std::vector<fs::path> after;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-      after.push_back(entry.path());
-    }
-    EXPECT_EQ(after.size(), before.size()) << "no journal or shared-memory file left behind";
   }
+}
+
+// Another process writes the file (its log grows and is check-pointed) while it is checked: the
+// check reads a whole snapshot each time and finds the program's own file.
+TEST(CheckSqliteFile, AFileThatAnotherProcessWritesMeanwhileIsTheProgramsOwn) {
+  qel::test::TempDataFolder folder;
+  const fs::path file = folder.Path() / "notes.sqlite3";
+  Outside(file, "PRAGMA journal_mode=WAL;" + std::string(kNotesSchema) +
+                    "PRAGMA application_id=1313821765; PRAGMA user_version=3;");
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(stop[1]);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=20", nullptr, nullptr, nullptr);
+    pollfd until{stop[0], POLLIN, 0};
+    while (poll(&until, 1, 0) == 0) {
+      sqlite3_exec(db, "INSERT INTO notes(text) VALUES (hex(randomblob(300)))", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    _exit(0);
+  }
+  close(stop[0]);
+  for (int check = 0; check < 100; ++check) {
+    const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages);
+    ASSERT_EQ(verdict.state, State::kOwn) << check << ": " << verdict.detail;
+  }
+  close(stop[1]);
+  int status = -1;
+  waitpid(writer, &status, 0);
+}
+
+TEST(CheckSqliteFile, DamagedPagesAreFoundWhenEveryPageIsRead) {
+  qel::test::TempDataFolder folder;
+  const fs::path file = folder.Path() / "notes.sqlite3";
+  std::string sql = std::string(kNotesSchema) + "PRAGMA application_id=1313821765; PRAGMA user_version=3;";
+  for (int note = 0; note < 200; ++note) {
+    sql += "INSERT INTO notes(text) VALUES ('" + std::string(100, static_cast<char>('a' + note % 26)) + "');";
+  }
+  Outside(file, sql);
+  ASSERT_GT(fs::file_size(file), 4u * 4096);
+  {
+    // The schema on page 1 stays whole; a page of the notes' table gets noise.
+    std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+    damage.seekp(3 * 4096 + 8);
+    damage << std::string(64, '\x5A');
+  }
+  EXPECT_EQ(qel::CheckSqliteFile(file, kNotes).state, State::kOwn) << "the layout alone is sound";
+  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages);
+  EXPECT_EQ(verdict.state, State::kDamaged) << verdict.detail;
 }
 
 TEST(CheckSqliteFile, TheProgramsOwnFormatsKnowTheirOwnFiles) {
