@@ -20,18 +20,11 @@
 namespace {
 
 using qel::test::InstalledProgram;
+using qel::test::kPatienceMs;
 using qel::test::WaitUntil;
 
 constexpr QPoint kMenuTitle{25, 8};  // "Menu" in the menu bar, from the window's top-left corner
 constexpr char kMainTitle[] = "Quellorax";
-constexpr int kWaitMs = 8000;
-
-QString ScreenshotFolder() {
-  QDir folder(QCoreApplication::applicationDirPath());
-  folder.cdUp();
-  folder.mkpath(QStringLiteral("screenshots"));
-  return folder.absoluteFilePath(QStringLiteral("screenshots"));
-}
 
 // The number of stored activities, whatever their day.
 int StoredActivities() {
@@ -49,6 +42,7 @@ class MainWindowKeys : public qel::test::ScreenTest {
     launch_.environment = PinnedLookEnvironment();
     CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", true, false).WriteDword(u"AutoEditActivity", 0);
     running_ = program_.Start(launch_);
+    lastAdd_.start();  // the program may count its start as the day's last new activity
     main_ = screen_->WaitForWindow(QString::fromUtf8(kMainTitle));
     ASSERT_NE(main_, 0u) << "no main window";
   }
@@ -63,14 +57,16 @@ class MainWindowKeys : public qel::test::ScreenTest {
   // went.
   void KeyAfterTheMenu(const QString& key) const {
     const int windows = screen_->CountWindows();
-    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), kWaitMs)) << "no menu; " << SaveScreen();
+    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y())) << "no menu; " << SaveScreen();
     ASSERT_TRUE(screen_->Type({QStringLiteral("Escape")}));
-    ASSERT_TRUE(WaitUntil([&] { return screen_->CountWindows() == windows; }, kWaitMs)) << "the menu stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return screen_->CountWindows() == windows; }, kPatienceMs)) << "the menu stayed open";
+    // A key sent while the closed menu still holds the keyboard would reach the menu, not the window.
+    ASSERT_TRUE(WaitUntil([&] { return !screen_->KeyboardGrabbed(); }, kPatienceMs)) << "the menu kept the keyboard";
     ASSERT_TRUE(screen_->Type({key}));
   }
 
   void ExpectStored(int count, const char* step) const {
-    WaitUntil([&] { return StoredActivities() == count; }, kWaitMs);
+    WaitUntil([&] { return StoredActivities() == count; }, kPatienceMs);
     ASSERT_EQ(StoredActivities(), count) << step << "; " << SaveScreen();
   }
 
@@ -83,7 +79,7 @@ class MainWindowKeys : public qel::test::ScreenTest {
   }
 
   std::string SaveScreen() const {
-    const QString file = ScreenshotFolder() + QStringLiteral("/MainWindowKeysFailure.png");
+    const QString file = qel::test::ScreenshotFolder() + QStringLiteral("/MainWindowKeysFailure.png");
     screen_->Grab().save(file);
     return "the screen: " + file.toStdString();
   }
@@ -112,7 +108,7 @@ TEST_F(MainWindowKeys, EachShortcutRunsOnceAfterTheMenuWasClosedWithEscape) {
     ASSERT_NO_FATAL_FAILURE(ExpectStored(step.stored, step.key));
   }
   ASSERT_NO_FATAL_FAILURE(KeyAfterTheMenu(QStringLiteral("ctrl+q")));
-  ASSERT_TRUE(running_->waitForFinished(kWaitMs)) << "Ctrl+Q: the program did not close; " << SaveScreen();
+  ASSERT_TRUE(running_->waitForFinished(kPatienceMs)) << "Ctrl+Q: the program did not close; " << SaveScreen();
   EXPECT_EQ(running_->exitCode(), 0);
   running_.reset();
 }

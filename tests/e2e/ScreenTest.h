@@ -6,11 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <memory>
 
 #include "VirtualDisplay.h"
 
 namespace qel::test {
+
+// The folder of the pictures the tests take (build/screenshots), made when missing.
+inline QString ScreenshotFolder() {
+  QDir folder(QCoreApplication::applicationDirPath());
+  folder.cdUp();
+  folder.mkpath(QStringLiteral("screenshots"));
+  return folder.absoluteFilePath(QStringLiteral("screenshots"));
+}
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #include "VirtualDisplay.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,23 +26,37 @@ QString VirtualDisplay::Unavailable() {
 }
 
 VirtualDisplay::VirtualDisplay() {
+  // A display number of its own, far from the ones other servers took and gave back a moment
+  // ago: a server that is ending still removes its files under the number it had.
+  for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
+    StartServer(QRandomGenerator::global()->bounded(1000, 30000));
+  }
+  if (!display_.isEmpty()) {
+    StartWindowManager();
+  }
+}
+
+// The server writes the number of its display to its standard output once it is ready; it ends
+// at once when the number is taken.
+void VirtualDisplay::StartServer(int number) {
   server_ = std::make_unique<QProcess>();
   server_->setProcessChannelMode(QProcess::SeparateChannels);
-  // The server writes the number of the display it took to its standard output when it is ready.
   // The screen is a small desktop's: the program's windows fit on it with their frames.
-  server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24")});
-  QByteArray number;
+  server_->start(QStringLiteral("Xvfb"), {QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"),
+                                          QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                          QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+  QByteArray written;
   QElapsedTimer timer;
   timer.start();
-  while (!number.contains('\n') && timer.elapsed() < kPatienceMs && server_->state() != QProcess::NotRunning) {
+  while (!written.contains('\n') && timer.elapsed() < kPatienceMs && server_->state() != QProcess::NotRunning) {
     server_->waitForReadyRead(100);
-    number += server_->readAllStandardOutput();
+    written += server_->readAllStandardOutput();
   }
-  if (number.contains('\n')) {
-    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    StartWindowManager();
+  if (written.contains('\n')) {
+    display_ = QLatin1Char(':') + QString::fromLatin1(written.trimmed());
+  } else {
+    server_->kill();
+    server_->waitForFinished();
   }
 }
 

@@ -63,6 +63,7 @@ class VirtualDisplay {
   int CountWindows() const;
 
  private:
+  void StartServer(int number);
   bool Tool(const QStringList& arguments, QByteArray* output = nullptr) const;
   QList<qulonglong> Windows(const QString& titlePattern) const;
 

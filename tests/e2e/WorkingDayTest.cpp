@@ -35,6 +35,7 @@
 namespace {
 
 using qel::test::InstalledProgram;
+using qel::test::kPatienceMs;
 using qel::test::WaitUntil;
 using Rows = std::vector<std::string>;
 
@@ -83,13 +84,6 @@ std::string AfternoonZone() {
   }
   // The zone names of the database count the other way round: Etc/GMT-3 is three hours east.
   return offset == 0 ? "Etc/GMT" : (offset > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(offset));
-}
-
-QString ScreenshotFolder() {
-  QDir folder(QCoreApplication::applicationDirPath());
-  folder.cdUp();
-  folder.mkpath(QStringLiteral("screenshots"));
-  return folder.absoluteFilePath(QStringLiteral("screenshots"));
 }
 
 // "HH:MM-HH:MM title" of a stored activity; a running one has no end.
@@ -151,6 +145,7 @@ class WorkingDay : public qel::test::ScreenTest {
 
   void StartProgram() {
     running_ = program_.Start(launch_);
+    lastAdd_.start();  // the program may count its start as the day's last new activity
     main_ = screen_->WaitForWindow(QString::fromUtf8(kMainTitle));
     ASSERT_NE(main_, 0u) << "no main window";
   }
@@ -183,14 +178,14 @@ class WorkingDay : public qel::test::ScreenTest {
           rows = StoredDay();
           return Matches(rows, patterns);
         },
-        qel::test::kPatienceMs);
+        kPatienceMs);
     ASSERT_TRUE(Matches(rows, patterns)) << step << ": the stored day is" << Show(rows) << "\nexpected"
                                          << Show(patterns) << "\nthe screen: " << SaveScreen();
   }
 
   // The screen as it was when a step failed; the file's path.
   std::string SaveScreen() const {
-    const QString file = ScreenshotFolder() + QStringLiteral("/WorkingDayFailure.png");
+    const QString file = qel::test::ScreenshotFolder() + QStringLiteral("/WorkingDayFailure.png");
     screen_->Grab().save(file);
     return file.toStdString();
   }
@@ -201,7 +196,7 @@ class WorkingDay : public qel::test::ScreenTest {
   void Keys(const QStringList& keys) const { ASSERT_TRUE(screen_->Type(keys, main_)); }
   // Opens "Menu" and walks it with the keys.
   void ClickMenu(const QStringList& keys) const {
-    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), qel::test::kPatienceMs))
+    ASSERT_TRUE(screen_->OpenMenu(main_, kMenuTitle.x(), kMenuTitle.y(), kPatienceMs))
         << "no menu opened; the screen: " << SaveScreen();
     ASSERT_TRUE(screen_->Type(keys));
   }
@@ -216,7 +211,7 @@ class WorkingDay : public qel::test::ScreenTest {
   // "Commentaire", then the start and the end (when given) on "Heures".
   void FillSheet(const char* title, const char* start, const char* end = nullptr) const {
     const QString caption = QString::fromUtf8(kSheetTitle);
-    const qulonglong sheet = screen_->WaitForWindow(caption, qel::test::kPatienceMs);
+    const qulonglong sheet = screen_->WaitForWindow(caption, kPatienceMs);
     ASSERT_NE(sheet, 0u) << "no activity sheet; the screen: " << SaveScreen();
     if (title != nullptr) {
       ASSERT_TRUE(screen_->Click(sheet, kCommentTab.x(), kCommentTab.y()));
@@ -231,7 +226,7 @@ class WorkingDay : public qel::test::ScreenTest {
       TypeInto(sheet, kEndEdit, end);
     }
     ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}));
-    WaitUntil([&] { return !screen_->IsShown(caption); }, qel::test::kPatienceMs);
+    WaitUntil([&] { return !screen_->IsShown(caption); }, kPatienceMs);
     ASSERT_FALSE(screen_->IsShown(caption)) << "the sheet stayed open; the screen: " << SaveScreen();
   }
   void TypeInto(qulonglong window, QPoint edit, const char* text) const {
@@ -277,7 +272,7 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
   // The toolbar's favourite: one tap on "Courrier".
   WaitForTheNextSecond();
   ASSERT_NO_FATAL_FAILURE(ClickToolbar(kFavoriteButtonX));
-  const qulonglong favorites = screen_->WaitForWindow(QString::fromUtf8(kMainTitle), qel::test::kPatienceMs, main_);
+  const qulonglong favorites = screen_->WaitForWindow(QString::fromUtf8(kMainTitle), kPatienceMs, main_);
   ASSERT_NE(favorites, 0u) << "no favourites dialog; the screen: " << SaveScreen();
   ASSERT_TRUE(screen_->Click(favorites, kFirstFavorite.x(), kFirstFavorite.y()));
   ASSERT_NO_FATAL_FAILURE(FillSheet(nullptr, "0830"));
@@ -330,11 +325,11 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
 
   const QImage before = SteadyDay();
   ASSERT_FALSE(before.isNull()) << "no picture of the screen";
-  screen_->Grab().save(ScreenshotFolder() + QStringLiteral("/WorkingDay.png"));
+  screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/WorkingDay.png"));
 
   // "Quitter" through its shortcut, and the program once more.
   ASSERT_NO_FATAL_FAILURE(Keys({QStringLiteral("ctrl+q")}));
-  ASSERT_TRUE(running_->waitForFinished(qel::test::kPatienceMs)) << "the program did not close";
+  ASSERT_TRUE(running_->waitForFinished(kPatienceMs)) << "the program did not close";
   EXPECT_EQ(running_->exitCode(), 0);
   running_.reset();
   ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -345,13 +340,13 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
     after = DayPicture();
     return after == before;
   });
-  screen_->Grab().save(ScreenshotFolder() + QStringLiteral("/WorkingDayAgain.png"));
+  screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/WorkingDayAgain.png"));
   EXPECT_EQ(StoredDay(), stored);
   EXPECT_TRUE(after == before) << "the day or its total looks different after the restart: compare "
-                               << ScreenshotFolder().toStdString() << "/WorkingDay.png and WorkingDayAgain.png";
+                               << qel::test::ScreenshotFolder().toStdString() << "/WorkingDay.png and WorkingDayAgain.png";
 
   ASSERT_NO_FATAL_FAILURE(Keys({QStringLiteral("ctrl+q")}));
-  EXPECT_TRUE(running_->waitForFinished(qel::test::kPatienceMs));
+  EXPECT_TRUE(running_->waitForFinished(kPatienceMs));
   running_.reset();
 }
 

@@ -19,24 +19,9 @@ std::filesystem::path MakeTemporaryFolder(const char* prefix) {
 
 }  // namespace
 
-TempDataFolder::ScopedVariable::ScopedVariable(const char* name, const std::filesystem::path& value) : name_(name) {
-  if (const char* old = std::getenv(name)) {
-    previous_ = old;
-  }
-  setenv(name, value.c_str(), 1);
-}
-
-TempDataFolder::ScopedVariable::~ScopedVariable() {
-  if (previous_) {
-    setenv(name_, previous_->c_str(), 1);
-  } else {
-    unsetenv(name_);
-  }
-}
-
 TempDataFolder::TempDataFolder() : path_(MakeTemporaryFolder("qeltest")), runtime_(MakeTemporaryFolder("qelrun")) {
-  home_.emplace("QUELLORAX_HOME", path_);
-  runtimeVariable_.emplace("XDG_RUNTIME_DIR", runtime_);
+  home_.emplace("QUELLORAX_HOME", path_.c_str());
+  runtimeVariable_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
 }
 
 TempDataFolder::~TempDataFolder() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "support/ScopedVariable.h"
+
 namespace qel::test {
 
 class TempDataFolder {
@@ -21,19 +23,6 @@ class TempDataFolder {
   const std::filesystem::path& RuntimeFolder() const { return runtime_; }
 
  private:
-  // An environment variable set for the object's life, then given back its former value.
-  class ScopedVariable {
-   public:
-    ScopedVariable(const char* name, const std::filesystem::path& value);
-    ~ScopedVariable();
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-   private:
-    const char* name_;
-    std::optional<std::string> previous_;
-  };
-
   std::filesystem::path path_;
   std::filesystem::path runtime_;
   std::optional<ScopedVariable> home_;
