@@ -233,7 +233,7 @@ class EveryDialogTest : public ::testing::Test {
 
   // The window with the frame the window manager drew around it, as the screen shows it.
   void Photograph(QWidget* window, const std::string& name) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, qel::test::kPatienceMs)) << name << ": the window was never shown";
     qel::test::RunLoopUntil([window] { return window->frameGeometry().height() > window->height(); });
     const QRect frame = window->frameGeometry();
     const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
