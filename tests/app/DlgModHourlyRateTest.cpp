@@ -27,6 +27,7 @@
 #include "framework/CommandBar.h"
 #include "framework/TreeView.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -428,7 +429,7 @@ TEST_F(DlgModHourlyRateTest, ADoubleClickOnANodeOpensItsSheetAndDelDeletesIt) {
 
     // The dialog is the active window again once the sheet has gone: the keys are its own.
     QApplication::setActiveWindow(dialog.GetWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget(), qel::test::kPatienceMs));
     ClickNode(dialog, "  Ma (60.00 EUR)");
     QTest::keyClick(tree.GetTreeView(), Qt::Key_Delete);
     EXPECT_EQ(StoredExceptions(kStandardId), (Texts{"Lu 50.00", "Me 70.00"}));

@@ -18,6 +18,7 @@
 #include "app/referencedata/PropSheetPerson.h"
 #include "app/referencedata/PropSheetWorkType.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST(DlgModWorkTypeTest, ADoubleClickOnARowOpensItsSheetAndDelDeletesTheSelected
   ManagedRows rows{dialog};
   RunModal(dialog, [&](QWidget* window) {
     QApplication::setActiveWindow(window);  // the keys are the active window's
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
     CQelDevListCtrl& list = rows.List();
     QWidget* surface = list.GetListView()->viewport();
     QTest::mouseDClick(surface, Qt::LeftButton, {}, program_test::RowPoint(list, rows.RowOf("Audit", 0)));

@@ -24,6 +24,7 @@
 #include "app/referencedata/DlgModProj.h"
 #include "framework/TreeView.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
     // Another text: typing into the edit chooses "Autre :".
     qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* window) {
       auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
       QTest::mouseClick(edit, Qt::LeftButton);
       QTest::keyClicks(edit, " > xyz");
       qel::test::ClickControl(window, IDOK);
@@ -475,7 +476,7 @@ TEST(DlgLongNameSeparatorTest, ThePointTheSlashOrAnotherTextAndAPointForNothing)
       auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
       edit->clear();
       // A click gives the focus only to a window that is active.
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
       QTest::mouseClick(edit, Qt::LeftButton);
       QTest::keyClicks(edit, text);
     };

@@ -43,6 +43,7 @@
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
 #include "wince/Time.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -553,7 +554,7 @@ TEST_F(FavoritesDialogTest, ManagingADoubleClickOpensTheRowsSheetAndDelDeletesTh
     QTest::mouseDClick(list.GetListView()->viewport(), Qt::LeftButton, {}, program_test::RowPoint(list, 0));
     // The dialog is the active window again once the sheet has gone: the keys are its own.
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
     TapRow(list, 0);
     QTest::keyClick(list.GetListView(), Qt::Key_Delete);
     afterDelete = ListedRows(window);
@@ -698,7 +699,7 @@ TEST_F(FavoritesDialogTest, AChangeWhileTheDialogIsOpenIsReadAtOnce) {
   Rows before, after;
   RunDialog(CQelDevDoc::kIdManageFavorites, [&](QWidget* window) {
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
     before = ListedRows(window);
     StoreFavorite({u"Appel", kDefaultCategory, 1});
     program_->frame->SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);

@@ -24,6 +24,7 @@
 #include "framework/ListView.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "support/Patience.h"
 
 namespace program_test {
 
@@ -74,7 +75,7 @@ class Program {
       doc = dynamic_cast<CQelDevDoc*>(frame->GetActiveDocument());
       settings = m_app->GetSettings();
       QApplication::setActiveWindow(frame->GetWidget());
-      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget());
+      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget(), qel::test::kPatienceMs);
     }
   }
   // The framework's end of the program: the windows and the document, then the exit.

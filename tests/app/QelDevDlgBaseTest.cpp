@@ -35,6 +35,7 @@
 #include "framework/WindowResources.h"
 #include "support/TempDataFolder.h"
 #include "wince/Display.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ class DialogBase : public ::testing::Test {
   void Open(PersonsDialog& dialog) {
     ASSERT_TRUE(dialog.Create(kTemplate));
     dialog.GetWidget()->resize(300, 360);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.GetWidget(), qel::test::kPatienceMs));
   }
 };
 
@@ -387,7 +388,7 @@ TEST_F(DialogBase, APageDrawsTheSameHeaderAndIsLaidOut) {
   RECT header{0, 0, 0, 0};
   WhenModal([&](QWidget* window) {
     // Laid out once the sheet is shown at its size.
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, qel::test::kPatienceMs));
     RunLoopUntil([&] { return !page.sizes.empty() && page.sizes.back().second == page.GetWidget()->height(); });
     CQelDevDlgBase::GetControlRect(header, &page, page.GetDlgItem(1008));
     shot = page.GetWidget()->grab().toImage();

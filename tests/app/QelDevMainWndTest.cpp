@@ -43,6 +43,7 @@
 #include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class OwnedWindow : public CWnd {
   void Activate() {
     GetWidget()->show();
     QApplication::setActiveWindow(GetWidget());
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget());
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget(), qel::test::kPatienceMs);
   }
 
   int favoritesMessages = 0;
@@ -117,7 +118,7 @@ class MainWindowTest : public ::testing::Test {
       view_ = dynamic_cast<CQelDevView*>(frame_->GetActiveView());
       doc_ = dynamic_cast<CQelDevDoc*>(frame_->GetActiveDocument());
       QApplication::setActiveWindow(frame_->GetWidget());
-      EXPECT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+      EXPECT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
       clock_.Advance(1000);
     }
     return started;
@@ -529,7 +530,7 @@ TEST_F(MainWindowTest, FavouritesChangedAreMarkedStaleWhateverIsActiveAndReachTh
       other.Activate();
     } else {
       QApplication::setActiveWindow(frame_->GetWidget());
-      ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
     }
     frame_->SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);
     RunLoopUntil([&] { return dialog.favoritesMessages > 0; }, c.dialogMessages > 0 ? 2000 : 100);

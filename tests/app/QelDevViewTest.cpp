@@ -50,6 +50,7 @@
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
 #include "wince/Time.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ class DayViewTest : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     ASSERT_NE(doc_, nullptr);
     QApplication::setActiveWindow(frame_->GetWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
     clock_.Advance(1000);
   }
 
@@ -497,7 +498,7 @@ TEST_F(DayViewTest, EnterOpensThePropertiesOfTheSelectedRow) {
     SCOPED_TRACE(key);
     // The main window is active again once the sheet has gone: the keys are the window's.
     QApplication::setActiveWindow(frame_->GetWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
     TapRow(0);
     QString shown;
     qel::test::WhenModal([&shown](QWidget* sheet) {
@@ -509,7 +510,7 @@ TEST_F(DayViewTest, EnterOpensThePropertiesOfTheSelectedRow) {
   }
   // Without a selection the command is disabled: nothing opens.
   QApplication::setActiveWindow(frame_->GetWidget());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
   List().SetItemState(0, 0, LVIS_SELECTED);
   ASSERT_EQ(List().GetNextItem(-1, LVNI_SELECTED), -1);
   bool opened = false;

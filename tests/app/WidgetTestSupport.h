@@ -61,7 +61,7 @@ class HostWindow : public CWnd {
     Create(nullptr, u"Hôte", WS_VISIBLE, RECT{0, 0, width, height}, nullptr, 0);
     GetWidget()->show();
     QApplication::setActiveWindow(GetWidget());
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget());
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget(), qel::test::kPatienceMs);
   }
   ~HostWindow() override { DestroyWindow(); }
 };

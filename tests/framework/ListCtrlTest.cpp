@@ -14,6 +14,7 @@
 #include "framework/ListView.h"
 #include "framework/TreeCtrl.h"
 #include "framework/TreeView.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class Parent : public CWnd {
     Create(nullptr, u"Parent", WS_VISIBLE, RECT{0, 0, 360, 240}, nullptr, 0);
     GetWidget()->show();
     QApplication::setActiveWindow(GetWidget());
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget());
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(GetWidget(), qel::test::kPatienceMs);
     OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       Notice notice{header->code, -1, 0, 0, -1, nullptr};

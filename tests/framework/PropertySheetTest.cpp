@@ -17,6 +17,7 @@
 #include "framework/PropertySheet.h"
 #include "framework/WindowResources.h"
 #include "framework/core/WinUser.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST(PropertySheetLayoutTest, APageOpensOnItsFirstFieldAndTabGoesThroughItsField
   sheet.AddPage(&grid);
   std::vector<int> ids;
   qel::test::WhenModal([&](QWidget* dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, qel::test::kPatienceMs));
     for (int step = 0; step < 5; ++step) {
       QWidget* focus = QApplication::focusWidget();
       ids.push_back(focus != nullptr ? qel::ControlId(focus) : -1);

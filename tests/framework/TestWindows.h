@@ -16,6 +16,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/CmdUI.h"
 #include "framework/core/Document.h"
+#include "support/Patience.h"
 
 namespace qel::test {
 
@@ -103,7 +104,7 @@ struct Program {
     view = static_cast<TestView*>(frame->GetActiveView());
     frame->GetWidget()->resize(480, 360);
     QApplication::setActiveWindow(frame->GetWidget());
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget());
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget(), qel::test::kPatienceMs);
   }
 
   std::unique_ptr<TestApp> app;

@@ -11,6 +11,7 @@
 #include "framework/Dialog.h"
 #include "framework/WindowFunctions.h"
 #include "wince/Display.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(WindowMessageTest, ActiveWindowAndItsParentChain) {
   CDialog dialog;
   ASSERT_TRUE(dialog.Create(0, program.frame));
   QApplication::setActiveWindow(dialog.GetWidget());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.GetWidget(), qel::test::kPatienceMs));
   EXPECT_EQ(CWnd::GetActiveWindow(), &dialog);
   EXPECT_EQ(GetActiveWindow(), dialog.GetSafeHwnd());
   // The walk the main frame makes for a favourites change: from the active window upward.
