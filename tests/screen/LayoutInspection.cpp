@@ -166,8 +166,8 @@ void CheckExtensionButtons(QWidget* window, QStringList& faults) {
   }
 }
 
-// The header line the program's dialogs and pages paint in bold above their controls, from the
-// header static's left to the client's right less twice that offset.
+// The bold title line our dialogs draw above their controls: it runs from the marker control's
+// left edge to the window's right edge less twice that margin.
 template <class Base>
 void CheckPaintedHeader(QWidget* widget, QStringList& faults) {
   auto* owner = dynamic_cast<Base*>(CWnd::FromWidget(widget));

@@ -1,10 +1,9 @@
 #pragma once
-// What a person sees wrong in a shown window, found from the widgets themselves: a text that
-// does not fit its control (labels, buttons, check boxes, group titles, tabs, column headers,
-// the painted header line of the program's dialogs and pages), a tab bar or bar that hides
-// entries behind arrows, the focus elsewhere than on the first field, and a Tab order that
-// does not follow the fields as they are shown (top to bottom, left to right, OK and Annuler
-// last). Each answer lists the faults in words, empty when there is none.
+// Layout faults of a window on the screen, read from its widgets: a cut text (labels, buttons,
+// check boxes, group titles, tabs, column headers, the bold title line of our dialogs), a bar
+// that hides entries behind arrows, the keyboard focus away from the top-left input, and a Tab
+// key that does not walk the inputs top to bottom and left to right with OK and Annuler last.
+// Each answer lists the faults in words, empty when there is none.
 
 #include <QString>
 #include <QStringList>
