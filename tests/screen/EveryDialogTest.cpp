@@ -2,7 +2,9 @@
 // the running main window on a virtual X server with a window manager: each one shows its texts
 // whole (no tabs behind arrows), opens with the focus on its first field and takes Tab through
 // its fields in the order it shows them. A sheet that remembers its page is opened once on each
-// page. Every state shown is photographed into build/screenshots/desktop.
+// page. Every state shown is photographed into build/screenshots/desktop/<window>. Each window
+// the main window opens is a test of its own: on a busy machine, where the window manager takes
+// seconds to show a window, a test stays far within its time, and the tests run side by side.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -101,14 +104,38 @@ QString FileName(const std::string& name) {
   return file;
 }
 
-class EveryDialogTest : public ::testing::Test {
+// The logging page offers its options where the installation folder holds the logging library.
+void InstallLoggingLibrary(const QString& installFolder) {
+  const QString folder = QDir(installFolder).absoluteFilePath(QStringLiteral("installed"));
+  QDir().mkpath(folder);
+  QFile library(folder + QStringLiteral("/QelDevLog.dll"));
+  ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+  CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false)
+      .WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(folder.toStdString()) + u"\\").c_str()));
+}
+
+// What the visits act on while a test runs: the program, the test's clock and a folder to
+// install into.
+struct Running {
+  Program* program = nullptr;
+  qel::test::ScopedTestClock* clock = nullptr;
+  QString installFolder;
+};
+
+class EveryDialogTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (const QString reason = qel::test::ScreenUnavailable(); !reason.isEmpty()) {
       GTEST_SKIP() << reason.toStdString();
     }
     qel::test::EnsureGuiApplication();
-    folder_ = QDir(qel::test::ScreenshotFolder()).absoluteFilePath(QStringLiteral("desktop"));
+  }
+
+  // The pictures of one window and the windows it opens go to a folder of their own, emptied
+  // first: tests that run side by side never take each other's pictures away.
+  void StartPictures(const std::string& window) {
+    folder_ = QDir(qel::test::ScreenshotFolder())
+                  .absoluteFilePath(QStringLiteral("desktop/") + QString::fromStdString(window));
     QDir(folder_).removeRecursively();
     QDir().mkpath(folder_);
   }
@@ -140,16 +167,6 @@ class EveryDialogTest : public ::testing::Test {
     favorite.SetTitle(u"Courrier");
     favorite.SetWorkTypeId(CStringLean(u"0"));
     ASSERT_NE(favorites.AddJob(&favorite, true), 0u);
-  }
-
-  // The logging page offers its options where the installation folder holds the logging library.
-  void InstallLoggingLibrary() {
-    const QString folder = QDir(installFolder_.path()).absoluteFilePath(QStringLiteral("installed"));
-    QDir().mkpath(folder);
-    QFile library(folder + QStringLiteral("/QelDevLog.dll"));
-    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
-    CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false)
-        .WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(folder.toStdString()) + u"\\").c_str()));
   }
 
   // Opens the window from the one below, looks at it (each page of a sheet), walks the windows it
@@ -263,13 +280,10 @@ class EveryDialogTest : public ::testing::Test {
   QString folder_;
 };
 
-TEST_F(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownOrder) {
-  StoreData();
-  qel::test::ScopedTestClock clock(qel::test::MakeSystemTime(2026, 12, 16, 10, 0, 0));
-  Program program;
-  ASSERT_TRUE(program.started);
-  const auto selectFirstRow = [&](QWidget* below) {
-    program.TapRow(0);
+// The windows the main window opens, each with the windows it opens in turn.
+std::vector<Visit> MainWindowVisits(Running* running) {
+  const auto selectFirstRow = [running](QWidget* below) {
+    running->program->TapRow(0);
     Command(CQelDevView::kIdProperties)(below);
   };
   const auto selectRate = [](QWidget* below) {
@@ -279,15 +293,15 @@ TEST_F(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownO
     tree->SelectItem(tree->GetRootItem());
     Command(CDlgModHourlyRate::kCmdAddException)(below);
   };
-  const std::vector<Visit> visits{
+  return {
       {"activity-sheet", selectFirstRow,
        {{"work-type-picker", Button(kWorkTypeButton), {}, 1},
         {"project-picker", Button(kProjectButton), {}, 1},
         {"person-picker", Button(kPersonsButton), {}, 1}},
        -1, true},
       {"favourite-choice",
-       [&](QWidget* below) {
-         clock.Advance(2000);  // a second after the last activity added
+       [running](QWidget* below) {
+         running->clock->Advance(2000);  // a second after the last activity added
          Command(CQelDevDoc::kIdNewFavoriteActivity)(below);
        }},
       {"favourites", Command(CQelDevDoc::kIdManageFavorites), {{"favourite-sheet", Command(kIdFavoriteAdd)}}},
@@ -311,8 +325,8 @@ TEST_F(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownO
         {"duration-format", Button(kDurationFormatButton), {}, 0}},
        -1, true},
       {"diagnostics",
-       [&](QWidget* below) {
-         InstallLoggingLibrary();
+       [running](QWidget* below) {
+         InstallLoggingLibrary(running->installFolder);
          Command(CQelDevDoc::kIdDiagnostics)(below);
        }, {{"log-options",
                                                                [](QWidget* below) {
@@ -324,10 +338,42 @@ TEST_F(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownO
        true},
       {"about", Command(CQelDevApp::kIdAppAbout)},
   };
-  for (const Visit& visit : visits) {
-    Walk(program.frame->GetWidget(), visit);
-  }
-  FitColumns(program.frame->GetWidget(), CQelDevView::kIdFitColumnWidths, "main-window");
 }
+
+constexpr char kMainWindow[] = "main-window";  // the main window's own columns, fitted
+
+// One test for each window the main window opens, and one for the main window itself.
+std::vector<std::string> WindowNames() {
+  std::vector<std::string> names;
+  for (const Visit& visit : MainWindowVisits(nullptr)) {
+    names.push_back(visit.name);
+  }
+  names.emplace_back(kMainWindow);
+  return names;
+}
+
+TEST_P(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownOrder) {
+  StartPictures(GetParam());
+  StoreData();
+  qel::test::ScopedTestClock clock(qel::test::MakeSystemTime(2026, 12, 16, 10, 0, 0));
+  Program program;
+  ASSERT_TRUE(program.started);
+  if (GetParam() == kMainWindow) {
+    FitColumns(program.frame->GetWidget(), CQelDevView::kIdFitColumnWidths, kMainWindow);
+    return;
+  }
+  Running running{&program, &clock, installFolder_.path()};
+  const std::vector<Visit> visits = MainWindowVisits(&running);
+  const auto visit = std::find_if(visits.begin(), visits.end(), [](const Visit& v) { return v.name == GetParam(); });
+  ASSERT_NE(visit, visits.end()) << "no window named " << GetParam();
+  Walk(program.frame->GetWidget(), *visit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryDialogTest, ::testing::ValuesIn(WindowNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
