@@ -21,6 +21,7 @@
 #include "GuiTestApplication.h"
 #include "framework/Dialog.h"
 #include "framework/WindowResources.h"
+#include "support/Patience.h"
 
 namespace qel::test {
 
@@ -58,7 +59,7 @@ inline void Click(QAbstractButton* button) {
 inline void ClickControl(QWidget* window, int id) { Click(FindControl<QAbstractButton>(window, id)); }
 
 // Runs the dialog modally; once it is shown, action runs on its window. A dialog still open
-// two seconds after action has run is cancelled (the test has failed by then), so a broken
+// the tests' patience after action has run is cancelled (the test has failed by then), so a broken
 // test never hangs. A dialog that ends before it is shown never sees the action.
 inline INT_PTR RunModal(CDialog& dialog, std::function<void(QWidget* window)> action) {
   EnsureGuiApplication();
@@ -70,7 +71,7 @@ inline INT_PTR RunModal(CDialog& dialog, std::function<void(QWidget* window)> ac
       return;
     }
     poll.stop();
-    QTimer::singleShot(2000, window, [window] { window->close(); });
+    QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });
     action(window);
   });
   poll.start();

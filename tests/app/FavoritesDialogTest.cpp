@@ -219,7 +219,7 @@ class FavoritesDialogTest : public ::testing::Test {
     bool ran = false;
     WhenModal([&ran, action = std::move(action)](QWidget* window) {
       ran = true;
-      QTimer::singleShot(2000, window, [window] { window->close(); });  // a failed test never hangs
+      QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });  // a failed test never hangs
       action(window);
     });
     program_->Command(command);

@@ -26,6 +26,7 @@
 #include "framework/CommandBar.h"
 #include "framework/Menu.h"
 #include "support/TempDataFolder.h"
+#include "support/Patience.h"
 
 namespace qel::test {
 
@@ -186,8 +187,8 @@ struct ManagedRows {
   }
 };
 
-// Once a modal window other than `outer` is active, runs action on it once; a window still
-// open two seconds later is closed, so that a broken test never hangs.
+// Once a modal window other than `outer` is active, runs action on it once; a window
+// still open after the tests' patience is closed, so that a broken test never hangs.
 inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action) {
   WhenShown(
       [outer]() -> QWidget* {
@@ -195,7 +196,7 @@ inline void WhenNestedModal(QWidget* outer, std::function<void(QWidget*)> action
         return modal != nullptr && modal != outer && modal->isVisible() ? modal : nullptr;
       },
       [action = std::move(action)](QWidget* modal) {
-        QTimer::singleShot(2000, modal, [modal] { modal->close(); });
+        QTimer::singleShot(kPatienceMs, modal, [modal] { modal->close(); });
         action(modal);
       });
 }

@@ -20,11 +20,12 @@
 #include "framework/PropertySheet.h"
 #include "framework/WindowResources.h"
 #include "support/EventLoopWait.h"
+#include "support/Patience.h"
 
 namespace qel::test {
 
-// Runs the sheet modally; once it is shown, action runs on its window. A sheet still open two
-// seconds after action has run is cancelled (the test has failed by then).
+// Runs the sheet modally; once it is shown, action runs on its window. A sheet still open the
+// tests' patience after action has run is cancelled (the test has failed by then).
 inline INT_PTR RunSheet(CPropertySheet& sheet, std::function<void(QWidget* window)> action) {
   EnsureGuiApplication();
   QTimer poll;
@@ -35,7 +36,7 @@ inline INT_PTR RunSheet(CPropertySheet& sheet, std::function<void(QWidget* windo
       return;
     }
     poll.stop();
-    QTimer::singleShot(2000, window, [window] { window->close(); });
+    QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });
     action(window);
   });
   poll.start();
@@ -43,7 +44,7 @@ inline INT_PTR RunSheet(CPropertySheet& sheet, std::function<void(QWidget* windo
 }
 
 // Runs action on the next modal window other than `current` once it is shown (a dialog that a
-// page opens). A window still open two seconds later is closed.
+// page opens). A window still open after the tests' patience is closed.
 inline void WhenNextModal(QWidget* current, std::function<void(QWidget* window)> action) {
   auto* timer = new QTimer(current);  // owned by the current window
   timer->setInterval(5);
@@ -54,7 +55,7 @@ inline void WhenNextModal(QWidget* current, std::function<void(QWidget* window)>
     }
     timer->stop();
     timer->deleteLater();
-    QTimer::singleShot(2000, window, [window] { window->close(); });
+    QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });
     action(window);
   });
   timer->start();
@@ -77,7 +78,7 @@ inline void TypeInto(QWidget* window, int id, const QString& text) {
 }
 
 // Runs action on the next property sheet once it is the active modal window (a sheet that a
-// command or a dialog opens). A sheet still open two seconds later is closed.
+// command or a dialog opens). A sheet still open after the tests' patience is closed.
 inline void WhenSheetShown(std::function<void(QWidget* window)> action) {
   WhenShown(
       [] {
@@ -87,7 +88,7 @@ inline void WhenSheetShown(std::function<void(QWidget* window)> action) {
                    : nullptr;
       },
       [action = std::move(action)](QWidget* window) {
-        QTimer::singleShot(2000, window, [window] { window->close(); });
+        QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });
         action(window);
       });
 }
