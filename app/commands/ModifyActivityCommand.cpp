@@ -77,13 +77,14 @@ BOOL CModifyActivityCommand::Execute() {
   CJob* job = FindListedJob(list, m_newValues->GetId(), index);
   CJob* previous = nullptr;
   CJob* next = nullptr;
+  // Without adjustment the neighbours play no part: a redo does not look for them in the list.
   if (job && !m_snapshotTaken) {
     m_index = index;
     previous = ListedJobAt(list, index - 1);
     next = ListedJobAt(list, index + 1);
     m_previousId = IdOf(previous);
     m_nextId = IdOf(next);
-  } else if (job) {
+  } else if (job && m_adjustNeighbours) {
     previous = m_previousId.IsNull() ? nullptr : FindListedJob(list, m_previousId);
     next = m_nextId.IsNull() ? nullptr : FindListedJob(list, m_nextId);
   }

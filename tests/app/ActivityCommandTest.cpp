@@ -546,6 +546,35 @@ TEST_F(ActivityCommandTest, UndoAndRedoOfAnActivityNoLongerListedAreRefusedAndWr
   }
 }
 
+// A redo needs the neighbours it moves; a modify that moves none (a favourite's) does not miss
+// neighbours that left the list meanwhile.
+TEST_F(ActivityCommandTest, ARedoneModifyNeedsItsFormerNeighboursOnlyWhenItMovesThem) {
+  struct Case {
+    const char* name;
+    BOOL adjust;
+    bool redone;
+    Rows after;  // once A and C have left
+  };
+  const std::vector<Case> cases = {
+      {"adjusting", TRUE, false, {"B 03-12 09:30:00 - 03-12 10:00:00"}},
+      {"not adjusting", FALSE, true, {"B 03-12 09:15:00 - 03-12 10:45:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAfresh();
+    StoreToday({{u"A", At(8), At(9)}, {u"B", At(9, 30), At(10)}, {u"C", At(10, 30), At(11)}});
+    ASSERT_TRUE(Modify(1, At(9, 15), At(10, 45), c.adjust));
+    ASSERT_TRUE(sink_->Undo());
+    // Another process deletes A and C; the list is reloaded.
+    for (int row : {2, 0}) {
+      ASSERT_TRUE(database_.DeleteJob(Row(row), true));
+    }
+    Reload();
+    EXPECT_EQ(sink_->Redo() != FALSE, c.redone);
+    Expect(c.after);
+  }
+}
+
 TEST_F(ActivityCommandTest, ARedoneCreateTakesItsPlaceAfterThePreviousActivityById) {
   StoreToday({{u"A", At(8), At(9)}, {u"B", At(9, 30), At(10)}});
   ASSERT_TRUE(Create(1, 0));  // between A and B
