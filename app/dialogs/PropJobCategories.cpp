@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QComboBox>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
+#include "app/controls/ComboEntryModel.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModProj.h"
@@ -58,21 +58,19 @@ void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
     keys.emplace_back(QCollator::defaultSortKey(entries[index].text), index);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  auto* model = dynamic_cast<CComboEntryModel*>(combo->model());
   if (model == nullptr) {
     for (const auto& key : keys) {
       combo->addItem(entries[key.second].text, entries[key.second].id);
     }
     return;
   }
-  QList<QStandardItem*> rows;
-  rows.reserve(static_cast<qsizetype>(keys.size()));
+  std::vector<CComboEntryModel::Entry> rows;
+  rows.reserve(keys.size());
   for (const auto& key : keys) {
-    auto* row = new QStandardItem(entries[key.second].text);  // owned by the model
-    row->setData(entries[key.second].id, Qt::UserRole);
-    rows.append(row);
+    rows.push_back({std::move(entries[key.second].text), std::move(entries[key.second].id)});
   }
-  model->invisibleRootItem()->appendRows(rows);
+  model->Assign(std::move(rows));
 }
 
 // Who are the activities' common value: the first one's, or the empty id when any differs.
@@ -115,8 +113,10 @@ BOOL CPropJobCategories::OnInitDialog() {
   }
   // Thousands of long project names: a list sized by its entries would measure every one of
   // them before it is first shown; the page gives the lists their width.
+  // The entries are handed to each list at once and shown on demand.
   for (QComboBox* combo : {workTypes, projects, collaborations}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setModel(new CComboEntryModel(combo));  // owned by the list
   }
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });

@@ -253,6 +253,18 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
 }
 
 void CQelTypeRows::SortOnce() {
+  if (m_ranker && m_pColumns != nullptr) {
+    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
+    std::vector<CQelTypeLean*> items(static_cast<std::size_t>(m_list.GetItemCount()));
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      items[row] = GetRowItem(static_cast<int>(row));
+    }
+    const std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, items);
+    if (ranks.has_value() &&
+        m_list.SortItemsByRank(*ranks, m_pColumns->GetSortDirection() == 1 ? FALSE : TRUE) != FALSE) {
+      return;
+    }
+  }
   if (m_pfnCompare != nullptr) {
     m_list.SortItems(m_pfnCompare, m_sortParam);
   }
