@@ -207,7 +207,8 @@ QString DisplayName(const CQelTypeLean& item) {
   return QtText(name);
 }
 
-// Every item's long name through a hash map of the ids (the first item of each id).
+// Every item's long name through a hash map of the ids (the first item of each id), each
+// parent's long name made once and reused by its children.
 std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString& separator) {
   std::unordered_map<std::u16string_view, int> byId;
   std::vector<CStringLean> ids(static_cast<std::size_t>(list.GetCount()));
@@ -215,23 +216,31 @@ std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString&
     ids[static_cast<std::size_t>(i)] = list.GetAt(i)->GetId();
     byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
   }
-  std::vector<QString> names(ids.size());
+  std::vector<int> parents(ids.size(), -1);
   for (int i = 0; i < list.GetCount(); ++i) {
-    QString name = DisplayName(*list.GetAt(i));
     CStringLean parentId;
     list.GetAt(i)->GetParentId(parentId);
-    std::vector<int> seen{i};
-    for (auto found = byId.find(std::u16string_view(parentId.GetBuffer())); found != byId.end();
-         found = byId.find(std::u16string_view(parentId.GetBuffer()))) {
-      if (std::find(seen.begin(), seen.end(), found->second) != seen.end()) {
-        break;
-      }
-      seen.push_back(found->second);
-      const CQelTypeLean& parent = *list.GetAt(found->second);
-      name = DisplayName(parent) + separator + name;
-      parent.GetParentId(parentId);
+    const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
+    parents[static_cast<std::size_t>(i)] = found != byId.end() ? found->second : -1;
+  }
+  std::vector<QString> names(ids.size());
+  std::vector<bool> made(ids.size(), false);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The chain up to the first ancestor already made (or the top; a cycle ends the walk).
+    std::vector<int> chain;
+    for (int at = static_cast<int>(i); at >= 0 && !made[static_cast<std::size_t>(at)] &&
+                                       std::find(chain.begin(), chain.end(), at) == chain.end();
+         at = parents[static_cast<std::size_t>(at)]) {
+      chain.push_back(at);
     }
-    names[static_cast<std::size_t>(i)] = name;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      const std::size_t index = static_cast<std::size_t>(*at);
+      const int parent = parents[index];
+      const QString own = DisplayName(*list.GetAt(*at));
+      names[index] =
+          parent >= 0 && made[static_cast<std::size_t>(parent)] ? names[static_cast<std::size_t>(parent)] + separator + own : own;
+      made[index] = true;
+    }
   }
   return names;
 }
@@ -239,10 +248,11 @@ std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString&
 // Sorted as the locale collates (one collation key per text), the rows given to a plain model
 // at once.
 void FillSorted(QComboBox* combo, std::vector<std::pair<QString, QString>> entries) {
+  const QCollator collator;  // the default locale's
   std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
   keys.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    keys.emplace_back(QCollator::defaultSortKey(entries[i].first), i);
+    keys.emplace_back(collator.sortKey(entries[i].first), i);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
   std::vector<std::pair<QString, QString>> rows;

@@ -10,6 +10,15 @@ void CComboEntryModel::Assign(std::vector<Entry> entries) {
   endResetModel();
 }
 
+int CComboEntryModel::RowOf(const QVariant& data) const {
+  for (std::size_t row = 0; row < m_entries.size(); ++row) {
+    if (m_entries[row].data == data) {
+      return static_cast<int>(row);
+    }
+  }
+  return -1;
+}
+
 int CComboEntryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }

@@ -21,6 +21,8 @@ class CComboEntryModel : public QAbstractListModel {
 
   // Replaces every entry.
   void Assign(std::vector<Entry> entries);
+  // The first row whose data equals the value (as the list's findData finds it), or -1.
+  int RowOf(const QVariant& data) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -19,6 +19,9 @@ TEST(ComboEntryModelTest, TheListsOwnCallsReadAndChangeTheEntries) {
   EXPECT_EQ(combo.findData(QStringLiteral("B")), 2);
   EXPECT_EQ(combo.findData(QString()), 0);  // the empty entry
   EXPECT_EQ(combo.findData(QStringLiteral("Z")), -1);
+  for (const QString& id : {QStringLiteral("B"), QString(), QStringLiteral("Z")}) {
+    EXPECT_EQ(model->RowOf(id), combo.findData(id));  // finds what the list's own search finds
+  }
 
   combo.addItem(QStringLiteral("Caché"), QStringLiteral("H"));  // after the listed ones
   ASSERT_EQ(combo.count(), 4);
