@@ -139,7 +139,10 @@ void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
 BOOL CDlgModProj::IncludeItem(CQelTypeLean* item) {
   if (item != nullptr) {
     const CStringLean costCenter = CostCenter(*item);
-    m_costCenters.insert(std::u16string(costCenter.GetBuffer(), costCenter.GetLength()));
+    const std::u16string_view text(costCenter.GetBuffer(), static_cast<std::size_t>(costCenter.GetLength()));
+    if (m_costCenters.find(text) == m_costCenters.end()) {  // most projects share a few
+      m_costCenters.emplace(text);
+    }
   }
   return TRUE;
 }

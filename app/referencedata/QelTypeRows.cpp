@@ -131,6 +131,11 @@ std::vector<CQelTypeLean*> CQelTypeRows::SelectedItems() const {
   return items;
 }
 
+bool CQelTypeRows::IsPreselected(const CQelTypeLean& item) const {
+  // Mostly nothing is: the item's id is not copied for an empty set.
+  return !m_preSelected.empty() && Contains(m_preSelected, item.GetId());
+}
+
 bool CQelTypeRows::Contains(const std::vector<CStringLean>& ids, const CStringLean& id) {
   for (const CStringLean& known : ids) {
     if (known == id) {
@@ -203,7 +208,6 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (!Keeps(item, shown, keptForPicker)) {
       continue;
     }
-    const CStringLean id = item->GetId();
     const int row = m_list.InsertItem(index, u"");
     if (row < 0) {
       continue;
@@ -212,7 +216,7 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (keptForPicker) {
       m_list.SetCheck(row, TRUE);
     }
-    const bool preselected = preselect && Contains(m_preSelected, id);
+    const bool preselected = preselect && IsPreselected(*item);
     if (preselected) {
       m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
@@ -228,7 +232,7 @@ bool CQelTypeRows::Keeps(CQelTypeLean* item, const std::function<bool(const CQel
   if (item == nullptr) {
     return false;
   }
-  keptForPicker = m_bCheckBoxes && Contains(m_preChecked, item->GetId());
+  keptForPicker = m_bCheckBoxes && !m_preChecked.empty() && Contains(m_preChecked, item->GetId());
   if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
     return false;
   }
@@ -246,7 +250,7 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
     if (Keeps(item, shown, keptForPicker)) {
-      kept.push_back(Kept{item, preselect && Contains(m_preSelected, item->GetId())});
+      kept.push_back(Kept{item, preselect && IsPreselected(*item)});
     }
   }
   return kept;

@@ -228,6 +228,7 @@ class CQelTypeRows {
   bool Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown, bool& keptForPicker);
   void CopyChecksToItems();
   static bool Contains(const std::vector<CStringLean>& ids, const CStringLean& id);
+  bool IsPreselected(const CQelTypeLean& item) const;
   // Drops the item from the caller's selection list (it is about to be destroyed).
   void ForgetSelected(const CQelTypeLean* item);
   CWnd* MessageParent() const;
