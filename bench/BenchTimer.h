@@ -30,8 +30,11 @@ class CallTimes {
     samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count());
     cpuSamples_.push_back(ThreadMicroseconds() - cpuStart_);
   }
-  // A call timed elsewhere, in microseconds.
-  void Add(double microseconds) { samples_.push_back(microseconds); }
+  // A call timed elsewhere, in microseconds, elapsed and in processor time of the thread.
+  void Add(double microseconds, double cpuMicroseconds) {
+    samples_.push_back(microseconds);
+    cpuSamples_.push_back(cpuMicroseconds);
+  }
 
   void Report(benchmark::State& state) {
     if (samples_.empty()) {
@@ -49,13 +52,18 @@ class CallTimes {
   // The sample below which `share` of them lie (1.0: the longest).
   double Percentile(double share) { return PercentileOf(samples_, share); }
 
- private:
+  // The processor time of the calling thread so far, in microseconds.
   static double ThreadMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
   }
+
+ private:
   static double PercentileOf(std::vector<double>& samples, double share) {
+    if (samples.empty()) {
+      return 0;
+    }
     std::sort(samples.begin(), samples.end());
     const auto index = static_cast<size_t>(share * static_cast<double>(samples.size()));
     return samples[std::min(index, samples.size() - 1)];

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@
 
 #include "BenchStore.h"
 #include "BenchTimer.h"
+#include "PlainModels.h"
 #include "PlainJobTable.h"
 #include "QelCommon/HourlyRateExceptionLean.h"
 #include "QelCommon/HourlyRateLean.h"
@@ -70,6 +72,7 @@
 #include "app/referencedata/DlgModProj.h"
 #include "framework/core/DocumentView.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "wince/Locale.h"
 #include "wince/Time.h"
 
 namespace {
@@ -138,29 +141,51 @@ double MicrosecondsSince(Clock::time_point start) {
 // The windows of a closed dialog are deleted by the next event loop: not inside a measurement.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// The time from a window's construction to its first paint: elapsed and in processor time of
+// the thread (the machine may be busy).
+struct Opening {
+  double elapsed = 0;
+  double cpu = 0;
+};
+
+class OpeningWatch {
+ public:
+  OpeningWatch() : m_start(Clock::now()), m_cpuStart(bench::CallTimes::ThreadMicroseconds()) {}
+  void Painted() {
+    m_opening.elapsed = MicrosecondsSince(m_start);
+    m_opening.cpu = bench::CallTimes::ThreadMicroseconds() - m_cpuStart;
+  }
+  Opening Result() const { return m_opening; }
+
+ private:
+  Clock::time_point m_start;
+  double m_cpuStart;
+  Opening m_opening;
+};
+
+void Add(bench::CallTimes& times, const Opening& opening) { times.Add(opening.elapsed, opening.cpu); }
+
 // Opens a program dialog: `open` builds it and runs it modally, ending it through the given
 // function, which it receives once the first paint is done.
 template <typename Open>
-double TimeDialog(Open open) {
-  const Clock::time_point start = Clock::now();
-  double elapsed = 0;
+Opening TimeDialog(Open open) {
+  OpeningWatch watch;
   open([&](const std::function<void()>& end) {
-    return std::make_unique<FirstPaint>([&elapsed, start, end] {
-      elapsed = MicrosecondsSince(start);
+    return std::make_unique<FirstPaint>([&watch, end] {
+      watch.Painted();
       end();
     });
   });
   DeleteClosedWindows();
-  return elapsed;
+  return watch.Result();
 }
 
 // Shows a bare window that `fill` builds, until its first paint.
-double TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
-  const Clock::time_point start = Clock::now();
-  double elapsed = 0;
+Opening TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
+  OpeningWatch watch;
   QEventLoop loop;
   FirstPaint paint([&] {
-    elapsed = MicrosecondsSince(start);
+    watch.Painted();
     loop.quit();
   });
   std::unique_ptr<QWidget> window = fill();
@@ -169,7 +194,7 @@ double TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
   loop.exec();
   window.reset();
   DeleteClosedWindows();
-  return elapsed;
+  return watch.Result();
 }
 
 // --- Plain texts of the reference data ---
@@ -182,7 +207,8 @@ QString DisplayName(const CQelTypeLean& item) {
   return QtText(name);
 }
 
-// Every item's long name through a hash map of the ids (the first item of each id).
+// Every item's long name through a hash map of the ids (the first item of each id), each
+// parent's long name made once and reused by its children.
 std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString& separator) {
   std::unordered_map<std::u16string_view, int> byId;
   std::vector<CStringLean> ids(static_cast<std::size_t>(list.GetCount()));
@@ -190,41 +216,53 @@ std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString&
     ids[static_cast<std::size_t>(i)] = list.GetAt(i)->GetId();
     byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
   }
-  std::vector<QString> names(ids.size());
+  std::vector<int> parents(ids.size(), -1);
   for (int i = 0; i < list.GetCount(); ++i) {
-    QString name = DisplayName(*list.GetAt(i));
     CStringLean parentId;
     list.GetAt(i)->GetParentId(parentId);
-    std::vector<int> seen{i};
-    for (auto found = byId.find(std::u16string_view(parentId.GetBuffer())); found != byId.end();
-         found = byId.find(std::u16string_view(parentId.GetBuffer()))) {
-      if (std::find(seen.begin(), seen.end(), found->second) != seen.end()) {
-        break;
-      }
-      seen.push_back(found->second);
-      const CQelTypeLean& parent = *list.GetAt(found->second);
-      name = DisplayName(parent) + separator + name;
-      parent.GetParentId(parentId);
+    const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
+    parents[static_cast<std::size_t>(i)] = found != byId.end() ? found->second : -1;
+  }
+  std::vector<QString> names(ids.size());
+  std::vector<bool> made(ids.size(), false);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The chain up to the first ancestor already made (or the top; a cycle ends the walk).
+    std::vector<int> chain;
+    for (int at = static_cast<int>(i); at >= 0 && !made[static_cast<std::size_t>(at)] &&
+                                       std::find(chain.begin(), chain.end(), at) == chain.end();
+         at = parents[static_cast<std::size_t>(at)]) {
+      chain.push_back(at);
     }
-    names[static_cast<std::size_t>(i)] = name;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      const std::size_t index = static_cast<std::size_t>(*at);
+      const int parent = parents[index];
+      const QString own = DisplayName(*list.GetAt(*at));
+      names[index] =
+          parent >= 0 && made[static_cast<std::size_t>(parent)] ? names[static_cast<std::size_t>(parent)] + separator + own : own;
+      made[index] = true;
+    }
   }
   return names;
 }
 
-// Sorted as the locale collates (one collation key per text), the rows given to the model at once.
+// Sorted as the locale collates (one collation key per text), the rows given to a plain model
+// at once.
 void FillSorted(QComboBox* combo, std::vector<std::pair<QString, QString>> entries) {
+  const QCollator collator;  // the default locale's
   std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
   keys.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    keys.emplace_back(QCollator::defaultSortKey(entries[i].first), i);
+    keys.emplace_back(collator.sortKey(entries[i].first), i);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  QList<QStandardItem*> rows;
+  std::vector<std::pair<QString, QString>> rows;
+  rows.reserve(keys.size());
   for (const auto& key : keys) {
-    rows.append(new QStandardItem(entries[key.second].first));  // owned by the model
-    rows.back()->setData(entries[key.second].second, Qt::UserRole);
+    rows.push_back(std::move(entries[key.second]));
   }
-  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(rows);
+  auto* model = new bench::PlainEntryModel(std::move(rows));  // owned by the combo
+  model->setParent(combo);
+  combo->setModel(model);
 }
 
 // The plain "Types" page: the three sorted lists and the persons.
@@ -321,10 +359,10 @@ void BM_ActivitySheet(benchmark::State& state) {
   };
   openSheet();  // the first opening lays out the templates once
   for (auto _ : state) {
-    const double sheet = openSheet();
-    times.First().Add(sheet);
-    times.Second().Add(openPlain());
-    state.SetIterationTime(sheet / 1e6);
+    const Opening sheet = openSheet();
+    Add(times.First(), sheet);
+    Add(times.Second(), openPlain());
+    state.SetIterationTime(sheet.elapsed / 1e6);
   }
   times.Report(state, "plain");
 }
@@ -332,31 +370,45 @@ BENCHMARK(BM_ActivitySheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Us
 
 // --- The projects dialog ---
 
-// The projects as a bare list: long name and cost centre, sorted by long name ignoring case.
+// The projects as a bare list: long name and cost centre, sorted as the dialog sorts them at
+// first (by cost centre, then by long name, in the locale's word order), in a bare view of a
+// plain table.
 std::unique_ptr<QWidget> PlainProjectList(const CQelTypeListLean& projects) {
   const std::vector<QString> longNames = PlainLongNames(projects, QStringLiteral("."));
-  std::vector<int> order(longNames.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = static_cast<int>(i);
+  const QCollator& collator = qel::WordCollator();
+  std::vector<std::size_t> order = bench::CollatedOrder(longNames, collator);
+  // One collation key per distinct cost centre.
+  std::vector<QString> centres(longNames.size());
+  std::unordered_map<QString, std::size_t> centreOf;
+  std::vector<QCollatorSortKey> centreKeys;
+  std::vector<std::size_t> centreOfRow(longNames.size());
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    centres[i] = QtText(projects.GetAt(static_cast<int>(i))->GetSecondText());
+    const auto [found, added] = centreOf.try_emplace(centres[i], centreKeys.size());
+    if (added) {
+      centreKeys.push_back(collator.sortKey(centres[i]));
+    }
+    centreOfRow[i] = found->second;
   }
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return longNames[static_cast<std::size_t>(a)].compare(longNames[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return centreKeys[centreOfRow[a]].compare(centreKeys[centreOfRow[b]]) < 0;
   });
-  auto list = std::make_unique<QTreeWidget>();
-  list->setColumnCount(2);
+  std::vector<std::vector<QString>> rows;
+  rows.reserve(order.size());
+  for (std::size_t index : order) {
+    rows.push_back({longNames[index], centres[index]});
+  }
+  auto list = std::make_unique<QTreeView>();
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(order.size()));
-  for (int index : order) {
-    rows.append(new QTreeWidgetItem(QStringList{longNames[static_cast<std::size_t>(index)],  // owned by the list
-                                                QtText(projects.GetAt(index)->GetSecondText())}));
-  }
-  list->addTopLevelItems(rows);
+  auto* model = new bench::PlainTableModel(std::move(rows), 2);  // owned by the list
+  model->setParent(list.get());
+  list->setModel(model);
   return list;
 }
 
-// The projects as a bare tree: every project under its parent, siblings in name order.
+// The projects as a bare tree: every project under its parent, siblings in the locale's word
+// order, under one expanded top item, in a bare view of a plain tree model.
 std::unique_ptr<QWidget> PlainProjectTree(const CQelTypeListLean& projects) {
   std::unordered_map<std::u16string_view, int> byId;
   std::vector<CStringLean> ids(static_cast<std::size_t>(projects.GetCount()));
@@ -366,6 +418,12 @@ std::unique_ptr<QWidget> PlainProjectTree(const CQelTypeListLean& projects) {
     byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
     names[static_cast<std::size_t>(i)] = DisplayName(*projects.GetAt(i));
   }
+  // Each name's place in the word order: siblings are sorted by it.
+  std::vector<std::size_t> rank(names.size());
+  const std::vector<std::size_t> order = bench::CollatedOrder(names, qel::WordCollator());
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    rank[order[at]] = at;
+  }
   std::vector<std::vector<int>> children(ids.size() + 1);  // the last one: the root's
   for (int i = 0; i < projects.GetCount(); ++i) {
     CStringLean parentId;
@@ -373,25 +431,24 @@ std::unique_ptr<QWidget> PlainProjectTree(const CQelTypeListLean& projects) {
     const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
     children[found != byId.end() ? static_cast<std::size_t>(found->second) : ids.size()].push_back(i);
   }
-  auto tree = std::make_unique<QTreeWidget>();
-  tree->setHeaderHidden(true);
-  tree->setUniformRowHeights(true);
-  auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Projets")});  // owned by the tree
-  std::vector<std::pair<QTreeWidgetItem*, std::size_t>> pending{{root, ids.size()}};
+  auto* model = new bench::PlainTreeModel;  // owned by the tree below
+  std::vector<std::pair<int, std::size_t>> pending{{model->Add(QStringLiteral("Projets"), bench::PlainTreeModel::kNone), ids.size()}};
   while (!pending.empty()) {
-    const auto [item, index] = pending.back();
+    const auto [node, index] = pending.back();
     pending.pop_back();
     std::vector<int>& below = children[index];
-    std::sort(below.begin(), below.end(), [&](int a, int b) {
-      return names[static_cast<std::size_t>(a)].compare(names[static_cast<std::size_t>(b)], Qt::CaseInsensitive) < 0;
-    });
+    std::sort(below.begin(), below.end(),
+              [&](int a, int b) { return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)]; });
     for (int child : below) {
-      auto* node = new QTreeWidgetItem(item, QStringList{names[static_cast<std::size_t>(child)]});  // owned by item
-      pending.emplace_back(node, static_cast<std::size_t>(child));
+      pending.emplace_back(model->Add(names[static_cast<std::size_t>(child)], node), static_cast<std::size_t>(child));
     }
   }
-  tree->addTopLevelItem(root);
-  root->setExpanded(true);
+  auto tree = std::make_unique<QTreeView>();
+  tree->setHeaderHidden(true);
+  tree->setUniformRowHeights(true);
+  model->setParent(tree.get());
+  tree->setModel(model);
+  tree->expand(model->index(0, 0));
   return tree;
 }
 
@@ -410,13 +467,13 @@ void BM_ProjectsDialog(benchmark::State& state) {
   };
   openDialog();  // the first opening fits the column widths and stores the layout
   for (auto _ : state) {
-    const double dialog = openDialog();
-    times.First().Add(dialog);
-    times.Second().Add(TimeBareWindow([&] {
+    const Opening dialog = openDialog();
+    Add(times.First(), dialog);
+    Add(times.Second(), TimeBareWindow([&] {
       return treeView ? PlainProjectTree(*program.settings->GetProjects())
                       : PlainProjectList(*program.settings->GetProjects());
     }));
-    state.SetIterationTime(dialog / 1e6);
+    state.SetIterationTime(dialog.elapsed / 1e6);
   }
   times.Report(state, "plain");
 }
@@ -507,14 +564,14 @@ void BM_FavouritesDialog(benchmark::State& state) {
   };
   openDialog();
   for (auto _ : state) {
-    const double dialog = openDialog();
-    times.First().Add(dialog);
-    times.Second().Add(TimeBareWindow([&] {
+    const Opening dialog = openDialog();
+    Add(times.First(), dialog);
+    Add(times.Second(), TimeBareWindow([&] {
       return variant == 2
                  ? PlainFavouritesWithProjects(*program.doc->GetFavoritesList(), *program.settings->GetProjects())
                  : PlainFavourites(*program.doc->GetFavoritesList());
     }));
-    state.SetIterationTime(dialog / 1e6);
+    state.SetIterationTime(dialog.elapsed / 1e6);
   }
   ShowCurrentProjectRow(*program.doc->GetFavoritesList(), false);
   times.Report(state, "plain");
@@ -562,10 +619,10 @@ void BM_HourlyRateDialog(benchmark::State& state) {
   };
   openDialog();
   for (auto _ : state) {
-    const double dialog = openDialog();
-    times.First().Add(dialog);
-    times.Second().Add(TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }));
-    state.SetIterationTime(dialog / 1e6);
+    const Opening dialog = openDialog();
+    Add(times.First(), dialog);
+    Add(times.Second(), TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }));
+    state.SetIterationTime(dialog.elapsed / 1e6);
   }
   times.Report(state, "plain");
 }

@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QComboBox>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/LeanText.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
+#include "app/controls/ComboEntryModel.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModProj.h"
@@ -52,27 +52,38 @@ struct Entry {
 // orders them); the empty entry comes first. Thousands of entries: each text's collation key is
 // made once, and the rows enter the list's model at once.
 void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
+  // The collator of the default locale, made once: asking for the default one per text costs
+  // more than the key.
+  const QCollator collator;
   std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
   keys.reserve(entries.size());
   for (std::size_t index = 0; index < entries.size(); ++index) {
-    keys.emplace_back(QCollator::defaultSortKey(entries[index].text), index);
+    keys.emplace_back(collator.sortKey(entries[index].text), index);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  auto* model = dynamic_cast<CComboEntryModel*>(combo->model());
   if (model == nullptr) {
     for (const auto& key : keys) {
       combo->addItem(entries[key.second].text, entries[key.second].id);
     }
     return;
   }
-  QList<QStandardItem*> rows;
-  rows.reserve(static_cast<qsizetype>(keys.size()));
+  std::vector<CComboEntryModel::Entry> rows;
+  rows.reserve(keys.size());
   for (const auto& key : keys) {
-    auto* row = new QStandardItem(entries[key.second].text);  // owned by the model
-    row->setData(entries[key.second].id, Qt::UserRole);
-    rows.append(row);
+    rows.push_back({std::move(entries[key.second].text), std::move(entries[key.second].id)});
   }
-  model->invisibleRootItem()->appendRows(rows);
+  model->Assign(std::move(rows));
+}
+
+// The row of the entry of the id, or -1: through the entries themselves when the list holds
+// them (thousands of projects), else as the list finds it.
+int FindId(const QComboBox& combo, const CStringLean& id) {
+  const QString wanted = qel::ToQt(id);
+  if (const auto* model = dynamic_cast<const CComboEntryModel*>(combo.model())) {
+    return model->RowOf(wanted);
+  }
+  return combo.findData(wanted);
 }
 
 // Who are the activities' common value: the first one's, or the empty id when any differs.
@@ -115,8 +126,10 @@ BOOL CPropJobCategories::OnInitDialog() {
   }
   // Thousands of long project names: a list sized by its entries would measure every one of
   // them before it is first shown; the page gives the lists their width.
+  // The entries are handed to each list at once and shown on demand.
   for (QComboBox* combo : {workTypes, projects, collaborations}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setModel(new CComboEntryModel(combo));  // owned by the list
   }
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });
@@ -162,7 +175,7 @@ CStringLean CPropJobCategories::GetLongNameSeparator() {
 
 void CPropJobCategories::SelectId(int comboId, const CStringLean& id) {
   if (QComboBox* combo = Combo(comboId)) {
-    const int index = combo->findData(qel::ToQt(id));
+    const int index = FindId(*combo, id);
     if (index >= 0) {
       combo->setCurrentIndex(index);
     }
@@ -199,7 +212,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
     combo->setPlaceholderText(qel::LoadText(kUnknownText).ToQString());
     return;
   }
-  if (combo->findData(qel::ToQt(id)) < 0) {
+  if (FindId(*combo, id) < 0) {
     combo->addItem(DisplayName(*type), qel::ToQt(id));  // a hidden type: after the listed ones
   }
   SelectId(kWorkTypeCombo, id);
@@ -228,7 +241,7 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
     combo->setCurrentIndex(-1);
     return;
   }
-  if (project != nullptr && combo->findData(qel::ToQt(id)) < 0) {
+  if (project != nullptr && FindId(*combo, id) < 0) {
     combo->addItem(longName(*project), qel::ToQt(id));  // a hidden project: after the listed ones
   }
   SelectId(kProjectCombo, id);
@@ -246,7 +259,7 @@ void CPropJobCategories::FillCollaborationTypes(const CStringLean& id) {
     entries.push_back({DisplayName(*types->GetAt(index)), qel::ToQt(types->GetAt(index)->GetId())});
   }
   AddSorted(combo, std::move(entries));
-  combo->setCurrentIndex(combo->findData(qel::ToQt(id)));
+  combo->setCurrentIndex(FindId(*combo, id));
 }
 
 void CPropJobCategories::ShowPersons() {

@@ -10,6 +10,8 @@
 #include "framework/CommandBar.h"
 #include "wince/Locale.h"
 
+#include <limits>
+
 namespace {
 
 constexpr UINT kHeaderTitle = 65072;     // "Gestion des projets"
@@ -50,6 +52,7 @@ CDlgModProj::CDlgModProj(CCommandSink* sink, CQelDevSettings* settings, DWORD fl
   m_strLabel.LoadString(kLabel);
   Rows().SetModelList(settings != nullptr ? settings->GetProjects() : nullptr);
   Rows().SetCompare(&CDlgModProj::CompareItems, reinterpret_cast<DWORD_PTR>(this));
+  Rows().SetRanker([this](int columnId, const std::vector<CQelTypeLean*>& items) { return RankItems(columnId, items); });
   Rows().SetFixedSortColumnId(kColLongName);
   Rows().SetColumns(kColumns);
   Rows().SetDescriptions({kAddDescription, kModifyOne, kModifyAll, kDeleteOne, kDeleteAll});
@@ -136,7 +139,10 @@ void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
 BOOL CDlgModProj::IncludeItem(CQelTypeLean* item) {
   if (item != nullptr) {
     const CStringLean costCenter = CostCenter(*item);
-    m_costCenters.insert(std::u16string(costCenter.GetBuffer(), costCenter.GetLength()));
+    const std::u16string_view text(costCenter.GetBuffer(), static_cast<std::size_t>(costCenter.GetLength()));
+    if (m_costCenters.find(text) == m_costCenters.end()) {  // most projects share a few
+      m_costCenters.emplace(text);
+    }
   }
   return TRUE;
 }
@@ -155,6 +161,45 @@ CQelTypeListLean* CDlgModProj::EditItems(CQelTypeListLean* list) {
     return nullptr;
   }
   return sheet.DetachList(true);
+}
+
+std::optional<std::vector<int>> CDlgModProj::RankItems(int columnId, const std::vector<CQelTypeLean*>& items) {
+  if (columnId == kColLongName) {
+    std::vector<int> ranks;
+    ranks.reserve(items.size());
+    for (const CQelTypeLean* item : items) {
+      ranks.push_back(item != nullptr ? GetLongNameRank(*item) : std::numeric_limits<int>::max());
+    }
+    return ranks;
+  }
+  const auto textOf = [this, columnId](const CQelTypeLean& item) -> std::optional<CStringLean> {
+    switch (columnId) {
+      case kColRate:
+        return RateName(item);
+      case kColName:
+        return qel::DisplayNameOf(item);
+      case kColCostCenter:
+        return CostCenter(item);
+      default:
+        return std::nullopt;
+    }
+  };
+  // The texts CompareItems compares, ranked in lstrcmpiW's order.
+  std::vector<CStringLean> texts;
+  texts.reserve(items.size());
+  for (const CQelTypeLean* item : items) {
+    std::optional<CStringLean> text = item != nullptr ? textOf(*item) : CStringLean(u"");
+    if (!text.has_value()) {
+      return std::nullopt;
+    }
+    texts.push_back(std::move(*text));
+  }
+  std::vector<QStringView> views;
+  views.reserve(texts.size());
+  for (const CStringLean& text : texts) {
+    views.emplace_back(text.GetBuffer(), text.GetLength());
+  }
+  return qel::WordRanks(views);
 }
 
 int CDlgModProj::CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort) {

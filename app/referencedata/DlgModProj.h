@@ -4,6 +4,9 @@
 // holds the activity's project). It remembers every cost centre it has seen and offers them
 // in the project sheet.
 
+#include <optional>
+#include <vector>
+
 #include "app/referencedata/DlgModTypeTree.h"
 #include "app/referencedata/PropProjectBilling.h"
 
@@ -37,6 +40,9 @@ class CDlgModProj : public CDlgModTypeTree {
   // The list's comparison: rate, name, cost centre, long name or a common column; lParamSort
   // is the dialog.
   static int CompareItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+  // The places of the items by the rate, name, cost-centre or long-name column, ordered as
+  // CompareItems orders them; nothing for a common column.
+  std::optional<std::vector<int>> RankItems(int columnId, const std::vector<CQelTypeLean*>& items);
 
  protected:
   // Large icons leave no room for "Afficher les éléments invisibles" on the toolbar; the menu

@@ -24,7 +24,7 @@ class CPropProjectBilling : public CQelDevPropBase {
   static constexpr int kRateList = 1068;
 
   // The distinct cost centres of the projects the dialog listed.
-  using CostCenters = std::set<std::u16string>;
+  using CostCenters = std::set<std::u16string, std::less<>>;
 
   CPropProjectBilling(int mode, CQelDevSettings* settings);
 

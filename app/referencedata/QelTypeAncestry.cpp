@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "app/referencedata/QelTypeTexts.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "wince/Locale.h"
+
+#include <QCollator>
 #include "wince/WideText.h"
 
 namespace {
@@ -194,25 +197,82 @@ int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
 }
 
 void CQelTypeAncestry::MakeRanks() const {
-  // One sort key per long name: the sort compares keys, which order as lstrcmpiW orders texts.
-  const QCollator& collator = qel::WordCollator();
-  std::vector<std::pair<QCollatorSortKey, int>> keys;
-  keys.reserve(m_items.size());
+  if (std::optional<std::vector<int>> ranks = RanksByWalk()) {
+    m_ranks = std::move(*ranks);
+    return;
+  }
+  std::vector<QStringView> longNames;
+  longNames.reserve(m_items.size());
   for (std::size_t index = 0; index < m_items.size(); ++index) {
     const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
-    keys.emplace_back(
-        collator.sortKey(QString::fromRawData(reinterpret_cast<const QChar*>(longName.GetBuffer()), longName.GetLength())),
-        static_cast<int>(index));
+    longNames.emplace_back(longName.GetBuffer(), longName.GetLength());
   }
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  m_ranks.assign(m_items.size(), 0);
+  m_ranks = qel::WordRanks(longNames);
+}
+
+std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk() const {
+  // A walk of the tree that takes siblings in the word order of their own names lists the long
+  // names in word order as a rule: the names are short, the long names long and alike. The
+  // order the walk gives is checked pair by pair; where it fails (siblings whose names compare
+  // equal, a separator that sorts after letters), or when a cycle leaves items out of the walk,
+  // the caller collates every long name.
+  const std::size_t count = m_items.size();
+  const QCollator& collator = qel::WordCollator();
+  std::vector<CStringLean> names;
+  names.reserve(count);
+  for (const CQelTypeLean* item : m_items) {
+    names.push_back(qel::DisplayNameOf(*item));
+  }
+  const auto view = [](const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); };
+  // Siblings are few: their names are compared, not collated one by one.
+  const auto inWordOrder = [&](std::vector<int> siblings) {
+    std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
+      const QStringView first = view(names[static_cast<std::size_t>(a)]);
+      const QStringView second = view(names[static_cast<std::size_t>(b)]);
+      return first != second && collator.compare(first, second) < 0;
+    });
+    return siblings;
+  };
+  MakeChildren();
+  std::vector<int> top;
+  for (std::size_t index = 0; index < count; ++index) {
+    if (m_parents[index] == kNone) {
+      top.push_back(static_cast<int>(index));
+    }
+  }
+  std::vector<int> order;
+  order.reserve(count);
+  std::vector<int> pending;
+  const auto push = [&pending](const std::vector<int>& siblings) { pending.insert(pending.end(), siblings.rbegin(), siblings.rend()); };
+  push(inWordOrder(std::move(top)));
+  while (!pending.empty() && order.size() < count) {
+    const int index = pending.back();
+    pending.pop_back();
+    order.push_back(index);
+    if (!m_children.empty()) {
+      push(inWordOrder(m_children[static_cast<std::size_t>(index)]));
+    }
+  }
+  if (order.size() != count) {
+    return std::nullopt;
+  }
+  std::vector<int> ranks(count, 0);
   int rank = 0;
-  for (std::size_t at = 0; at < keys.size(); ++at) {
-    if (at > 0 && keys[at].first.compare(keys[at - 1].first) != 0) {
+  QStringView previous;
+  for (std::size_t at = 0; at < count; ++at) {
+    const CStringLean& longName = NamesAt(order[at]).longName;
+    const QStringView current(longName.GetBuffer(), longName.GetLength());
+    const int compared = at == 0 || current == previous ? 0 : collator.compare(previous, current);
+    if (compared > 0) {
+      return std::nullopt;
+    }
+    if (compared < 0) {
       rank = static_cast<int>(at);
     }
-    m_ranks[static_cast<std::size_t>(keys[at].second)] = rank;
+    ranks[static_cast<std::size_t>(order[at])] = rank;
+    previous = current;
   }
+  return ranks;
 }
 
 void CQelTypeAncestry::MakeChildren() const {

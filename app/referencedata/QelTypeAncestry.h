@@ -9,6 +9,7 @@
 // The index describes the list as it stood when it was made: whoever holds one drops it as
 // soon as the list or one of its items changes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,8 @@ class CQelTypeAncestry {
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
   void MakeRanks() const;
+  // The ranks found by a walk of the tree, or nothing when its order is not the word order.
+  std::optional<std::vector<int>> RanksByWalk() const;
   void MakeChildren() const;
 
   const CQelTypeListLean& m_list;

@@ -201,40 +201,49 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
     result.selected = node;
     result.shown = node;
   };
-  // The ids and parent ids, kept for the whole fill: the map's keys point into them.
+  // Entries of one id form a group; the group's node is the last one placed with that id, as a
+  // map from id to node kept up to date would answer. Each entry's parent group is looked up
+  // once: the passes then look at the group's node, not at a map.
+  constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
   std::vector<CStringLean> ids;
-  std::vector<CStringLean> parentIds;
   ids.reserve(entries.size());
-  parentIds.reserve(entries.size());
-  std::unordered_map<std::u16string_view, CQelTypeNode*> placed;
-  placed.reserve(entries.size());
+  std::unordered_map<std::u16string_view, std::size_t> groupOfId;
+  groupOfId.reserve(entries.size());
+  std::vector<std::size_t> group(entries.size());
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    ids.push_back(entries[entry].item->GetId());
+    group[entry] = groupOfId.try_emplace(View(ids.back()), groupOfId.size()).first->second;
+  }
+  std::vector<CQelTypeNode*> groupNode(groupOfId.size(), nullptr);
   const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
     CQelTypeNode* node = AddItemNode(parent, entries[entry].item, Place::kSorted);
-    placed[View(ids[entry])] = node;
+    groupNode[group[entry]] = node;
     if (entries[entry].preselected) {
       choose(node);
     }
     return node;
   };
   std::vector<std::size_t> waiting;
+  std::vector<std::size_t> parentGroup(entries.size(), kNoGroup);
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    ids.push_back(entries[entry].item->GetId());
-    parentIds.push_back(qel::ParentIdOf(*entries[entry].item));
-    if (parentIds.back().IsEmpty()) {
+    const CStringLean parentId = qel::ParentIdOf(*entries[entry].item);
+    if (parentId.IsEmpty()) {
       place(entry, m_root);
-    } else {
-      waiting.push_back(entry);
+      continue;
     }
+    const auto found = groupOfId.find(View(parentId));
+    parentGroup[entry] = found != groupOfId.end() ? found->second : kNoGroup;
+    waiting.push_back(entry);
   }
   for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {
     std::vector<bool> done(waiting.size(), false);
     for (std::size_t at = waiting.size(); at-- > 0;) {
       const std::size_t entry = waiting[at];
-      const auto parent = placed.find(View(parentIds[entry]));
-      if (parent == placed.end()) {
+      CQelTypeNode* parent = parentGroup[entry] != kNoGroup ? groupNode[parentGroup[entry]] : nullptr;
+      if (parent == nullptr) {
         continue;
       }
-      CQelTypeNode* node = place(entry, parent->second);
+      CQelTypeNode* node = place(entry, parent);
       done[at] = true;
       if (autoExpand || entries[entry].preselected) {
         ExpandAncestors(node);

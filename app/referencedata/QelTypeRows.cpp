@@ -131,6 +131,11 @@ std::vector<CQelTypeLean*> CQelTypeRows::SelectedItems() const {
   return items;
 }
 
+bool CQelTypeRows::IsPreselected(const CQelTypeLean& item) const {
+  // Mostly nothing is: the item's id is not copied for an empty set.
+  return !m_preSelected.empty() && Contains(m_preSelected, item.GetId());
+}
+
 bool CQelTypeRows::Contains(const std::vector<CStringLean>& ids, const CStringLean& id) {
   for (const CStringLean& known : ids) {
     if (known == id) {
@@ -203,7 +208,6 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (!Keeps(item, shown, keptForPicker)) {
       continue;
     }
-    const CStringLean id = item->GetId();
     const int row = m_list.InsertItem(index, u"");
     if (row < 0) {
       continue;
@@ -212,7 +216,7 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (keptForPicker) {
       m_list.SetCheck(row, TRUE);
     }
-    const bool preselected = preselect && Contains(m_preSelected, id);
+    const bool preselected = preselect && IsPreselected(*item);
     if (preselected) {
       m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
@@ -228,7 +232,7 @@ bool CQelTypeRows::Keeps(CQelTypeLean* item, const std::function<bool(const CQel
   if (item == nullptr) {
     return false;
   }
-  keptForPicker = m_bCheckBoxes && Contains(m_preChecked, item->GetId());
+  keptForPicker = m_bCheckBoxes && !m_preChecked.empty() && Contains(m_preChecked, item->GetId());
   if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
     return false;
   }
@@ -246,13 +250,25 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
     if (Keeps(item, shown, keptForPicker)) {
-      kept.push_back(Kept{item, preselect && Contains(m_preSelected, item->GetId())});
+      kept.push_back(Kept{item, preselect && IsPreselected(*item)});
     }
   }
   return kept;
 }
 
 void CQelTypeRows::SortOnce() {
+  if (m_ranker && m_pColumns != nullptr) {
+    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
+    std::vector<CQelTypeLean*> items(static_cast<std::size_t>(m_list.GetItemCount()));
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      items[row] = GetRowItem(static_cast<int>(row));
+    }
+    const std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, items);
+    if (ranks.has_value() &&
+        m_list.SortItemsByRank(*ranks, m_pColumns->GetSortDirection() == 1 ? FALSE : TRUE) != FALSE) {
+      return;
+    }
+  }
   if (m_pfnCompare != nullptr) {
     m_list.SortItems(m_pfnCompare, m_sortParam);
   }

@@ -80,6 +80,10 @@ class CQelTypeRows {
   void SetModelList(CQelTypeListLean* list) { m_pModelList = list; }
   // compare is called with the rows' items and sortParam (the dialog).
   void SetCompare(PFNLVCOMPARE compare, DWORD_PTR sortParam);
+  // The places of the rows' items by a sort column (its id), ordered as compare orders them in
+  // ascending order, or nothing for a column only compare knows: a sort then compares numbers.
+  using Ranker = std::function<std::optional<std::vector<int>>(int columnId, const std::vector<CQelTypeLean*>& items)>;
+  void SetRanker(Ranker ranker) { m_ranker = std::move(ranker); }
   void SetFixedSortColumnId(int id) { m_nFixedSortColumnId = id; }
   // The column set of the columns, in order.
   void SetColumns(const ColumnSpec* specs, std::size_t count);
@@ -224,6 +228,7 @@ class CQelTypeRows {
   bool Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown, bool& keptForPicker);
   void CopyChecksToItems();
   static bool Contains(const std::vector<CStringLean>& ids, const CStringLean& id);
+  bool IsPreselected(const CQelTypeLean& item) const;
   // Drops the item from the caller's selection list (it is about to be destroyed).
   void ForgetSelected(const CQelTypeLean* item);
   CWnd* MessageParent() const;
@@ -240,6 +245,7 @@ class CQelTypeRows {
   CQelTypeListLean* m_pModelList = nullptr;
   CListLeanObserver* m_pObserver = nullptr;
   PFNLVCOMPARE m_pfnCompare = nullptr;
+  Ranker m_ranker;
   DWORD_PTR m_sortParam = 0;
   std::unique_ptr<CListColumnArray> m_pColumns;
   Descriptions m_descriptions;

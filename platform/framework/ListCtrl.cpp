@@ -369,6 +369,17 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
   return TRUE;
 }
 
+BOOL CListCtrl::SortItemsByRank(const std::vector<int>& ranks, BOOL bDescending) {
+  qel::ListView* view = GetListView();
+  if (view == nullptr || ranks.size() != static_cast<std::size_t>(view->Model()->RowCount())) {
+    return FALSE;
+  }
+  ++m_quietChanges;
+  view->Model()->SortRowsByRank(ranks, bDescending != FALSE);
+  --m_quietChanges;
+  return TRUE;
+}
+
 int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const { return SubItemHitTest(pHitTestInfo); }
 
 int CListCtrl::HitTest(POINT pt, UINT* pFlags) const {

@@ -92,6 +92,9 @@ class CListCtrl : public CWnd {
   int GetTopIndex() const;
   // Orders the rows by pfnCompare on their data; states and data travel with the rows.
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+  // The same order as a comparison that compares these ranks (one per row, in row order),
+  // ascending or descending; FALSE when they do not match the rows.
+  BOOL SortItemsByRank(const std::vector<int>& ranks, BOOL bDescending);
 
   // Geometry in client coordinates.
   int HitTest(LVHITTESTINFO* pHitTestInfo) const;

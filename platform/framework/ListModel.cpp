@@ -189,13 +189,31 @@ bool ListModel::SetState(int row, UINT state) {
 }
 
 void ListModel::SortRows(const std::function<bool(const Row& a, const Row& b)>& goesBefore) {
-  Announce();
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> order(m_rows.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return goesBefore(m_rows[static_cast<std::size_t>(a)], m_rows[static_cast<std::size_t>(b)]);
   });
+  Reorder(order);
+}
+
+void ListModel::SortRowsByRank(const std::vector<int>& ranks, bool descending) {
+  if (ranks.size() != m_rows.size()) {
+    return;
+  }
+  std::vector<int> order(m_rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const int first = ranks[static_cast<std::size_t>(a)];
+    const int second = ranks[static_cast<std::size_t>(b)];
+    return descending ? first > second : first < second;
+  });
+  Reorder(order);
+}
+
+void ListModel::Reorder(const std::vector<int>& order) {
+  Announce();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<Row> sorted;
   sorted.reserve(m_rows.size());
   std::vector<int> newRowOf(m_rows.size());

@@ -56,6 +56,9 @@ class ListModel : public QAbstractTableModel {
   bool SetState(int row, UINT state);
   // A stable reordering; selection and focus move with their rows.
   void SortRows(const std::function<bool(const Row& a, const Row& b)>& goesBefore);
+  // The same by one rank per row (in row order): lower ranks first, or higher ones with
+  // descending; rows of equal rank keep their order. Nothing when the ranks do not match the rows.
+  void SortRowsByRank(const std::vector<int>& ranks, bool descending);
 
   void Hold(bool hold);
   // The held rows become the view's rows (one insertion); nothing when none wait.
@@ -75,6 +78,8 @@ class ListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  // Row order[i] becomes row i.
+  void Reorder(const std::vector<int>& order);
   void RowChanged(int row);
   void AllRowsChanged();
 

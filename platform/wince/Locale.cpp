@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -66,6 +67,40 @@ const QCollator& WordCollator() {
   }
   cached.value = value;
   return *cached.collator;
+}
+
+std::vector<int> WordRanks(const std::vector<QStringView>& texts) {
+  // The distinct texts first: equal texts compare equal without the collator, and repeated
+  // ones (cost centres, rates) are collated once.
+  QHash<QStringView, int> distinctOf;
+  std::vector<int> distinct(texts.size());
+  std::vector<std::pair<QCollatorSortKey, int>> keys;
+  const QCollator& collator = WordCollator();
+  for (std::size_t at = 0; at < texts.size(); ++at) {
+    const auto found = distinctOf.constFind(texts[at]);
+    if (found != distinctOf.constEnd()) {
+      distinct[at] = found.value();
+      continue;
+    }
+    const int next = static_cast<int>(keys.size());
+    distinctOf.insert(texts[at], next);
+    distinct[at] = next;
+    keys.emplace_back(collator.sortKey(QString::fromRawData(texts[at].data(), texts[at].size())), next);
+  }
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  std::vector<int> rankOfDistinct(keys.size(), 0);
+  int rank = 0;
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    if (at > 0 && keys[at].first.compare(keys[at - 1].first) != 0) {
+      rank = static_cast<int>(at);
+    }
+    rankOfDistinct[static_cast<std::size_t>(keys[at].second)] = rank;
+  }
+  std::vector<int> ranks(texts.size());
+  for (std::size_t at = 0; at < texts.size(); ++at) {
+    ranks[at] = rankOfDistinct[static_cast<std::size_t>(distinct[at])];
+  }
+  return ranks;
 }
 
 }  // namespace qel

@@ -16,6 +16,9 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringView>
+
+#include <vector>
 
 #include "wince/WinCETypes.h"
 
@@ -122,5 +125,9 @@ QLocale SessionLocale();
 // The comparison of lstrcmpiW: the session locale's collation, ignoring case. A sort that
 // compares many texts may take their sort keys from it; they order as lstrcmpiW does.
 const QCollator& WordCollator();
+// Each text's place in lstrcmpiW's order: two places compare as their texts compare, texts
+// that compare equal share one. Each distinct text is collated once, so that a sort of many
+// rows compares numbers.
+std::vector<int> WordRanks(const std::vector<QStringView>& texts);
 
 }  // namespace qel

@@ -439,6 +439,48 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale)
   }
 }
 
+// The places are found by a walk of the tree where its order is the word order of the long
+// names, and by collating every long name where it is not: both answer alike.
+TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrder) {
+  struct Project {
+    const char16_t* id;
+    const char16_t* name;
+    const char16_t* parent;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Project> projects;
+  };
+  const std::vector<Case> cases = {
+      {"a plain tree, children before their parents in the list",
+       {{u"C", u"Gamma", u"B"}, {u"B", u"beta", u"A"}, {u"A", u"Alpha", u""}, {u"D", u"Delta", u"A"},
+        {u"E", u"Alpha 2", u""}, {u"F", u"Zéro", u"E"}, {u"G", u"écho", u"E"}}},
+      {"a sibling that sorts between a name and its children",
+       {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"M", u"A-", u""}, {u"N", u"Z", u"M"}}},
+      {"siblings whose names differ only in case, each with children",
+       {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}}},
+      {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}},
+  };
+  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    projects.RemoveAll(true);
+    for (const Project& project : c.projects) {
+      Add(project.id, project.name, project.parent);
+    }
+    const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
+    for (int first = 0; first < projects.GetCount(); ++first) {
+      for (int second = 0; second < projects.GetCount(); ++second) {
+        const CQelTypeLean& a = *projects.GetAt(first);
+        const CQelTypeLean& b = *projects.GetAt(second);
+        SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
+        EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
+                  sign(lstrcmpiW(ancestry.LongName(a).GetBuffer(), ancestry.LongName(b).GetBuffer())));
+      }
+    }
+  }
+}
+
 TEST_F(ProjectTreeTest, DescendantsAreFoundHiddenOnesAndCyclesIncluded) {
   Add(u"A", u"A");
   Add(u"B", u"B", u"A", false);

@@ -127,6 +127,33 @@ TEST_F(ListCtrlTest, SortingCarriesStatesWithTheRowsAndNotifiesNothing) {
   EXPECT_TRUE(parent.notices.empty());
 }
 
+TEST_F(ListCtrlTest, SortingByRanksKeepsEqualRanksInOrderInEitherDirection) {
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  parent.notices.clear();
+  EXPECT_FALSE(list.SortItemsByRank({0, 1}, FALSE));  // not one rank per row: nothing moves
+  struct Case {
+    const char* what;
+    std::vector<int> ranks;  // of the rows as they stand before the sort
+    BOOL descending;
+    std::vector<DWORD_PTR> order;
+    int selectedRow;
+  };
+  const Case cases[] = {
+      {"ascending", {2, 0, 2, 1}, FALSE, {11, 13, 10, 12}, 0},
+      {"descending", {0, 5, 5, 1}, TRUE, {13, 10, 12, 11}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(list.SortItemsByRank(c.ranks, c.descending));
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(list.GetItemData(row), c.order[static_cast<std::size_t>(row)]);
+    }
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), c.selectedRow);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), c.selectedRow);
+  }
+  EXPECT_TRUE(parent.notices.empty());
+}
+
 TEST_F(ListCtrlTest, StateChangesReachTheParent) {
   list.ModifyListStyle(0, LVS_SINGLESEL);
   list.SetExtendedStyle(LVS_EX_CHECKBOXES);

@@ -324,4 +324,24 @@ TEST_F(FrenchSession, ComparesWordsWithoutCaseAndAccentsBesideTheirLetters) {
   }
 }
 
+// The places of many texts compare as lstrcmpiW compares the texts themselves.
+TEST_F(FrenchSession, WordRanksOrderTextsAsTheComparisonDoes) {
+  const std::vector<std::u16string> texts = {u"Zeta", u"alpha", u"ALPHA", u"Échéances", u"", u"alpha",
+                                             u"étude", u"Etude", u"b", u"A.B", u"A-", u"A"};
+  std::vector<QStringView> views;
+  for (const std::u16string& text : texts) {
+    views.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  const std::vector<int> ranks = qel::WordRanks(views);
+  ASSERT_EQ(ranks.size(), texts.size());
+  const auto sign = [](int value) { return (value > 0) - (value < 0); };
+  for (std::size_t first = 0; first < texts.size(); ++first) {
+    for (std::size_t second = 0; second < texts.size(); ++second) {
+      SCOPED_TRACE(Utf8(texts[first].c_str()) + " / " + Utf8(texts[second].c_str()));
+      EXPECT_EQ(sign(ranks[first] - ranks[second]), sign(lstrcmpiW(texts[first].c_str(), texts[second].c_str())));
+    }
+  }
+  EXPECT_TRUE(qel::WordRanks({}).empty());
+}
+
 }  // namespace
