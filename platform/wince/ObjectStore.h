@@ -10,6 +10,7 @@
 //   ERROR_FILE_NOT_FOUND      CeOpenDatabaseEx2: no database of that name or CEOID
 //   ERROR_DUP_NAME            CeCreateDatabaseEx2: a database of that name (ignoring case) exists
 //   ERROR_ALREADY_EXISTS      a write would give a unique sort order a second record of one key
+//   ERROR_SHARING_VIOLATION   CeSetDatabaseInfoEx2: a sort order changed or taken away
 //   ERROR_NO_MORE_ITEMS       enumeration done; a read at the end; a seek that finds no record
 //   ERROR_INSUFFICIENT_BUFFER a read into a buffer too small without CEDB_ALLOWREALLOC
 //   ERROR_INVALID_DATA        a write to a record whose stored properties are damaged

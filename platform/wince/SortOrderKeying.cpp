@@ -54,13 +54,18 @@ bool SortOrderKeying::NextGroup(CEOID after, size_t first, std::vector<Keyed>& g
   run->Bind(1, database_);
   run->Bind(2, after);
   run->Bind(3, kGroupSize);
+  // The properties of the added orders: a record is decoded only as far as they are.
+  std::vector<CEPROPID> sorted;
+  for (size_t position = first; position < orders_.size(); ++position) {
+    sorted.insert(sorted.end(), orders_[position].rgPropID, orders_[position].rgPropID + orders_[position].wNumProps);
+  }
   std::vector<StoredProperty> properties;
   while (run->Step()) {
     Keyed& keyed = group.emplace_back();
     keyed.oid = static_cast<CEOID>(run->Int64(0));
     // A record that another program damaged is keyed by what can be read of it, as its reads give
     // it: it must not drop out of the order.
-    DecodeRecord(run->Blob(1), properties);
+    DecodeRecordFor(run->Blob(1), sorted.data(), static_cast<WORD>(sorted.size()), properties);
     for (size_t position = first; position < orders_.size(); ++position) {
       bool lacksNonNull = false;
       keyed.keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
