@@ -8,6 +8,7 @@
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
+#include "QelDevCommon/JobIdOrder.h"
 #include "QelDevCommon/RecordReader.h"
 #include "wince/ObjectStoreBatch.h"
 #include "wince/Synchronization.h"
@@ -144,6 +145,7 @@ CJobDatabase::CJobDatabase(LPCWSTR name) {
   KeepName(name);
   mutex_ = CreateMutexW(nullptr, FALSE, name);
   AddSortOrder({kPropLocalDay, kPropStart}, kSortPropertyFlags);
+  sortSpecs_[sortOrderCount_++] = qel::JobIdOrder::Spec();
 }
 
 CJobDatabase::~CJobDatabase() {
@@ -382,12 +384,39 @@ CEOID CJobDatabase::FindIdAnywhere(const CStringLean& id, bool lock) {
     SetLastError(ERROR_TIMEOUT);
     return 0;
   }
+  qel::JobIdOrder byId(oid_);
+  if (byId.IsOpen()) {
+    return SeekId(byId.Handle(), id);
+  }
+  if (GetLastError() != ERROR_INVALID_PARAMETER) {
+    return 0;
+  }
+  // A database without the order on the id (one that could not be given it): read whole.
   CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   qel::RecordReader reader(handle_, kIdOnly, 1);
   while (CEOID oid = reader.Read()) {
     if (CarriesId(reader.Values()[0], id)) {
       return oid;
     }
+  }
+  return 0;
+}
+
+CEOID CJobDatabase::SeekId(HANDLE byId, const CStringLean& id) {
+  CEPROPVAL value{};
+  value.propid = kPropId;
+  value.val.lpwstr = const_cast<LPWSTR>(id.GetBuffer());
+  CEOID oid = CeSeekDatabaseEx(byId, CEDB_SEEK_VALUEFIRSTEQUAL, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
+  qel::RecordReader reader(byId, kIdOnly, 1);
+  // The key holds a text up to its first zero unit: the id read tells.
+  while (oid != 0) {
+    if (reader.Read() != oid) {
+      return 0;
+    }
+    if (CarriesId(reader.Values()[0], id)) {
+      return oid;
+    }
+    oid = CeSeekDatabaseEx(byId, CEDB_SEEK_VALUENEXTEQUAL, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
   }
   return 0;
 }
@@ -642,6 +671,7 @@ void CJobDatabase::DeleteAllRecords(bool lock) {
 }
 
 void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
+  AddIdSortOrders(progress);
   CJobDatabase favourites(kFavouritesName);
   CJobDatabase activities(kActivitiesName);
   CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
@@ -690,6 +720,34 @@ void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
   if (allCurrent) {
     key.WriteDword(kVersionValue, kCurrentDatabaseVersion);
   }
+}
+
+bool CJobDatabase::AddIdSortOrders(const UpgradeProgress& progress) {
+  CJobDatabase favourites(kFavouritesName);
+  CJobDatabase activities(kActivitiesName);
+  std::vector<CEOID> lacking;
+  for (CJobDatabase* database : {&favourites, &activities}) {
+    CEOIDINFOEX info{};
+    const CEOID oid = database->FindDatabase(database->GetName(), &info);
+    if (oid != 0 && !qel::JobIdOrder::IsIn(info.infDatabase)) {
+      lacking.push_back(oid);
+    }
+  }
+  if (lacking.empty()) {
+    return true;
+  }
+  // Each database's mutex is held while its records are keyed, as for every record operation.
+  qel::DatabaseLock favouritesGuard(favourites.mutex_, true, "CJobDatabase::AddIdSortOrders");
+  qel::DatabaseLock activitiesGuard(activities.mutex_, true, "CJobDatabase::AddIdSortOrders");
+  if (favouritesGuard.Failed() || activitiesGuard.Failed()) {
+    return false;
+  }
+  const bool added = qel::JobIdOrder::AddTo(lacking, progress);
+  if (!added) {
+    QEL_LOG_SITE("CJobDatabase::AddIdSortOrders", kLogFailure)
+        .Write(u"Sort order on the id not added; Error = %d", static_cast<int>(GetLastError()));
+  }
+  return added;
 }
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {

@@ -65,8 +65,8 @@ class CJobDatabase : public CDatabaseAid {
   // record must stay below CEDB_MAXRECORDSIZE.
   static constexpr int kMaxTextLength = 32000;
 
-  // Keeps the name, creates the database's named mutex and sets the sort order: local day, then
-  // start, both ascending.
+  // Keeps the name, creates the database's named mutex and sets the sort orders: local day, then
+  // start, both ascending (the one the database is opened in), and the id (qel::JobIdOrder).
   explicit CJobDatabase(LPCWSTR name);
   // Closes the mutex, then the database.
   ~CJobDatabase() override;
@@ -110,8 +110,9 @@ class CJobDatabase : public CDatabaseAid {
   CEOID FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stored, bool lock);
   CEOID FindJobOid(const CJobLean* job, bool lock);
   // The CEOID of a record carrying the id, looked for on every day of the database (another
-  // process may have moved the activity to another day); 0 when there is none or the database
-  // cannot be read, which GetLastError then tells (ERROR_NO_MORE_ITEMS: read to its end).
+  // process may have moved the activity to another day) in the order on the id; 0 when there is
+  // none or the database cannot be read, which GetLastError then tells (ERROR_NO_MORE_ITEMS:
+  // none). A database without that order is read whole.
   CEOID FindIdAnywhere(const CStringLean& id, bool lock);
   bool DeleteRecord(CEOID oid, bool lock);
   bool DeleteJob(const CJobLean* job, bool lock);
@@ -139,13 +140,20 @@ class CJobDatabase : public CDatabaseAid {
   // Told the number of records looked at so far.
   using RecordsLooked = std::function<void(std::int64_t looked)>;
 
-  // Converts the records of the older format of both activity databases, once: while the
+  // Gives the activity databases the sort order on the id when they lack it (AddIdSortOrders),
+  // then converts the records of the older format of both activity databases, once: while the
   // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
   // the version becomes 74 once each was converted to its end. A record that cannot be read in
   // either format is logged and left alone; it does not keep the version unset. Conversions are
   // written a group at a time: an interrupted conversion leaves each record converted or as it
   // was, and the next start goes on with it.
   static void UpgradeDatabases(const UpgradeProgress& progress = {});
+  // Gives each activity database that exists and lacks it the sort order on the id, keying every
+  // record (at the first start of this version on an older store; later starts only look at the
+  // sort orders). Progress as UpgradeDatabases tells it, but never its end. False, logged, when a
+  // database could not be given it: FindIdAnywhere reads that one whole, and the next start tries
+  // again.
+  static bool AddIdSortOrders(const UpgradeProgress& progress = {});
   // Adds the three reference texts to every record of the older format of this (open)
   // database. True when every record was looked at and every conversion written.
   bool UpgradeRecords(const RecordsLooked& looked = {});
@@ -155,6 +163,8 @@ class CJobDatabase : public CDatabaseAid {
  private:
   // The job's record as a new record (oid 0) or over an existing one.
   CEOID WriteJob(CEOID oid, const CJobLean& job);
+  // The first record carrying the id, found in the order on the id through `byId`.
+  static CEOID SeekId(HANDLE byId, const CStringLean& id);
   // ModifyJob(job, lock) without its trace.
   bool FindAndModifyJob(CJobLean* job, bool lock);
   // The record read, made into a job; null when it has the shape of neither format.

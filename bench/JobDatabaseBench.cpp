@@ -22,6 +22,7 @@
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DocJobDatabase.h"
+#include "QelDevCommon/JobIdOrder.h"
 #include "support/ReadJobs.h"
 
 namespace {
@@ -331,6 +332,32 @@ void BM_FindIdAnywhere(benchmark::State& state) {
   times.Report(state);
 }
 BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The first start's addition of the sort order on the id to the activity databases of a store
+// made before it (every record keyed, in one transaction); once only: a store that has the order
+// is skipped.
+void BM_AddIdSortOrders(benchmark::State& state) {
+  if (!Ready(state)) {
+    return;
+  }
+  CEOIDINFOEX info{};
+  if (OpenStore().jobs.FindDatabase(OpenStore().jobs.GetName(), &info) == 0 ||
+      qel::JobIdOrder::IsIn(info.infDatabase)) {
+    state.SkipWithError("the activities database has the order on the id already");
+    return;
+  }
+  bench::CallTimes times;
+  bool added = false;
+  for (auto _ : state) {
+    times.Start();
+    added = CJobDatabase::AddIdSortOrders();
+    times.Stop();
+  }
+  times.Report(state);
+  state.counters["records"] = static_cast<double>(info.infDatabase.dwNumRecords);
+  state.counters["failed"] = added ? 0 : 1;
+}
+BENCHMARK(BM_AddIdSortOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The conversion of the first start on a store without the format version: every record of both
 // activity databases looked at, those of the older format converted (a store of GenerateStore

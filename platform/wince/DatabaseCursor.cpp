@@ -42,18 +42,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-bool IsUnique(const SORTORDERSPECEX& order) {
-  if (order.wKeyFlags & CEDB_SORT_UNIQUE) {
-    return true;
-  }
-  for (int i = 0; i < order.wNumProps; ++i) {
-    if (order.rgdwFlags[i] & CEDB_SORT_UNIQUE) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection, CEOID database,
@@ -522,7 +510,7 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
 
 // ---- Writing.
 
-void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
+void DatabaseCursor::ReadStored(CEOID record, const std::vector<SORTORDERSPECEX>& orders, Stored& stored) {
   StoreStatementRun run(connection_->Statement("SELECT props, k0, k1, k2, k3 FROM records WHERE oid = ?1 AND db = ?2"));
   run->Bind(1, record);
   run->Bind(2, database_);
@@ -530,7 +518,7 @@ void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
   stored.bytes.assign(run->Blob(0));
-  for (size_t position = 0; position < orders_.size(); ++position) {
+  for (size_t position = 0; position < orders.size(); ++position) {
     const int column = 1 + static_cast<int>(position);
     // A key that another program left out is written again.
     stored.keys.push_back(run->IsNull(column) ? std::nullopt : std::optional<std::string>(run->Blob(column)));
@@ -541,7 +529,8 @@ void DatabaseCursor::ReadStored(CEOID record, Stored& stored) {
   }
 }
 
-CEOID DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties) {
+CEOID DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties,
+                                  const std::vector<SORTORDERSPECEX>& orders) {
   if (properties.size() > 0xFFFF) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
@@ -550,13 +539,13 @@ CEOID DatabaseCursor::StoreRecord(CEOID record, const Stored* old, const std::ve
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
   std::vector<std::string> keys;
-  for (size_t position = 0; position < orders_.size(); ++position) {
+  for (size_t position = 0; position < orders.size(); ++position) {
     bool lacksNonNull = false;
-    keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
+    keys.push_back(RecordSortKey(orders[position], properties, &lacksNonNull));
     if (lacksNonNull) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
-    if (IsUnique(orders_[position])) {
+    if (IsUniqueSortOrder(orders[position])) {
       StoreStatementRun twin(connection_->Statement(
           Sql("SELECT 1 FROM records WHERE db = ?1 AND @ IS NOT NULL AND @ = ?2 AND oid <> ?3 LIMIT 1",
               KeyColumn(position))));
@@ -613,11 +602,13 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
   }
 
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
+  // The orders of the moment: another handle may have added one since this one was opened.
+  const std::vector<SORTORDERSPECEX> orders = ObjectStoreCatalog(*connection_).KeptOrders(database_);
   std::optional<Stored> old;
   std::vector<StoredProperty> properties;
   if (record != 0) {
     old.emplace();
-    ReadStored(record, *old);
+    ReadStored(record, orders, *old);
     properties = old->properties;
   }
   for (WORD i = 0; i < count; ++i) {
@@ -634,7 +625,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
     }
   }
   InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
-  record = StoreRecord(record, old ? &*old : nullptr, properties);
+  record = StoreRecord(record, old ? &*old : nullptr, properties, orders);
   transaction.Commit();
   return record;
 }

@@ -124,9 +124,11 @@ class DatabaseCursor : public KernelObject {
     std::vector<StoredProperty> properties;
     std::vector<std::optional<std::string>> keys;  // none where the column is empty
   };
-  void ReadStored(CEOID record, Stored& stored);
-  // Writes the record: new (no `old`, and the CEOID it takes is answered), or over the stored one.
-  CEOID StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties);
+  void ReadStored(CEOID record, const std::vector<SORTORDERSPECEX>& orders, Stored& stored);
+  // Writes the record: new (no `old`, and the CEOID it takes is answered), or over the stored one,
+  // keyed in `orders`, those the database keeps now.
+  CEOID StoreRecord(CEOID record, const Stored* old, const std::vector<StoredProperty>& properties,
+                    const std::vector<SORTORDERSPECEX>& orders);
 
   std::shared_ptr<ObjectStoreConnection> connection_;
   CEOID database_;

@@ -1,5 +1,6 @@
 #include "wince/ObjectStore.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "wince/ObjectStoreCatalog.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/SortKey.h"
+#include "wince/SortOrderKeying.h"
 
 namespace qel {
 
@@ -129,6 +131,19 @@ bool SameSortOrder(const SORTORDERSPECEX& a, const SORTORDERSPECEX& b) {
     }
   }
   return true;
+}
+
+// The sort orders that `wanted` adds after those the database has; the ones it has must stay as
+// they are, in their places.
+std::vector<SORTORDERSPECEX> AddedSortOrders(const DatabaseDescription& database,
+                                             const std::vector<SORTORDERSPECEX>& wanted) {
+  const std::vector<SORTORDERSPECEX>& kept = database.sortOrders;
+  const bool keepsThem = wanted.size() >= kept.size() &&
+                         std::equal(kept.begin(), kept.end(), wanted.begin(), SameSortOrder);
+  if (!keepsThem || (kept.empty() && !wanted.empty())) {
+    throw StoreFailure{ERROR_SHARING_VIOLATION};
+  }
+  return {wanted.begin() + static_cast<std::ptrdiff_t>(kept.size()), wanted.end()};
 }
 
 void FillDatabaseInfo(CEDBASEINFOEX& info, const DatabaseDescription& database) {
@@ -264,6 +279,41 @@ HANDLE CeOpenDatabaseEx2(PCEGUID pguid, PCEOID poid, LPWSTR lpszName, SORTORDERS
                                                    (dwFlags & CEDB_AUTOINCREMENT) != 0);
     *poid = oid;
     return qel::RegisterHandle(std::move(cursor));
+  });
+}
+
+BOOL CeSetDatabaseInfoEx2(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo) {
+  return qel::SetDatabaseInfoTellingProgress(pguid, oidDbase, pNewInfo, {});
+}
+
+BOOL qel::SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo,
+                                         const SortOrderProgress& progress) {
+  if (!IsObjectStore(pguid) || !pNewInfo || pNewInfo->wVersion != CEDBASEINFOEX_VERSION || oidDbase == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return OnStore(FALSE, true, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+    ObjectStoreCatalog catalog(*store);
+    StoreTransaction transaction(*store, StoreTransaction::Kind::kWrite);
+    std::optional<DatabaseDescription> database = catalog.Database(oidDbase);
+    if (!database) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    const DWORD flags = pNewInfo->dwFlags;
+    const std::u16string name = (flags & CEDB_VALIDNAME) ? CheckedName(pNewInfo->szDbaseName) : database->name;
+    const DWORD type = (flags & CEDB_VALIDTYPE) ? pNewInfo->dwDbaseType : database->type;
+    const DWORD dbFlags = (flags & CEDB_VALIDDBFLAGS) ? (flags & 0xFFFF0000u) : database->dbFlags;
+    const std::vector<SORTORDERSPECEX> added =
+        (flags & CEDB_VALIDSORTSPEC) ? AddedSortOrders(*database, CheckedSortOrders(*pNewInfo))
+                                     : std::vector<SORTORDERSPECEX>{};
+    catalog.ChangeDatabase(oidDbase, name, type, dbFlags);
+    if (!added.empty()) {
+      catalog.AppendSortOrders(oidDbase, added);
+      SortOrderKeying(*store, oidDbase, catalog.KeptOrders(oidDbase))
+          .KeyRecords(database->sortOrders.size(), database->recordCount, progress);
+    }
+    transaction.Commit();
+    return TRUE;
   });
 }
 

@@ -10,6 +10,7 @@
 //   ERROR_FILE_NOT_FOUND      CeOpenDatabaseEx2: no database of that name or CEOID
 //   ERROR_DUP_NAME            CeCreateDatabaseEx2: a database of that name (ignoring case) exists
 //   ERROR_ALREADY_EXISTS      a write would give a unique sort order a second record of one key
+//   ERROR_SHARING_VIOLATION   CeSetDatabaseInfoEx2: a sort order changed or taken away
 //   ERROR_NO_MORE_ITEMS       enumeration done; a read at the end; a seek that finds no record
 //   ERROR_INSUFFICIENT_BUFFER a read into a buffer too small without CEDB_ALLOWREALLOC
 //   ERROR_INVALID_DATA        a write to a record whose stored properties are damaged
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "wince/KernelObject.h"
 #include "wince/LocalMemory.h"
@@ -179,6 +181,18 @@ using PCEGUID = CEGUID*;
 #define CHECK_INVALIDGUID(pguid) \
   (((pguid)->Data1 & (pguid)->Data2 & (pguid)->Data3 & (pguid)->Data4) == ~0u)
 
+// Changes a database: its name (CEDB_VALIDNAME; ERROR_DUP_NAME when another database has it,
+// ignoring case), its type (CEDB_VALIDTYPE), its flags (CEDB_VALIDDBFLAGS), its sort orders
+// (CEDB_VALIDSORTSPEC). Sort orders may only be added after those the database has, up to
+// CEDB_MAXSORTORDER: every record is keyed in the added ones before the call returns, in one
+// durable transaction (a failure leaves the database as it was), and every later write keys its
+// record in them, whichever handle it goes through. Open handles keep reading in their order.
+// Changing or taking away a sort order, or giving sort orders to a database created without
+// any, fails with ERROR_SHARING_VIOLATION: handles of other processes may read in them. The
+// record count, size and last change are not changed. Keying many records takes a while, during
+// which other processes cannot write to the store.
+BOOL CeSetDatabaseInfoEx2(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo);
+
 // ---- Opening, seeking, reading.
 #define CEDB_AUTOINCREMENT 0x00000001  // open: every successful read moves on to the next record
 #define CEDB_ALLOWREALLOC 0x00000001   // read: the buffer came from LocalAlloc and may be grown
@@ -275,3 +289,15 @@ CEOID CeWriteRecordProps(HANDLE hDbase, CEOID oidRecord, WORD cPropID, CEPROPVAL
 
 // Deletes a record of the open database. A cursor standing on it moves on to the next record.
 BOOL CeDeleteRecord(HANDLE hDatabase, CEOID oidRecord);
+
+namespace qel {
+
+// How far the keying of records in an added sort order has come: `done` of the database's `total`
+// records. It is told while the store is held: it must not call the object store.
+using SortOrderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// CeSetDatabaseInfoEx2, telling the keying's progress now and then, and once at its end.
+BOOL SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo,
+                                    const SortOrderProgress& progress);
+
+}  // namespace qel

@@ -158,24 +158,53 @@ CEOID ObjectStoreCatalog::CreateDatabase(const std::u16string& name, DWORD type,
     kept.push_back(SORTORDERSPECEX{SORTORDERSPECEX_VERSION, 0, 0, 0, {}, {}});
   }
   for (size_t position = 0; position < kept.size(); ++position) {
-    const SORTORDERSPECEX& order = kept[position];
-    StoreStatementRun insert(connection_.Statement(
-        "INSERT INTO sort_orders(db, position, version, key_flags, prop_count, prop1, flags1, "
-        "prop2, flags2, prop3, flags3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"));
-    insert->Bind(1, oid);
-    insert->Bind(2, static_cast<std::int64_t>(position));
-    insert->Bind(3, order.wVersion);
-    insert->Bind(4, order.wKeyFlags);
-    insert->Bind(5, order.wNumProps);
-    for (int i = 0; i < CEDB_MAXSORTPROP; ++i) {
-      const bool used = i < order.wNumProps;
-      insert->Bind(6 + 2 * i, used ? order.rgPropID[i] : 0);
-      insert->Bind(7 + 2 * i, used ? order.rgdwFlags[i] : 0);
-    }
-    insert->Run();
+    InsertSortOrder(oid, position, kept[position]);
   }
   transaction.Commit();
   return oid;
+}
+
+void ObjectStoreCatalog::InsertSortOrder(CEOID database, size_t position, const SORTORDERSPECEX& order) {
+  StoreStatementRun insert(connection_.Statement(
+      "INSERT INTO sort_orders(db, position, version, key_flags, prop_count, prop1, flags1, "
+      "prop2, flags2, prop3, flags3) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"));
+  insert->Bind(1, database);
+  insert->Bind(2, static_cast<std::int64_t>(position));
+  insert->Bind(3, order.wVersion);
+  insert->Bind(4, order.wKeyFlags);
+  insert->Bind(5, order.wNumProps);
+  for (int i = 0; i < CEDB_MAXSORTPROP; ++i) {
+    const bool used = i < order.wNumProps;
+    insert->Bind(6 + 2 * i, used ? order.rgPropID[i] : 0);
+    insert->Bind(7 + 2 * i, used ? order.rgdwFlags[i] : 0);
+  }
+  insert->Run();
+}
+
+void ObjectStoreCatalog::ChangeDatabase(CEOID database, const std::u16string& name, DWORD type, DWORD dbFlags) {
+  const std::optional<CEOID> named = DatabaseNamed(name);
+  if (named && *named != database) {
+    throw StoreFailure{ERROR_DUP_NAME};
+  }
+  StoreStatementRun update(connection_.Statement(
+      "UPDATE databases SET name = ?2, name_key = ?3, type = ?4, db_flags = ?5 WHERE oid = ?1"));
+  update->Bind(1, database);
+  update->BindBlob(2, LittleEndianUnits(name));
+  update->BindBlob(3, DatabaseNameKey(name));
+  update->Bind(4, type);
+  update->Bind(5, dbFlags);
+  update->Run();
+}
+
+void ObjectStoreCatalog::AppendSortOrders(CEOID database, const std::vector<SORTORDERSPECEX>& added) {
+  const size_t first = KeptOrders(database).size();
+  for (size_t i = 0; i < added.size(); ++i) {
+    InsertSortOrder(database, first + i, added[i]);
+  }
+  StoreStatementRun update(connection_.Statement("UPDATE databases SET sort_count = ?2 WHERE oid = ?1"));
+  update->Bind(1, database);
+  update->Bind(2, static_cast<std::int64_t>(first + added.size()));
+  update->Run();
 }
 
 void ObjectStoreCatalog::NoteRecordChange(CEOID database, int countChange, std::int64_t sizeChange) {

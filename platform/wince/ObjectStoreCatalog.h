@@ -46,10 +46,19 @@ class ObjectStoreCatalog {
   CEOID CreateDatabase(const std::u16string& name, DWORD type, DWORD dbFlags,
                        const std::vector<SORTORDERSPECEX>& sortOrders);
 
+  // Gives a database another name, type and flags; inside a write transaction. Throws
+  // StoreFailure (ERROR_DUP_NAME when another database has the name, ignoring case).
+  void ChangeDatabase(CEOID database, const std::u16string& name, DWORD type, DWORD dbFlags);
+  // Adds sort orders, checked, after those a database created with sort orders has; inside the
+  // write transaction that keys its records in them.
+  void AppendSortOrders(CEOID database, const std::vector<SORTORDERSPECEX>& added);
+
   // Keeps a database's record count, size and last change up to date; inside the write.
   void NoteRecordChange(CEOID database, int countChange, std::int64_t sizeChange);
 
  private:
+  void InsertSortOrder(CEOID database, size_t position, const SORTORDERSPECEX& order);
+
   ObjectStoreConnection& connection_;
 };
 

@@ -98,6 +98,18 @@ void AppendComponent(std::string& key, WORD type, DWORD flags, std::string_view 
 
 bool IsSortableType(WORD type) { return IsStorableType(type) && type != CEVT_BLOB; }
 
+bool IsUniqueSortOrder(const SORTORDERSPECEX& order) {
+  if (order.wKeyFlags & CEDB_SORT_UNIQUE) {
+    return true;
+  }
+  for (int i = 0; i < order.wNumProps; ++i) {
+    if (order.rgdwFlags[i] & CEDB_SORT_UNIQUE) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string RecordSortKey(const SORTORDERSPECEX& order, const std::vector<StoredProperty>& properties,
                           bool* lacksNonNull) {
   std::string key;

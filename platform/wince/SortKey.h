@@ -15,6 +15,8 @@
 namespace qel {
 
 bool IsSortableType(WORD type);
+// No two records of a database may share a key of the order.
+bool IsUniqueSortOrder(const SORTORDERSPECEX& order);
 
 // The record's key in `order`; `lacksNonNull` tells whether a CEDB_SORT_NONNULL property is
 // missing.

@@ -70,13 +70,16 @@ TEST_F(DatabaseAidTest, CreatedWithItsSortOrderAndFoundByTheNextStart) {
   CJobDatabase again(u"QelDevJobs");  // as a second start of the program would
   CEOIDINFOEX info{};
   ASSERT_EQ(again.FindDatabase(u"QelDevJobs", &info), created);
-  ASSERT_EQ(info.infDatabase.wNumSortOrder, 1);
+  ASSERT_EQ(info.infDatabase.wNumSortOrder, 2);
   const SORTORDERSPECEX& order = info.infDatabase.rgSortSpecs[0];
   EXPECT_EQ(order.wNumProps, 2);
   EXPECT_EQ(order.rgPropID[0], CJobDatabase::kPropLocalDay);
   EXPECT_EQ(order.rgPropID[1], CJobDatabase::kPropStart);
   EXPECT_EQ(order.rgdwFlags[0], static_cast<DWORD>(CEDB_SORT_NONNULL));
   EXPECT_EQ(order.wKeyFlags, 0);
+  const SORTORDERSPECEX& byId = info.infDatabase.rgSortSpecs[1];
+  EXPECT_EQ(byId.wNumProps, 1);
+  EXPECT_EQ(byId.rgPropID[0], CJobDatabase::kPropId);
   EXPECT_TRUE(again.OpenIfClosed(false));
   EXPECT_EQ(again.GetOid(), created);
 }

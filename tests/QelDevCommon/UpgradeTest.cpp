@@ -6,6 +6,7 @@
 #include "DatabaseTestKit.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
+#include "QelDevCommon/JobIdOrder.h"
 #include "wince/ObjectStoreBatch.h"
 
 using namespace database_test;
@@ -323,3 +324,62 @@ TEST_F(UpgradeTest, AnOldRecordWrittenAfterTheUpgradeIsReadLikeAConvertedOne) {
 }
 
 }  // namespace
+
+// A store of a version without the sort order on the id: the first start gives both activity
+// databases the order, once, with its progress told, and the ids are then found in it; before,
+// they are found by reading the database whole.
+TEST_F(UpgradeTest, AnOlderStoreGetsTheOrderOnTheIdOnceAtTheFirstStart) {
+  constexpr int kOld = 5000;
+  const SORTORDERSPECEX dayThenStart = {SORTORDERSPECEX_VERSION, 2, 0, 0,
+                                        {CJobDatabase::kPropLocalDay, CJobDatabase::kPropStart, 0},
+                                        {CEDB_SORT_NONNULL, CEDB_SORT_NONNULL, 0}};
+  for (LPCWSTR name : {u"QelDevJobs", u"QelDevFavJobs"}) {
+    CEDBASEINFOEX info{};
+    info.wVersion = CEDBASEINFOEX_VERSION;
+    info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC;
+    std::u16string(name).copy(info.szDbaseName, CEDB_MAXDBASENAMELEN - 1);
+    info.dwDbaseType = CDatabaseAid::kDatabaseType;
+    info.wNumSortOrder = 1;
+    info.rgSortSpecs[0] = dayThenStart;
+    ASSERT_NE(CeCreateDatabaseEx2(nullptr, &info), 0u);
+  }
+  StoreManyOld(kOld);
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(false));
+  EXPECT_NE(jobs.FindIdAnywhere(u"old-4321", true), 0u) << "read whole";
+  EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+  // The keying tells its progress over the records of both, a group at a time and never its end,
+  // then the conversion over its own records (once in the middle here) and its end.
+  const auto unfinished = std::count_if(told.begin(), told.end(), [](const auto& t) { return t.first < t.second; });
+  EXPECT_GE(unfinished, 3);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), std::make_pair(std::int64_t{kOld}, std::int64_t{kOld}));
+  EXPECT_TRUE(AllConverted(kOld));
+
+  for (LPCWSTR name : {u"QelDevJobs", u"QelDevFavJobs"}) {
+    CJobDatabase database(name);
+    CEOIDINFOEX info{};
+    ASSERT_NE(database.FindDatabase(name, &info), 0u);
+    EXPECT_EQ(info.infDatabase.wNumSortOrder, 2);
+    EXPECT_TRUE(qel::JobIdOrder::IsIn(info.infDatabase));
+  }
+  EXPECT_TRUE(qel::JobIdOrder(jobs.GetOid()).IsOpen());
+  for (int i = 0; i < kOld; i += 97) {
+    const std::u16string id = u"old-" + std::u16string(CStringLean(i).GetBuffer());
+    ASSERT_NE(jobs.FindIdAnywhere(id.c_str(), true), 0u) << i;
+  }
+  EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+
+  told.clear();
+  CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+  EXPECT_TRUE(told.empty()) << "the next start has nothing to do";
+  CJobDatabase again(u"QelDevJobs");
+  CEOIDINFOEX info{};
+  ASSERT_NE(again.FindDatabase(u"QelDevJobs", &info), 0u);
+  EXPECT_EQ(info.infDatabase.wNumSortOrder, 2) << "added once";
+}

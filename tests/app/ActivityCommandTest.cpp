@@ -575,6 +575,53 @@ TEST_F(ActivityCommandTest, ARedoneModifyNeedsItsFormerNeighboursOnlyWhenItMoves
   }
 }
 
+// The activity is looked for by id on every day: one that another process stored again on
+// another day meanwhile is not added a second time.
+TEST_F(ActivityCommandTest, AnActivityStoredAgainOnAnotherDayIsNotAddedTwice) {
+  struct Case {
+    const char* name;
+    // Leaves the command's activity unstored, ready to be added again: its id.
+    std::function<CStringLean(ActivityCommandTest&)> command;
+    bool redo;  // the step that would add it again is the redo
+  };
+  const std::vector<Case> cases = {
+      {"undone delete",
+       [](ActivityCommandTest& t) {
+         const CStringLean id = t.Row(0)->GetId();
+         EXPECT_TRUE(t.Delete(0, 0));
+         return id;
+       },
+       false},
+      {"redone create",
+       [](ActivityCommandTest& t) {
+         std::unique_ptr<CJob> job = t.NewJob();
+         const CStringLean id = job->GetId();
+         EXPECT_TRUE(t.Create(-1, 0, std::move(job)));
+         EXPECT_TRUE(t.sink_->Undo());
+         return id;
+       },
+       true},
+  };
+  const FILETIME nextDay = LocalDay(kYear, kMonth, kToday + 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAfresh();
+    StoreToday({{u"P", At(8), At(9)}});
+    const Rows before = Stored();
+    const CStringLean id = c.command(*this);
+    CJob again(true);
+    again.SetId(id.GetBuffer());
+    again.SetTitle(u"X");
+    again.SetStart(At(8, 0, 0, kToday + 1));
+    again.SetEnd(At(9, 0, 0, kToday + 1));
+    again.SetLocalDayAsFileTime(nextDay);
+    ASSERT_NE(database_.AddJob(&again, true), 0u);
+    EXPECT_FALSE(c.redo ? sink_->Redo() : sink_->Undo());
+    EXPECT_EQ(Stored(), c.redo ? before : Rows{});
+    EXPECT_EQ(database_.Read(nullptr, true), c.redo ? 2 : 1) << "stored once, on the next day";
+  }
+}
+
 TEST_F(ActivityCommandTest, ARedoneCreateTakesItsPlaceAfterThePreviousActivityById) {
   StoreToday({{u"A", At(8), At(9)}, {u"B", At(9, 30), At(10)}});
   ASSERT_TRUE(Create(1, 0));  // between A and B

@@ -1,0 +1,108 @@
+#include "wince/SortOrderKeying.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wince/ObjectStoreTransaction.h"
+#include "wince/PropertyRecord.h"
+#include "wince/SortKey.h"
+
+namespace qel {
+
+namespace {
+
+// Records keyed between two progress reports: their stored records are held in memory together.
+constexpr std::int64_t kGroupSize = 4096;
+
+std::string KeyColumnOf(size_t position) { return "k" + std::to_string(position); }
+
+}  // namespace
+
+SortOrderKeying::SortOrderKeying(ObjectStoreConnection& connection, CEOID database,
+                                 std::vector<SORTORDERSPECEX> orders)
+    : connection_(connection), database_(database), orders_(std::move(orders)) {}
+
+void SortOrderKeying::KeyRecords(size_t first, std::int64_t total, const SortOrderProgress& progress) {
+  std::int64_t done = 0;
+  std::vector<Keyed> group;
+  CEOID after = 0;
+  while (NextGroup(after, first, group)) {
+    WriteKeys(first, group);
+    after = group.back().oid;
+    done += static_cast<std::int64_t>(group.size());
+    if (progress) {
+      // Records that another program added without counting them may take it past the total.
+      progress(std::min(done, total), total);
+    }
+  }
+  for (size_t position = first; position < orders_.size(); ++position) {
+    if (IsUniqueSortOrder(orders_[position])) {
+      CheckUnique(position);
+    }
+  }
+  if (progress) {
+    progress(total, total);
+  }
+}
+
+bool SortOrderKeying::NextGroup(CEOID after, size_t first, std::vector<Keyed>& group) {
+  group.clear();
+  // In CEOID order, through the table itself (+db keeps the planner off the key indexes): the
+  // rows are rewritten in the order they are stored.
+  StoreStatementRun run(connection_.Statement(
+      "SELECT oid, props FROM records WHERE +db = ?1 AND oid > ?2 ORDER BY oid LIMIT ?3"));
+  run->Bind(1, database_);
+  run->Bind(2, after);
+  run->Bind(3, kGroupSize);
+  // The properties of the added orders: a record is decoded only as far as they are.
+  std::vector<CEPROPID> sorted;
+  for (size_t position = first; position < orders_.size(); ++position) {
+    sorted.insert(sorted.end(), orders_[position].rgPropID, orders_[position].rgPropID + orders_[position].wNumProps);
+  }
+  std::vector<StoredProperty> properties;
+  while (run->Step()) {
+    Keyed& keyed = group.emplace_back();
+    keyed.oid = static_cast<CEOID>(run->Int64(0));
+    // A record that another program damaged is keyed by what can be read of it, as its reads give
+    // it: it must not drop out of the order.
+    DecodeRecordFor(run->Blob(1), sorted.data(), static_cast<WORD>(sorted.size()), properties);
+    for (size_t position = first; position < orders_.size(); ++position) {
+      bool lacksNonNull = false;
+      keyed.keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
+      if (lacksNonNull) {
+        throw StoreFailure{ERROR_INVALID_PARAMETER};
+      }
+    }
+  }
+  return !group.empty();
+}
+
+void SortOrderKeying::WriteKeys(size_t first, const std::vector<Keyed>& group) {
+  std::vector<StoreStatement*> updates;
+  for (size_t position = first; position < orders_.size(); ++position) {
+    // The column name comes from the position, never from input.
+    updates.push_back(&connection_.Statement("UPDATE records SET " + KeyColumnOf(position) + " = ?2 WHERE oid = ?1"));
+  }
+  for (const Keyed& keyed : group) {
+    InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
+    for (size_t position = first; position < orders_.size(); ++position) {
+      StoreStatementRun update(*updates[position - first]);
+      update->Bind(1, keyed.oid);
+      update->BindBlobInPlace(2, keyed.keys[position - first]);
+      update->Run();
+    }
+  }
+}
+
+void SortOrderKeying::CheckUnique(size_t position) {
+  const std::string column = KeyColumnOf(position);
+  StoreStatementRun twins(connection_.Statement("SELECT 1 FROM records WHERE db = ?1 AND " + column +
+                                                " IS NOT NULL GROUP BY " + column +
+                                                " HAVING count(*) > 1 LIMIT 1"));
+  twins->Bind(1, database_);
+  if (twins->Step()) {
+    throw StoreFailure{ERROR_ALREADY_EXISTS};
+  }
+}
+
+}  // namespace qel

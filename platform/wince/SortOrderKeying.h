@@ -1,0 +1,43 @@
+#pragma once
+// The keying of a database's records in sort orders added to it: each record's key of those
+// orders written into its key column, a group of records at a time, inside the caller's write
+// transaction (a failure anywhere takes the whole back with it).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wince/ObjectStore.h"
+#include "wince/ObjectStoreConnection.h"
+
+namespace qel {
+
+class SortOrderKeying {
+ public:
+  // `orders` are the orders the database keeps now, the added ones among them.
+  SortOrderKeying(ObjectStoreConnection& connection, CEOID database, std::vector<SORTORDERSPECEX> orders);
+
+  // Keys every record of the database in the orders from position `first` on. Tells `progress`
+  // (when set) how many of `total` records were keyed after each group, and done == total at the
+  // end. Throws StoreFailure(ERROR_INVALID_PARAMETER) when a record lacks a CEDB_SORT_NONNULL
+  // property of an added order, or ERROR_ALREADY_EXISTS when two records share a key of an added
+  // unique order.
+  void KeyRecords(size_t first, std::int64_t total, const SortOrderProgress& progress);
+
+ private:
+  struct Keyed {
+    CEOID oid;
+    std::vector<std::string> keys;  // of the added orders
+  };
+  // The next group of records after `after`, keyed: false when none is left.
+  bool NextGroup(CEOID after, size_t first, std::vector<Keyed>& group);
+  void WriteKeys(size_t first, const std::vector<Keyed>& group);
+  void CheckUnique(size_t position);
+
+  ObjectStoreConnection& connection_;
+  CEOID database_;
+  std::vector<SORTORDERSPECEX> orders_;
+};
+
+}  // namespace qel
