@@ -182,6 +182,33 @@ std::string SerializeRecord(const std::vector<StoredProperty>& properties) {
   return out;
 }
 
+std::vector<std::string> EncodeValues(const CEPROPVAL* values, WORD count) {
+  std::vector<std::string> encoded(count);
+  for (WORD i = 0; i < count; ++i) {
+    if (!(values[i].wFlags & CEDB_PROPDELETE)) {
+      encoded[i] = EncodeValue(values[i]);
+    }
+  }
+  return encoded;
+}
+
+void ApplyValues(std::vector<StoredProperty>& properties, const CEPROPVAL* values, WORD count,
+                 const std::vector<std::string>& encoded) {
+  for (WORD i = 0; i < count; ++i) {
+    auto same = std::find_if(properties.begin(), properties.end(),
+                             [&](const StoredProperty& property) { return property.id == values[i].propid; });
+    if (values[i].wFlags & CEDB_PROPDELETE) {
+      if (same != properties.end()) {
+        properties.erase(same);
+      }
+    } else if (same != properties.end()) {
+      same->value = encoded[i];
+    } else {
+      properties.push_back({values[i].propid, encoded[i]});
+    }
+  }
+}
+
 namespace {
 
 // Decodes properties in stored order as far as the record is valid, until `done` says so after a
