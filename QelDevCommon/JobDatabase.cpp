@@ -746,20 +746,23 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   };
   qel::RecordRewrite rewrite(handle_);
   std::int64_t count = 0;
-  for (;;) {
-    const int group = rewrite.Next(kLookedTogether, kPropertyCount, convert);
+  for (int group = -1; group != 0;) {
+    group = rewrite.Next(kLookedTogether, kPropertyCount, convert);
     if (group < 0) {
-      lastError_ = GetLastError();
-      QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-          .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
-      return false;
+      return LogWriteFailure();
     }
     count += group;
     if (looked) {
       looked(count);
     }
-    if (group == 0) {
-      return true;
-    }
   }
+  // The version is recorded only once every conversion is sure to stay.
+  return rewrite.MakeDurable() || LogWriteFailure();
+}
+
+bool CJobDatabase::LogWriteFailure() {
+  lastError_ = GetLastError();
+  QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
+      .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+  return false;
 }

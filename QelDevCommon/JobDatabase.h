@@ -164,6 +164,8 @@ class CJobDatabase : public CDatabaseAid {
   // The record last seen with the job's id, when it is still there, with that id, on the job's
   // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
   CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
+  // Keeps and logs the last error of a conversion's write; false.
+  bool LogWriteFailure();
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 

@@ -19,6 +19,24 @@ bool IsSortProperty(const std::vector<SORTORDERSPECEX>& orders, CEPROPID id) {
   });
 }
 
+// Bulk writes on the connection for as long as it lives.
+class BulkWrites {
+ public:
+  explicit BulkWrites(ObjectStoreConnection& connection) : connection_(connection) { connection_.SetBulkWrites(true); }
+  ~BulkWrites() {
+    try {
+      connection_.SetBulkWrites(false);
+    } catch (const StoreSqliteFailure&) {
+      // Only a connection that fails every statement refuses the setting back.
+    }
+  }
+  BulkWrites(const BulkWrites&) = delete;
+  BulkWrites& operator=(const BulkWrites&) = delete;
+
+ private:
+  ObjectStoreConnection& connection_;
+};
+
 }  // namespace
 
 RecordRewrite::RecordRewrite(HANDLE database) : cursor_(HandleObject<DatabaseCursor>(database)) {
@@ -30,14 +48,26 @@ RecordRewrite::RecordRewrite(HANDLE database) : cursor_(HandleObject<DatabaseCur
 RecordRewrite::~RecordRewrite() = default;
 
 int RecordRewrite::Next(int most, WORD fewerThan, const Change& change) {
+  return Guarded(-1, [&] { return RunGroup(most, fewerThan, change); });
+}
+
+BOOL RecordRewrite::MakeDurable() {
+  return Guarded(FALSE, [&] {
+    connection_->SyncLog();
+    return TRUE;
+  });
+}
+
+template <typename Result, typename Body>
+Result RecordRewrite::Guarded(Result failed, Body&& body) {
   if (!connection_) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return -1;
+    return failed;
   }
   std::lock_guard guard(connection_->Mutex());
   try {
     connection_->CheckUsable();
-    return RunGroup(most, fewerThan, change);
+    return body();
   } catch (const StoreFailure& failure) {
     SetLastError(failure.code);
   } catch (const StoreSqliteFailure& failure) {
@@ -45,10 +75,12 @@ int RecordRewrite::Next(int most, WORD fewerThan, const Change& change) {
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
-  return -1;
+  return failed;
 }
 
 int RecordRewrite::RunGroup(int most, WORD fewerThan, const Change& change) {
+  // Outside the transaction: the setting is the connection's.
+  BulkWrites bulk(*connection_);
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
   CEOID last = after_;
   const int looked = ReadGroup(most, fewerThan, last);

@@ -43,8 +43,15 @@ class RecordRewrite {
   // or -1 (GetLastError) when the group could not be written: nothing of it is, and the next
   // call looks at it again.
   int Next(int most, WORD fewerThan, const Change& change);
+  // The groups are committed without waiting for the disk: a crash of the system (not of the
+  // process) may take back those written since the last call of this, each one whole. Makes
+  // every group written so far durable: FALSE (GetLastError) when the disk refused.
+  BOOL MakeDurable();
 
  private:
+  // `body` under the store's lock, its failures turned into the last error and `failed`.
+  template <typename Result, typename Body>
+  Result Guarded(Result failed, Body&& body);
   // A record of the group that may change: its CEOID and stored form.
   struct Row {
     CEOID oid = 0;
