@@ -726,7 +726,7 @@ void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   // Records looked at in one transaction, between two progress reports.
-  constexpr int kLookedTogether = 8192;
+  constexpr int kLookedTogether = 4096;
   qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
   if (guard.Failed() || !IsOpen()) {
     return false;

@@ -356,7 +356,7 @@ void BM_UpgradeDatabases(benchmark::State& state) {
     Alternate(
         times, calls++,
         [&] { CJobDatabase::UpgradeDatabases([&](std::int64_t, std::int64_t total) { records = total; }); },
-        [&] { plainWritten += store.plain->ConvertReferences(8192); });
+        [&] { plainWritten += store.plain->ConvertReferences(4096); });
   }
   times.Report(state, kPlain);
   // The first iteration, which converts, on each side; in the thread's processor time too.

@@ -83,6 +83,15 @@ class UpgradeTest : public DatabaseTest {
     return ::testing::AssertionSuccess();
   }
 
+  // The records of the activities database in the current format.
+  static int ConvertedCount() {
+    int converted = 0;
+    for (const RawRecord& record : Stored(u"QelDevJobs")) {
+      converted += record.values.size() == 22u ? 1 : 0;
+    }
+    return converted;
+  }
+
   static std::vector<RawRecord> Stored(LPCWSTR name) {
     CJobDatabase database(name);
     EXPECT_TRUE(database.OpenDatabase(name, false));
@@ -278,10 +287,7 @@ TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
   ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
 
   EXPECT_EQ(Version(), kMissing);
-  int converted = 0;
-  for (const RawRecord& record : Stored(u"QelDevJobs")) {
-    converted += record.values.size() == 22u ? 1 : 0;
-  }
+  const int converted = ConvertedCount();
   EXPECT_GT(converted, 0) << "killed in the middle, not before the first writes";
   EXPECT_LT(converted, kOld);
 
@@ -314,10 +320,7 @@ TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
     qel::SetStoreWriteFaultForTest(nullptr);
 
     EXPECT_EQ(Version(), kMissing);
-    int converted = 0;
-    for (const RawRecord& record : Stored(u"QelDevJobs")) {
-      converted += record.values.size() == 22u ? 1 : 0;
-    }
+    const int converted = ConvertedCount();
     EXPECT_GT(converted, 0) << "the groups before the failure stay converted";
     EXPECT_LT(converted, kOld);
     CJobDatabase jobs(u"QelDevJobs");
