@@ -10,9 +10,10 @@
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/JobIdOrder.h"
 #include "QelDevCommon/RecordReader.h"
-#include "wince/ObjectStoreBatch.h"
+#include "wince/RecordRewrite.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
+#include "wince/WideText.h"
 
 const CEPROPID CJobDatabase::kLayout[CJobDatabase::kPropertyCount] = {
     kPropId,           kPropSpareNumber,
@@ -128,6 +129,37 @@ void ApplyOldReference(CJobLean& job, LONG number, Setter setter) {
   }
   (job.*setter)(number == -1 ? CStringLean(u"") : CStringLean(static_cast<int>(number)));
 }
+
+// The reference texts that the conversion of a record of the older format adds (positions 19 to
+// 21): what FillJobBaseVersion0 reads from its numbers into a fresh job, written as
+// FillPropValArray writes a job's references. Made without a job: a conversion makes a million.
+class OldReferenceTexts {
+ public:
+  static constexpr WORD kCount = 3;
+
+  // The values for the record's numbers (positions 5 to 7), valid until the next call.
+  const CEPROPVAL* Of(const CEPROPVAL* record) {
+    static constexpr int kNumbers[kCount] = {kPosOldWorkType, kPosOldProject, kPosOldCollaborationType};
+    static constexpr CEPROPID kTexts[kCount] = {CJobDatabase::kPropWorkType, CJobDatabase::kPropProject,
+                                                CJobDatabase::kPropCollaborationType};
+    for (WORD i = 0; i < kCount; ++i) {
+      const LONG number = record[kNumbers[i]].val.lVal;
+      // -2 leaves the fresh job's empty id, -1 sets the empty text.
+      texts_[i][0] = 0;
+      if (number != CJobDatabase::kNoOldReference && number != -1) {
+        _ltow(number, texts_[i], 10);
+      }
+      values_[i] = CEPROPVAL{};
+      values_[i].propid = kTexts[i];
+      values_[i].val.lpwstr = texts_[i];
+    }
+    return values_;
+  }
+
+ private:
+  WCHAR texts_[kCount][34];  // room for any number (_ltow)
+  CEPROPVAL values_[kCount];
+};
 
 void LogSkipped(const char* method, CEOID oid, WORD count) {
   QEL_LOG_SITE(method, kLogUnexpected)
@@ -751,85 +783,44 @@ bool CJobDatabase::AddIdSortOrders(const UpgradeProgress& progress) {
 }
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
-  // Records looked at between two progress reports, and records of the older format converted
-  // in one transaction.
-  constexpr std::int64_t kProgressStep = 4096;
-  constexpr size_t kConvertedTogether = 8192;
+  // Records looked at in one transaction, between two progress reports.
+  constexpr int kLookedTogether = 4096;
   qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
   if (guard.Failed() || !IsOpen()) {
     return false;
   }
-  CJobDatabase writer(GetName());
-  if (!writer.OpenDatabase(GetName(), false)) {
-    lastError_ = writer.GetLastErrorCode();
-    return false;
-  }
-  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
-  qel::RecordReader whole(handle_);
-  std::vector<Conversion> older;
+  OldReferenceTexts references;
+  // Records of the current format are passed over unread; the others are converted when they
+  // hold the older format's properties.
+  const qel::RecordRewrite::Change convert = [&](CEOID oid, const CEPROPVAL* values, WORD count,
+                                                 const CEPROPVAL*& changes) -> WORD {
+    if (!qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount)) {
+      // Not an activity record of either format: logged, and left as it is.
+      LogSkipped("CJobDatabase::UpgradeRecords", oid, count);
+      return 0;
+    }
+    changes = references.Of(values);
+    return OldReferenceTexts::kCount;
+  };
+  qel::RecordRewrite rewrite(handle_);
   std::int64_t count = 0;
-  DWORD endOfReading = ERROR_SUCCESS;
-  while (endOfReading == ERROR_SUCCESS) {
-    older.clear();
-    while (older.size() < kConvertedTogether) {
-      // The number of properties alone: a record of the current format is not read further.
-      WORD properties = 0;
-      const CEOID oid = CeReadRecordPropsEx(handle_, 0, &properties, nullptr, nullptr, nullptr, nullptr);
-      if (oid == 0) {
-        endOfReading = GetLastError();
-        break;
-      }
-      if (++count % kProgressStep == 0 && looked) {
-        looked(count);
-      }
-      if (properties >= kPropertyCount) {
-        continue;
-      }
-      // Read again whole, from what the cursor read ahead; the cursor moves on past it again.
-      if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid || whole.Read() != oid) {
-        lastError_ = GetLastError();
-        return false;
-      }
-      std::unique_ptr<CJobLean> job = CreateJobForStoredValues();
-      if (!FillJobBaseVersion0(*job, whole.Values(), whole.Count())) {
-        // Not an activity record of either format: logged, and left as it is. Reading passes
-        // over it.
-        LogSkipped("CJobDatabase::UpgradeRecords", oid, whole.Count());
-        continue;
-      }
-      older.push_back({oid, std::move(job)});
+  for (int group = -1; group != 0;) {
+    group = rewrite.Next(kLookedTogether, kPropertyCount, convert);
+    if (group < 0) {
+      return LogWriteFailure();
     }
-    if (!older.empty() && !ConvertRecords(writer, older)) {
-      return false;
+    count += group;
+    if (looked) {
+      looked(count);
     }
   }
-  if (looked) {
-    looked(count);
-  }
-  // Only the end of the records means that every one was looked at.
-  return endOfReading == ERROR_NO_MORE_ITEMS;
+  // The version is recorded only once every conversion is sure to stay.
+  return rewrite.MakeDurable() || LogWriteFailure();
 }
 
-bool CJobDatabase::ConvertRecords(CJobDatabase& writer, const std::vector<Conversion>& conversions) {
-  static const CEPROPID kReferenceIds[] = {kPropWorkType, kPropProject, kPropCollaborationType};
-  const HANDLE handle = writer.GetHandle();
-  qel::ObjectStoreBatch batch(handle);
-  for (const Conversion& conversion : conversions) {
-    qel::RecordValues references(kReferenceIds, 3);
-    FillPropValArray(references, *conversion.job, references.Count());
-    if (!CeWriteRecordProps(handle, conversion.oid, references.Count(), references.Data())) {
-      lastError_ = GetLastError();
-      QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-          .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
-      return false;
-    }
-  }
-  // Without a batch (the store was busy) each write was durable on its own.
-  if (batch.IsOpen() && !batch.Commit()) {
-    lastError_ = GetLastError();
-    QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-        .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
-    return false;
-  }
-  return true;
+bool CJobDatabase::LogWriteFailure() {
+  lastError_ = GetLastError();
+  QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
+      .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
+  return false;
 }

@@ -174,16 +174,10 @@ class CJobDatabase : public CDatabaseAid {
   // The record last seen with the job's id, when it is still there, with that id, on the job's
   // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
   CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
+  // Keeps and logs the last error of a conversion's write; false.
+  bool LogWriteFailure();
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
-  // A record of the older format and the job read from it.
-  struct Conversion {
-    CEOID oid;
-    std::unique_ptr<CJobLean> job;
-  };
-  // Writes the reference texts of the converted records through `writer`, a second handle on
-  // this database (the reading cursor stays where it is), in one transaction.
-  bool ConvertRecords(CJobDatabase& writer, const std::vector<Conversion>& conversions);
 
   // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
   // null when it cannot be read.

@@ -49,6 +49,7 @@ class CallTimes {
   bool Empty() const { return samples_.empty(); }
   double Median() { return Percentile(0.5); }
   double CpuMedian() { return PercentileOf(cpuSamples_, 0.5); }
+  double CpuPercentile(double share) { return PercentileOf(cpuSamples_, share); }
   // The sample below which `share` of them lie (1.0: the longest).
   double Percentile(double share) { return PercentileOf(samples_, share); }
 

@@ -362,23 +362,36 @@ BENCHMARK(BM_AddIdSortOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The conversion of the first start on a store without the format version: every record of both
 // activity databases looked at, those of the older format converted (a store of GenerateStore
 // --older: all of them, in the first iteration; the later ones find them converted). The version
-// is taken away again before each iteration.
+// is taken away again before each iteration. Beside it the plain table, its reference texts
+// emptied before the first iteration, gets them from its numbers in groups of as many rows as
+// the conversion writes together (PlainJobTable::ConvertReferences).
 void BM_UpgradeDatabases(benchmark::State& state) {
   if (!Ready(state)) {
     return;
   }
-  bench::CallTimes times;
+  Store& store = OpenStore();
+  store.plain->ForgetReferences();
+  store.plain->ForgetCache();
+  bench::SideBySide times;
   std::int64_t records = 0;
+  std::int64_t plainWritten = 0;
+  long calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false).DeleteValue(u"DatabaseVersion");
     state.ResumeTiming();
-    times.Start();
-    CJobDatabase::UpgradeDatabases([&](std::int64_t, std::int64_t total) { records = total; });
-    times.Stop();
+    Alternate(
+        times, calls++,
+        [&] { CJobDatabase::UpgradeDatabases([&](std::int64_t, std::int64_t total) { records = total; }); },
+        [&] { plainWritten += store.plain->ConvertReferences(4096); });
   }
-  times.Report(state);
+  times.Report(state, kPlain);
+  // The first iteration, which converts, on each side; in the thread's processor time too.
+  state.counters["plain_max_us"] = times.Second().Percentile(1.0);
+  state.counters["cpu_max_us"] = times.First().CpuPercentile(1.0);
+  state.counters["plain_cpu_max_us"] = times.Second().CpuPercentile(1.0);
   state.counters["records"] = static_cast<double>(records);
+  state.counters["plain_written"] = static_cast<double>(plainWritten);
 }
 BENCHMARK(BM_UpgradeDatabases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

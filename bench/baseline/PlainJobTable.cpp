@@ -83,7 +83,12 @@ std::string ColumnList() {
   return list;
 }
 
-enum Which { kReadDay, kPrevious, kNext, kInsert, kDelete, kCount, kStatementCount };
+enum Which { kReadDay, kPrevious, kNext, kInsert, kDelete, kCount, kLastRow, kConvert, kStatementCount };
+
+// The text of a numeric reference of the older format.
+std::string ReferenceText(const char* number) {
+  return std::string("CASE WHEN ") + number + " IN (-1, -2) THEN '' ELSE CAST(" + number + " AS TEXT) END";
+}
 
 std::string Sql(Which which) {
   switch (which) {
@@ -105,6 +110,15 @@ std::string Sql(Which which) {
       return "DELETE FROM jobs WHERE rowid = ?1";
     case kCount:
       return "SELECT count(*) FROM jobs";
+    case kLastRow:
+      return "SELECT max(rowid) FROM jobs";
+    case kConvert: {
+      const std::string texts =
+          "(" + ReferenceText("old_work_type") + ", " + ReferenceText("old_project") + ", " +
+          ReferenceText("old_collaboration_type") + ")";
+      return "UPDATE jobs SET (work_type, project, collaboration_type) = " + texts +
+             " WHERE rowid > ?1 AND rowid <= ?2 AND (work_type, project, collaboration_type) IS NOT " + texts;
+    }
     default:
       return "";
   }
@@ -216,7 +230,9 @@ std::int64_t PlainJobTable::RowCount() {
 void PlainJobTable::ForgetCache() { sqlite3_db_release_memory(db_); }
 
 bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
-  if (!qel::HoldsLayout(values, count, CJobDatabase::kLayout, CJobDatabase::kPropertyCount)) {
+  const bool current = qel::HoldsLayout(values, count, CJobDatabase::kLayout, CJobDatabase::kPropertyCount);
+  if (!current && (count != CJobDatabase::kVersion0PropertyCount ||
+                   !qel::HoldsLayout(values, count, CJobDatabase::kLayout, count))) {
     return false;
   }
   job.row = 0;
@@ -239,10 +255,36 @@ bool PlainJobTable::FromRecord(const CEPROPVAL* values, WORD count, Job& job) {
   job.spareNumber2 = values[16].val.lVal;
   job.category = Text(values[17]);
   job.localDay = Ticks(values[18].val.filetime);
-  job.workType = Text(values[19]);
-  job.project = Text(values[20]);
-  job.collaborationType = Text(values[21]);
+  job.workType = current ? Text(values[19]) : std::string();
+  job.project = current ? Text(values[20]) : std::string();
+  job.collaborationType = current ? Text(values[21]) : std::string();
   return true;
+}
+
+void PlainJobTable::ForgetReferences() {
+  Execute("UPDATE jobs SET work_type = '', project = '', collaboration_type = ''");
+}
+
+std::int64_t PlainJobTable::ConvertReferences(std::int64_t group) {
+  Statement& convert = Prepared(kConvert);
+  std::int64_t last = 0;
+  {
+    StatementUse use(Prepared(kLastRow).statement);
+    last = sqlite3_step(*use) == SQLITE_ROW ? sqlite3_column_int64(*use, 0) : 0;
+  }
+  std::int64_t written = 0;
+  for (std::int64_t after = 0; after < last; after += group) {
+    Execute("BEGIN IMMEDIATE");
+    StatementUse use(convert.statement);
+    sqlite3_bind_int64(*use, 1, after);
+    sqlite3_bind_int64(*use, 2, after + group);
+    if (sqlite3_step(*use) != SQLITE_DONE) {
+      Fail("convert");
+    }
+    written += sqlite3_changes(db_);
+    Execute("COMMIT");
+  }
+  return written;
 }
 
 void PlainJobTable::Bind(Statement& statement, const Job& job) {

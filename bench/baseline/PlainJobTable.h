@@ -70,8 +70,18 @@ class PlainJobTable {
   // of another shape are left out). Answers the number of rows written.
   std::int64_t CopyFrom(HANDLE database);
 
-  // The row of a record's 22 values (row id 0); false when they have not the record's shape.
+  // The row of a record's 22 values (row id 0), or of the 19 of the older format with empty
+  // reference texts; false when they have neither shape.
   static bool FromRecord(const CEPROPVAL* values, WORD count, Job& job);
+
+  // Empties the reference texts of every row, as the copy of records of the older format leaves
+  // them.
+  void ForgetReferences();
+  // The plain form of the conversion of older records: the reference texts of the rows set from
+  // their numbers (-1 and -2 give the empty text, another number its decimal text), `group` rows
+  // by row id in one durable transaction each; a row whose texts are those already is not
+  // written. Answers the number of rows written.
+  std::int64_t ConvertReferences(std::int64_t group);
 
   // The rows of one day in start order.
   std::vector<Job> ReadDay(std::int64_t localDay);

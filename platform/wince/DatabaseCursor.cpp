@@ -594,12 +594,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
   // The values in their stored form, checked before anything is written.
-  std::vector<std::string> encoded(count);
-  for (WORD i = 0; i < count; ++i) {
-    if (!(values[i].wFlags & CEDB_PROPDELETE)) {
-      encoded[i] = EncodeValue(values[i]);
-    }
-  }
+  const std::vector<std::string> encoded = EncodeValues(values, count);
 
   StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
   // The orders of the moment: another handle may have added one since this one was opened.
@@ -611,19 +606,7 @@ CEOID DatabaseCursor::Write(CEOID record, WORD count, const CEPROPVAL* values) {
     ReadStored(record, orders, *old);
     properties = old->properties;
   }
-  for (WORD i = 0; i < count; ++i) {
-    auto same = std::find_if(properties.begin(), properties.end(),
-                             [&](const StoredProperty& property) { return property.id == values[i].propid; });
-    if (values[i].wFlags & CEDB_PROPDELETE) {
-      if (same != properties.end()) {
-        properties.erase(same);
-      }
-    } else if (same != properties.end()) {
-      same->value = encoded[i];
-    } else {
-      properties.push_back({values[i].propid, encoded[i]});
-    }
-  }
+  ApplyValues(properties, values, count, encoded);
   InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
   record = StoreRecord(record, old ? &*old : nullptr, properties, orders);
   transaction.Commit();

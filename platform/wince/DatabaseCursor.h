@@ -33,6 +33,8 @@ class DatabaseCursor : public KernelObject {
                  std::vector<SORTORDERSPECEX> orders, size_t position, bool autoIncrement);
 
   ObjectStoreConnection& Connection() { return *connection_; }
+  // The CEOID of the database.
+  CEOID Database() const { return database_; }
   const std::shared_ptr<ObjectStoreConnection>& SharedConnection() const { return connection_; }
 
   // The calls of the same names; each throws StoreFailure or StoreSqliteFailure on failure.

@@ -22,6 +22,11 @@ namespace {
 constexpr std::int64_t kApplicationId = 0x51454C4F;
 constexpr std::int64_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
+// Pages of the log after which a commit copies it back into the file: SQLite's default, and 16
+// times as many (64 MiB) for bulk writes, whose copies, each flushed to the disk, cost more the
+// more often they are made.
+constexpr int kCheckpointPages = 1000;
+constexpr int kBulkCheckpointPages = 16 * kCheckpointPages;
 // The first CEOID given out; 0 never is one.
 constexpr std::int64_t kFirstOid = 0x10001;
 constexpr std::int64_t kLastOid = 0xFFFFFFFF;
@@ -333,6 +338,22 @@ DWORD ObjectStoreConnection::DeviceErrorFor(const StoreSqliteFailure& failure, b
       return ERROR_CANTOPEN;
     default:
       return ERROR_INTERNAL_ERROR;
+  }
+}
+
+void ObjectStoreConnection::SetBulkWrites(bool on) {
+  Execute(on ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+  sqlite3_wal_autocheckpoint(db_.get(), on ? kBulkCheckpointPages : kCheckpointPages);
+}
+
+void ObjectStoreConnection::SyncLog() {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+      !log->pMethods) {
+    return;  // no log open: nothing was written through it
+  }
+  if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_FULL); rc != SQLITE_OK) {
+    throw StoreSqliteFailure{rc, "the write-ahead log could not be flushed to the disk"};
   }
 }
 

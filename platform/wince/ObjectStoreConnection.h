@@ -87,6 +87,15 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
 
   bool InTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
 
+  // For many groups of writes in a row (RecordRewrite), outside a transaction: while on, a commit
+  // does not wait for the disk, and the log grows larger before it is copied back into the file.
+  // SyncLog then makes them durable at once. A crash of the system (not of the process) may take
+  // back the groups committed since the last SyncLog, each one whole.
+  void SetBulkWrites(bool on);
+  // Makes every commit so far durable: the write-ahead log flushed to the disk (what the log held
+  // before was flushed with the file when it was copied back into it).
+  void SyncLog();
+
   // The store's fingerprint now, read from the shared WAL index without a lock or system call.
   StoreVersion CurrentVersion();
   // Called when a write transaction begins: it changes the fingerprint even before it commits.

@@ -16,13 +16,14 @@ constexpr size_t kMaxTextUnits = CEDB_MAXPROPDATASIZE / sizeof(WCHAR) - 1;
 constexpr size_t kMaxBlobBytes = CEDB_MAXPROPDATASIZE;
 
 void AppendLittle16(std::string& out, std::uint16_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>(value >> 8);
+  const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  out.append(bytes, sizeof bytes);
 }
 
 void AppendLittle32(std::string& out, std::uint32_t value) {
-  AppendLittle16(out, static_cast<std::uint16_t>(value & 0xFFFF));
-  AppendLittle16(out, static_cast<std::uint16_t>(value >> 16));
+  const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                         static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+  out.append(bytes, sizeof bytes);
 }
 
 void AppendLittle64(std::string& out, std::uint64_t value) {
@@ -180,6 +181,33 @@ std::string SerializeRecord(const std::vector<StoredProperty>& properties) {
     out += property.value;
   }
   return out;
+}
+
+std::vector<std::string> EncodeValues(const CEPROPVAL* values, WORD count) {
+  std::vector<std::string> encoded(count);
+  for (WORD i = 0; i < count; ++i) {
+    if (!(values[i].wFlags & CEDB_PROPDELETE)) {
+      encoded[i] = EncodeValue(values[i]);
+    }
+  }
+  return encoded;
+}
+
+void ApplyValues(std::vector<StoredProperty>& properties, const CEPROPVAL* values, WORD count,
+                 const std::vector<std::string>& encoded) {
+  for (WORD i = 0; i < count; ++i) {
+    auto same = std::find_if(properties.begin(), properties.end(),
+                             [&](const StoredProperty& property) { return property.id == values[i].propid; });
+    if (values[i].wFlags & CEDB_PROPDELETE) {
+      if (same != properties.end()) {
+        properties.erase(same);
+      }
+    } else if (same != properties.end()) {
+      same->value = encoded[i];
+    } else {
+      properties.push_back({values[i].propid, encoded[i]});
+    }
+  }
 }
 
 namespace {

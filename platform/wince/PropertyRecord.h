@@ -50,6 +50,15 @@ std::string EncodeValue(const CEPROPVAL& value);
 
 std::string SerializeRecord(const std::vector<StoredProperty>& properties);
 
+// The values of a record write (CeWriteRecordProps) in their stored form, checked as EncodeValue
+// checks them; a value marked CEDB_PROPDELETE gets none.
+std::vector<std::string> EncodeValues(const CEPROPVAL* values, WORD count);
+// A record write applied to a record's properties: a value replaces the first property of its
+// id, or is added at the end; a deletion takes that property away. The properties then point
+// into `encoded` (EncodeValues of the same values).
+void ApplyValues(std::vector<StoredProperty>& properties, const CEPROPVAL* values, WORD count,
+                 const std::vector<std::string>& encoded);
+
 // Decodes `record` into `properties` (cleared first) as far as it is valid; true when all of it
 // was.
 bool DecodeRecord(std::string_view record, std::vector<StoredProperty>& properties);

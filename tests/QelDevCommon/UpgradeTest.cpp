@@ -2,12 +2,14 @@
 // references) to the current one (22 properties, reference texts).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "DatabaseTestKit.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/JobIdOrder.h"
 #include "wince/ObjectStoreBatch.h"
+#include "wince/ObjectStoreTransaction.h"
 
 using namespace database_test;
 
@@ -80,6 +82,15 @@ class UpgradeTest : public DatabaseTest {
       }
     }
     return ::testing::AssertionSuccess();
+  }
+
+  // The records of the activities database in the current format.
+  static int ConvertedCount() {
+    int converted = 0;
+    for (const RawRecord& record : Stored(u"QelDevJobs")) {
+      converted += record.values.size() == 22u ? 1 : 0;
+    }
+    return converted;
   }
 
   static std::vector<RawRecord> Stored(LPCWSTR name) {
@@ -277,16 +288,50 @@ TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
   ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
 
   EXPECT_EQ(Version(), kMissing);
-  int converted = 0;
-  for (const RawRecord& record : Stored(u"QelDevJobs")) {
-    converted += record.values.size() == 22u ? 1 : 0;
-  }
+  const int converted = ConvertedCount();
   EXPECT_GT(converted, 0) << "killed in the middle, not before the first writes";
   EXPECT_LT(converted, kOld);
 
   CJobDatabase::UpgradeDatabases();
   EXPECT_TRUE(AllConverted(kOld));
   EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+}
+
+// A conversion whose write the disk refuses half-way keeps what it wrote before, leaves the rest
+// as it was and the version unset; the next start converts the rest.
+TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
+  struct Case {
+    const char* what;
+    qel::StoreWriteStep step;
+    int nth;
+  };
+  const std::vector<Case> cases = {
+      {"a record's write refused", qel::StoreWriteStep::kWriteRecord, 10000},
+      {"a group's commit refused", qel::StoreWriteStep::kCommit, 2},
+  };
+  constexpr int kOld = 20000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    StoreManyOld(kOld);
+    qel::SetStoreWriteFaultForTest([&c, count = 0](qel::StoreWriteStep step) mutable {
+      return step == c.step && ++count == c.nth ? SQLITE_FULL : SQLITE_OK;
+    });
+    CJobDatabase::UpgradeDatabases();
+    qel::SetStoreWriteFaultForTest(nullptr);
+
+    EXPECT_EQ(Version(), kMissing);
+    const int converted = ConvertedCount();
+    EXPECT_GT(converted, 0) << "the groups before the failure stay converted";
+    EXPECT_LT(converted, kOld);
+    CJobDatabase jobs(u"QelDevJobs");
+    ASSERT_TRUE(jobs.OpenIfClosed(false));
+    EXPECT_EQ(jobs.Read(nullptr, true), kOld) << "every record readable";
+
+    CJobDatabase::UpgradeDatabases();
+    EXPECT_TRUE(AllConverted(kOld));
+    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+  }
 }
 
 // After the upgrade, another program may still write a record of the older format: it is read

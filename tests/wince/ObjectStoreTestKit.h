@@ -3,6 +3,7 @@
 // and read back as plain values, handles closed at scope end.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,26 @@ inline CEOID SeekValues(HANDLE db, DWORD type, std::vector<CEPROPVAL> values, DW
   return CeSeekDatabaseEx(db, type, reinterpret_cast<DWORD_PTR>(values.data()),
                           static_cast<WORD>(values.size()), index);
 }
+
+// Writes rows into the store as another program might, bypassing the object store.
+inline void WriteRaw(const std::filesystem::path& file, CEOID oid, CEOID db, const std::string& props) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO records(oid, db, props, k0) VALUES (?1, ?2, ?3, X'')", -1,
+                               &insert, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_int64(insert, 1, oid);
+  sqlite3_bind_int64(insert, 2, db);
+  sqlite3_bind_blob(insert, 3, props.data(), static_cast<int>(props.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+  sqlite3_finalize(insert);
+  sqlite3_close(raw);
+}
+
+inline std::string Le16(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+inline std::string Le32(unsigned value) { return Le16(value & 0xFFFF) + Le16(value >> 16); }
 
 inline std::filesystem::path StoreFile(const qel::test::TempDataFolder& folder) {
   return folder.Path() / "objectstore.sqlite3";

@@ -1,0 +1,171 @@
+#include "wince/RecordRewrite.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+#include "wince/DatabaseCursor.h"
+#include "wince/ObjectStoreCatalog.h"
+#include "wince/ObjectStoreConnection.h"
+#include "wince/ObjectStoreTransaction.h"
+
+namespace qel {
+
+namespace {
+
+bool IsSortProperty(const std::vector<SORTORDERSPECEX>& orders, CEPROPID id) {
+  return std::any_of(orders.begin(), orders.end(), [id](const SORTORDERSPECEX& order) {
+    return std::find(order.rgPropID, order.rgPropID + order.wNumProps, id) != order.rgPropID + order.wNumProps;
+  });
+}
+
+// Bulk writes on the connection for as long as it lives.
+class BulkWrites {
+ public:
+  explicit BulkWrites(ObjectStoreConnection& connection) : connection_(connection) { connection_.SetBulkWrites(true); }
+  ~BulkWrites() {
+    try {
+      connection_.SetBulkWrites(false);
+    } catch (const StoreSqliteFailure&) {
+      // Only a connection that fails every statement refuses the setting back.
+    }
+  }
+  BulkWrites(const BulkWrites&) = delete;
+  BulkWrites& operator=(const BulkWrites&) = delete;
+
+ private:
+  ObjectStoreConnection& connection_;
+};
+
+}  // namespace
+
+RecordRewrite::RecordRewrite(HANDLE database) : cursor_(HandleObject<DatabaseCursor>(database)) {
+  if (cursor_ && cursor_->Connection().BelongsToThisProcess()) {
+    connection_ = cursor_->SharedConnection();
+  }
+}
+
+RecordRewrite::~RecordRewrite() = default;
+
+int RecordRewrite::Next(int most, WORD fewerThan, const Change& change) {
+  return Guarded(-1, [&] { return RunGroup(most, fewerThan, change); });
+}
+
+BOOL RecordRewrite::MakeDurable() {
+  return Guarded(FALSE, [&] {
+    connection_->SyncLog();
+    return TRUE;
+  });
+}
+
+template <typename Result, typename Body>
+Result RecordRewrite::Guarded(Result failed, Body&& body) {
+  if (!connection_) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return failed;
+  }
+  std::lock_guard guard(connection_->Mutex());
+  try {
+    connection_->CheckUsable();
+    return body();
+  } catch (const StoreFailure& failure) {
+    SetLastError(failure.code);
+  } catch (const StoreSqliteFailure& failure) {
+    SetLastError(connection_->ErrorFor(failure, true));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return failed;
+}
+
+int RecordRewrite::RunGroup(int most, WORD fewerThan, const Change& change) {
+  // Outside the transaction: the setting is the connection's.
+  BulkWrites bulk(*connection_);
+  StoreTransaction transaction(*connection_, StoreTransaction::Kind::kWrite);
+  CEOID last = after_;
+  const int looked = ReadGroup(most, fewerThan, last);
+  // The orders of the moment: another handle may have added one since this one was opened.
+  const std::vector<SORTORDERSPECEX> orders = ObjectStoreCatalog(*connection_).KeptOrders(cursor_->Database());
+  std::int64_t sizeChange = 0;
+  bool written = false;
+  for (size_t i = 0; i < rowCount_; ++i) {
+    written = RewriteRow(rows_[i], orders, change, sizeChange) || written;
+  }
+  if (written) {
+    ObjectStoreCatalog(*connection_).NoteRecordChange(cursor_->Database(), 0, sizeChange);
+  }
+  transaction.Commit();
+  after_ = last;
+  return looked;
+}
+
+int RecordRewrite::ReadGroup(int most, WORD fewerThan, CEOID& last) {
+  StoreStatementRun run(connection_->Statement(
+      "SELECT oid, props FROM records WHERE db = ?1 AND oid > ?2 ORDER BY oid LIMIT ?3"));
+  run->Bind(1, cursor_->Database());
+  run->Bind(2, after_);
+  run->Bind(3, most);
+  rowCount_ = 0;
+  int looked = 0;
+  while (run->Step()) {
+    ++looked;
+    last = static_cast<CEOID>(run->Int64(0));
+    const std::string_view bytes = run->Blob(1);
+    // The property count alone decides: a record that is not handed over is not copied.
+    if (bytes.size() < 2 || LoadLittle16(bytes.data()) >= fewerThan) {
+      continue;
+    }
+    if (rowCount_ == rows_.size()) {
+      rows_.emplace_back();
+    }
+    Row& row = rows_[rowCount_++];
+    row.oid = last;
+    row.bytes.assign(bytes);
+  }
+  return looked;
+}
+
+bool RecordRewrite::RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX>& orders, const Change& change,
+                               std::int64_t& sizeChange) {
+  if (!DecodeRecord(row.bytes, properties_)) {
+    return false;
+  }
+  selected_.clear();
+  for (const StoredProperty& property : properties_) {
+    selected_.push_back(&property);
+  }
+  // The values as a read hands them out, in a buffer aligned for them.
+  const size_t size = ReadBufferSize(selected_);
+  readBuffer_.resize((size + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL) + 1);
+  FillReadBuffer(reinterpret_cast<BYTE*>(readBuffer_.data()), selected_, nullptr);
+  const CEPROPVAL* changes = nullptr;
+  const WORD count =
+      change(row.oid, readBuffer_.data(), static_cast<WORD>(selected_.size()), changes);
+  if (count == 0) {
+    return false;
+  }
+  for (WORD i = 0; i < count; ++i) {
+    if (IsSortProperty(orders, changes[i].propid)) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+  }
+  const std::vector<std::string> encoded = EncodeValues(changes, count);
+  ApplyValues(properties_, changes, count, encoded);
+  if (properties_.size() > 0xFFFF) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  const std::string bytes = SerializeRecord(properties_);
+  if (bytes.size() > CEDB_MAXRECORDSIZE) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
+  StoreStatementRun store(connection_->Statement("UPDATE records SET props = ?3 WHERE oid = ?1 AND db = ?2"));
+  store->Bind(1, row.oid);
+  store->Bind(2, cursor_->Database());
+  store->BindBlobInPlace(3, bytes);
+  store->Run();
+  sizeChange += static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(row.bytes.size());
+  return true;
+}
+
+}  // namespace qel
