@@ -24,7 +24,6 @@
 #include "app/referencedata/DlgModProj.h"
 #include "framework/TreeView.h"
 #include "framework/core/MessageBoxSeam.h"
-#include "support/Patience.h"
 
 namespace {
 
@@ -443,8 +442,7 @@ TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
     // Another text: typing into the edit chooses "Autre :".
     qel::test::WhenNestedModal(dialog.GetWidget(), [](QWidget* window) {
       auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
-      QTest::mouseClick(edit, Qt::LeftButton);
+      ASSERT_TRUE(qel::test::ClickIntoFocus(edit)) << "the edit never took the focus";
       QTest::keyClicks(edit, " > xyz");
       qel::test::ClickControl(window, IDOK);
     });
@@ -475,9 +473,7 @@ TEST(DlgLongNameSeparatorTest, ThePointTheSlashOrAnotherTextAndAPointForNothing)
     return [text](QWidget* window) {
       auto* edit = qel::test::FindControl<QLineEdit>(window, CDlgLongNameSeparator::kOtherEdit);
       edit->clear();
-      // A click gives the focus only to a window that is active.
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window, qel::test::kPatienceMs));
-      QTest::mouseClick(edit, Qt::LeftButton);
+      ASSERT_TRUE(qel::test::ClickIntoFocus(edit)) << "the edit never took the focus";
       QTest::keyClicks(edit, text);
     };
   };

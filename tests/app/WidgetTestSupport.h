@@ -22,6 +22,22 @@ inline QApplication& WidgetApplication() {
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
+// Clicks a field as the user does, once its window is the active one, until it holds the focus:
+// a click gives the focus only to a window that is active, and on a busy machine a late
+// activation of the window below can take that away between the wait and the click. Answers
+// whether the field took the focus.
+inline bool ClickIntoFocus(QWidget* field) {
+  QWidget* window = field->window();
+  return RunLoopUntil([field, window] {
+    if (!window->isActiveWindow()) {
+      QApplication::setActiveWindow(window);
+      return false;
+    }
+    QTest::mouseClick(field, Qt::LeftButton);
+    return field->hasFocus();
+  });
+}
+
 // Polls the event loop until the next modal window is shown, then runs action on it once.
 inline void WhenModal(std::function<void(QWidget*)> action) {
   WidgetApplication();
