@@ -155,8 +155,21 @@ bool VirtualDisplay::Type(const QStringList& keys, qulonglong window) const {
   if (window != 0 && !Tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)})) {
     return false;
   }
-  QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(kKeyDelayMs)};
-  arguments += keys;
+  // A chord ("ctrl+a") is held modifier first, a moment before and after its key: sent as one
+  // key, a busy server now and then delivered the letter without its modifier.
+  const QString pause = QString::number(kKeyDelayMs / 1000.0);
+  QStringList arguments;
+  for (const QString& key : keys) {
+    QStringList parts = key.split(QLatin1Char('+'));
+    const QString last = parts.takeLast();
+    if (parts.isEmpty()) {
+      arguments << QStringLiteral("key") << last;
+    } else {
+      arguments << QStringLiteral("keydown") << parts << QStringLiteral("sleep") << pause << QStringLiteral("key")
+                << last << QStringLiteral("sleep") << pause << QStringLiteral("keyup") << parts;
+    }
+    arguments << QStringLiteral("sleep") << pause;
+  }
   return Tool(arguments);
 }
 
