@@ -208,8 +208,16 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
     qel::test::WhenShown(
         [below]() -> QWidget* {
           QWidget* modal = QApplication::activeModalWidget();
-          return modal != nullptr && modal != below && modal->isVisible() && modal->isActiveWindow() ? modal
-                                                                                                     : nullptr;
+          if (modal == nullptr || modal == below || !modal->isVisible()) {
+            return nullptr;
+          }
+          if (!modal->isActiveWindow()) {
+            // As the user clicks a window the window manager left inactive (a busy one now and
+            // then does): asked again at each poll until it is the active one.
+            modal->activateWindow();
+            return nullptr;
+          }
+          return modal;
         },
         [action = std::move(action)](QWidget* window) {
           QTimer::singleShot(kStayOpenMs, window, [window] { window->close(); });
