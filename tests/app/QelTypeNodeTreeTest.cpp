@@ -178,6 +178,21 @@ class ProjectTreeTest : public ::testing::Test {
   } listening{tree, shadow};
 };
 
+// Every two projects' long-name places compare as their long names do as words of the locale.
+template <class List>
+void ExpectRanksInWordOrder(List& projects, const CQelTypeAncestry& ancestry) {
+  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+  for (int first = 0; first < projects.GetCount(); ++first) {
+    for (int second = 0; second < projects.GetCount(); ++second) {
+      const CQelTypeLean& a = *projects.GetAt(first);
+      const CQelTypeLean& b = *projects.GetAt(second);
+      SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
+      EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
+                sign(lstrcmpiW(ancestry.LongName(a).GetBuffer(), ancestry.LongName(b).GetBuffer())));
+    }
+  }
+}
+
 struct OrderCase {
   const char* what;
   std::vector<const char16_t*> order;  // ids, in model-list order
@@ -427,16 +442,7 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale)
   Add(u"C2", u"Deux", u"C1");
   Add(u"M", u"Manque", u"X");
   const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
-  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
-  for (int first = 0; first < projects.GetCount(); ++first) {
-    for (int second = 0; second < projects.GetCount(); ++second) {
-      const CQelTypeLean& a = *projects.GetAt(first);
-      const CQelTypeLean& b = *projects.GetAt(second);
-      SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
-      EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
-                sign(lstrcmpiW(ancestry.LongName(a).GetBuffer(), ancestry.LongName(b).GetBuffer())));
-    }
-  }
+  ExpectRanksInWordOrder(projects, ancestry);
 }
 
 // The places are found by a walk of the tree where its order is the word order of the long
@@ -461,7 +467,6 @@ TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrd
        {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}}},
       {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}},
   };
-  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     projects.RemoveAll(true);
@@ -469,15 +474,7 @@ TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrd
       Add(project.id, project.name, project.parent);
     }
     const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
-    for (int first = 0; first < projects.GetCount(); ++first) {
-      for (int second = 0; second < projects.GetCount(); ++second) {
-        const CQelTypeLean& a = *projects.GetAt(first);
-        const CQelTypeLean& b = *projects.GetAt(second);
-        SCOPED_TRACE(Narrow(ancestry.LongName(a)) + " / " + Narrow(ancestry.LongName(b)));
-        EXPECT_EQ(sign(ancestry.LongNameRank(a) - ancestry.LongNameRank(b)),
-                  sign(lstrcmpiW(ancestry.LongName(a).GetBuffer(), ancestry.LongName(b).GetBuffer())));
-      }
-    }
+    ExpectRanksInWordOrder(projects, ancestry);
   }
 }
 
