@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -267,8 +268,13 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
       std::fprintf(stderr, "%s: not shown on the screen in time; no picture taken\n", name.c_str());
       return;
     }
-    qel::test::RunLoopUntil([window] { return window->frameGeometry().height() > window->height(); });
-    const QRect frame = window->frameGeometry();
+    // The frame as the window manager drew it, asked of the native window: the widget keeps the
+    // frame it was first told of, none when that came before the window manager framed it (now and
+    // then on a busy machine), and never asks again. A frame that does not come in time costs only
+    // the frame in the picture, never the wait of the whole test.
+    QWindow* native = window->windowHandle();
+    qel::test::RunLoopUntil([native] { return !native->frameMargins().isNull(); }, kPictureWaitMs);
+    const QRect frame = native->frameGeometry();
     const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     EXPECT_TRUE(shot.save(folder_ + QLatin1Char('/') + FileName(name) + QStringLiteral(".png")));
   }
