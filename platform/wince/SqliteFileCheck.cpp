@@ -1,11 +1,13 @@
 #include "wince/SqliteFileCheck.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -293,10 +295,56 @@ Reports& SeenReports() {
   return reports;
 }
 
+// What the file system tells of the file and its log: a read outside SQLite's locking (of a file
+// without a log, or of copies) sees a consistent file only when this stays the same meanwhile.
+struct FileStates {
+  struct One {
+    bool exists = false;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    ino_t inode = 0;
+    bool operator==(const One&) const = default;
+  };
+  One file, log, sharedMemory;
+  bool operator==(const FileStates&) const = default;
+
+  static One OfPath(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+      return {};
+    }
+    return {true, info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, info.st_ino};
+  }
+  static FileStates Of(const std::string& file) {
+    return {OfPath(file), OfPath(file + "-wal"), OfPath(file + "-shm")};
+  }
+};
+
+// Another process that opens the file meanwhile makes its log and copies it back into the file
+// (tries to the log's first check-point): a few tries find the file settled, in use, and read as
+// its users read it.
+constexpr int kTriesWhileWritten = 5;
+
+SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth);
+
 }  // namespace
 
 SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
                                   SqliteFileCheck depth) {
+  for (int tried = 1;; ++tried) {
+    const FileStates before = FileStates::Of(file.string());
+    SqliteFileVerdict verdict = CheckOnce(file, format, depth);
+    // Damage seen in a file that changed while it was read may be only the change.
+    if (verdict.state != SqliteFileVerdict::State::kDamaged || tried == kTriesWhileWritten ||
+        FileStates::Of(file.string()) == before) {
+      return verdict;
+    }
+  }
+}
+
+namespace {
+
+SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth) {
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) {
     return {State::kNew, {}};
@@ -321,6 +369,8 @@ SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const Sqlit
   }
   return verdict;
 }
+
+}  // namespace
 
 bool IsFirstReport(const std::filesystem::path& file, const std::string& problem) {
   Reports& reports = SeenReports();
