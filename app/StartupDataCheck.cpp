@@ -5,6 +5,7 @@
 #include "wince/DevicePath.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/RegistryDatabase.h"
+#include "wince/SoundFileMark.h"
 #include "wince/SqliteFileCheck.h"
 
 namespace {
@@ -36,6 +37,21 @@ constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la 
 // The files the program keeps in the data folder, with the journal files SQLite keeps beside
 // them.
 constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
+
+// Every page of a file is read, unless the file is the store and as it was when it was last known
+// sound (its connection marks it so when it closes): on a store of many years that reading takes
+// seconds at each start.
+qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format) {
+  const bool store = file.filename() == qel::ObjectStoreConnection::kFileName;
+  if (store && qel::SoundFileMark::Holds(file)) {
+    return qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayout);
+  }
+  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages);
+  if (store && verdict.state == qel::SqliteFileVerdict::State::kOwn) {
+    qel::SoundFileMark::Make(file);
+  }
+  return verdict;
+}
 
 CString PathText(const std::filesystem::path& path) { return CString(qel::WidePathText(path).c_str()); }
 
@@ -127,8 +143,7 @@ std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& fo
         return Describe(folder, problem);
       }
     }
-    const qel::SqliteFileVerdict verdict =
-        qel::CheckSqliteFile(folder / file.name, file.format, qel::SqliteFileCheck::kLayoutAndPages);
+    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format);
     if (!verdict.Usable()) {
       // The box names the file in French; what exactly is wrong goes to the standard error.
       qel::ReportFileProblemOnce(folder / file.name, verdict.detail);

@@ -3,7 +3,10 @@
 // QUELLORAX_HOME) or of an empty window (bare), each start a new process, and the medians.
 //   QUELLORAX_HOME=/tmp/qelbench StartupBench [starts, 5 by default]
 // Each kind of start is made once before the timed ones, so that both find the files in the
-// system's cache. The windows are those of QT_QPA_PLATFORM (offscreen when it is not set); the
+// system's cache; the program's first start ends as the user ends it (its window closed), the
+// timed ones at once after their first paint. The program is timed twice: as it starts after
+// such an end, and on a store not known sound (its mark taken away before each start, as after a
+// crash), where the start reads every page of the store. The windows are those of QT_QPA_PLATFORM (offscreen when it is not set); the
 // program's window class is published in a runtime folder of the benchmark's own, so that a
 // program running elsewhere does not take the start for a second instance.
 
@@ -29,21 +32,25 @@
 #include "app/QelDevApp.h"
 #include "app/QelDevView.h"
 #include "framework/Wnd.h"
+#include "wince/SoundFileMark.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr const char* kProgramMode = "--start-program";
+constexpr const char* kClosedProgramMode = "--start-program-and-close";
 constexpr const char* kBareMode = "--start-bare";
 constexpr char kPaintedMarker = 'P';
 constexpr int kDefaultStarts = 5;
 
 // Writes the marker on standard output once a widget that `watched` accepts has been painted,
-// then ends the process at once: nothing of the program's exit runs or writes.
+// then ends the process at once: nothing of the program's exit runs or writes. With `close`, the
+// window is closed instead, as the user ends the program, and the program's exit runs.
 class FirstPaint : public QObject {
  public:
-  explicit FirstPaint(std::function<bool(QWidget*)> watched) : watched_(std::move(watched)) {}
+  explicit FirstPaint(std::function<bool(QWidget*)> watched, bool close = false)
+      : watched_(std::move(watched)), close_(close) {}
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -51,10 +58,13 @@ class FirstPaint : public QObject {
         watched_(static_cast<QWidget*>(object))) {
       seen_ = true;
       // After the paint itself.
-      QTimer::singleShot(0, [] {
+      QTimer::singleShot(0, [close = close_] {
         std::fputc(kPaintedMarker, stdout);
         std::fflush(stdout);
-        std::_Exit(0);
+        if (!close) {
+          std::_Exit(0);
+        }
+        AfxGetMainWnd()->PostMessage(WM_CLOSE, 0, 0);
       });
     }
     return false;
@@ -62,6 +72,7 @@ class FirstPaint : public QObject {
 
  private:
   std::function<bool(QWidget*)> watched_;
+  bool close_;
   bool seen_ = false;
 };
 
@@ -74,9 +85,9 @@ bool InDayView(QWidget* widget) {
   return false;
 }
 
-int StartProgram(int argc, char** argv) {
+int StartProgram(int argc, char** argv, bool close) {
   QApplication qtApp(argc, argv);  // the framework takes this one
-  FirstPaint watcher(InDayView);
+  FirstPaint watcher(InDayView, close);
   qtApp.installEventFilter(&watcher);
   CQelDevApp app;
   return AfxWinMain(argc, argv);
@@ -128,12 +139,16 @@ struct Figures {
   double most = 0;
 };
 
-bool Measure(const char* self, const char* mode, int starts, Figures& figures) {
-  if (TimedStart(self, mode) < 0) {  // the start that fills the system's cache
+// The first start fills the system's cache (and ends as `warmUpMode` ends); `beforeEach` runs
+// before each timed start.
+bool Measure(const char* self, const char* mode, const char* warmUpMode, int starts, Figures& figures,
+             const std::function<void()>& beforeEach = [] {}) {
+  if (TimedStart(self, warmUpMode) < 0) {
     return false;
   }
   std::vector<double> times;
   for (int i = 0; i < starts; ++i) {
+    beforeEach();
     const double ms = TimedStart(self, mode);
     if (ms < 0) {
       return false;
@@ -148,8 +163,8 @@ bool Measure(const char* self, const char* mode, int starts, Figures& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], kProgramMode) == 0) {
-    return StartProgram(argc, argv);
+  if (argc > 1 && (std::strcmp(argv[1], kProgramMode) == 0 || std::strcmp(argv[1], kClosedProgramMode) == 0)) {
+    return StartProgram(argc, argv, std::strcmp(argv[1], kClosedProgramMode) == 0);
   }
   if (argc > 1 && std::strcmp(argv[1], kBareMode) == 0) {
     return StartBare(argc, argv);
@@ -171,8 +186,13 @@ int main(int argc, char** argv) {
 
   Figures bare;
   Figures program;
-  const bool measured = Measure(self.c_str(), kBareMode, starts, bare) &&
-                        Measure(self.c_str(), kProgramMode, starts, program);
+  Figures unmarked;
+  const std::filesystem::path store = std::filesystem::path(home) / "objectstore.sqlite3";
+  const bool measured =
+      Measure(self.c_str(), kBareMode, kBareMode, starts, bare) &&
+      Measure(self.c_str(), kProgramMode, kClosedProgramMode, starts, program) &&
+      Measure(self.c_str(), kProgramMode, kClosedProgramMode, starts, unmarked,
+              [&store] { std::filesystem::remove(qel::SoundFileMark::MarkFile(store)); });
   std::filesystem::remove_all(runtime);
   if (!measured) {
     std::fprintf(stderr, "a start did not paint its window (start %s %s to see why)\n", self.c_str(), kProgramMode);
@@ -183,5 +203,8 @@ int main(int argc, char** argv) {
   std::printf("  program, day view on %s: %8.1f ms (%.1f, %.1f)\n", home, program.median, program.least,
               program.most);
   std::printf("  ratio: %.2f\n", program.median / bare.median);
+  std::printf("  program, the store not known sound (after a crash or a change by another program):\n"
+              "                                %8.1f ms (%.1f, %.1f), ratio %.2f\n",
+              unmarked.median, unmarked.least, unmarked.most, unmarked.median / bare.median);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "wince/DataFolder.h"
 #include "wince/ObjectStoreTransaction.h"
 #include "wince/ProcessId.h"
+#include "wince/SoundFileMark.h"
 #include "wince/SqliteFileCheck.h"
 #include "wince/SqliteFileCreation.h"
 #include "wince/WriteFailures.h"
@@ -152,6 +153,16 @@ ObjectStoreConnection::~ObjectStoreConnection() {
       statement->Abandon();
     }
     db_.release();
+    return;
+  }
+  statementsByAddress_.clear();
+  statements_.clear();
+  db_.reset();  // the last connection to the file copies the log back into it
+  // A file that was sound at the open and met no damage since is sound as it is left.
+  if (damaged_) {
+    SoundFileMark::Remove(file_);
+  } else if (soundAtOpen_) {
+    SoundFileMark::Make(file_);
   }
 }
 
@@ -198,6 +209,7 @@ void ObjectStoreConnection::Open() {
     Refuse((failure.sqliteCode & 0xFF) == SQLITE_FULL ? ERROR_DISK_FULL : ERROR_CANTOPEN,
            "cannot be created (" + failure.message + ")");
   }
+  soundAtOpen_ = SoundFileMark::Holds(file_);
   sqlite3* raw = nullptr;
   // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
   const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

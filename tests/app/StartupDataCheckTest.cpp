@@ -23,6 +23,7 @@
 #include "support/ScopedVariable.h"
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStoreConnection.h"
+#include "wince/SoundFileMark.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ void Outside(const fs::path& file, const char* sql) {
   sqlite3_close(db);
 }
 
-// A store of this program with records, then noise on one of its pages past the first (where
-// the schema lies): its layout reads as sound, its records do not.
-void StoreWithADamagedPage(const fs::path& file) {
+// A store of this program with records.
+void SoundStore(const fs::path& file) {
   const qel::SqliteFileFormat format = qel::ObjectStoreConnection::FileFormat();
   std::string sql = std::string(format.schema) + "PRAGMA application_id=" + std::to_string(format.applicationId) +
                     "; PRAGMA user_version=" + std::to_string(format.userVersion) + ";";
@@ -49,9 +49,19 @@ void StoreWithADamagedPage(const fs::path& file) {
     sql += "INSERT INTO records(db, props) VALUES (1, zeroblob(100));";
   }
   Outside(file, sql.c_str());
+}
+
+// Noise on one of the store's pages past the first (where the schema lies): its layout reads as
+// sound, its records do not.
+void DamagePage(const fs::path& file) {
   std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
   damage.seekp(static_cast<std::streamoff>(fs::file_size(file) - 2 * 4096 + 8));
   damage << std::string(64, '\x5A');
+}
+
+void StoreWithADamagedPage(const fs::path& file) {
+  SoundStore(file);
+  DamagePage(file);
 }
 
 struct ProblemCase {
@@ -133,6 +143,23 @@ TEST(StartupDataCheck, NamesTheFolderTheFileAndWhatIsWrong) {
   EXPECT_FALSE(StartupDataCheck::Problem(usable.Path()).has_value());
   EXPECT_FALSE(StartupDataCheck::Problem(usable.Path() / "new").has_value()) << "a new folder is made";
   EXPECT_TRUE(Utf8(*StartupDataCheck::Problem({})).starts_with("Aucun dossier personnel"));
+}
+
+// A start reads every page of the store only when the store changed since it was last found
+// sound: the page damage of a file changed since is found as before.
+TEST(StartupDataCheck, AStoreFoundSoundIsMarkedAndDamageAfterwardsIsStillFound) {
+  qel::test::TempDataFolder device;
+  const fs::path store = device.Path() / "objectstore.sqlite3";
+  SoundStore(store);
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path()).has_value());
+  EXPECT_TRUE(qel::SoundFileMark::Holds(store));
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path()).has_value()) << "unchanged since";
+
+  DamagePage(store);
+  const std::optional<CString> problem = StartupDataCheck::Problem(device.Path());
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(Utf8(*problem).find("est endommagé"), std::string::npos) << Utf8(*problem);
+  EXPECT_FALSE(qel::SoundFileMark::Holds(store));
 }
 
 TEST(StartupDataCheck, AnUnusableFolderEndsTheStartUpWithABoxAndAnExitCode) {

@@ -17,6 +17,7 @@
 #include "ObjectStoreTestKit.h"
 #include "wince/ObjectStoreBatch.h"
 #include "wince/ObjectStoreConnection.h"
+#include "wince/SoundFileMark.h"
 #include "wince/WriteFailures.h"
 
 using namespace objectstore_test;
@@ -406,4 +407,53 @@ TEST(ObjectStoreProcess, WritesRefusedByTheFileSystemAreReported) {
       {StoreFile(folder), ERROR_DISK_FULL}, {StoreFile(folder), ERROR_WRITE_FAULT}};
   EXPECT_EQ(reported, expected);
   EXPECT_EQ(log.lines.size(), 3u) << "each failure of the file system is logged with the file's name";
+}
+
+// A start reads every page of the store unless the store is as it was last known sound: a
+// connection that opened it so and met no damage marks it again when it closes; a process killed
+// while writing, or a connection that found damage, leaves it unmarked.
+TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
+  qel::test::TempDataFolder folder;
+  const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
+  const auto writeRecords = [oid](int count) {
+    Database db(oid);
+    for (int i = 0; i < count; ++i) {
+      if (Write(db.get(), 0, {Int(kCount, i), Text(kTitle, std::u16string(100, u'r'))}) == 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(writeRecords(10));
+  LetGoOfStore();
+  EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile(folder))) << "never found sound";
+
+  qel::SoundFileMark::Make(StoreFile(folder));  // as the start does after reading every page
+  ASSERT_TRUE(writeRecords(500));
+  LetGoOfStore();
+  EXPECT_TRUE(qel::SoundFileMark::Holds(StoreFile(folder))) << "left sound by its own writes";
+
+  const pid_t killed = Fork([&] { return writeRecords(5) ? 0 : 1; });  // ends without closing
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile(folder))) << "left with writes in its log";
+
+  LetGoOfStore();
+  std::string bytes = FileBytes(StoreFile(folder));
+  for (size_t i = 12 * 4096; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(0xA5 ^ i);
+  }
+  WriteFile(StoreFile(folder), bytes);
+  std::filesystem::remove(StoreFile(folder).string() + "-wal");
+  qel::SoundFileMark::Make(StoreFile(folder));  // damage the start's reading did not see
+  {
+    LogCapture log;
+    Database db(oid);
+    for (int i = 0; i < 600 && Read(db.get()).oid != 0; ++i) {
+    }
+    ASSERT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  }
+  LetGoOfStore();
+  EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))));
 }

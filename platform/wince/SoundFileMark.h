@@ -1,0 +1,29 @@
+#pragma once
+// What a data file was like when it was last known sound: read through page by page at a start,
+// or closed by a process that had found it so and met no damage in it since. Reading every page of
+// a store of many years takes seconds; a start that finds the file exactly as it was then (same
+// file, size and modification time, and no write-ahead log with writes in it) need not read them
+// again. Anything else that happened to the file since (a crash, another program, a copy put in
+// its place) leaves it different, and the next start reads every page again.
+//
+// The mark lies beside the file, private to its owner, and is replaced whole.
+
+#include <filesystem>
+
+namespace qel {
+
+class SoundFileMark {
+ public:
+  SoundFileMark() = delete;
+
+  // True when the file is as it was when the mark was last made.
+  static bool Holds(const std::filesystem::path& file);
+  // Marks the file as it is now (nothing when it cannot be read; the old mark is then removed).
+  static void Make(const std::filesystem::path& file);
+  // Takes the mark away: the next start reads every page.
+  static void Remove(const std::filesystem::path& file);
+
+  static std::filesystem::path MarkFile(const std::filesystem::path& file);
+};
+
+}  // namespace qel
