@@ -1,7 +1,7 @@
 #include "app/dialogs/DlgSelFavAct.h"
 
 #include <QComboBox>
-#include <QStandardItemModel>
+#include <QListView>
 #include <QTabBar>
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 #include "app/controls/ContentResizeWatcher.h"
 #include "app/controls/ListColumn.h"
 #include "app/controls/ListColumnArray.h"
-#include "app/referencedata/QelTypeAncestry.h"
+#include "app/controls/ProjectEntryModel.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/dialogs/DlgChooserBase.h"
 #include "app/dialogs/PropSheetJob.h"
@@ -124,6 +124,11 @@ BOOL CDlgSelFavAct::OnInitDialog() {
     // Thousands of long project names: the layout gives the list its width, rather than a
     // measure of every entry before the list is first shown.
     m_projects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_projects->setModel(new CProjectEntryModel(qel::LoadText(kUnknownProject).ToQString(), m_projects));  // owned by the list
+    // One line each: the opened list places thousands of entries without measuring each.
+    if (auto* view = qobject_cast<QListView*>(m_projects->view())) {
+      view->setUniformItemSizes(true);
+    }
   }
   if (m_favorites != nullptr) {
     m_tabs.Build(*m_favorites);
@@ -318,34 +323,25 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
     return;
   }
   // Each entry carries the project id it stands for; "<Défaut>" the empty one.
-  m_projects->addItem(qel::LoadText(kDefaultProject).ToQString(), QString());
+  const QString defaultText = qel::LoadText(kDefaultProject).ToQString();
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
-  if (projects == nullptr) {
-    return;
+  std::vector<const CQelTypeLean*> listed;
+  for (int index = 0; projects != nullptr && index < projects->GetCount(); ++index) {
+    const CQelTypeLean* project = projects->GetAt(index);
+    if (project != nullptr && project->IsFlagSet(CQelTypeLean::kFlagVisible)) {
+      listed.push_back(project);
+    }
   }
   CStringLean separator;
   m_pSettings->GetLongNameSeparator(separator);
-  // Every project's long name at once (each ancestor's name made once), the rows entering the
-  // list's model together: thousands of projects.
-  const CQelTypeAncestry ancestry(*projects, separator);
-  auto* model = qobject_cast<QStandardItemModel*>(m_projects->model());
-  QList<QStandardItem*> rows;
-  for (int index = 0; index < projects->GetCount(); ++index) {
-    const CQelTypeLean* project = projects->GetAt(index);
-    if (project == nullptr || !project->IsVisible()) {
-      continue;
-    }
-    const QString text = qel::WideToQString(ancestry.LongName(*project).GetBuffer());
-    const QString id = qel::ToQt(project->GetId());
-    if (model == nullptr) {
-      m_projects->addItem(text, id);
-      continue;
-    }
-    rows.append(new QStandardItem(text));  // owned by the model once appended
-    rows.back()->setData(id, Qt::UserRole);
+  if (auto* model = dynamic_cast<CProjectEntryModel*>(m_projects->model())) {
+    // Thousands of projects: an entry spells its long name when it is first shown.
+    model->Assign(defaultText, listed, projects, separator);
+    return;
   }
-  if (model != nullptr) {
-    model->invisibleRootItem()->appendRows(rows);
+  m_projects->addItem(defaultText, QString());
+  for (const CQelTypeLean* project : listed) {
+    m_projects->addItem(ProjectEntryText(*project), qel::ToQt(project->GetId()));
   }
 }
 
@@ -364,7 +360,8 @@ void CDlgSelFavAct::SelectCurrentProject() {
   CStringLean stored;
   m_pSettings->GetCurrentProjectId(stored, m_tabs.GetCategoryId(m_currentTab));
   const QString id = stored.IsNull() ? QString() : qel::ToQt(stored);
-  int entry = m_projects->findData(id);
+  const auto* model = dynamic_cast<const CProjectEntryModel*>(m_projects->model());
+  int entry = model != nullptr ? model->RowOf(id) : m_projects->findData(id);
   if (entry < 0) {
     // A project the list leaves out (hidden) or that is gone is still what a new activity gets:
     // the box shows it rather than another entry.

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QComboBox>
+#include <QListView>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
 #include "app/controls/ComboEntryModel.h"
+#include "app/controls/ProjectEntryModel.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModProj.h"
@@ -83,6 +85,9 @@ int FindId(const QComboBox& combo, const CStringLean& id) {
   if (const auto* model = dynamic_cast<const CComboEntryModel*>(combo.model())) {
     return model->RowOf(wanted);
   }
+  if (const auto* model = dynamic_cast<const CProjectEntryModel*>(combo.model())) {
+    return model->RowOf(wanted);
+  }
   return combo.findData(wanted);
 }
 
@@ -129,7 +134,14 @@ BOOL CPropJobCategories::OnInitDialog() {
   // The entries are handed to each list at once and shown on demand.
   for (QComboBox* combo : {workTypes, projects, collaborations}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setModel(new CComboEntryModel(combo));  // owned by the list
+  }
+  // Owned by the lists.
+  workTypes->setModel(new CComboEntryModel(workTypes));
+  collaborations->setModel(new CComboEntryModel(collaborations));
+  projects->setModel(new CProjectEntryModel(qel::LoadText(kUnknownText).ToQString(), projects));
+  // One line each: the opened list places thousands of entries without measuring each.
+  if (auto* view = qobject_cast<QListView*>(projects->view())) {
+    view->setUniformItemSizes(true);
   }
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });
@@ -224,18 +236,29 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
   if (combo == nullptr || projects == nullptr) {
     return;
   }
-  // Every project's long name at once: each ancestor's name is made once.
-  const CQelTypeAncestry ancestry(*projects, GetLongNameSeparator());
-  const auto longName = [&](const CQelTypeLean& project) { return qel::ToQt(ancestry.LongName(project)); };
+  const CStringLean separator = GetLongNameSeparator();
+  const auto longName = [&](const CQelTypeLean& project) {
+    CStringLean name;
+    project.GetLongName(name, separator, projects);
+    return qel::ToQt(name);
+  };
   combo->clear();
-  std::vector<Entry> entries{{QString(), QString()}};
-  for (int index = 0; index < projects->GetCount(); ++index) {
-    const CQelTypeLean* project = projects->GetAt(index);
+  // Thousands of projects in the order of their long names, the tree's own order where it
+  // holds; an entry spells its long name when it is first shown.
+  std::vector<const CQelTypeLean*> listed;
+  for (CQelTypeLean* project : CQelTypeAncestry(*projects, separator).InLongNameOrder(QCollator())) {
     if (project->IsFlagSet(CQelTypeLean::kFlagVisible)) {
-      entries.push_back({longName(*project), qel::ToQt(project->GetId())});
+      listed.push_back(project);
     }
   }
-  AddSorted(combo, std::move(entries));
+  if (auto* model = dynamic_cast<CProjectEntryModel*>(combo->model())) {
+    model->Assign(QString(), listed, projects, separator);
+  } else {
+    combo->addItem(QString(), QString());
+    for (const CQelTypeLean* project : listed) {
+      combo->addItem(longName(*project), qel::ToQt(project->GetId()));
+    }
+  }
   const CQelTypeLean* project = id.GetLength() == 0 ? nullptr : projects->FindById(id);
   if (id.GetLength() != 0 && project == nullptr) {
     combo->setCurrentIndex(-1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -14,14 +15,6 @@
 #include <QCollator>
 #include "wince/WideText.h"
 
-namespace {
-
-std::u16string_view View(const CStringLean& text) {
-  return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
-}
-
-}  // namespace
-
 CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator)
     : m_list(list), m_separator(separator) {
   for (int index = 0; index < list.GetCount(); ++index) {
@@ -31,21 +24,15 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   }
   const std::size_t count = m_items.size();
   m_byAddress.reserve(count);
-  m_ids.reserve(count);
-  m_byId.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
     m_byAddress.emplace(m_items[index], static_cast<int>(index));  // the first place of an item stays
-    m_ids.push_back(m_items[index]->GetId());
-    m_byId.emplace(View(m_ids.back()), static_cast<int>(index));  // the first item with the id stays
   }
+  // The parents through the list's own index of the current ids, which the list keeps.
   m_parents.reserve(count);
   for (const CQelTypeLean* item : m_items) {
-    const CStringLean parentId = qel::ParentIdOf(*item);
-    const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
-    m_parents.push_back(found != m_byId.end() ? found->second : kNone);
+    m_parents.push_back(ParentIndexById(*item));
   }
   m_visible.assign(count, -1);
-  m_names.resize(count);
 }
 
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
@@ -53,14 +40,14 @@ int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
   return found != m_byAddress.end() ? found->second : kNone;
 }
 
+int CQelTypeAncestry::ParentIndexById(const CQelTypeLean& item) const {
+  const CStringLean parentId = qel::ParentIdOf(item);
+  return parentId.IsEmpty() ? kNone : IndexOf(m_list.FindByCurrentId(parentId));
+}
+
 int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
   const int index = IndexOf(&item);
-  if (index != kNone) {
-    return m_parents[static_cast<std::size_t>(index)];
-  }
-  const CStringLean parentId = qel::ParentIdOf(item);
-  const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
-  return found != m_byId.end() ? found->second : kNone;
+  return index != kNone ? m_parents[static_cast<std::size_t>(index)] : ParentIndexById(item);
 }
 
 CQelTypeLean* CQelTypeAncestry::Parent(const CQelTypeLean& item) const {
@@ -127,6 +114,9 @@ bool CQelTypeAncestry::VisibleAt(int index) const {
 }
 
 CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
+  if (m_names.empty()) {
+    m_names.resize(m_items.size());  // only for a question about long names
+  }
   Names& wanted = m_names[static_cast<std::size_t>(index)];
   if (wanted.made) {
     return wanted;
@@ -196,10 +186,11 @@ int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
   return index != kNone ? m_ranks[static_cast<std::size_t>(index)] : std::numeric_limits<int>::max();
 }
 
-void CQelTypeAncestry::MakeRanks() const {
-  if (std::optional<std::vector<int>> ranks = RanksByWalk()) {
-    m_ranks = std::move(*ranks);
-    return;
+void CQelTypeAncestry::MakeRanks() const { m_ranks = RanksIn(qel::WordCollator()); }
+
+std::vector<int> CQelTypeAncestry::RanksIn(const QCollator& collator) const {
+  if (std::optional<std::vector<int>> ranks = RanksByWalk(collator)) {
+    return std::move(*ranks);
   }
   std::vector<QStringView> longNames;
   longNames.reserve(m_items.size());
@@ -207,82 +198,126 @@ void CQelTypeAncestry::MakeRanks() const {
     const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
     longNames.emplace_back(longName.GetBuffer(), longName.GetLength());
   }
-  m_ranks = qel::WordRanks(longNames);
+  return qel::CollatedRanks(longNames, collator);
 }
 
-std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk() const {
+std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder(const QCollator& collator) const {
+  const std::vector<int> ranks = RanksIn(collator);
+  std::vector<int> order(m_items.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&ranks](int a, int b) {
+    return ranks[static_cast<std::size_t>(a)] < ranks[static_cast<std::size_t>(b)];
+  });
+  std::vector<CQelTypeLean*> items;
+  items.reserve(order.size());
+  for (int index : order) {
+    items.push_back(m_items[static_cast<std::size_t>(index)]);
+  }
+  return items;
+}
+
+std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk(const QCollator& collator) const {
   // A walk of the tree that takes siblings in the word order of their own names lists the long
   // names in word order as a rule: the names are short, the long names long and alike. The
   // order the walk gives is checked pair by pair; where it fails (siblings whose names compare
   // equal, a separator that sorts after letters), or when a cycle leaves items out of the walk,
-  // the caller collates every long name.
+  // the caller collates every long name. The walk spells each long name in one buffer, its
+  // parent's long name being the buffer's start: no long name is kept.
   const std::size_t count = m_items.size();
-  const QCollator& collator = qel::WordCollator();
   std::vector<CStringLean> names;
+  std::vector<QStringView> views;
   names.reserve(count);
+  views.reserve(count);
   for (const CQelTypeLean* item : m_items) {
     names.push_back(qel::DisplayNameOf(*item));
+    views.emplace_back(names.back().GetBuffer(), names.back().GetLength());
   }
-  const auto view = [](const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); };
-  // Siblings are few: their names are compared, not collated one by one.
-  const auto inWordOrder = [&](std::vector<int> siblings) {
-    std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
-      const QStringView first = view(names[static_cast<std::size_t>(a)]);
-      const QStringView second = view(names[static_cast<std::size_t>(b)]);
-      return first != second && collator.compare(first, second) < 0;
-    });
-    return siblings;
-  };
   MakeChildren();
+  // The top items, then every item's children, each group in the order of its names. Siblings
+  // are few: their names are compared, not collated one by one.
   std::vector<int> top;
   for (std::size_t index = 0; index < count; ++index) {
     if (m_parents[index] == kNone) {
       top.push_back(static_cast<int>(index));
     }
   }
-  std::vector<int> order;
-  order.reserve(count);
-  std::vector<int> pending;
-  const auto push = [&pending](const std::vector<int>& siblings) { pending.insert(pending.end(), siblings.rbegin(), siblings.rend()); };
-  push(inWordOrder(std::move(top)));
-  while (!pending.empty() && order.size() < count) {
-    const int index = pending.back();
-    pending.pop_back();
-    order.push_back(index);
-    if (!m_children.empty()) {
-      push(inWordOrder(m_children[static_cast<std::size_t>(index)]));
+  std::vector<int> children = m_childList;
+  const auto inWordOrder = [&](std::vector<int>::iterator first, std::vector<int>::iterator last) {
+    std::stable_sort(first, last, [&](int a, int b) {
+      const QStringView one = views[static_cast<std::size_t>(a)];
+      const QStringView other = views[static_cast<std::size_t>(b)];
+      return one != other && collator.compare(one, other) < 0;
+    });
+  };
+  inWordOrder(top.begin(), top.end());
+  // Each item still to visit with the length of its parent's long name (kNone at the top).
+  std::vector<std::pair<int, qsizetype>> pending;
+  const auto push = [&pending](std::vector<int>::const_iterator first, std::vector<int>::const_iterator last,
+                               qsizetype parentLength) {
+    for (auto sibling = last; sibling != first;) {
+      pending.emplace_back(*--sibling, parentLength);
     }
-  }
-  if (order.size() != count) {
-    return std::nullopt;
-  }
+  };
+  push(top.cbegin(), top.cend(), kNone);
+  const QStringView separator(m_separator.GetBuffer(), m_separator.GetLength());
+  QString longName;
+  QString previous;
   std::vector<int> ranks(count, 0);
+  std::size_t visited = 0;
   int rank = 0;
-  QStringView previous;
-  for (std::size_t at = 0; at < count; ++at) {
-    const CStringLean& longName = NamesAt(order[at]).longName;
-    const QStringView current(longName.GetBuffer(), longName.GetLength());
-    const int compared = at == 0 || current == previous ? 0 : collator.compare(previous, current);
+  while (!pending.empty() && visited < count) {
+    const auto [index, parentLength] = pending.back();
+    pending.pop_back();
+    if (parentLength == kNone) {
+      longName.truncate(0);
+    } else {
+      longName.truncate(parentLength);
+      longName.append(separator);
+    }
+    longName.append(views[static_cast<std::size_t>(index)]);
+    const int compared = visited == 0 || longName == previous ? 0 : collator.compare(previous, longName);
     if (compared > 0) {
       return std::nullopt;
     }
     if (compared < 0) {
-      rank = static_cast<int>(at);
+      rank = static_cast<int>(visited);
     }
-    ranks[static_cast<std::size_t>(order[at])] = rank;
-    previous = current;
+    ranks[static_cast<std::size_t>(index)] = rank;
+    ++visited;
+    // A copy into the buffer's own room: sharing the text would make the next name a new one.
+    previous.truncate(0);
+    previous.append(QStringView(longName));
+    const auto first = children.begin() + m_childStart[static_cast<std::size_t>(index)];
+    const auto last = children.begin() + m_childStart[static_cast<std::size_t>(index) + 1];
+    inWordOrder(first, last);
+    push(first, last, longName.size());
+  }
+  if (visited != count) {
+    return std::nullopt;
   }
   return ranks;
 }
 
 void CQelTypeAncestry::MakeChildren() const {
-  if (!m_children.empty() || m_items.empty()) {
+  if (!m_childStart.empty()) {
     return;
   }
-  m_children.resize(m_items.size());
-  for (std::size_t index = 0; index < m_items.size(); ++index) {
+  // Every item's children in list order, one item's after another's in one array.
+  const std::size_t count = m_items.size();
+  m_childStart.assign(count + 1, 0);
+  for (const int parent : m_parents) {
+    if (parent != kNone) {
+      ++m_childStart[static_cast<std::size_t>(parent) + 1];
+    }
+  }
+  for (std::size_t index = 0; index < count; ++index) {
+    m_childStart[index + 1] += m_childStart[index];
+  }
+  m_childList.resize(static_cast<std::size_t>(m_childStart[count]));
+  std::vector<int> next(m_childStart.begin(), m_childStart.end() - 1);
+  for (std::size_t index = 0; index < count; ++index) {
     if (m_parents[index] != kNone) {
-      m_children[static_cast<std::size_t>(m_parents[index])].push_back(static_cast<int>(index));
+      m_childList[static_cast<std::size_t>(next[static_cast<std::size_t>(m_parents[index])]++)] = static_cast<int>(index);
     }
   }
 }
@@ -309,10 +344,10 @@ std::vector<CQelTypeLean*> CQelTypeAncestry::Descendants(const std::vector<const
     if (given.count(index) == 0) {
       found.push_back(m_items[static_cast<std::size_t>(index)]);
     }
-    const std::vector<int>& children = m_children[static_cast<std::size_t>(index)];
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      if (seen.insert(*child).second) {
-        pending.push_back(*child);
+    const int first = m_childStart[static_cast<std::size_t>(index)];
+    for (int child = m_childStart[static_cast<std::size_t>(index) + 1] - 1; child >= first; --child) {
+      if (seen.insert(m_childList[static_cast<std::size_t>(child)]).second) {
+        pending.push_back(m_childList[static_cast<std::size_t>(child)]);
       }
     }
   }

@@ -10,12 +10,12 @@
 // soon as the list or one of its items changes.
 
 #include <optional>
-#include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "QelCommon/StringLean.h"
+
+class QCollator;
 
 class CQelTypeLean;
 class CQelTypeListLean;
@@ -36,6 +36,10 @@ class CQelTypeAncestry {
   // lstrcmpiW (the session locale's words, ignoring case); equal long names share a place. Two places compare as the long names compare: a sort by
   // long name compares two numbers, all of them found at the first call.
   int LongNameRank(const CQelTypeLean& item) const;
+  // Every item of the list in the order of the long names under the collator, items whose long
+  // names compare equal in list order: what a stable sort by the collator's sort keys gives,
+  // without a sort key of every long name where the tree's own order holds.
+  std::vector<CQelTypeLean*> InLongNameOrder(const QCollator& collator) const;
   // Every item of the list that descends from one of the given items through the parent ids,
   // each once, depth first in list order below each given item; the given items themselves are
   // left out.
@@ -56,6 +60,8 @@ class CQelTypeAncestry {
   // The item's place in the list, or kNone for an item the list does not hold.
   int IndexOf(const CQelTypeLean* item) const;
   int ParentIndex(const CQelTypeLean& item) const;
+  // The place of the first item of the list whose current id is the item's parent id, or kNone.
+  int ParentIndexById(const CQelTypeLean& item) const;
   // Calls visit for the parent and each further ancestor, nearest first, while it answers true;
   // every item once at most.
   template <typename Visit>
@@ -64,8 +70,10 @@ class CQelTypeAncestry {
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
   void MakeRanks() const;
-  // The ranks found by a walk of the tree, or nothing when its order is not the word order.
-  std::optional<std::vector<int>> RanksByWalk() const;
+  // Each item's place among the long names in the collator's order (LongNameRank's numbers).
+  std::vector<int> RanksIn(const QCollator& collator) const;
+  // The places found by a walk of the tree, or nothing when its order is not the collator's.
+  std::optional<std::vector<int>> RanksByWalk(const QCollator& collator) const;
   void MakeChildren() const;
 
   const CQelTypeListLean& m_list;
@@ -73,12 +81,12 @@ class CQelTypeAncestry {
   std::vector<CQelTypeLean*> m_items;   // in list order
   std::vector<int> m_parents;           // each item's parent's place, or kNone
   std::unordered_map<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
-  // The ids the keys point into, kept alive with the index.
-  std::vector<CStringLean> m_ids;
-  std::unordered_map<std::u16string_view, int> m_byId;  // the first item with each id
   mutable std::vector<signed char> m_visible;           // -1 until known
   mutable std::vector<Names> m_names;
   mutable std::vector<int> m_ranks;                     // empty until made
-  mutable std::vector<std::vector<int>> m_children;     // empty until made
+  // The children of item i, in list order: m_childList from m_childStart[i] up to
+  // m_childStart[i + 1]; empty until made.
+  mutable std::vector<int> m_childStart;
+  mutable std::vector<int> m_childList;
   mutable Names m_foreign;
 };

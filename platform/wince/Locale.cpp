@@ -69,13 +69,14 @@ const QCollator& WordCollator() {
   return *cached.collator;
 }
 
-std::vector<int> WordRanks(const std::vector<QStringView>& texts) {
+std::vector<int> WordRanks(const std::vector<QStringView>& texts) { return CollatedRanks(texts, WordCollator()); }
+
+std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCollator& collator) {
   // The distinct texts first: equal texts compare equal without the collator, and repeated
   // ones (cost centres, rates) are collated once.
   QHash<QStringView, int> distinctOf;
   std::vector<int> distinct(texts.size());
   std::vector<std::pair<QCollatorSortKey, int>> keys;
-  const QCollator& collator = WordCollator();
   for (std::size_t at = 0; at < texts.size(); ++at) {
     const auto found = distinctOf.constFind(texts[at]);
     if (found != distinctOf.constEnd()) {

@@ -129,5 +129,7 @@ const QCollator& WordCollator();
 // that compare equal share one. Each distinct text is collated once, so that a sort of many
 // rows compares numbers.
 std::vector<int> WordRanks(const std::vector<QStringView>& texts);
+// The same places in the order of another collator.
+std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCollator& collator);
 
 }  // namespace qel

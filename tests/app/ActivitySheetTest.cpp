@@ -553,6 +553,13 @@ TEST_F(ActivityTypesTest, TheProjectPickerChoiceLandsInTheCopyAndItsCancelLeaves
     bool opened = false;
     EditRow(1, [&](QWidget* window) {
       ClickTab(window, 1);
+      // The visible projects under their long names in word order; a hidden one held by the
+      // activity after them.
+      Texts projects{"", "Alpha", "Alpha.Sous-projet", "Beta"};
+      if (Narrow(c.project) == "3") {
+        projects.push_back("Caché");
+      }
+      EXPECT_EQ(Entries(window, CPropJobCategories::kProjectCombo), projects);
       const std::string before = Shown(window, CPropJobCategories::kProjectCombo);
       WhenNestedModal(window, [&](QWidget* picker) {
         auto* dialog = dynamic_cast<CDlgModProj*>(CWnd::FromWidget(picker));

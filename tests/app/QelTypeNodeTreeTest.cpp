@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QCollator>
+#include <QLocale>
 #include <QString>
 
 #include "QelCommon/ProjectLean.h"
@@ -446,8 +449,10 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale)
 }
 
 // The places are found by a walk of the tree where its order is the word order of the long
-// names, and by collating every long name where it is not: both answer alike.
-TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrder) {
+// names, and by collating every long name where it is not: both answer alike. The same holds
+// for the order under a collator of its own (the activity sheet's, which tells case apart): it
+// is the order a stable sort by the collator's keys gives, equal long names in list order.
+TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTheWordOrder) {
   struct Project {
     const char16_t* id;
     const char16_t* name;
@@ -456,17 +461,28 @@ TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrd
   struct Case {
     const char* what;
     std::vector<Project> projects;
+    std::vector<std::string> order;  // the long names under the case-telling collator
   };
   const std::vector<Case> cases = {
       {"a plain tree, children before their parents in the list",
        {{u"C", u"Gamma", u"B"}, {u"B", u"beta", u"A"}, {u"A", u"Alpha", u""}, {u"D", u"Delta", u"A"},
-        {u"E", u"Alpha 2", u""}, {u"F", u"Zéro", u"E"}, {u"G", u"écho", u"E"}}},
+        {u"E", u"Alpha 2", u""}, {u"F", u"Zéro", u"E"}, {u"G", u"écho", u"E"}},
+       {"Alpha", "Alpha 2", "Alpha 2.écho", "Alpha 2.Zéro", "Alpha.beta", "Alpha.beta.Gamma", "Alpha.Delta"}},
       {"a sibling that sorts between a name and its children",
-       {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"M", u"A-", u""}, {u"N", u"Z", u"M"}}},
+       {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"M", u"A-", u""}, {u"N", u"Z", u"M"}},
+       {"A", "A-", "A-.Z", "A.B"}},
       {"siblings whose names differ only in case, each with children",
-       {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}}},
-      {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}},
+       {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}},
+       {"alpha", "Alpha", "Alpha.beta", "alpha.zeta"}},
+      {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}, {"A", "A.B", "A.B"}},
+      {"equal names under equal parents",
+       {{u"P1", u"P", u""}, {u"P2", u"P", u""}, {u"X2", u"x", u"P2"}, {u"X1", u"x", u"P1"}},
+       {"P", "P", "P.x", "P.x"}},
+      {"a cycle and a missing parent",
+       {{u"C1", u"Un", u"C2"}, {u"C2", u"Deux", u"C1"}, {u"M", u"Manque", u"X"}, {u"A", u"Alpha", u""}},
+       {"Alpha", "Deux.Un", "Manque", "Un.Deux"}},
   };
+  QCollator collator(QLocale(QLocale::French, QLocale::France));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     projects.RemoveAll(true);
@@ -475,6 +491,23 @@ TEST_F(ProjectTreeTest, LongNamePlacesHoldWhetherOrNotTheTreeWalkGivesTheWordOrd
     }
     const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
     ExpectRanksInWordOrder(projects, ancestry);
+
+    const std::vector<CQelTypeLean*> ordered = ancestry.InLongNameOrder(collator);
+    // What sorting the long names by their keys gives, item for item.
+    std::vector<std::pair<QCollatorSortKey, CQelTypeLean*>> keys;
+    for (int index = 0; index < projects.GetCount(); ++index) {
+      const CStringLean& longName = ancestry.LongName(*projects.GetAt(index));
+      keys.emplace_back(collator.sortKey(QString::fromUtf16(longName.GetBuffer(), longName.GetLength())),
+                        projects.GetAt(index));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    ASSERT_EQ(ordered.size(), keys.size());
+    std::vector<std::string> longNames;
+    for (std::size_t at = 0; at < ordered.size(); ++at) {
+      EXPECT_EQ(ordered[at], keys[at].second) << at;
+      longNames.push_back(Narrow(ancestry.LongName(*ordered[at])));
+    }
+    EXPECT_EQ(longNames, c.order);
   }
 }
 
