@@ -210,7 +210,8 @@ void ObjectStoreConnection::Open() {
     const bool empty = IsEmpty();
     UseWriteAheadLog();
     Execute("PRAGMA synchronous=FULL");
-    SetLargeCache(false);
+    // Room for the pages of many days' records and their index (32 MiB).
+    Execute("PRAGMA cache_size=-32768");
     if (empty) {
       CreateSchema();
     }
@@ -343,15 +344,6 @@ DWORD ObjectStoreConnection::DeviceErrorFor(const StoreSqliteFailure& failure, b
 void ObjectStoreConnection::SetBulkWrites(bool on) {
   Execute(on ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
   sqlite3_wal_autocheckpoint(db_.get(), on ? kBulkCheckpointPages : kCheckpointPages);
-}
-
-void ObjectStoreConnection::SetLargeCache(bool on) {
-  // Room for the pages of many days' records and their index (32 MiB); for a large transaction,
-  // for those of a large part of the store (256 MiB, given back when it ends).
-  Execute(on ? "PRAGMA cache_size=-262144" : "PRAGMA cache_size=-32768");
-  if (!on) {
-    sqlite3_db_release_memory(db_.get());
-  }
 }
 
 void ObjectStoreConnection::SyncLog() {

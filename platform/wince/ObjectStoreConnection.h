@@ -92,10 +92,6 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   // SyncLog then makes them durable at once. A crash of the system (not of the process) may take
   // back the groups committed since the last SyncLog, each one whole.
   void SetBulkWrites(bool on);
-  // For one transaction that writes every page of a large database: while on, the page cache
-  // holds many times the usual number of pages, so that pages of the transaction are not written
-  // out to the log and read back again before it ends.
-  void SetLargeCache(bool on);
   // Makes every commit so far durable: the write-ahead log flushed to the disk (what the log held
   // before was flushed with the file when it was copied back into it).
   void SyncLog();

@@ -191,20 +191,7 @@ BOOL RecordRewrite::AddSortOrdersRewriting(CEDBASEINFOEX& info, WORD fewerThan, 
            Rewritten(oid, stored, orders, change, rewritten);
   };
   after_ = 0;
-  if (!Guarded(FALSE, [&] {
-        connection_->SetLargeCache(true);
-        return TRUE;
-      })) {
-    return FALSE;
-  }
-  const BOOL added = SetDatabaseInfoTellingProgress(nullptr, cursor_->Database(), &info, progress, rewrite);
-  const DWORD error = GetLastError();
-  Guarded(FALSE, [&] {
-    connection_->SetLargeCache(false);
-    return TRUE;
-  });
-  SetLastError(error);
-  return added;
+  return SetDatabaseInfoTellingProgress(nullptr, cursor_->Database(), &info, progress, rewrite);
 }
 
 }  // namespace qel
