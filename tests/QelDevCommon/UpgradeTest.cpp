@@ -82,6 +82,33 @@ class UpgradeTest : public DatabaseTest {
     return ::testing::AssertionSuccess();
   }
 
+  // After a conversion of StoreManyOld's `count` records that stopped half-way: the version
+  // unset, and some records converted a group at a time or, in the one pass of a store without
+  // the order on the id, none (and no order).
+  static ::testing::AssertionResult LeftHalfWay(bool withIdOrder, int count) {
+    const int converted = ConvertedCount();
+    if (Version() != kMissing) {
+      return ::testing::AssertionFailure() << "version recorded";
+    }
+    if (withIdOrder && (converted == 0 || converted >= count)) {
+      return ::testing::AssertionFailure() << converted << " records converted";
+    }
+    if (!withIdOrder && (converted != 0 || HasIdOrder(u"QelDevJobs"))) {
+      return ::testing::AssertionFailure() << "the one pass not taken back whole: " << converted << " converted";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The next start converts every record, gives the order on the id and records the version.
+  static ::testing::AssertionResult FinishedByTheNextStart(int count) {
+    CJobDatabase::UpgradeDatabases();
+    if (Version() != CJobDatabase::kCurrentDatabaseVersion) {
+      return ::testing::AssertionFailure() << "version not recorded";
+    }
+    const ::testing::AssertionResult converted = AllConverted(count);
+    return converted ? AllFoundById(count) : converted;
+  }
+
   // Creates the database (with its sort order) and writes the records into it.
   static void Store(LPCWSTR name, const std::vector<std::vector<CEPROPVAL>>& records) {
     CJobDatabase database(name);
@@ -393,20 +420,8 @@ TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
     start.Kill();
     ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
 
-    EXPECT_EQ(Version(), kMissing);
-    const int converted = ConvertedCount();
-    if (kind.withIdOrder) {
-      EXPECT_GT(converted, 0) << "killed in the middle, not before the first writes";
-      EXPECT_LT(converted, kOld);
-    } else {
-      EXPECT_EQ(converted, 0) << "the one pass is taken back whole";
-      EXPECT_FALSE(HasIdOrder(u"QelDevJobs"));
-    }
-
-    CJobDatabase::UpgradeDatabases();
-    EXPECT_TRUE(AllConverted(kOld));
-    EXPECT_TRUE(AllFoundById(kOld));
-    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+    EXPECT_TRUE(LeftHalfWay(kind.withIdOrder, kOld)) << "killed in the middle, not before the first writes";
+    EXPECT_TRUE(FinishedByTheNextStart(kOld));
   }
 }
 
@@ -440,23 +455,11 @@ TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
     CJobDatabase::UpgradeDatabases();
     qel::SetStoreWriteFaultForTest(nullptr);
 
-    EXPECT_EQ(Version(), kMissing);
-    const int converted = ConvertedCount();
-    if (c.withIdOrder) {
-      EXPECT_GT(converted, 0) << "the groups before the failure stay converted";
-      EXPECT_LT(converted, kOld);
-    } else {
-      EXPECT_EQ(converted, 0) << "the one pass is taken back whole";
-      EXPECT_FALSE(HasIdOrder(u"QelDevJobs"));
-    }
+    EXPECT_TRUE(LeftHalfWay(c.withIdOrder, kOld)) << "the groups before the failure stay converted";
     CJobDatabase jobs(u"QelDevJobs");
     ASSERT_TRUE(jobs.OpenIfClosed(false));
     EXPECT_EQ(jobs.Read(nullptr, true), kOld) << "every record readable";
-
-    CJobDatabase::UpgradeDatabases();
-    EXPECT_TRUE(AllConverted(kOld));
-    EXPECT_TRUE(AllFoundById(kOld));
-    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+    EXPECT_TRUE(FinishedByTheNextStart(kOld));
   }
 }
 
