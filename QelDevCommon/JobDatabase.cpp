@@ -703,15 +703,12 @@ void CJobDatabase::DeleteAllRecords(bool lock) {
 }
 
 void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
-  AddIdSortOrders(progress);
   CJobDatabase favourites(kFavouritesName);
   CJobDatabase activities(kActivitiesName);
   CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
-  if (!key.IsOpen()) {
-    return;
-  }
-  const DWORD version = key.ReadDword(kVersionValue, 0);
-  if (version >= 1) {
+  if (!key.IsOpen() || key.ReadDword(kVersionValue, 0) >= 1) {
+    // Nothing to convert: a database that lacks the order on the id gets it on its own.
+    AddIdSortOrders(progress);
     return;
   }
   // Each database that exists is converted; the version is recorded once every one was read to
@@ -790,8 +787,8 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
     return false;
   }
   OldReferenceTexts references;
-  // Records of the current format are passed over unread; the others are converted when they
-  // hold the older format's properties.
+  // Records of the current format are passed over unread (only keyed when the order on the id
+  // is added on the way); the others are converted when they hold the older format's properties.
   const qel::RecordRewrite::Change convert = [&](CEOID oid, const CEPROPVAL* values, WORD count,
                                                  const CEPROPVAL*& changes) -> WORD {
     if (!qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount)) {
@@ -803,6 +800,20 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
     return OldReferenceTexts::kCount;
   };
   qel::RecordRewrite rewrite(handle_);
+  CEOIDINFOEX info{};
+  info.wVersion = CEOIDINFOEX_VERSION;
+  if (CeOidGetInfoEx2(nullptr, oid_, &info) && info.wObjType == OBJTYPE_DATABASE &&
+      qel::JobIdOrder::MakeAddition(info.infDatabase)) {
+    // A database of a store older than the order on the id: every record is converted and keyed
+    // in it in one pass, which a kill or a failure takes back whole.
+    const bool added = rewrite.AddSortOrdersRewriting(info.infDatabase, kPropertyCount, convert,
+                                                      [&](std::int64_t done, std::int64_t) {
+                                                        if (looked) {
+                                                          looked(done);
+                                                        }
+                                                      });
+    return added || LogWriteFailure();
+  }
   std::int64_t count = 0;
   for (int group = -1; group != 0;) {
     group = rewrite.Next(kLookedTogether, kPropertyCount, convert);

@@ -140,13 +140,14 @@ class CJobDatabase : public CDatabaseAid {
   // Told the number of records looked at so far.
   using RecordsLooked = std::function<void(std::int64_t looked)>;
 
-  // Gives the activity databases the sort order on the id when they lack it (AddIdSortOrders),
-  // then converts the records of the older format of both activity databases, once: while the
+  // Converts the records of the older format of both activity databases, once: while the
   // registry's DatabaseVersion is 0 or missing, every database that exists is converted, and
   // the version becomes 74 once each was converted to its end. A record that cannot be read in
   // either format is logged and left alone; it does not keep the version unset. Conversions are
   // written a group at a time: an interrupted conversion leaves each record converted or as it
-  // was, and the next start goes on with it.
+  // was, and the next start goes on with it. A database that lacks the sort order on the id gets
+  // it in the same pass (UpgradeRecords); when there is nothing to convert, AddIdSortOrders
+  // gives it.
   static void UpgradeDatabases(const UpgradeProgress& progress = {});
   // Gives each activity database that exists and lacks it the sort order on the id, keying every
   // record (at the first start of this version on an older store; later starts only look at the
@@ -155,7 +156,9 @@ class CJobDatabase : public CDatabaseAid {
   // again.
   static bool AddIdSortOrders(const UpgradeProgress& progress = {});
   // Adds the three reference texts to every record of the older format of this (open)
-  // database. True when every record was looked at and every conversion written.
+  // database. True when every record was looked at and every conversion written. A database
+  // without the sort order on the id gets it too, every record written once with its reference
+  // texts and its key, all in one transaction (a kill or failure leaves the database as it was).
   bool UpgradeRecords(const RecordsLooked& looked = {});
 
   HANDLE GetMutex() const { return mutex_; }

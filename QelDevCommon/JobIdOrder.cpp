@@ -31,6 +31,15 @@ bool JobIdOrder::IsIn(const CEDBASEINFOEX& database) {
                      [&](const SORTORDERSPECEX& order) { return SameOrder(order, spec); });
 }
 
+bool JobIdOrder::MakeAddition(CEDBASEINFOEX& database) {
+  if (IsIn(database) || database.wNumSortOrder >= CEDB_MAXSORTORDER) {
+    return false;
+  }
+  database.rgSortSpecs[database.wNumSortOrder++] = Spec();
+  database.dwFlags = CEDB_VALIDSORTSPEC;
+  return true;
+}
+
 JobIdOrder::JobIdOrder(CEOID database) {
   SORTORDERSPECEX spec = Spec();
   CEGUID store{};
@@ -59,13 +68,11 @@ bool JobIdOrder::AddTo(const std::vector<CEOID>& databases, const Progress& prog
   for (size_t i = 0; i < databases.size(); ++i) {
     CEDBASEINFOEX& database = infos[i].infDatabase;
     const std::int64_t count = database.dwNumRecords;
-    if (IsIn(database) || database.wNumSortOrder >= CEDB_MAXSORTORDER) {
+    if (!MakeAddition(database)) {
       added = added && IsIn(database);
       before += count;
       continue;
     }
-    database.rgSortSpecs[database.wNumSortOrder++] = Spec();
-    database.dwFlags = CEDB_VALIDSORTSPEC;
     const bool done = SetDatabaseInfoTellingProgress(nullptr, databases[i], &database,
                                                      [&](std::int64_t keyed, std::int64_t) {
                                                        if (progress && total > 0) {

@@ -19,6 +19,9 @@ class JobIdOrder {
   static SORTORDERSPECEX Spec();
   // True when the database of this description has the order.
   static bool IsIn(const CEDBASEINFOEX& database);
+  // The description of the database (`info` as CeOidGetInfoEx2 gave it) made into a change that
+  // gives it the order, after those it keeps: false when it has it or has no room for one more.
+  static bool MakeAddition(CEDBASEINFOEX& database);
 
   // A handle on the database in this order (without automatic increment), closed with the
   // object. Not open when the database lacks the order (GetLastError: ERROR_INVALID_PARAMETER)

@@ -287,7 +287,7 @@ BOOL CeSetDatabaseInfoEx2(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo
 }
 
 BOOL qel::SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo,
-                                         const SortOrderProgress& progress) {
+                                         const SortOrderProgress& progress, const StoredRecordChange& change) {
   if (!IsObjectStore(pguid) || !pNewInfo || pNewInfo->wVersion != CEDBASEINFOEX_VERSION || oidDbase == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -309,8 +309,11 @@ BOOL qel::SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEI
     catalog.ChangeDatabase(oidDbase, name, type, dbFlags);
     if (!added.empty()) {
       catalog.AppendSortOrders(oidDbase, added);
-      SortOrderKeying(*store, oidDbase, catalog.KeptOrders(oidDbase))
-          .KeyRecords(database->sortOrders.size(), database->recordCount, progress);
+      const std::int64_t sizeChange = SortOrderKeying(*store, oidDbase, catalog.KeptOrders(oidDbase))
+                                          .KeyRecords(database->sortOrders.size(), database->recordCount, progress, change);
+      if (sizeChange != 0) {
+        catalog.NoteRecordChange(oidDbase, 0, sizeChange);
+      }
     }
     transaction.Commit();
     return TRUE;

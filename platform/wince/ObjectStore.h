@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "wince/KernelObject.h"
 #include "wince/LocalMemory.h"
@@ -296,8 +298,15 @@ namespace qel {
 // records. It is told while the store is held: it must not call the object store.
 using SortOrderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// CeSetDatabaseInfoEx2, telling the keying's progress now and then, and once at its end.
+// The stored form of the record `oid` to write in place of `stored`: true with `rewritten` set,
+// false to leave the record as it is. Called while the store is held: it must not call the
+// object store. It may throw StoreFailure, which fails the whole change.
+using StoredRecordChange = std::function<bool(CEOID oid, std::string_view stored, std::string& rewritten)>;
+
+// CeSetDatabaseInfoEx2, telling the keying's progress now and then, and once at its end. With
+// `change`, every record of a database given sort orders is rewritten as it answers in the same
+// write as it is keyed, and keyed as rewritten: all of it is stored, or nothing.
 BOOL SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo,
-                                    const SortOrderProgress& progress);
+                                    const SortOrderProgress& progress, const StoredRecordChange& change = {});
 
 }  // namespace qel

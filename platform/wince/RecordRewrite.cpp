@@ -125,9 +125,9 @@ int RecordRewrite::ReadGroup(int most, WORD fewerThan, CEOID& last) {
   return looked;
 }
 
-bool RecordRewrite::RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX>& orders, const Change& change,
-                               std::int64_t& sizeChange) {
-  if (!DecodeRecord(row.bytes, properties_)) {
+bool RecordRewrite::Rewritten(CEOID oid, std::string_view stored, const std::vector<SORTORDERSPECEX>& orders,
+                              const Change& change, std::string& rewritten) {
+  if (!DecodeRecord(stored, properties_)) {
     return false;
   }
   selected_.clear();
@@ -139,8 +139,7 @@ bool RecordRewrite::RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX
   readBuffer_.resize((size + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL) + 1);
   FillReadBuffer(reinterpret_cast<BYTE*>(readBuffer_.data()), selected_, nullptr);
   const CEPROPVAL* changes = nullptr;
-  const WORD count =
-      change(row.oid, readBuffer_.data(), static_cast<WORD>(selected_.size()), changes);
+  const WORD count = change(oid, readBuffer_.data(), static_cast<WORD>(selected_.size()), changes);
   if (count == 0) {
     return false;
   }
@@ -154,18 +153,45 @@ bool RecordRewrite::RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX
   if (properties_.size() > 0xFFFF) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  const std::string bytes = SerializeRecord(properties_);
-  if (bytes.size() > CEDB_MAXRECORDSIZE) {
+  rewritten = SerializeRecord(properties_);
+  if (rewritten.size() > CEDB_MAXRECORDSIZE) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  return true;
+}
+
+bool RecordRewrite::RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX>& orders, const Change& change,
+                               std::int64_t& sizeChange) {
+  if (!Rewritten(row.oid, row.bytes, orders, change, rewritten_)) {
+    return false;
   }
   InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
   StoreStatementRun store(connection_->Statement("UPDATE records SET props = ?3 WHERE oid = ?1 AND db = ?2"));
   store->Bind(1, row.oid);
   store->Bind(2, cursor_->Database());
-  store->BindBlobInPlace(3, bytes);
+  store->BindBlobInPlace(3, rewritten_);
   store->Run();
-  sizeChange += static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(row.bytes.size());
+  sizeChange += static_cast<std::int64_t>(rewritten_.size()) - static_cast<std::int64_t>(row.bytes.size());
   return true;
+}
+
+BOOL RecordRewrite::AddSortOrdersRewriting(CEDBASEINFOEX& info, WORD fewerThan, const Change& change,
+                                           const SortOrderProgress& progress) {
+  if (!connection_) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // The orders are checked before the first record is handed over: none of the added ones may
+  // be on a property that the change writes.
+  std::vector<SORTORDERSPECEX> orders(info.rgSortSpecs,
+                                      info.rgSortSpecs + std::min<WORD>(info.wNumSortOrder, CEDB_MAXSORTORDER));
+  const StoredRecordChange rewrite = [&](CEOID oid, std::string_view stored, std::string& rewritten) {
+    // The property count alone decides: a record that is not handed over is not decoded.
+    return stored.size() >= 2 && LoadLittle16(stored.data()) < fewerThan &&
+           Rewritten(oid, stored, orders, change, rewritten);
+  };
+  after_ = 0;
+  return SetDatabaseInfoTellingProgress(nullptr, cursor_->Database(), &info, progress, rewrite);
 }
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wince/ObjectStore.h"
@@ -48,6 +49,16 @@ class RecordRewrite {
   // every group written so far durable: FALSE (GetLastError) when the disk refused.
   BOOL MakeDurable();
 
+  // Gives the database the sort orders of `info` (CEDB_VALIDSORTSPEC: those it keeps, then those
+  // added) and rewrites each record of fewer than `fewerThan` properties as `change` answers, in
+  // one transaction: every record is written once, with its new form and its keys of the added
+  // orders together. All of it is stored, or nothing (also when the process is killed), so that
+  // the next try starts again from the store as it was. Tells `progress` over the records, and
+  // their number at its end. FALSE (GetLastError) when nothing was stored; the calls of Next
+  // after it look at the records from the first one.
+  BOOL AddSortOrdersRewriting(CEDBASEINFOEX& info, WORD fewerThan, const Change& change,
+                              const SortOrderProgress& progress);
+
  private:
   // `body` under the store's lock, its failures turned into the last error and `failed`.
   template <typename Result, typename Body>
@@ -59,8 +70,11 @@ class RecordRewrite {
   };
   // Reads the group's records that may change into rows_; answers the number looked at.
   int ReadGroup(int most, WORD fewerThan, CEOID& last);
-  // Hands the row to `change` and writes what it answers, adding the change of the stored size:
-  // true when it was written.
+  // Hands the record `oid` to `change` and makes the stored form of what it answers: true with
+  // `rewritten` set, false when it leaves the record as it is.
+  bool Rewritten(CEOID oid, std::string_view stored, const std::vector<SORTORDERSPECEX>& orders,
+                 const Change& change, std::string& rewritten);
+  // Rewritten, and written, adding the change of the stored size: true when it was written.
   bool RewriteRow(const Row& row, const std::vector<SORTORDERSPECEX>& orders, const Change& change,
                   std::int64_t& sizeChange);
   int RunGroup(int most, WORD fewerThan, const Change& change);
@@ -74,6 +88,7 @@ class RecordRewrite {
   std::vector<StoredProperty> properties_;
   std::vector<const StoredProperty*> selected_;
   std::vector<CEPROPVAL> readBuffer_;
+  std::string rewritten_;
 };
 
 }  // namespace qel

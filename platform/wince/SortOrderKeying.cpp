@@ -22,11 +22,13 @@ SortOrderKeying::SortOrderKeying(ObjectStoreConnection& connection, CEOID databa
                                  std::vector<SORTORDERSPECEX> orders)
     : connection_(connection), database_(database), orders_(std::move(orders)) {}
 
-void SortOrderKeying::KeyRecords(size_t first, std::int64_t total, const SortOrderProgress& progress) {
+std::int64_t SortOrderKeying::KeyRecords(size_t first, std::int64_t total, const SortOrderProgress& progress,
+                                         const StoredRecordChange& change) {
   std::int64_t done = 0;
+  std::int64_t sizeChange = 0;
   std::vector<Keyed> group;
   CEOID after = 0;
-  while (NextGroup(after, first, group)) {
+  while (NextGroup(after, first, change, group, sizeChange)) {
     WriteKeys(first, group);
     after = group.back().oid;
     done += static_cast<std::int64_t>(group.size());
@@ -43,9 +45,11 @@ void SortOrderKeying::KeyRecords(size_t first, std::int64_t total, const SortOrd
   if (progress) {
     progress(total, total);
   }
+  return sizeChange;
 }
 
-bool SortOrderKeying::NextGroup(CEOID after, size_t first, std::vector<Keyed>& group) {
+bool SortOrderKeying::NextGroup(CEOID after, size_t first, const StoredRecordChange& change, std::vector<Keyed>& group,
+                                std::int64_t& sizeChange) {
   group.clear();
   // In CEOID order, through the table itself (+db keeps the planner off the key indexes): the
   // rows are rewritten in the order they are stored.
@@ -63,9 +67,15 @@ bool SortOrderKeying::NextGroup(CEOID after, size_t first, std::vector<Keyed>& g
   while (run->Step()) {
     Keyed& keyed = group.emplace_back();
     keyed.oid = static_cast<CEOID>(run->Int64(0));
+    std::string_view record = run->Blob(1);
+    if (change && change(keyed.oid, record, keyed.record)) {
+      keyed.rewritten = true;
+      sizeChange += static_cast<std::int64_t>(keyed.record.size()) - static_cast<std::int64_t>(record.size());
+      record = keyed.record;
+    }
     // A record that another program damaged is keyed by what can be read of it, as its reads give
     // it: it must not drop out of the order.
-    DecodeRecordFor(run->Blob(1), sorted.data(), static_cast<WORD>(sorted.size()), properties);
+    DecodeRecordFor(record, sorted.data(), static_cast<WORD>(sorted.size()), properties);
     for (size_t position = first; position < orders_.size(); ++position) {
       bool lacksNonNull = false;
       keyed.keys.push_back(RecordSortKey(orders_[position], properties, &lacksNonNull));
@@ -83,12 +93,20 @@ void SortOrderKeying::WriteKeys(size_t first, const std::vector<Keyed>& group) {
     // The column name comes from the position, never from input.
     updates.push_back(&connection_.Statement("UPDATE records SET " + KeyColumnOf(position) + " = ?2 WHERE oid = ?1"));
   }
+  // A rewritten record gets its new form in the same statement as its first key: one write of
+  // its row.
+  StoreStatement& rewrite =
+      connection_.Statement("UPDATE records SET " + KeyColumnOf(first) + " = ?2, props = ?3 WHERE oid = ?1");
   for (const Keyed& keyed : group) {
     InjectStoreWriteFault(StoreWriteStep::kWriteRecord);
     for (size_t position = first; position < orders_.size(); ++position) {
-      StoreStatementRun update(*updates[position - first]);
+      const bool withRecord = keyed.rewritten && position == first;
+      StoreStatementRun update(withRecord ? rewrite : *updates[position - first]);
       update->Bind(1, keyed.oid);
       update->BindBlobInPlace(2, keyed.keys[position - first]);
+      if (withRecord) {
+        update->BindBlobInPlace(3, keyed.record);
+      }
       update->Run();
     }
   }

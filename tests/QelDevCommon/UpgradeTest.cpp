@@ -43,6 +43,72 @@ class UpgradeTest : public DatabaseTest {
     return values;
   }
 
+  // The databases as a version without the sort order on the id created them: ordered by the
+  // local day and the start alone. Store and StoreManyOld then write into them.
+  static void CreateWithoutIdOrder(std::initializer_list<LPCWSTR> names) {
+    const SORTORDERSPECEX dayThenStart = {SORTORDERSPECEX_VERSION, 2, 0, 0,
+                                          {CJobDatabase::kPropLocalDay, CJobDatabase::kPropStart, 0},
+                                          {CEDB_SORT_NONNULL, CEDB_SORT_NONNULL, 0}};
+    for (LPCWSTR name : names) {
+      CEDBASEINFOEX info{};
+      info.wVersion = CEDBASEINFOEX_VERSION;
+      info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC;
+      std::u16string(name).copy(info.szDbaseName, CEDB_MAXDBASENAMELEN - 1);
+      info.dwDbaseType = CDatabaseAid::kDatabaseType;
+      info.wNumSortOrder = 1;
+      info.rgSortSpecs[0] = dayThenStart;
+      ASSERT_NE(CeCreateDatabaseEx2(nullptr, &info), 0u);
+    }
+  }
+
+  static bool HasIdOrder(LPCWSTR name) {
+    CJobDatabase database(name);
+    CEOIDINFOEX info{};
+    return database.FindDatabase(name, &info) != 0 && qel::JobIdOrder::IsIn(info.infDatabase);
+  }
+
+  // True when every one of StoreManyOld's `count` records is found in the order on the id.
+  static ::testing::AssertionResult AllFoundById(int count) {
+    CJobDatabase jobs(u"QelDevJobs");
+    if (!jobs.OpenIfClosed(false) || !qel::JobIdOrder(jobs.GetOid()).IsOpen()) {
+      return ::testing::AssertionFailure() << "no order on the id";
+    }
+    for (int i = 0; i < count; i += 97) {
+      const std::u16string id = u"old-" + std::u16string(CStringLean(i).GetBuffer());
+      if (jobs.FindIdAnywhere(id.c_str(), true) == 0) {
+        return ::testing::AssertionFailure() << "record " << i << " not found by its id";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // After a conversion of StoreManyOld's `count` records that stopped half-way: the version
+  // unset, and some records converted a group at a time or, in the one pass of a store without
+  // the order on the id, none (and no order).
+  static ::testing::AssertionResult LeftHalfWay(bool withIdOrder, int count) {
+    const int converted = ConvertedCount();
+    if (Version() != kMissing) {
+      return ::testing::AssertionFailure() << "version recorded";
+    }
+    if (withIdOrder && (converted == 0 || converted >= count)) {
+      return ::testing::AssertionFailure() << converted << " records converted";
+    }
+    if (!withIdOrder && (converted != 0 || HasIdOrder(u"QelDevJobs"))) {
+      return ::testing::AssertionFailure() << "the one pass not taken back whole: " << converted << " converted";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The next start converts every record, gives the order on the id and records the version.
+  static ::testing::AssertionResult FinishedByTheNextStart(int count) {
+    CJobDatabase::UpgradeDatabases();
+    if (Version() != CJobDatabase::kCurrentDatabaseVersion) {
+      return ::testing::AssertionFailure() << "version not recorded";
+    }
+    const ::testing::AssertionResult converted = AllConverted(count);
+    return converted ? AllFoundById(count) : converted;
+  }
+
   // Creates the database (with its sort order) and writes the records into it.
   static void Store(LPCWSTR name, const std::vector<std::vector<CEPROPVAL>>& records) {
     CJobDatabase database(name);
@@ -268,51 +334,120 @@ TEST_F(UpgradeTest, TheConversionTellsItsProgressUpToTheEnd) {
   EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
 }
 
-// A start killed in the middle of the conversion leaves some records converted and the version
-// unset; the next start converts the rest.
-TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
-  constexpr int kOld = 20000;
-  StoreManyOld(kOld);
-  Child start([](int toParent, int fromParent) {
-    CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) {
-      if (done > total / 2 && done < total) {
-        SendByte(toParent, 'p');
-        ReceiveByte(fromParent);  // killed while it waits
-      }
-    });
-    return 0;
-  });
-  char byte = 0;
-  ASSERT_TRUE(start.Receive(byte));
-  start.Kill();
-  ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
+// The two kinds of store a first start converts: one whose databases have the sort order on the
+// id (converted a group at a time) and one older than that order (converted and keyed in it in
+// one pass).
+struct StoreKind {
+  const char* what;
+  bool withIdOrder;
+};
+const std::vector<StoreKind> kStoreKinds = {
+    {"a store with the order on the id", true},
+    {"a store older than the order on the id", false},
+};
 
-  EXPECT_EQ(Version(), kMissing);
-  const int converted = ConvertedCount();
-  EXPECT_GT(converted, 0) << "killed in the middle, not before the first writes";
-  EXPECT_LT(converted, kOld);
-
-  CJobDatabase::UpgradeDatabases();
-  EXPECT_TRUE(AllConverted(kOld));
-  EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+// The stored form of every record of the store in `folder`, in the order they were added.
+std::vector<std::string> StoredRecords(const std::filesystem::path& folder) {
+  std::vector<std::string> records;
+  sqlite3* rawDb = nullptr;
+  const std::string file = (folder / "objectstore.sqlite3").string();
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &rawDb, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(rawDb, sqlite3_close);
+  sqlite3_stmt* rawSelect = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db.get(), "SELECT props FROM records ORDER BY oid", -1, &rawSelect, nullptr),
+            SQLITE_OK);
+  const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(rawSelect, sqlite3_finalize);
+  while (select && sqlite3_step(select.get()) == SQLITE_ROW) {
+    records.emplace_back(static_cast<const char*>(sqlite3_column_blob(select.get(), 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
+  }
+  return records;
 }
 
-// A conversion whose write the disk refuses half-way keeps what it wrote before, leaves the rest
-// as it was and the version unset; the next start converts the rest.
+// The one pass of an older store writes every record as the conversion a group at a time does:
+// converted, current, and one that no conversion can read, in both databases.
+TEST_F(UpgradeTest, TheOnePassWritesEveryRecordAsTheGroupsDo) {
+  std::vector<std::vector<std::string>> stored;
+  for (const StoreKind& kind : kStoreKinds) {
+    SCOPED_TRACE(kind.what);
+    qel::test::TempDataFolder device;
+    if (!kind.withIdOrder) {
+      CreateWithoutIdOrder({u"QelDevJobs", u"QelDevFavJobs"});
+    }
+    std::unique_ptr<qel::RecordValues> keep1, keep2, keep3, keep4;
+    std::vector<CEPROPVAL> damaged = OldRecord(u"damaged", 3, 4, 5, keep1);
+    damaged[6].propid = 0x4006001F;  // the project number as a text
+    damaged[6].val.lpwstr = const_cast<LPWSTR>(u"4");
+    auto current = MakeJob(u"current", Day(2024, 3, 12), Utc(2024, 3, 12, 10), Utc(2024, 3, 12, 11));
+    current->SetWorkTypeId(CStringLean(u"CE-1-2-3-4"));
+    Store(u"QelDevJobs", {OldRecord(u"old", 3, -1, -2, keep2), damaged, JobValues(*current, keep3)});
+    Store(u"QelDevFavJobs", {OldRecord(u"favourite", 12, 40, 1, keep4)});
+
+    CJobDatabase::UpgradeDatabases();
+
+    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+    EXPECT_EQ(HasIdOrder(u"QelDevJobs"), true);
+    stored.push_back(StoredRecords(device.Path()));
+  }
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].size(), 4u);
+  EXPECT_TRUE(stored[0] == stored[1]) << "the same bytes";
+}
+
+// A start killed in the middle of the conversion leaves the version unset, and some records
+// converted or, in the one pass of an older store, the store as it was; the next start converts
+// the rest.
+TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
+  constexpr int kOld = 20000;
+  for (const StoreKind& kind : kStoreKinds) {
+    SCOPED_TRACE(kind.what);
+    qel::test::TempDataFolder device;
+    if (!kind.withIdOrder) {
+      CreateWithoutIdOrder({u"QelDevJobs", u"QelDevFavJobs"});
+    }
+    StoreManyOld(kOld);
+    Child start([](int toParent, int fromParent) {
+      CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) {
+        if (done > total / 2 && done < total) {
+          SendByte(toParent, 'p');
+          ReceiveByte(fromParent);  // killed while it waits
+        }
+      });
+      return 0;
+    });
+    char byte = 0;
+    ASSERT_TRUE(start.Receive(byte));
+    start.Kill();
+    ASSERT_EQ(start.Wait(), -1) << "killed, not finished";
+
+    EXPECT_TRUE(LeftHalfWay(kind.withIdOrder, kOld)) << "killed in the middle, not before the first writes";
+    EXPECT_TRUE(FinishedByTheNextStart(kOld));
+  }
+}
+
+// A conversion whose write the disk refuses half-way keeps what it wrote before (in the one pass
+// of an older store: nothing), leaves the rest as it was and the version unset; the next start
+// converts the rest.
 TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
   struct Case {
     const char* what;
     qel::StoreWriteStep step;
     int nth;
+    bool withIdOrder;
   };
   const std::vector<Case> cases = {
-      {"a record's write refused", qel::StoreWriteStep::kWriteRecord, 10000},
-      {"a group's commit refused", qel::StoreWriteStep::kCommit, 2},
+      {"a record's write refused", qel::StoreWriteStep::kWriteRecord, 10000, true},
+      {"a group's commit refused", qel::StoreWriteStep::kCommit, 2, true},
+      {"a record's write refused in the one pass", qel::StoreWriteStep::kWriteRecord, 10000, false},
+      {"the one pass's commit refused", qel::StoreWriteStep::kCommit, 1, false},
   };
   constexpr int kOld = 20000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     qel::test::TempDataFolder device;
+    if (!c.withIdOrder) {
+      CreateWithoutIdOrder({u"QelDevJobs"});
+    }
     StoreManyOld(kOld);
     qel::SetStoreWriteFaultForTest([&c, count = 0](qel::StoreWriteStep step) mutable {
       return step == c.step && ++count == c.nth ? SQLITE_FULL : SQLITE_OK;
@@ -320,17 +455,11 @@ TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
     CJobDatabase::UpgradeDatabases();
     qel::SetStoreWriteFaultForTest(nullptr);
 
-    EXPECT_EQ(Version(), kMissing);
-    const int converted = ConvertedCount();
-    EXPECT_GT(converted, 0) << "the groups before the failure stay converted";
-    EXPECT_LT(converted, kOld);
+    EXPECT_TRUE(LeftHalfWay(c.withIdOrder, kOld)) << "the groups before the failure stay converted";
     CJobDatabase jobs(u"QelDevJobs");
     ASSERT_TRUE(jobs.OpenIfClosed(false));
     EXPECT_EQ(jobs.Read(nullptr, true), kOld) << "every record readable";
-
-    CJobDatabase::UpgradeDatabases();
-    EXPECT_TRUE(AllConverted(kOld));
-    EXPECT_EQ(Version(), CJobDatabase::kCurrentDatabaseVersion);
+    EXPECT_TRUE(FinishedByTheNextStart(kOld));
   }
 }
 
@@ -371,60 +500,69 @@ TEST_F(UpgradeTest, AnOldRecordWrittenAfterTheUpgradeIsReadLikeAConvertedOne) {
 }  // namespace
 
 // A store of a version without the sort order on the id: the first start gives both activity
-// databases the order, once, with its progress told, and the ids are then found in it; before,
-// they are found by reading the database whole.
+// databases the order, once, with its progress told (in the conversion's one pass, or on its own
+// when there is nothing to convert), and the ids are then found in it; before, they are found by
+// reading the database whole.
 TEST_F(UpgradeTest, AnOlderStoreGetsTheOrderOnTheIdOnceAtTheFirstStart) {
+  struct Case {
+    const char* what;
+    DWORD version;
+    size_t convertedRecords;
+  };
   constexpr int kOld = 5000;
-  const SORTORDERSPECEX dayThenStart = {SORTORDERSPECEX_VERSION, 2, 0, 0,
-                                        {CJobDatabase::kPropLocalDay, CJobDatabase::kPropStart, 0},
-                                        {CEDB_SORT_NONNULL, CEDB_SORT_NONNULL, 0}};
-  for (LPCWSTR name : {u"QelDevJobs", u"QelDevFavJobs"}) {
-    CEDBASEINFOEX info{};
-    info.wVersion = CEDBASEINFOEX_VERSION;
-    info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDTYPE | CEDB_VALIDSORTSPEC;
-    std::u16string(name).copy(info.szDbaseName, CEDB_MAXDBASENAMELEN - 1);
-    info.dwDbaseType = CDatabaseAid::kDatabaseType;
-    info.wNumSortOrder = 1;
-    info.rgSortSpecs[0] = dayThenStart;
-    ASSERT_NE(CeCreateDatabaseEx2(nullptr, &info), 0u);
-  }
-  StoreManyOld(kOld);
-  CJobDatabase jobs(u"QelDevJobs");
-  ASSERT_TRUE(jobs.OpenIfClosed(false));
-  EXPECT_NE(jobs.FindIdAnywhere(u"old-4321", true), 0u) << "read whole";
-  EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  const std::vector<Case> cases = {
+      {"records to convert", kMissing, 22u},
+      {"a store converted before", CJobDatabase::kCurrentDatabaseVersion, 19u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    CreateWithoutIdOrder({u"QelDevJobs", u"QelDevFavJobs"});
+    StoreManyOld(kOld);
+    if (c.version != kMissing) {
+      SetVersion(c.version);
+    }
+    CJobDatabase jobs(u"QelDevJobs");
+    ASSERT_TRUE(jobs.OpenIfClosed(false));
+    EXPECT_NE(jobs.FindIdAnywhere(u"old-4321", true), 0u) << "read whole";
+    EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
 
-  std::vector<std::pair<std::int64_t, std::int64_t>> told;
-  CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
-  // The keying tells its progress over the records of both, a group at a time and never its end,
-  // then the conversion over its own records (once in the middle here) and its end.
-  const auto unfinished = std::count_if(told.begin(), told.end(), [](const auto& t) { return t.first < t.second; });
-  EXPECT_GE(unfinished, 3);
-  ASSERT_FALSE(told.empty());
-  EXPECT_EQ(told.back(), std::make_pair(std::int64_t{kOld}, std::int64_t{kOld}));
-  EXPECT_TRUE(AllConverted(kOld));
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+    // A group at a time, never backwards; the end only once the conversion is done.
+    const auto unfinished =
+        std::count_if(told.begin(), told.end(), [](const auto& t) { return t.first < t.second; });
+    EXPECT_GE(unfinished, 1);
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i) {
+      EXPECT_GE(told[i].first, told[i - 1].first) << i;
+    }
+    if (c.version == kMissing) {
+      EXPECT_EQ(told.back(), std::make_pair(std::int64_t{kOld}, std::int64_t{kOld}));
+      EXPECT_TRUE(AllConverted(kOld));
+    } else {
+      EXPECT_LT(told.back().first, told.back().second) << "the keying never tells an end";
+    }
+    EXPECT_EQ(Stored(u"QelDevJobs")[0].values.size(), c.convertedRecords);
 
-  for (LPCWSTR name : {u"QelDevJobs", u"QelDevFavJobs"}) {
-    CJobDatabase database(name);
+    for (LPCWSTR name : {u"QelDevJobs", u"QelDevFavJobs"}) {
+      CJobDatabase database(name);
+      CEOIDINFOEX info{};
+      ASSERT_NE(database.FindDatabase(name, &info), 0u);
+      EXPECT_EQ(info.infDatabase.wNumSortOrder, 2);
+      EXPECT_TRUE(qel::JobIdOrder::IsIn(info.infDatabase));
+    }
+    EXPECT_TRUE(AllFoundById(kOld));
+    EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+
+    told.clear();
+    CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+    EXPECT_TRUE(told.empty()) << "the next start has nothing to do";
+    CJobDatabase again(u"QelDevJobs");
     CEOIDINFOEX info{};
-    ASSERT_NE(database.FindDatabase(name, &info), 0u);
-    EXPECT_EQ(info.infDatabase.wNumSortOrder, 2);
-    EXPECT_TRUE(qel::JobIdOrder::IsIn(info.infDatabase));
+    ASSERT_NE(again.FindDatabase(u"QelDevJobs", &info), 0u);
+    EXPECT_EQ(info.infDatabase.wNumSortOrder, 2) << "added once";
   }
-  EXPECT_TRUE(qel::JobIdOrder(jobs.GetOid()).IsOpen());
-  for (int i = 0; i < kOld; i += 97) {
-    const std::u16string id = u"old-" + std::u16string(CStringLean(i).GetBuffer());
-    ASSERT_NE(jobs.FindIdAnywhere(id.c_str(), true), 0u) << i;
-  }
-  EXPECT_EQ(jobs.FindIdAnywhere(u"old-none", true), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
-
-  told.clear();
-  CJobDatabase::UpgradeDatabases([&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
-  EXPECT_TRUE(told.empty()) << "the next start has nothing to do";
-  CJobDatabase again(u"QelDevJobs");
-  CEOIDINFOEX info{};
-  ASSERT_NE(again.FindDatabase(u"QelDevJobs", &info), 0u);
-  EXPECT_EQ(info.infDatabase.wNumSortOrder, 2) << "added once";
 }

@@ -1,6 +1,7 @@
 // Records rewritten a group at a time: each record of the group that the caller asks for gets
 // the values it answers, as a write would; a group is written whole or not at all, and a group
-// that failed is looked at again by the next call.
+// that failed is looked at again by the next call. With a sort order added, all records are
+// rewritten and keyed in one go, stored whole or not at all.
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,80 @@ TEST_F(RecordRewriteTest, ARecordDamagedByAnotherProgramIsNotHandedOver) {
   EXPECT_EQ(handedOver_, kRecords);
   EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, 0x7FFF0000, nullptr), 0x7FFF0000u);
   EXPECT_EQ(Read(db()).properties, (std::vector<Property>{Int(kCount, 7)}));
+}
+
+// A sort order added with the rewrite: every record written once, with its values and its key,
+// and read in the new order; the titled record is only keyed.
+TEST_F(RecordRewriteTest, AnAddedSortOrderKeysEveryRecordAsItIsRewritten) {
+  const DWORD sizeBefore = Size();
+  SORTORDERSPECEX byDayDescending = SortOrder({{kDay, CEDB_SORT_DESCENDING}});
+  CEDBASEINFOEX info = DatabaseInfo(u"Rewritten", 1, {SortOrder({{kDay, 0}}), byDayDescending});
+  info.dwFlags = CEDB_VALIDSORTSPEC;
+  std::vector<std::int64_t> told;
+  qel::RecordRewrite rewrite(db());
+  ASSERT_TRUE(rewrite.AddSortOrdersRewriting(info, 3, AddTitle(), [&](std::int64_t done, std::int64_t total) {
+    EXPECT_EQ(total, kRecords + 1);
+    told.push_back(done);
+  })) << Error();
+  EXPECT_EQ(handedOver_, kRecords);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), kRecords + 1);
+
+  const std::map<std::int64_t, Record> records = Records();
+  ASSERT_EQ(records.size(), static_cast<size_t>(kRecords + 1));
+  for (int i = 1; i <= kRecords; ++i) {
+    EXPECT_EQ(records.at(i * 10).properties.back(),
+              Text(kTitle, u"n" + std::u16string(1, static_cast<char16_t>(u'0' + i))));
+  }
+  EXPECT_EQ(Size(), sizeBefore + kRecords * (4 + 4 + 2 * 2));
+  Database descending(oid_, CEDB_AUTOINCREMENT, &byDayDescending);
+  ASSERT_TRUE(descending.IsOpen());
+  ASSERT_NE(CeSeekDatabase(descending.get(), CEDB_SEEK_BEGINNING, 0, nullptr), 0u);
+  std::vector<std::int64_t> counts;
+  for (Record record = Read(descending.get()); record.oid != 0; record = Read(descending.get())) {
+    counts.push_back(std::get<std::int64_t>(record.properties.at(1).value));
+  }
+  // From the latest day on: count 1 (now 10) has it.
+  ASSERT_EQ(counts.size(), static_cast<size_t>(kRecords + 1));
+  EXPECT_EQ(counts.front(), 10);
+}
+
+// A rewrite with an added order that fails anywhere leaves the database as it was: no record
+// rewritten, no order added.
+TEST_F(RecordRewriteTest, AnAddedSortOrderThatFailsLeavesTheDatabaseAsItWas) {
+  struct Case {
+    const char* what;
+    CEPROPID sorted;  // of the added order
+    qel::StoreWriteStep step;
+    int nth;  // the failing step, 0 for none
+    DWORD error;
+  };
+  const std::vector<Case> cases = {
+      {"the added order on a rewritten property", kCount, qel::StoreWriteStep::kCommit, 0, ERROR_INVALID_PARAMETER},
+      {"the third record refused by the disk", kDay, qel::StoreWriteStep::kWriteRecord, 3, ERROR_DISK_FULL},
+      {"the commit refused by the disk", kDay, qel::StoreWriteStep::kCommit, 1, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    SetUp();
+    CEDBASEINFOEX info =
+        DatabaseInfo(u"Rewritten", 1, {SortOrder({{kDay, 0}}), SortOrder({{c.sorted, CEDB_SORT_DESCENDING}})});
+    info.dwFlags = CEDB_VALIDSORTSPEC;
+    qel::SetStoreWriteFaultForTest([&c, count = 0](qel::StoreWriteStep step) mutable {
+      return step == c.step && ++count == c.nth ? SQLITE_FULL : SQLITE_OK;
+    });
+    qel::RecordRewrite rewrite(db());
+    EXPECT_FALSE(rewrite.AddSortOrdersRewriting(info, 3, AddTitle(), {}));
+    EXPECT_EQ(Error(), c.error);
+    qel::SetStoreWriteFaultForTest(nullptr);
+    EXPECT_TRUE(NoneRewritten());
+    CEOIDINFOEX after{};
+    after.wVersion = CEOIDINFOEX_VERSION;
+    ASSERT_TRUE(CeOidGetInfoEx2(nullptr, oid_, &after));
+    EXPECT_EQ(after.infDatabase.wNumSortOrder, 1);
+    db_.reset();
+  }
 }
 
 TEST(RecordRewrite, AHandleThatIsNoOpenDatabaseIsRefused) {
