@@ -39,6 +39,13 @@ int CQelTypeNode::IndexInParent() const {
   return -1;
 }
 
+CQelTypeNodeTree::FillEntry::FillEntry(CQelTypeLean* keptItem, bool isPreselected)
+    : item(keptItem),
+      preselected(isPreselected),
+      id(keptItem->GetId()),
+      parentId(qel::ParentIdOf(*keptItem)),
+      name(qel::DisplayNameOf(*keptItem)) {}
+
 CQelTypeNodeTree::CQelTypeNodeTree(const CStringLean& rootText, const CStringLean& orphansText)
     : m_rootText(rootText), m_orphansText(orphansText), m_top(CQelTypeNode::Kind::kTop, nullptr, CStringLean(u"")) {}
 
@@ -76,7 +83,12 @@ std::unique_ptr<CQelTypeNode> CQelTypeNodeTree::Unlink(CQelTypeNode* node) {
 }
 
 CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, Place place) {
-  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, qel::DisplayNameOf(*item)), place);
+  return AddItemNode(parent, item, qel::DisplayNameOf(*item), place);
+}
+
+CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name,
+                                            Place place) {
+  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, name), place);
 }
 
 CQelTypeNode* CQelTypeNodeTree::MakeRoot() {
@@ -205,18 +217,15 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   // map from id to node kept up to date would answer. Each entry's parent group is looked up
   // once: the passes then look at the group's node, not at a map.
   constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
-  std::vector<CStringLean> ids;
-  ids.reserve(entries.size());
   std::unordered_map<std::u16string_view, std::size_t> groupOfId;
   groupOfId.reserve(entries.size());
   std::vector<std::size_t> group(entries.size());
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    ids.push_back(entries[entry].item->GetId());
-    group[entry] = groupOfId.try_emplace(View(ids.back()), groupOfId.size()).first->second;
+    group[entry] = groupOfId.try_emplace(View(entries[entry].id), groupOfId.size()).first->second;
   }
   std::vector<CQelTypeNode*> groupNode(groupOfId.size(), nullptr);
   const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
-    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, Place::kSorted);
+    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, entries[entry].name, Place::kSorted);
     groupNode[group[entry]] = node;
     if (entries[entry].preselected) {
       choose(node);
@@ -226,7 +235,7 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   std::vector<std::size_t> waiting;
   std::vector<std::size_t> parentGroup(entries.size(), kNoGroup);
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    const CStringLean parentId = qel::ParentIdOf(*entries[entry].item);
+    const CStringLean& parentId = entries[entry].parentId;
     if (parentId.IsEmpty()) {
       place(entry, m_root);
       continue;
@@ -258,7 +267,7 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
     waiting.resize(kept);
   }
   for (std::size_t entry : waiting) {
-    CQelTypeNode* node = AddItemNode(Orphans(), entries[entry].item, Place::kLast);
+    CQelTypeNode* node = AddItemNode(Orphans(), entries[entry].item, entries[entry].name, Place::kLast);
     if (entries[entry].preselected) {
       choose(node);
     }

@@ -13,20 +13,14 @@ HTREEITEM CQelTypeTreeMirror::HandleOf(const CQelTypeNode* node) const {
   return node != nullptr ? static_cast<HTREEITEM>(node->viewHandle) : nullptr;
 }
 
-CQelTypeNode* CQelTypeTreeMirror::NodeOf(HTREEITEM handle) const {
-  const auto found = m_nodes.find(handle);
-  return found != m_nodes.end() ? found->second : nullptr;
-}
-
 CQelTypeLean* CQelTypeTreeMirror::ItemOf(HTREEITEM handle) const {
-  const CQelTypeNode* node = NodeOf(handle);
-  return node != nullptr ? node->item : nullptr;
+  // Only item nodes carry a datum: the item itself.
+  return handle != nullptr ? reinterpret_cast<CQelTypeLean*>(m_control.GetItemData(handle)) : nullptr;
 }
 
 void CQelTypeTreeMirror::Clear() {
   // The tree's nodes are gone already (a clear of the tree comes first): none is touched.
   m_control.DeleteAllItems();
-  m_nodes.clear();
 }
 
 void CQelTypeTreeMirror::ForgetHandles(CQelTypeNode& node) {
@@ -39,9 +33,7 @@ void CQelTypeTreeMirror::ForgetHandles(CQelTypeNode& node) {
 void CQelTypeTreeMirror::Rebuild() {
   // The nodes of the last build are gone with the tree's fill; only the control is cleared.
   m_control.DeleteAllItems();
-  m_nodes.clear();
   ForgetHandles(m_tree.Top());
-  m_nodes.reserve(static_cast<std::size_t>(m_tree.CountItemNodes()) + 2);
   // Built away from the view, which hears of the whole tree at once.
   m_control.SetRedraw(FALSE);
   for (const auto& top : m_tree.Top().children) {
@@ -68,7 +60,6 @@ HTREEITEM CQelTypeTreeMirror::Insert(CQelTypeNode& node, HTREEITEM parent, HTREE
     return nullptr;
   }
   node.viewHandle = handle;
-  m_nodes[handle] = &node;
   if (node.item != nullptr) {
     Write(node, handle);
   }
@@ -98,7 +89,6 @@ void CQelTypeTreeMirror::Forget(CQelTypeNode& node) {
   if (handle != nullptr) {
     // The user may have opened or closed the branch since it was placed.
     node.expanded = m_control.IsExpanded(handle) != FALSE;
-    m_nodes.erase(handle);
   }
   node.viewHandle = nullptr;
   for (const auto& child : node.children) {

@@ -8,7 +8,6 @@
 // control's expansion is read back into the nodes, so that a moved subtree keeps it.
 
 #include <functional>
-#include <unordered_map>
 
 #include "app/referencedata/QelTypeNodeListener.h"
 #include "framework/CommonControls.h"
@@ -30,8 +29,7 @@ class CQelTypeTreeMirror : public CQelTypeNodeListener {
   void Clear();
 
   HTREEITEM HandleOf(const CQelTypeNode* node) const;
-  CQelTypeNode* NodeOf(HTREEITEM handle) const;
-  // The item of the control's node, null for the root, the orphans node and none.
+  // The item of the control's node (its datum), null for the root, the orphans node and none.
   CQelTypeLean* ItemOf(HTREEITEM handle) const;
 
   void OnNodeAdded(CQelTypeNode& node) override;
@@ -47,5 +45,4 @@ class CQelTypeTreeMirror : public CQelTypeNodeListener {
   CTreeCtrl& m_control;
   CQelTypeNodeTree& m_tree;
   UpdateItem m_updateItem;
-  std::unordered_map<HTREEITEM, CQelTypeNode*> m_nodes;
 };

@@ -368,6 +368,33 @@ TEST_F(DlgModProjTest, ATreeFollowsOutsideChangesAndARemovedParentLeavesItsChild
   });
 }
 
+// The list view leaves the tree to be made when first needed: from the projects as the
+// opening kept them, so that what changed since follows as it would have. The same changes
+// give the same tree whether it was made at the opening or not.
+class DlgModProjListFirstTest : public DlgModProjTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DlgModProjListFirstTest, ChangesWhileOnlyTheListWasShownReachTheTreeAsIfItHadFollowedThem) {
+  const bool treeShownFirst = GetParam();
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    if (treeShownFirst) {
+      EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    }
+    ASSERT_EQ(dialog.GetView(), CDlgModTypeTree::kViewList);
+    Project(u"A1")->SetName(CStringLean(u"Zoo"));   // keeps its place
+    Project(u"O")->SetParentId(CStringLean(u"A"));  // last under its new parent
+    AddProject(device, {u"A3", u"Achat", u"A"});     // first among its siblings
+    rows.Select(rows.RowOf("Bravo", 0));
+    rows.Command(kDelete);
+    ASSERT_TRUE(device.sink.Undo());  // first under the root again
+    EXPECT_EQ(rows.Column(0).size(), 7u);
+    EXPECT_EQ(tree.Describe(), "Projets(Bravo, Alpha(Achat, Zoo(Atelier), Audit, Orphelin))");
+    EXPECT_EQ(tree.Selected(), "Bravo");
+    Close(dialog);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeMadeAtTheOpeningOrLater, DlgModProjListFirstTest, ::testing::Bool());
+
 TEST_F(DlgModProjTest, TwoStoredProjectsOfOneIdShowEachOnceAndOneLeavingTakesOnlyItsOwnRowAndNode) {
   // Another program stored a second "B"; the one that leaves is the one shown second.
   AddProject(device, {u"B", u"Bis"});
