@@ -317,10 +317,10 @@ void CDlgModTypeTree::MirrorTree() {
     return id.IsNull() ? nullptr : m_nodes.Find(id);
   };
   if (const CQelTypeNode* selected = nodeOf(m_filledSelectedId)) {
-    m_tree.SelectItem(m_mirror.HandleOf(selected));
+    m_tree.SelectItem(m_mirror.Show(selected));
   }
   const CQelTypeNode* shown = nodeOf(m_filledShownId);
-  m_tree.EnsureVisible(m_mirror.HandleOf(shown != nullptr ? shown : m_nodes.Root()));
+  m_tree.EnsureVisible(m_mirror.Show(shown != nullptr ? shown : m_nodes.Root()));
 }
 
 void CDlgModTypeTree::RememberSelection() {
@@ -550,7 +550,7 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
     CQelTypeRows::FillScope scope(m_rows);
     const CQelTypeNode* node = m_nodes.OnItemInserted(inserted);
     if (m_bTreeMirrored) {
-      m_tree.SelectItem(m_mirror.HandleOf(node));
+      m_tree.SelectItem(m_mirror.Show(node));
     } else {
       // The tree control, made later, selects it as it would have now.
       m_filledSelectedId = m_filledShownId = inserted->GetId();

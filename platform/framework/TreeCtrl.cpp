@@ -121,6 +121,26 @@ void CTreeCtrl::ApplySelection() const {
   view->selectionModel()->setCurrentIndex(view->Model().IndexOf(m_current), QItemSelectionModel::ClearAndSelect);
 }
 
+BOOL CTreeCtrl::SetChildrenOnDemand(HTREEITEM hItem, BOOL bOnDemand) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
+    return FALSE;
+  }
+  Model()->SetChildrenOnDemand(node, bOnDemand != FALSE);
+  return TRUE;
+}
+
+void CTreeCtrl::MakeChildren(TreeNode* node) const {
+  if (node == nullptr || !node->childrenOnDemand) {
+    return;
+  }
+  node->childrenOnDemand = false;
+  if (m_childrenSource) {
+    // Making items it was asked about is no change the caller sees.
+    m_childrenSource(HandleOf(node));
+  }
+}
+
 void CTreeCtrl::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw ? 1 : 0); }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
@@ -205,6 +225,7 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     case TVGN_PARENT:
       return node->parent != &model->Top() ? HandleOf(node->parent) : nullptr;
     case TVGN_CHILD:
+      MakeChildren(const_cast<TreeNode*>(node));
       return node->children.empty() ? nullptr : HandleOf(node->children.front().get());
     default:
       return nullptr;
@@ -213,7 +234,7 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
   const TreeNode* node = ItemOf(hItem);
-  return node != nullptr && !node->children.empty();
+  return node != nullptr && (!node->children.empty() || node->childrenOnDemand);
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
@@ -247,6 +268,9 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
     return FALSE;
   }
   const bool open = (nCode & TVE_TOGGLE) == TVE_TOGGLE ? !node->expanded : (nCode & TVE_TOGGLE) == TVE_EXPAND;
+  if (open) {
+    MakeChildren(node);
+  }
   node->expanded = open;
   // While the view waits for held changes, it is told when it sees the nodes again.
   if (!Model()->IsResetting()) {
@@ -282,6 +306,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) {
   if (model == nullptr || (!IsRootHandle(hItem) && node == nullptr)) {
     return FALSE;
   }
+  MakeChildren(node);
   model->SortChildren(node != nullptr ? node : &model->Top(), [](const TreeNode& a, const TreeNode& b) {
     return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
   });

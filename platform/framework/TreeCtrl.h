@@ -14,6 +14,7 @@
 // navigation, expansion, deletion); selecting one, scrolling to one or asking where one is
 // shows the view the items first.
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -77,6 +78,14 @@ class CTreeCtrl : public CWnd {
   // Orders hItem's children (the top-level items for TVI_ROOT or null) by text, ignoring case.
   BOOL SortChildren(HTREEITEM hItem);
 
+  // Children made when first needed, as a tree of thousands of items wants them: an item marked
+  // so shows that it has children (ItemHasChildren, the view's button), and the source is
+  // called to insert them under it the first time they are needed: when the user opens it, or
+  // a caller asks for its first child (TVGN_CHILD), expands it or sorts its children. The mark
+  // goes before the source runs. Items not made yet are no items of the tree (GetCount).
+  void SetChildrenSource(std::function<void(HTREEITEM hItem)> source) { m_childrenSource = std::move(source); }
+  BOOL SetChildrenOnDemand(HTREEITEM hItem, BOOL bOnDemand);
+
   // Geometry in client coordinates.
   HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
   HTREEITEM HitTest(POINT pt, UINT* pFlags = nullptr) const;
@@ -95,6 +104,8 @@ class CTreeCtrl : public CWnd {
   // The changes made while the redraw was off reach the view; the open branches and the
   // selection are given back to it.
   void ShowHeld() const;
+  // The children of an item marked to have them made on demand are made now.
+  void MakeChildren(qel::TreeNode* node) const;
   void ApplySelection() const;
   // Called by the widget when the selection may have changed.
   void OnSelectionChanged(UINT action);
@@ -104,4 +115,5 @@ class CTreeCtrl : public CWnd {
   HTREEITEM m_hSelected = nullptr;  // as the parent last heard of it
   qel::TreeNode* m_current = nullptr;  // the selected item
   bool m_redraw = true;
+  std::function<void(HTREEITEM hItem)> m_childrenSource;
 };

@@ -86,6 +86,18 @@ void TreeModel::SetText(TreeNode* node, const QString& text) {
   }
 }
 
+void TreeModel::SetChildrenOnDemand(TreeNode* node, bool onDemand) {
+  if (node->childrenOnDemand == onDemand) {
+    return;
+  }
+  node->childrenOnDemand = onDemand;
+  if (!m_resetting) {
+    // The view shows the node's button, or no longer.
+    const QModelIndex index = IndexOf(node);
+    emit dataChanged(index, index);
+  }
+}
+
 void TreeModel::SortChildren(TreeNode* node,
                              const std::function<bool(const TreeNode& a, const TreeNode& b)>& goesBefore) {
   const auto order = [&goesBefore](const std::unique_ptr<TreeNode>& a, const std::unique_ptr<TreeNode>& b) {
@@ -169,7 +181,19 @@ int TreeModel::rowCount(const QModelIndex& parent) const {
 
 int TreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
 
-bool TreeModel::hasChildren(const QModelIndex& parent) const { return !NodeAt(parent).children.empty(); }
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
+  const TreeNode& node = NodeAt(parent);
+  return !node.children.empty() || node.childrenOnDemand;
+}
+
+bool TreeModel::canFetchMore(const QModelIndex& parent) const { return NodeAt(parent).childrenOnDemand; }
+
+void TreeModel::fetchMore(const QModelIndex& parent) {
+  TreeNode* node = NodeOf(parent);
+  if (node != nullptr && node->childrenOnDemand && m_fetch) {
+    m_fetch(node);
+  }
+}
 
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
   const TreeNode* node = NodeOf(index);

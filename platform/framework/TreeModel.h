@@ -4,6 +4,9 @@
 // children of the branches it shows open, so a tree of many thousands of items costs the view
 // the items it shows, and the nodes cost one small object each.
 //
+// A node may leave its children to be made when they are first needed (children on demand):
+// it shows that it has some, and the view asks for them as it opens the branch.
+//
 // While the nodes are held (Hold(true), the tree's redraw turned off), changes are made at
 // once but the view hears of them only when the hold ends, as one reset: the open branches
 // and the selection are then given back to the view from the nodes.
@@ -25,6 +28,9 @@ struct TreeNode {
   std::vector<std::unique_ptr<TreeNode>> children;
   int row = 0;            // the place among its parent's children
   bool expanded = false;  // the branch is open (also while its parent is closed)
+  // Children not made yet: the node shows that it has some, and they are asked for when the
+  // branch opens.
+  bool childrenOnDemand = false;
 };
 
 class TreeModel : public QAbstractItemModel {
@@ -42,8 +48,13 @@ class TreeModel : public QAbstractItemModel {
   void Remove(TreeNode* node);
   void RemoveAll();
   void SetText(TreeNode* node, const QString& text);
+  // Whether the node has children on demand.
+  void SetChildrenOnDemand(TreeNode* node, bool onDemand);
   // A stable reordering of the node's children; the view's indexes follow their nodes.
   void SortChildren(TreeNode* node, const std::function<bool(const TreeNode& a, const TreeNode& b)>& goesBefore);
+
+  // Called with a node whose children are on demand, when the view opens its branch.
+  void SetFetch(std::function<void(TreeNode* node)> fetch) { m_fetch = std::move(fetch); }
 
   // Calls visit with every node, depth first, parents before their children.
   static void Walk(const TreeNode& from, const std::function<void(TreeNode& node)>& visit);
@@ -65,6 +76,8 @@ class TreeModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -75,6 +88,7 @@ class TreeModel : public QAbstractItemModel {
   const TreeNode& NodeAt(const QModelIndex& index) const;
 
   TreeNode m_top;
+  std::function<void(TreeNode* node)> m_fetch;
   bool m_holding = false;
   bool m_resetting = false;
 };

@@ -13,6 +13,11 @@ namespace qel {
 
 TreeView::TreeView(QWidget* parent) : QTreeView(parent), m_model(new TreeModel(this)) {
   setModel(m_model);
+  m_model->SetFetch([this](TreeNode* node) {
+    if (CTreeCtrl* tree = Wrapper()) {
+      tree->MakeChildren(node);
+    }
+  });
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -32,7 +37,13 @@ TreeView::TreeView(QWidget* parent) : QTreeView(parent), m_model(new TreeModel(t
       node->expanded = open;
     }
   };
-  connect(this, &QTreeView::expanded, this, [record](const QModelIndex& index) { record(index, true); });
+  connect(this, &QTreeView::expanded, this, [this, record](const QModelIndex& index) {
+    record(index, true);
+    // An opened branch whose children are on demand gets them now.
+    if (m_model->canFetchMore(index)) {
+      m_model->fetchMore(index);
+    }
+  });
   connect(this, &QTreeView::collapsed, this, [record](const QModelIndex& index) { record(index, false); });
 }
 

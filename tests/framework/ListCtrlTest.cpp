@@ -461,4 +461,38 @@ TEST_F(TreeCtrlTest, AFillWithTheRedrawOffKeepsTheSelectionAndTheOpenBranches) {
   }
 }
 
+// Children on demand: the source is asked for them once, when the user opens the branch or a
+// caller first walks into it, and not before.
+TEST_F(TreeCtrlTest, ChildrenOnDemandAreMadeOnceWhenTheBranchOpensOrIsWalkedInto) {
+  std::vector<HTREEITEM> asked;
+  tree.SetChildrenSource([&](HTREEITEM item) {
+    asked.push_back(item);
+    tree.InsertItem(u"fait", item);
+  });
+  const HTREEITEM opened = tree.InsertItem(u"ouvert", root);
+  const HTREEITEM walked = tree.InsertItem(u"parcouru", root);
+  ASSERT_TRUE(tree.SetChildrenOnDemand(opened, TRUE));
+  ASSERT_TRUE(tree.SetChildrenOnDemand(walked, TRUE));
+  qel::TreeView* view = tree.GetTreeView();
+  const QModelIndex index = view->Model().IndexOf(reinterpret_cast<qel::TreeNode*>(opened));
+  EXPECT_TRUE(view->model()->hasChildren(index));
+  EXPECT_TRUE(tree.ItemHasChildren(walked));
+  EXPECT_EQ(tree.GetCount(), 6U);
+  EXPECT_TRUE(asked.empty());
+
+  view->expand(index);  // as the user's click on its button does
+  ASSERT_EQ(asked, std::vector<HTREEITEM>{opened});
+  EXPECT_EQ(view->model()->rowCount(index), 1);
+  EXPECT_TRUE(tree.IsExpanded(opened));
+
+  const HTREEITEM child = tree.GetChildItem(walked);
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[1], walked);
+  EXPECT_EQ(tree.GetItemText(child), CString(u"fait"));
+  tree.GetChildItem(walked);
+  tree.Expand(walked, TVE_EXPAND);
+  EXPECT_EQ(asked.size(), 2U);
+  EXPECT_EQ(tree.GetCount(), 8U);
+}
+
 }  // namespace
