@@ -410,6 +410,7 @@ TEST_F(DlgModProjTest, ProjectsDeepInBranchesNeverOpenedAreMadeWhenShownAndFollo
     ASSERT_EQ(Narrow(control.GetItemText(bravo)), "Bravo");
     EXPECT_TRUE(control.ItemHasChildren(alpha));
     EXPECT_FALSE(control.IsExpanded(alpha));
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsTreeViewClosed.png"));
 
     // Changes below closed branches wait for them; the last project of one leaving it takes its
     // button along.
@@ -438,6 +439,7 @@ TEST_F(DlgModProjTest, ProjectsDeepInBranchesNeverOpenedAreMadeWhenShownAndFollo
     Project(u"A111")->SetParentId(CStringLean(u"B"));
     EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier(Azote)), Audit), Bravo(Atomes)) Projets orphelins(Orphelin)");
     EXPECT_TRUE(control.ItemHasChildren(bravo));
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsTreeViewMoved.png"));
     Close(dialog);
   });
 }
