@@ -16,9 +16,7 @@
 
 namespace {
 
-std::u16string_view View(const CStringLean& text) {
-  return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
-}
+QStringView View(const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); }
 
 }  // namespace
 
@@ -34,23 +32,27 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   m_ids.reserve(count);
   m_byId.reserve(count);
   for (std::size_t index = 0; index < count; ++index) {
-    m_byAddress.emplace(m_items[index], static_cast<int>(index));  // the first place of an item stays
     m_ids.push_back(m_items[index]->GetId());
-    m_byId.emplace(View(m_ids.back()), static_cast<int>(index));  // the first item with the id stays
+  }
+  // From the last to the first: the first place of an item, and the first item with an id,
+  // are written last and stay.
+  for (std::size_t index = count; index-- > 0;) {
+    m_byAddress.insert(m_items[index], static_cast<int>(index));
+    m_byId.insert(View(m_ids[index]), static_cast<int>(index));
   }
   m_parents.reserve(count);
   for (const CQelTypeLean* item : m_items) {
     const CStringLean parentId = qel::ParentIdOf(*item);
-    const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
-    m_parents.push_back(found != m_byId.end() ? found->second : kNone);
+    const auto found = parentId.IsEmpty() ? m_byId.constEnd() : m_byId.constFind(View(parentId));
+    m_parents.push_back(found != m_byId.constEnd() ? found.value() : kNone);
   }
   m_visible.assign(count, -1);
   m_names.resize(count);
 }
 
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
-  const auto found = m_byAddress.find(item);
-  return found != m_byAddress.end() ? found->second : kNone;
+  const auto found = m_byAddress.constFind(item);
+  return found != m_byAddress.constEnd() ? found.value() : kNone;
 }
 
 int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
@@ -59,8 +61,8 @@ int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
     return m_parents[static_cast<std::size_t>(index)];
   }
   const CStringLean parentId = qel::ParentIdOf(item);
-  const auto found = parentId.IsEmpty() ? m_byId.end() : m_byId.find(View(parentId));
-  return found != m_byId.end() ? found->second : kNone;
+  const auto found = parentId.IsEmpty() ? m_byId.constEnd() : m_byId.constFind(View(parentId));
+  return found != m_byId.constEnd() ? found.value() : kNone;
 }
 
 CQelTypeLean* CQelTypeAncestry::Parent(const CQelTypeLean& item) const {

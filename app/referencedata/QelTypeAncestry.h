@@ -9,10 +9,12 @@
 // The index describes the list as it stood when it was made: whoever holds one drops it as
 // soon as the list or one of its items changes.
 
+#include <QHash>
+#include <QStringView>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "QelCommon/StringLean.h"
@@ -72,10 +74,11 @@ class CQelTypeAncestry {
   CStringLean m_separator;
   std::vector<CQelTypeLean*> m_items;   // in list order
   std::vector<int> m_parents;           // each item's parent's place, or kNone
-  std::unordered_map<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
+  // Open hash tables: made for every item each time a dialog fills.
+  QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   // The ids the keys point into, kept alive with the index.
   std::vector<CStringLean> m_ids;
-  std::unordered_map<std::u16string_view, int> m_byId;  // the first item with each id
+  QHash<QStringView, int> m_byId;  // the first item with each id
   mutable std::vector<signed char> m_visible;           // -1 until known
   mutable std::vector<Names> m_names;
   mutable std::vector<int> m_ranks;                     // empty until made

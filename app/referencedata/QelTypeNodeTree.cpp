@@ -1,8 +1,9 @@
 #include "app/referencedata/QelTypeNodeTree.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
@@ -10,10 +11,6 @@
 #include "wince/Locale.h"
 
 namespace {
-
-std::u16string_view View(const CStringLean& text) {
-  return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
-}
 
 QStringView QtView(const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); }
 
@@ -217,11 +214,16 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   // map from id to node kept up to date would answer. Each entry's parent group is looked up
   // once: the passes then look at the group's node, not at a map.
   constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
-  std::unordered_map<std::u16string_view, std::size_t> groupOfId;
-  groupOfId.reserve(entries.size());
+  QHash<QStringView, std::size_t> groupOfId;
+  groupOfId.reserve(static_cast<qsizetype>(entries.size()));
   std::vector<std::size_t> group(entries.size());
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    group[entry] = groupOfId.try_emplace(View(entries[entry].id), groupOfId.size()).first->second;
+    const QStringView id = QtView(entries[entry].id);
+    auto found = groupOfId.constFind(id);
+    if (found == groupOfId.constEnd()) {
+      found = groupOfId.insert(id, static_cast<std::size_t>(groupOfId.size()));
+    }
+    group[entry] = found.value();
   }
   std::vector<CQelTypeNode*> groupNode(groupOfId.size(), nullptr);
   const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
@@ -240,8 +242,8 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
       place(entry, m_root);
       continue;
     }
-    const auto found = groupOfId.find(View(parentId));
-    parentGroup[entry] = found != groupOfId.end() ? found->second : kNoGroup;
+    const auto found = groupOfId.constFind(QtView(parentId));
+    parentGroup[entry] = found != groupOfId.constEnd() ? found.value() : kNoGroup;
     waiting.push_back(entry);
   }
   for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {

@@ -39,7 +39,7 @@ HTREEITEM CTreeCtrl::HandleOf(const TreeNode* node) {
 TreeNode* CTreeCtrl::ItemOf(HTREEITEM hItem) const {
   auto* node = reinterpret_cast<TreeNode*>(hItem);
   // Only a tree view's items are ever listed; with its widget gone, none is followed.
-  return GetWidget() != nullptr && m_items.count(node) != 0 ? node : nullptr;
+  return GetWidget() != nullptr && m_items.contains(node) ? node : nullptr;
 }
 
 BOOL CTreeCtrl::IsItem(HTREEITEM hItem) const { return ItemOf(hItem) != nullptr; }
@@ -82,7 +82,7 @@ HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCWSTR lpszItem, int /*nImage*/, in
 
 void CTreeCtrl::Forget(TreeNode* node) {
   const auto forget = [this](TreeNode& gone) {
-    m_items.erase(&gone);
+    m_items.remove(&gone);
     if (&gone == m_current) {
       m_current = nullptr;
     }
@@ -238,7 +238,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
-  return GetWidget() != nullptr && m_items.count(m_current) != 0 ? HandleOf(m_current) : nullptr;
+  return GetWidget() != nullptr && m_items.contains(m_current) ? HandleOf(m_current) : nullptr;
 }
 
 BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
@@ -407,7 +407,7 @@ void CTreeCtrl::OnSelectionChanged(UINT action) {
     m_current = nullptr;
     for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
       TreeNode* node = view->Model().NodeOf(index);
-      if (m_items.count(node) != 0) {
+      if (m_items.contains(node)) {
         m_current = node;
         break;
       }

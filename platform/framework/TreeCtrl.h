@@ -14,8 +14,9 @@
 // navigation, expansion, deletion); selecting one, scrolling to one or asking where one is
 // shows the view the items first.
 
+#include <QSet>
+
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include "framework/CommonControls.h"
@@ -111,7 +112,7 @@ class CTreeCtrl : public CWnd {
   void OnSelectionChanged(UINT action);
   void NotifyDoubleClick();
 
-  std::unordered_set<const qel::TreeNode*> m_items;
+  QSet<const qel::TreeNode*> m_items;  // an open hash table: one entry an item, made by thousands
   HTREEITEM m_hSelected = nullptr;  // as the parent last heard of it
   qel::TreeNode* m_current = nullptr;  // the selected item
   bool m_redraw = true;
