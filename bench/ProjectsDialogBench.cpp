@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ class FirstTreePaint : public QObject {
   ~FirstTreePaint() override { qApp->removeEventFilter(this); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!m_seen && event->type() == QEvent::Paint && qobject_cast<QTreeWidget*>(watched->parent()) != nullptr) {
+    if (!m_seen && event->type() == QEvent::Paint && qobject_cast<QTreeView*>(watched->parent()) != nullptr) {
       m_seen = true;
       // Runs once the paint that is starting now is done.
       QTimer::singleShot(0, qApp, m_painted);

@@ -267,25 +267,38 @@ void CDlgModTypeTree::FillBothViews(bool preselect, bool listToo) {
   m_bRowsMade = listToo || m_nView != kViewTree;
   const std::vector<CQelTypeRows::Kept> kept =
       m_bRowsMade ? m_rows.Fill(preselect, shown) : m_rows.KeepWithoutRows(preselect, shown);
-  std::vector<CQelTypeNodeTree::FillEntry> entries;
-  entries.reserve(kept.size());
+  m_unplaced.clear();
+  m_unplaced.reserve(kept.size());
   for (const CQelTypeRows::Kept& row : kept) {
-    entries.push_back({row.item, row.preselected});
+    m_unplaced.emplace_back(row.item, row.preselected);
   }
-  // The plain tree is always made: the deletes and the tree's placement rules go by it.
-  const CQelTypeNodeTree::FillResult placed = m_nodes.Fill(entries, m_bAutoExpand != FALSE);
-  m_filledSelectedId = placed.selected != nullptr && placed.selected->item != nullptr ? placed.selected->item->GetId()
-                                                                                      : CStringLean();
-  m_filledShownId = placed.shown != nullptr && placed.shown->item != nullptr ? placed.shown->item->GetId()
-                                                                             : CStringLean();
+  // The deletes and the tree's placement rules go by the plain tree. The list view does not
+  // show it: it is made when first needed, from the items as the fill kept them.
+  m_bNodesMade = false;
+  m_bFillAutoExpand = m_bAutoExpand != FALSE;
+  m_nodes.SetListener(nullptr);
+  m_nodes.Clear();
   if (m_nView != kViewList) {
     MirrorTree();
   } else {
     // The control follows the plain tree again once it is shown.
     m_bTreeMirrored = false;
-    m_nodes.SetListener(nullptr);
     m_mirror.Clear();
   }
+}
+
+void CDlgModTypeTree::MakeNodes() {
+  if (m_bNodesMade) {
+    return;
+  }
+  m_bNodesMade = true;
+  const CQelTypeNodeTree::FillResult placed = m_nodes.Fill(m_unplaced, m_bFillAutoExpand);
+  m_unplaced.clear();
+  m_unplaced.shrink_to_fit();
+  m_filledSelectedId = placed.selected != nullptr && placed.selected->item != nullptr ? placed.selected->item->GetId()
+                                                                                      : CStringLean();
+  m_filledShownId = placed.shown != nullptr && placed.shown->item != nullptr ? placed.shown->item->GetId()
+                                                                             : CStringLean();
 }
 
 void CDlgModTypeTree::FillRows(bool preselect) {
@@ -296,6 +309,7 @@ void CDlgModTypeTree::FillRows(bool preselect) {
 
 void CDlgModTypeTree::MirrorTree() {
   CQelTypeRows::FillScope scope(m_rows);
+  MakeNodes();
   m_nodes.SetListener(&m_mirror);
   m_mirror.Rebuild();
   m_bTreeMirrored = true;
@@ -303,10 +317,10 @@ void CDlgModTypeTree::MirrorTree() {
     return id.IsNull() ? nullptr : m_nodes.Find(id);
   };
   if (const CQelTypeNode* selected = nodeOf(m_filledSelectedId)) {
-    m_tree.SelectItem(m_mirror.HandleOf(selected));
+    m_tree.SelectItem(m_mirror.Show(selected));
   }
   const CQelTypeNode* shown = nodeOf(m_filledShownId);
-  m_tree.EnsureVisible(m_mirror.HandleOf(shown != nullptr ? shown : m_nodes.Root()));
+  m_tree.EnsureVisible(m_mirror.Show(shown != nullptr ? shown : m_nodes.Root()));
 }
 
 void CDlgModTypeTree::RememberSelection() {
@@ -401,6 +415,7 @@ std::vector<CQelTypeLean*> CDlgModTypeTree::ItemsToDelete(int* selectedCount, in
       items.push_back(item);
     }
   };
+  MakeNodes();
   for (int index = 0; index < *selectedCount; ++index) {
     CQelTypeNode* node = m_nodes.FindItemNode(items[static_cast<std::size_t>(index)]);
     if (node == nullptr) {
@@ -526,6 +541,7 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
     return;
   }
   ForgetAncestry();
+  MakeNodes();  // as it stood before the new item
   auto* inserted = static_cast<CQelTypeLean*>(item);
   if (m_bRowsMade) {
     m_rows.OnItemInserted(inserted, index);
@@ -534,7 +550,7 @@ void CDlgModTypeTree::OnItemInserted(void* item, int index, CPtrListLean* list) 
     CQelTypeRows::FillScope scope(m_rows);
     const CQelTypeNode* node = m_nodes.OnItemInserted(inserted);
     if (m_bTreeMirrored) {
-      m_tree.SelectItem(m_mirror.HandleOf(node));
+      m_tree.SelectItem(m_mirror.Show(node));
     } else {
       // The tree control, made later, selects it as it would have now.
       m_filledSelectedId = m_filledShownId = inserted->GetId();
@@ -564,6 +580,7 @@ void CDlgModTypeTree::OnItemRemoved(void* item, int, CPtrListLean* list) {
     return;
   }
   ForgetAncestry();
+  MakeNodes();
   const auto* removed = static_cast<const CQelTypeLean*>(item);
   m_rows.OnItemRemoved(removed);
   {
@@ -580,6 +597,9 @@ void CDlgModTypeTree::OnAllRemoved(CPtrListLean* list) {
   ForgetAncestry();
   m_rows.OnAllRemoved();
   CQelTypeRows::FillScope scope(m_rows);
+  // The items kept by the fill are going: the tree starts again from nothing.
+  m_unplaced.clear();
+  m_bNodesMade = true;
   m_nodes.Clear();
   m_mirror.Clear();
 }
@@ -601,6 +621,7 @@ void CDlgModTypeTree::OnItemChanged(void* item, int, CPtrListLean* list) {
     return;
   }
   ForgetAncestry();
+  MakeNodes();  // from the item as it stood before the change, which then follows
   auto* changed = static_cast<CQelTypeLean*>(item);
   m_rows.OnItemChanged(changed);
   {

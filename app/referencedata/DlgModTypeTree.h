@@ -99,9 +99,13 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   const CStringLean& GetLongName(const CQelTypeLean& item);
   // The place of the item's long name among all, ignoring case (CQelTypeAncestry::LongNameRank).
   int GetLongNameRank(const CQelTypeLean& item);
-  // The plain tree the control mirrors, and the control's node of a plain node.
-  const CQelTypeNodeTree& GetNodeTree() const { return m_nodes; }
-  HTREEITEM GetTreeHandle(const CQelTypeNode* node) const { return m_mirror.HandleOf(node); }
+  // The plain tree the control mirrors (made when first asked for after a fill in the list
+  // view), and the control's node of a plain node (made now when its branch was not).
+  const CQelTypeNodeTree& GetNodeTree() {
+    MakeNodes();
+    return m_nodes;
+  }
+  HTREEITEM GetTreeHandle(const CQelTypeNode* node) { return m_mirror.Show(node); }
   // The item of the selected tree node; null for none, the root and the orphans node.
   CQelTypeLean* GetSelectedNodeItem() const;
 
@@ -153,6 +157,10 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   void FillRows(bool preselect);
   // The tree control made from the plain tree, its node of the fill selected and shown.
   void MirrorTree();
+  // The plain tree of the last fill, made now when the fill left it to be made later (the
+  // list view does not show it): before anything reads it or follows a change of the model
+  // list in it.
+  void MakeNodes();
   const CQelTypeAncestry& Ancestry();
   void ForgetAncestry() { m_ancestry.reset(); }
   void FocusView();
@@ -183,6 +191,11 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   bool m_bRowsMade = false;
   bool m_bTreeMirrored = false;
   BOOL m_bLayoutLoaded = FALSE;
+  // The items the last fill kept, as they stood then, while the plain tree is not made yet;
+  // and whether a placed sub-item's ancestors open, as the fill chose it.
+  std::vector<CQelTypeNodeTree::FillEntry> m_unplaced;
+  bool m_bNodesMade = false;
+  bool m_bFillAutoExpand = false;
   // The items of the nodes the last fill selected and showed, for the tree control made later.
   CStringLean m_filledSelectedId;
   CStringLean m_filledShownId;

@@ -24,8 +24,9 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   }
   const std::size_t count = m_items.size();
   m_byAddress.reserve(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    m_byAddress.emplace(m_items[index], static_cast<int>(index));  // the first place of an item stays
+  // From the last to the first: the first place of an item is written last and stays.
+  for (std::size_t index = count; index-- > 0;) {
+    m_byAddress.insert(m_items[index], static_cast<int>(index));
   }
   // The parents through the list's own index of the current ids, which the list keeps.
   m_parents.reserve(count);
@@ -36,8 +37,8 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
 }
 
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
-  const auto found = m_byAddress.find(item);
-  return found != m_byAddress.end() ? found->second : kNone;
+  const auto found = m_byAddress.constFind(item);
+  return found != m_byAddress.constEnd() ? found.value() : kNone;
 }
 
 int CQelTypeAncestry::ParentIndexById(const CQelTypeLean& item) const {

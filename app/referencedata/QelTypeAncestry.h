@@ -9,8 +9,9 @@
 // The index describes the list as it stood when it was made: whoever holds one drops it as
 // soon as the list or one of its items changes.
 
+#include <QHash>
+
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "QelCommon/StringLean.h"
@@ -80,7 +81,8 @@ class CQelTypeAncestry {
   CStringLean m_separator;
   std::vector<CQelTypeLean*> m_items;   // in list order
   std::vector<int> m_parents;           // each item's parent's place, or kNone
-  std::unordered_map<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
+  // An open hash table: made for every item each time a dialog fills.
+  QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   mutable std::vector<signed char> m_visible;           // -1 until known
   mutable std::vector<Names> m_names;
   mutable std::vector<int> m_ranks;                     // empty until made

@@ -1,8 +1,9 @@
 #include "app/referencedata/QelTypeNodeTree.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
@@ -10,10 +11,6 @@
 #include "wince/Locale.h"
 
 namespace {
-
-std::u16string_view View(const CStringLean& text) {
-  return std::u16string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
-}
 
 QStringView QtView(const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); }
 
@@ -38,6 +35,13 @@ int CQelTypeNode::IndexInParent() const {
   }
   return -1;
 }
+
+CQelTypeNodeTree::FillEntry::FillEntry(CQelTypeLean* keptItem, bool isPreselected)
+    : item(keptItem),
+      preselected(isPreselected),
+      id(keptItem->GetId()),
+      parentId(qel::ParentIdOf(*keptItem)),
+      name(qel::DisplayNameOf(*keptItem)) {}
 
 CQelTypeNodeTree::CQelTypeNodeTree(const CStringLean& rootText, const CStringLean& orphansText)
     : m_rootText(rootText), m_orphansText(orphansText), m_top(CQelTypeNode::Kind::kTop, nullptr, CStringLean(u"")) {}
@@ -76,7 +80,12 @@ std::unique_ptr<CQelTypeNode> CQelTypeNodeTree::Unlink(CQelTypeNode* node) {
 }
 
 CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, Place place) {
-  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, qel::DisplayNameOf(*item)), place);
+  return AddItemNode(parent, item, qel::DisplayNameOf(*item), place);
+}
+
+CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name,
+                                            Place place) {
+  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, name), place);
 }
 
 CQelTypeNode* CQelTypeNodeTree::MakeRoot() {
@@ -205,18 +214,20 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   // map from id to node kept up to date would answer. Each entry's parent group is looked up
   // once: the passes then look at the group's node, not at a map.
   constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
-  std::vector<CStringLean> ids;
-  ids.reserve(entries.size());
-  std::unordered_map<std::u16string_view, std::size_t> groupOfId;
-  groupOfId.reserve(entries.size());
+  QHash<QStringView, std::size_t> groupOfId;
+  groupOfId.reserve(static_cast<qsizetype>(entries.size()));
   std::vector<std::size_t> group(entries.size());
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    ids.push_back(entries[entry].item->GetId());
-    group[entry] = groupOfId.try_emplace(View(ids.back()), groupOfId.size()).first->second;
+    const QStringView id = QtView(entries[entry].id);
+    auto found = groupOfId.constFind(id);
+    if (found == groupOfId.constEnd()) {
+      found = groupOfId.insert(id, static_cast<std::size_t>(groupOfId.size()));
+    }
+    group[entry] = found.value();
   }
   std::vector<CQelTypeNode*> groupNode(groupOfId.size(), nullptr);
   const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
-    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, Place::kSorted);
+    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, entries[entry].name, Place::kSorted);
     groupNode[group[entry]] = node;
     if (entries[entry].preselected) {
       choose(node);
@@ -226,13 +237,13 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
   std::vector<std::size_t> waiting;
   std::vector<std::size_t> parentGroup(entries.size(), kNoGroup);
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    const CStringLean parentId = qel::ParentIdOf(*entries[entry].item);
+    const CStringLean& parentId = entries[entry].parentId;
     if (parentId.IsEmpty()) {
       place(entry, m_root);
       continue;
     }
-    const auto found = groupOfId.find(View(parentId));
-    parentGroup[entry] = found != groupOfId.end() ? found->second : kNoGroup;
+    const auto found = groupOfId.constFind(QtView(parentId));
+    parentGroup[entry] = found != groupOfId.constEnd() ? found.value() : kNoGroup;
     waiting.push_back(entry);
   }
   for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {
@@ -258,7 +269,7 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
     waiting.resize(kept);
   }
   for (std::size_t entry : waiting) {
-    CQelTypeNode* node = AddItemNode(Orphans(), entries[entry].item, Place::kLast);
+    CQelTypeNode* node = AddItemNode(Orphans(), entries[entry].item, entries[entry].name, Place::kLast);
     if (entries[entry].preselected) {
       choose(node);
     }

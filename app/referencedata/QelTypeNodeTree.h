@@ -32,9 +32,16 @@ class CQelTypeNodeTree {
   // The most passes a fill makes over the items that wait for their parent.
   static constexpr int kPlacementPasses = 100;
 
+  // A kept item as it stood when the fill kept it: its id, parent id and display name are
+  // taken at once, so that the tree may be built later from them, as it would have been then
+  // (the item may have changed since; the change then follows as it would have).
   struct FillEntry {
+    FillEntry(CQelTypeLean* keptItem, bool isPreselected);
     CQelTypeLean* item;
     bool preselected;
+    CStringLean id;
+    CStringLean parentId;
+    CStringLean name;
   };
   struct FillResult {
     CQelTypeNode* selected;  // the node of a pre-selected item, or null
@@ -48,7 +55,8 @@ class CQelTypeNodeTree {
   // Told of every change made one node at a time; may be null.
   void SetListener(CQelTypeNodeListener* listener) { m_listener = listener; }
 
-  // Rebuilds the tree from the kept items, in model-list order. With autoExpand every
+  // Rebuilds the tree from the kept items, in model-list order, as they stood when kept (the
+  // items themselves are not read). With autoExpand every
   // ancestor of a placed sub-item is expanded; without, only those of a pre-selected one. The
   // root node and the orphans node are expanded.
   FillResult Fill(const std::vector<FillEntry>& entries, bool autoExpand);
@@ -90,6 +98,7 @@ class CQelTypeNodeTree {
   // A node for the item as a child of parent: at its alphabetical place (a fill), first, or last.
   enum class Place { kSorted, kFirst, kLast };
   static CQelTypeNode* AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, Place place);
+  static CQelTypeNode* AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name, Place place);
   static CQelTypeNode* Link(CQelTypeNode* parent, std::unique_ptr<CQelTypeNode> node, Place place);
   static std::unique_ptr<CQelTypeNode> Unlink(CQelTypeNode* node);
   // Takes the node out with its subtree and puts it last under target, telling the listener.

@@ -1,32 +1,27 @@
 #include "app/referencedata/QelTypeTreeMirror.h"
 
-#include <vector>
-
 #include "app/referencedata/QelTypeNode.h"
 #include "app/referencedata/QelTypeNodeTree.h"
 #include "framework/TreeCtrl.h"
 
 CQelTypeTreeMirror::CQelTypeTreeMirror(CTreeCtrl& control, CQelTypeNodeTree& tree, UpdateItem updateItem)
-    : m_control(control), m_tree(tree), m_updateItem(std::move(updateItem)) {}
+    : m_control(control), m_tree(tree), m_updateItem(std::move(updateItem)) {
+  m_control.SetChildrenSource([this](HTREEITEM handle) { MakeChildren(handle); });
+}
 
-HTREEITEM CQelTypeTreeMirror::HandleOf(const CQelTypeNode* node) const {
+HTREEITEM CQelTypeTreeMirror::HandleOf(const CQelTypeNode* node) {
   return node != nullptr ? static_cast<HTREEITEM>(node->viewHandle) : nullptr;
 }
 
-CQelTypeNode* CQelTypeTreeMirror::NodeOf(HTREEITEM handle) const {
-  const auto found = m_nodes.find(handle);
-  return found != m_nodes.end() ? found->second : nullptr;
-}
-
 CQelTypeLean* CQelTypeTreeMirror::ItemOf(HTREEITEM handle) const {
-  const CQelTypeNode* node = NodeOf(handle);
-  return node != nullptr ? node->item : nullptr;
+  // Only item nodes carry a datum: the item itself.
+  return handle != nullptr ? reinterpret_cast<CQelTypeLean*>(m_control.GetItemData(handle)) : nullptr;
 }
 
 void CQelTypeTreeMirror::Clear() {
   // The tree's nodes are gone already (a clear of the tree comes first): none is touched.
   m_control.DeleteAllItems();
-  m_nodes.clear();
+  m_onDemand.clear();
 }
 
 void CQelTypeTreeMirror::ForgetHandles(CQelTypeNode& node) {
@@ -39,9 +34,8 @@ void CQelTypeTreeMirror::ForgetHandles(CQelTypeNode& node) {
 void CQelTypeTreeMirror::Rebuild() {
   // The nodes of the last build are gone with the tree's fill; only the control is cleared.
   m_control.DeleteAllItems();
-  m_nodes.clear();
+  m_onDemand.clear();
   ForgetHandles(m_tree.Top());
-  m_nodes.reserve(static_cast<std::size_t>(m_tree.CountItemNodes()) + 2);
   // Built away from the view, which hears of the whole tree at once.
   m_control.SetRedraw(FALSE);
   for (const auto& top : m_tree.Top().children) {
@@ -68,24 +62,67 @@ HTREEITEM CQelTypeTreeMirror::Insert(CQelTypeNode& node, HTREEITEM parent, HTREE
     return nullptr;
   }
   node.viewHandle = handle;
-  m_nodes[handle] = &node;
   if (node.item != nullptr) {
     Write(node, handle);
+  }
+  if (node.children.empty()) {
+    return handle;
+  }
+  if (!node.expanded) {
+    // A closed branch: its nodes are made when they are first needed.
+    m_onDemand[handle] = &node;
+    m_control.SetChildrenOnDemand(handle, TRUE);
+    return handle;
   }
   for (const auto& child : node.children) {
     Insert(*child, handle, TVI_LAST);
   }
-  if (node.expanded && !node.children.empty()) {
-    m_control.Expand(handle, TVE_EXPAND);
-  }
+  m_control.Expand(handle, TVE_EXPAND);
   return handle;
+}
+
+void CQelTypeTreeMirror::MakeChildren(HTREEITEM handle) {
+  const auto found = m_onDemand.find(handle);
+  if (found == m_onDemand.end()) {
+    return;
+  }
+  CQelTypeNode* node = found->second;
+  m_onDemand.erase(found);
+  for (const auto& child : node->children) {
+    Insert(*child, handle, TVI_LAST);
+  }
+}
+
+bool CQelTypeTreeMirror::ChildrenMade(const CQelTypeNode& node) const {
+  const HTREEITEM handle = HandleOf(&node);
+  return handle != nullptr && m_onDemand.count(handle) == 0;
+}
+
+HTREEITEM CQelTypeTreeMirror::Show(const CQelTypeNode* node) {
+  if (node == nullptr || node->parent == nullptr) {
+    return nullptr;
+  }
+  if (HTREEITEM handle = HandleOf(node)) {
+    return handle;
+  }
+  // The parent's children are made with the first of them asked for.
+  if (node->parent == &m_tree.Top()) {
+    return nullptr;
+  }
+  if (HTREEITEM parent = Show(node->parent)) {
+    m_control.GetChildItem(parent);
+  }
+  return HandleOf(node);
 }
 
 void CQelTypeTreeMirror::OnNodeAdded(CQelTypeNode& node) {
   const bool topLevel = node.parent == &m_tree.Top();
   const HTREEITEM parent = topLevel ? TVI_ROOT : HandleOf(node.parent);
   if (!topLevel && parent == nullptr) {
-    return;
+    return;  // made with its parent
+  }
+  if (!topLevel && !ChildrenMade(*node.parent)) {
+    return;  // made with its siblings
   }
   const int index = node.IndexInParent();
   const HTREEITEM after = index > 0 ? HandleOf(node.parent->children[static_cast<std::size_t>(index) - 1].get())
@@ -98,7 +135,7 @@ void CQelTypeTreeMirror::Forget(CQelTypeNode& node) {
   if (handle != nullptr) {
     // The user may have opened or closed the branch since it was placed.
     node.expanded = m_control.IsExpanded(handle) != FALSE;
-    m_nodes.erase(handle);
+    m_onDemand.erase(handle);
   }
   node.viewHandle = nullptr;
   for (const auto& child : node.children) {
@@ -111,6 +148,12 @@ void CQelTypeTreeMirror::OnNodeRemoving(CQelTypeNode& node) {
   Forget(node);
   if (handle != nullptr) {
     m_control.DeleteItem(handle);
+  }
+  // A closed branch losing its last node no longer shows that it has children.
+  CQelTypeNode* parent = node.parent;
+  const HTREEITEM parentHandle = HandleOf(parent);
+  if (parentHandle != nullptr && parent->children.size() == 1 && m_onDemand.erase(parentHandle) != 0) {
+    m_control.SetChildrenOnDemand(parentHandle, FALSE);
   }
 }
 

@@ -1,14 +1,13 @@
 #include "framework/TreeCtrl.h"
 
-#include <QTreeWidgetItem>
-
 #include <algorithm>
 
+#include "framework/TreeModel.h"
 #include "framework/TreeView.h"
 
-namespace {
+using qel::TreeNode;
 
-constexpr int kDataRole = Qt::UserRole + 1;
+namespace {
 
 bool IsRootHandle(HTREEITEM hItem) { return hItem == nullptr || hItem == TVI_ROOT; }
 
@@ -16,13 +15,14 @@ bool IsRootHandle(HTREEITEM hItem) { return hItem == nullptr || hItem == TVI_ROO
 
 CTreeCtrl::CTreeCtrl() = default;
 
-CTreeCtrl::~CTreeCtrl() {
-  for (QTreeWidgetItem* item : m_held) {
-    delete item;  // never given to the view
-  }
-}
+CTreeCtrl::~CTreeCtrl() = default;
 
 qel::TreeView* CTreeCtrl::GetTreeView() const { return dynamic_cast<qel::TreeView*>(GetWidget()); }
+
+qel::TreeModel* CTreeCtrl::Model() const {
+  const qel::TreeView* view = GetTreeView();
+  return view != nullptr ? &view->Model() : nullptr;
+}
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   QWidget* parent = pParentWnd != nullptr ? pParentWnd->GetWidget() : nullptr;
@@ -32,14 +32,14 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
   return CreateFromWidget(view, cs, pParentWnd, nID);
 }
 
-HTREEITEM CTreeCtrl::HandleOf(const QTreeWidgetItem* item) {
-  return reinterpret_cast<HTREEITEM>(const_cast<QTreeWidgetItem*>(item));
+HTREEITEM CTreeCtrl::HandleOf(const TreeNode* node) {
+  return reinterpret_cast<HTREEITEM>(const_cast<TreeNode*>(node));
 }
 
-QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM hItem) const {
-  auto* item = reinterpret_cast<QTreeWidgetItem*>(hItem);
+TreeNode* CTreeCtrl::ItemOf(HTREEITEM hItem) const {
+  auto* node = reinterpret_cast<TreeNode*>(hItem);
   // Only a tree view's items are ever listed; with its widget gone, none is followed.
-  return GetWidget() != nullptr && m_items.count(item) != 0 ? item : nullptr;
+  return GetWidget() != nullptr && m_items.contains(node) ? node : nullptr;
 }
 
 BOOL CTreeCtrl::IsItem(HTREEITEM hItem) const { return ItemOf(hItem) != nullptr; }
@@ -50,212 +50,195 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM h
 
 HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCWSTR lpszItem, int /*nImage*/, int /*nSelectedImage*/, UINT /*nState*/,
                                 UINT /*nStateMask*/, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter) {
-  qel::TreeView* view = GetTreeView();
-  QTreeWidgetItem* parent = IsRootHandle(hParent) ? nullptr : ItemOf(hParent);
-  if (view == nullptr || (!IsRootHandle(hParent) && parent == nullptr)) {
+  qel::TreeModel* model = Model();
+  TreeNode* parent = IsRootHandle(hParent) ? nullptr : ItemOf(hParent);
+  if (model == nullptr || (!IsRootHandle(hParent) && parent == nullptr)) {
     return nullptr;
   }
-  // Appended at the top level while the redraw is off: held back until it is on again. Any
-  // other top-level insertion puts the held items in place first, so the order stays.
-  const bool hold = parent == nullptr && !m_redraw && hInsertAfter == TVI_LAST;
-  if (parent == nullptr && !hold) {
-    AttachHeld();
+  TreeNode* container = parent != nullptr ? parent : &model->Top();
+  auto node = std::make_unique<TreeNode>();
+  if ((nMask & TVIF_TEXT) != 0) {
+    node->text = CString(lpszItem).ToQString();
   }
-  QTreeWidgetItem* container = parent != nullptr ? parent : view->invisibleRootItem();
-  const QString text = (nMask & TVIF_TEXT) != 0 ? CString(lpszItem).ToQString() : QString();
-  int at = container->childCount();
+  if ((nMask & TVIF_PARAM) != 0) {
+    node->data = static_cast<DWORD_PTR>(lParam);
+  }
+  int at = static_cast<int>(container->children.size());
   if (hInsertAfter == TVI_FIRST) {
     at = 0;
   } else if (hInsertAfter == TVI_SORT) {
     at = 0;
-    while (at < container->childCount() && container->child(at)->text(0).compare(text, Qt::CaseInsensitive) <= 0) {
+    while (static_cast<std::size_t>(at) < container->children.size() &&
+           container->children[static_cast<std::size_t>(at)]->text.compare(node->text, Qt::CaseInsensitive) <= 0) {
       ++at;
     }
-  } else if (QTreeWidgetItem* after = ItemOf(hInsertAfter); after != nullptr && after->parent() == parent) {
-    at = container->indexOfChild(after) + 1;
+  } else if (const TreeNode* after = ItemOf(hInsertAfter); after != nullptr && after->parent == container) {
+    at = after->row + 1;
   }
-  auto* item = new QTreeWidgetItem(QStringList{text});  // owned by its container once inserted
-  if ((nMask & TVIF_PARAM) != 0) {
-    item->setData(0, kDataRole, QVariant::fromValue(static_cast<qulonglong>(lParam)));
-  }
-  m_items.insert(item);
-  if (hold) {
-    m_held.push_back(item);  // owned here until the redraw
-    return HandleOf(item);
-  }
-  container->insertChild(at, item);
-  return HandleOf(item);
+  TreeNode* inserted = model->Insert(container, at, std::move(node));
+  m_items.insert(inserted);
+  return HandleOf(inserted);
 }
 
-void CTreeCtrl::Forget(QTreeWidgetItem* item) {
-  for (int i = 0; i < item->childCount(); ++i) {
-    Forget(item->child(i));
-  }
-  m_items.erase(item);
-  m_heldExpanded.erase(item);
-  if (HandleOf(item) == m_hSelected) {
-    m_hSelected = nullptr;
-  }
+void CTreeCtrl::Forget(TreeNode* node) {
+  const auto forget = [this](TreeNode& gone) {
+    m_items.remove(&gone);
+    if (&gone == m_current) {
+      m_current = nullptr;
+    }
+    if (HandleOf(&gone) == m_hSelected) {
+      m_hSelected = nullptr;
+    }
+  };
+  forget(*node);
+  qel::TreeModel::Walk(*node, forget);
 }
 
-bool CTreeCtrl::IsHeld(const QTreeWidgetItem* item) const {
-  const QTreeWidgetItem* top = item;
-  while (top != nullptr && top->parent() != nullptr) {
-    top = top->parent();
-  }
-  return std::find(m_held.begin(), m_held.end(), top) != m_held.end();
-}
-
-void CTreeCtrl::AttachHeld() {
-  qel::TreeView* view = GetTreeView();
-  if (view == nullptr || m_held.empty()) {
+void CTreeCtrl::ShowHeld() const {
+  qel::TreeModel* model = Model();
+  if (model == nullptr || !model->Announce()) {
     return;
   }
-  QList<QTreeWidgetItem*> items(m_held.begin(), m_held.end());
-  m_held.clear();
-  view->addTopLevelItems(items);
-  for (const QTreeWidgetItem* item : m_heldExpanded) {
-    const_cast<QTreeWidgetItem*>(item)->setExpanded(true);  // a held item of this tree
+  qel::TreeView* view = GetTreeView();
+  qel::TreeModel::Walk(model->Top(), [model, view](TreeNode& node) {
+    if (node.expanded) {
+      view->expand(model->IndexOf(&node));
+    }
+  });
+  ApplySelection();
+}
+
+void CTreeCtrl::ApplySelection() const {
+  qel::TreeView* view = GetTreeView();
+  if (view == nullptr) {
+    return;
   }
-  m_heldExpanded.clear();
+  if (m_current == nullptr) {
+    view->clearSelection();
+    view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return;
+  }
+  view->selectionModel()->setCurrentIndex(view->Model().IndexOf(m_current), QItemSelectionModel::ClearAndSelect);
+}
+
+BOOL CTreeCtrl::SetChildrenOnDemand(HTREEITEM hItem, BOOL bOnDemand) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
+    return FALSE;
+  }
+  Model()->SetChildrenOnDemand(node, bOnDemand != FALSE);
+  return TRUE;
+}
+
+void CTreeCtrl::MakeChildren(TreeNode* node) const {
+  if (node == nullptr || !node->childrenOnDemand) {
+    return;
+  }
+  node->childrenOnDemand = false;
+  if (m_childrenSource) {
+    // Making items it was asked about is no change the caller sees.
+    m_childrenSource(HandleOf(node));
+  }
 }
 
 void CTreeCtrl::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw ? 1 : 0); }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
     return IsRootHandle(hItem) ? DeleteAllItems() : FALSE;
   }
-  Forget(item);
-  m_held.erase(std::remove(m_held.begin(), m_held.end(), item), m_held.end());
-  delete item;  // takes itself and its children out of the tree
+  Forget(node);
+  Model()->Remove(node);  // takes the node and its children out of the tree
   OnSelectionChanged(TVC_UNKNOWN);
   return TRUE;
 }
 
 BOOL CTreeCtrl::DeleteAllItems() {
-  qel::TreeView* view = GetTreeView();
-  if (view == nullptr) {
+  qel::TreeModel* model = Model();
+  if (model == nullptr) {
     return FALSE;
   }
   m_items.clear();
   m_hSelected = nullptr;
-  for (QTreeWidgetItem* item : m_held) {
-    delete item;
-  }
-  m_held.clear();
-  m_heldExpanded.clear();
-  view->clear();
+  m_current = nullptr;
+  model->RemoveAll();
   return TRUE;
 }
 
-UINT CTreeCtrl::GetCount() const { return GetTreeView() != nullptr ? static_cast<UINT>(m_items.size()) : 0; }
+UINT CTreeCtrl::GetCount() const { return GetWidget() != nullptr ? static_cast<UINT>(m_items.size()) : 0; }
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  return item != nullptr ? CString(item->text(0)) : CString();
+  const TreeNode* node = ItemOf(hItem);
+  return node != nullptr ? CString(node->text) : CString();
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCWSTR lpszItem) {
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
     return FALSE;
   }
-  item->setText(0, CString(lpszItem).ToQString());
+  Model()->SetText(node, CString(lpszItem).ToQString());
   return TRUE;
 }
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const {
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  return item != nullptr ? static_cast<DWORD_PTR>(item->data(0, kDataRole).toULongLong()) : 0;
+  const TreeNode* node = ItemOf(hItem);
+  return node != nullptr ? node->data : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
     return FALSE;
   }
-  item->setData(0, kDataRole, QVariant::fromValue(static_cast<qulonglong>(dwData)));
+  node->data = dwData;  // never shown: the view need not hear of it
   return TRUE;
 }
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
-  const qel::TreeView* view = GetTreeView();
-  if (view == nullptr) {
+  const qel::TreeModel* model = Model();
+  if (model == nullptr) {
     return nullptr;
   }
-  if (nCode == TVGN_ROOT) {
-    if (view->topLevelItemCount() > 0) {
-      return HandleOf(view->topLevelItem(0));
-    }
-    return m_held.empty() ? nullptr : HandleOf(m_held.front());
+  if (nCode == TVGN_ROOT || (nCode == TVGN_CHILD && IsRootHandle(hItem))) {
+    return model->Top().children.empty() ? nullptr : HandleOf(model->Top().children.front().get());
   }
   if (nCode == TVGN_CARET) {
     return GetSelectedItem();
   }
-  if (nCode == TVGN_CHILD && IsRootHandle(hItem)) {
-    return GetRootItem();
-  }
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  const TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
     return nullptr;
   }
+  const auto sibling = [node](int step) -> HTREEITEM {
+    const auto& siblings = node->parent->children;
+    const int at = node->row + step;
+    return at >= 0 && static_cast<std::size_t>(at) < siblings.size() ? HandleOf(siblings[static_cast<std::size_t>(at)].get())
+                                                                      : nullptr;
+  };
   switch (nCode) {
     case TVGN_NEXT:
-      return Sibling(item, 1);
+      return sibling(1);
     case TVGN_PREVIOUS:
-      return Sibling(item, -1);
+      return sibling(-1);
     case TVGN_PARENT:
-      return HandleOf(item->parent());
+      return node->parent != &model->Top() ? HandleOf(node->parent) : nullptr;
     case TVGN_CHILD:
-      return item->childCount() > 0 ? HandleOf(item->child(0)) : nullptr;
+      MakeChildren(const_cast<TreeNode*>(node));
+      return node->children.empty() ? nullptr : HandleOf(node->children.front().get());
     default:
       return nullptr;
   }
 }
 
-HTREEITEM CTreeCtrl::Sibling(const QTreeWidgetItem* item, int step) const {
-  const qel::TreeView* view = GetTreeView();
-  if (item->parent() != nullptr) {
-    const QTreeWidgetItem* container = item->parent();
-    const int index = container->indexOfChild(const_cast<QTreeWidgetItem*>(item)) + step;
-    return index >= 0 && index < container->childCount() ? HandleOf(container->child(index)) : nullptr;
-  }
-  // The top level: the items in the view, then the held ones.
-  const int shown = view->topLevelItemCount();
-  int index = view->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
-  if (index < 0) {
-    const auto held = std::find(m_held.begin(), m_held.end(), item);
-    if (held == m_held.end()) {
-      return nullptr;
-    }
-    index = shown + static_cast<int>(held - m_held.begin());
-  }
-  index += step;
-  if (index < 0 || index >= shown + static_cast<int>(m_held.size())) {
-    return nullptr;
-  }
-  return HandleOf(index < shown ? view->topLevelItem(index) : m_held[static_cast<std::size_t>(index - shown)]);
-}
-
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  return item != nullptr && item->childCount() > 0;
+  const TreeNode* node = ItemOf(hItem);
+  return node != nullptr && (!node->children.empty() || node->childrenOnDemand);
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
-  const qel::TreeView* view = GetTreeView();
-  if (view == nullptr) {
-    return nullptr;
-  }
-  // An item on its way out of the tree is no longer one of its items.
-  for (const QTreeWidgetItem* item : view->selectedItems()) {
-    if (m_items.count(item) != 0) {
-      return HandleOf(item);
-    }
-  }
-  return nullptr;
+  return GetWidget() != nullptr && m_items.contains(m_current) ? HandleOf(m_current) : nullptr;
 }
 
 BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
@@ -265,88 +248,68 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode) {
   if (view == nullptr || nCode != TVGN_CARET) {
     return FALSE;
   }
-  if (hItem == nullptr) {
-    view->clearSelection();
-    view->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
-    OnSelectionChanged(TVC_UNKNOWN);
-    return TRUE;
-  }
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = hItem != nullptr ? ItemOf(hItem) : nullptr;
+  if (hItem != nullptr && node == nullptr) {
     return FALSE;
   }
-  AttachHeld();
-  view->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
-  view->scrollToItem(item);
+  ShowHeld();
+  m_current = node;
+  ApplySelection();
+  if (node != nullptr) {
+    view->scrollTo(view->Model().IndexOf(node));
+  }
   OnSelectionChanged(TVC_UNKNOWN);
   return TRUE;
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr || (nCode & TVE_TOGGLE) == 0) {
     return FALSE;
   }
-  if (IsHeld(item)) {
-    // Opened when it enters the view.
-    const bool open = (nCode & TVE_TOGGLE) == TVE_TOGGLE ? m_heldExpanded.count(item) == 0
-                                                         : (nCode & TVE_TOGGLE) == TVE_EXPAND;
-    if (open) {
-      m_heldExpanded.insert(item);
-    } else {
-      m_heldExpanded.erase(item);
-    }
-    return (nCode & TVE_TOGGLE) != 0 ? TRUE : FALSE;
+  const bool open = (nCode & TVE_TOGGLE) == TVE_TOGGLE ? !node->expanded : (nCode & TVE_TOGGLE) == TVE_EXPAND;
+  if (open) {
+    MakeChildren(node);
   }
-  switch (nCode & TVE_TOGGLE) {
-    case TVE_EXPAND:
-      item->setExpanded(true);
-      return TRUE;
-    case TVE_COLLAPSE:
-      item->setExpanded(false);
-      return TRUE;
-    case TVE_TOGGLE:
-      item->setExpanded(!item->isExpanded());
-      return TRUE;
-    default:
-      return FALSE;
+  node->expanded = open;
+  // While the view waits for held changes, it is told when it sees the nodes again.
+  if (!Model()->IsResetting()) {
+    GetTreeView()->setExpanded(Model()->IndexOf(node), open);
   }
+  return TRUE;
 }
 
 BOOL CTreeCtrl::IsExpanded(HTREEITEM hItem) const {
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  if (item != nullptr && IsHeld(item)) {
-    return m_heldExpanded.count(item) != 0;
-  }
-  return item != nullptr && item->isExpanded();
+  const TreeNode* node = ItemOf(hItem);
+  return node != nullptr && node->expanded;
 }
 
 BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
-  QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr) {
+  TreeNode* node = ItemOf(hItem);
+  if (node == nullptr) {
     return FALSE;
   }
-  AttachHeld();
-  for (QTreeWidgetItem* parent = item->parent(); parent != nullptr; parent = parent->parent()) {
-    parent->setExpanded(true);
+  ShowHeld();
+  qel::TreeView* view = GetTreeView();
+  const qel::TreeModel& model = view->Model();
+  for (TreeNode* parent = node->parent; parent != nullptr && parent != &model.Top(); parent = parent->parent) {
+    parent->expanded = true;
+    view->expand(model.IndexOf(parent));
   }
-  GetTreeView()->scrollToItem(item);
+  view->scrollTo(model.IndexOf(node));
   return TRUE;
 }
 
 BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) {
-  qel::TreeView* view = GetTreeView();
-  QTreeWidgetItem* item = IsRootHandle(hItem) ? nullptr : ItemOf(hItem);
-  if (view == nullptr || (!IsRootHandle(hItem) && item == nullptr)) {
+  qel::TreeModel* model = Model();
+  TreeNode* node = IsRootHandle(hItem) ? nullptr : ItemOf(hItem);
+  if (model == nullptr || (!IsRootHandle(hItem) && node == nullptr)) {
     return FALSE;
   }
-  AttachHeld();
-  QTreeWidgetItem* container = item != nullptr ? item : view->invisibleRootItem();
-  QList<QTreeWidgetItem*> children = container->takeChildren();
-  std::stable_sort(children.begin(), children.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-    return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+  MakeChildren(node);
+  model->SortChildren(node != nullptr ? node : &model->Top(), [](const TreeNode& a, const TreeNode& b) {
+    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
   });
-  container->addChildren(children);
   return TRUE;
 }
 
@@ -360,13 +323,15 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const {
   if (view == nullptr) {
     return nullptr;
   }
+  ShowHeld();
   const QPoint inItems = QPoint(pHitTestInfo->pt.x, pHitTestInfo->pt.y) - view->ViewportOffset();
-  QTreeWidgetItem* item = inItems.y() >= 0 ? view->itemAt(inItems) : nullptr;
-  if (item == nullptr) {
+  const QModelIndex index = inItems.y() >= 0 ? view->indexAt(inItems) : QModelIndex();
+  const TreeNode* node = view->Model().NodeOf(index);
+  if (node == nullptr) {
     return nullptr;
   }
-  const QRect rect = view->visualItemRect(item);
-  pHitTestInfo->hItem = HandleOf(item);
+  const QRect rect = view->visualRect(index);
+  pHitTestInfo->hItem = HandleOf(node);
   pHitTestInfo->flags = inItems.x() < rect.left() ? TVHT_ONITEMINDENT : TVHT_ONITEMLABEL;
   return pHitTestInfo->hItem;
 }
@@ -382,12 +347,13 @@ HTREEITEM CTreeCtrl::HitTest(POINT pt, UINT* pFlags) const {
 }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL /*bTextOnly*/) const {
-  const QTreeWidgetItem* item = ItemOf(hItem);
-  if (item == nullptr || lpRect == nullptr) {
+  const TreeNode* node = ItemOf(hItem);
+  if (node == nullptr || lpRect == nullptr) {
     return FALSE;
   }
+  ShowHeld();
   const qel::TreeView* view = GetTreeView();
-  const QRect rect = view->visualItemRect(item).translated(view->ViewportOffset());
+  const QRect rect = view->visualRect(view->Model().IndexOf(node)).translated(view->ViewportOffset());
   *lpRect = RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
   return TRUE;
 }
@@ -397,8 +363,9 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETREDRAW:
       m_redraw = wParam != 0;
       if (qel::TreeView* view = GetTreeView()) {
+        view->Model().Hold(!m_redraw);
         if (m_redraw) {
-          AttachHeld();
+          ShowHeld();
         }
         view->setUpdatesEnabled(m_redraw);
       }
@@ -434,6 +401,18 @@ void CTreeCtrl::NotifyDoubleClick() {
 }
 
 void CTreeCtrl::OnSelectionChanged(UINT action) {
+  const qel::TreeView* view = GetTreeView();
+  if (view != nullptr && !view->Model().IsResetting()) {
+    // The view's selection, but an item on its way out of the tree is no longer one of its items.
+    m_current = nullptr;
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+      TreeNode* node = view->Model().NodeOf(index);
+      if (m_items.contains(node)) {
+        m_current = node;
+        break;
+      }
+    }
+  }
   const HTREEITEM selected = GetSelectedItem();
   if (selected == m_hSelected) {
     return;

@@ -7,23 +7,26 @@
 // or of another tree, is refused (FALSE, null or empty answers), never followed. A change of
 // the selected item reaches the parent as WM_NOTIFY TVN_SELCHANGED, a double click as NM_DBLCLK.
 //
-// While the redraw is off (SetRedraw(FALSE), WM_SETREDRAW), an item appended at the top level
-// is held back from the view with everything inserted below it, and the view hears of them at
-// once when the redraw is turned on again: filling a tree of thousands of items then costs the
-// view one insertion. Held items are items like the others (texts, data, navigation, expansion,
-// deletion); selecting one, or scrolling to it, puts the held items in place first.
+// While the redraw is off (SetRedraw(FALSE), WM_SETREDRAW), the view hears of nothing that
+// changes the items until the redraw is on again, and then of everything at once: filling a
+// tree of thousands of items costs the view one reset, after which it asks only for the items
+// of the branches it shows open. Items are items all the same meanwhile (texts, data,
+// navigation, expansion, deletion); selecting one, scrolling to one or asking where one is
+// shows the view the items first.
 
-#include <unordered_set>
+#include <QSet>
+
+#include <functional>
 #include <vector>
 
 #include "framework/CommonControls.h"
 #include "framework/Wnd.h"
 #include "framework/core/String.h"
 
-class QTreeWidgetItem;
-
 namespace qel {
+class TreeModel;
 class TreeView;
+struct TreeNode;
 }
 
 class CTreeCtrl : public CWnd {
@@ -76,6 +79,14 @@ class CTreeCtrl : public CWnd {
   // Orders hItem's children (the top-level items for TVI_ROOT or null) by text, ignoring case.
   BOOL SortChildren(HTREEITEM hItem);
 
+  // Children made when first needed, as a tree of thousands of items wants them: an item marked
+  // so shows that it has children (ItemHasChildren, the view's button), and the source is
+  // called to insert them under it the first time they are needed: when the user opens it, or
+  // a caller asks for its first child (TVGN_CHILD), expands it or sorts its children. The mark
+  // goes before the source runs. Items not made yet are no items of the tree (GetCount).
+  void SetChildrenSource(std::function<void(HTREEITEM hItem)> source) { m_childrenSource = std::move(source); }
+  BOOL SetChildrenOnDemand(HTREEITEM hItem, BOOL bOnDemand);
+
   // Geometry in client coordinates.
   HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
   HTREEITEM HitTest(POINT pt, UINT* pFlags = nullptr) const;
@@ -87,22 +98,23 @@ class CTreeCtrl : public CWnd {
  private:
   friend class qel::TreeView;
 
-  QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
-  static HTREEITEM HandleOf(const QTreeWidgetItem* item);
-  void Forget(QTreeWidgetItem* item);  // with its descendants
-  // Whether the item waits outside the view (held, or below a held item).
-  bool IsHeld(const QTreeWidgetItem* item) const;
-  // The held items enter the view, and those marked to be expanded open.
-  void AttachHeld();
-  // The item's neighbour among its siblings (the top-level items, held ones after the others).
-  HTREEITEM Sibling(const QTreeWidgetItem* item, int step) const;
+  qel::TreeModel* Model() const;
+  qel::TreeNode* ItemOf(HTREEITEM hItem) const;
+  static HTREEITEM HandleOf(const qel::TreeNode* node);
+  void Forget(qel::TreeNode* node);  // with its descendants
+  // The changes made while the redraw was off reach the view; the open branches and the
+  // selection are given back to it.
+  void ShowHeld() const;
+  // The children of an item marked to have them made on demand are made now.
+  void MakeChildren(qel::TreeNode* node) const;
+  void ApplySelection() const;
   // Called by the widget when the selection may have changed.
   void OnSelectionChanged(UINT action);
   void NotifyDoubleClick();
 
-  std::unordered_set<const QTreeWidgetItem*> m_items;
-  HTREEITEM m_hSelected = nullptr;
+  QSet<const qel::TreeNode*> m_items;  // an open hash table: one entry an item, made by thousands
+  HTREEITEM m_hSelected = nullptr;  // as the parent last heard of it
+  qel::TreeNode* m_current = nullptr;  // the selected item
   bool m_redraw = true;
-  std::vector<QTreeWidgetItem*> m_held;  // top-level items waiting for the redraw; owned here
-  std::unordered_set<const QTreeWidgetItem*> m_heldExpanded;
+  std::function<void(HTREEITEM hItem)> m_childrenSource;
 };

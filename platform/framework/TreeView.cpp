@@ -7,22 +7,44 @@
 #include "framework/CommonControls.h"
 #include "framework/MouseMessage.h"
 #include "framework/TreeCtrl.h"
+#include "framework/TreeModel.h"
 
 namespace qel {
 
-TreeView::TreeView(QWidget* parent) : QTreeWidget(parent) {
-  setColumnCount(1);
+TreeView::TreeView(QWidget* parent) : QTreeView(parent), m_model(new TreeModel(this)) {
+  setModel(m_model);
+  m_model->SetFetch([this](TreeNode* node) {
+    if (CTreeCtrl* tree = Wrapper()) {
+      tree->MakeChildren(node);
+    }
+  });
   setHeaderHidden(true);
+  setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   header()->setStretchLastSection(true);
   SetTreeStyle(TVS_HASBUTTONS | TVS_HASLINES);
   // Selection changes by keyboard, by mouse or by the program reach the parent once each.
-  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (CTreeCtrl* tree = Wrapper()) {
       tree->OnSelectionChanged(TVC_UNKNOWN);
     }
   });
+  // The nodes keep which branches are open: the tree control answers from them, and gives
+  // them back to the view after a reset.
+  const auto record = [this](const QModelIndex& index, bool open) {
+    if (TreeNode* node = m_model->NodeOf(index)) {
+      node->expanded = open;
+    }
+  };
+  connect(this, &QTreeView::expanded, this, [this, record](const QModelIndex& index) {
+    record(index, true);
+    // An opened branch whose children are on demand gets them now.
+    if (m_model->canFetchMore(index)) {
+      m_model->fetchMore(index);
+    }
+  });
+  connect(this, &QTreeView::collapsed, this, [record](const QModelIndex& index) { record(index, false); });
 }
 
 TreeView::~TreeView() = default;
@@ -61,16 +83,16 @@ void TreeView::RunDefaultMouse() {
   }
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      QTreeWidget::mousePressEvent(event);
+      QTreeView::mousePressEvent(event);
       break;
     case QEvent::MouseMove:
-      QTreeWidget::mouseMoveEvent(event);
+      QTreeView::mouseMoveEvent(event);
       break;
     case QEvent::MouseButtonRelease:
-      QTreeWidget::mouseReleaseEvent(event);
+      QTreeView::mouseReleaseEvent(event);
       break;
     case QEvent::MouseButtonDblClick:
-      QTreeWidget::mouseDoubleClickEvent(event);
+      QTreeView::mouseDoubleClickEvent(event);
       break;
     default:
       break;
@@ -80,26 +102,26 @@ void TreeView::RunDefaultMouse() {
 void TreeView::mousePressEvent(QMouseEvent* event) {
   const UINT message = event->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
   if (!Dispatch(message, event)) {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
   }
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {
   if (!Dispatch(WM_MOUSEMOVE, event)) {
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
   }
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event) {
   const UINT message = event->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
   if (!Dispatch(message, event)) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
   }
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!Dispatch(WM_LBUTTONDBLCLK, event)) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The widget behind a tree control: a QTreeWidget of one column without a header. It carries
-// the control's tree-view styles, so a dialog template can place one with its styles set.
+// The widget behind a tree control: a tree view of one column without a header on the
+// control's nodes (TreeModel). It carries the control's tree-view styles, so a dialog template
+// can place one with its styles set. A branch opened or closed in the view is recorded in its
+// node.
 //
 // Mouse presses, moves, releases and double clicks reach the window wrapper bound to it as
 // window messages in client coordinates; the wrapper's default processing of each message runs
 // the tree's own handling of the event (selection, expanding a branch).
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "wince/WinCETypes.h"
 
@@ -14,7 +16,9 @@ class CTreeCtrl;
 
 namespace qel {
 
-class TreeView : public QTreeWidget {
+class TreeModel;
+
+class TreeView : public QTreeView {
  public:
   explicit TreeView(QWidget* parent = nullptr);
   ~TreeView() override;
@@ -22,6 +26,8 @@ class TreeView : public QTreeWidget {
   // TVS_* (buttons, lines, lines at the root, selection always shown).
   DWORD TreeStyle() const { return m_style; }
   void SetTreeStyle(DWORD style);
+
+  TreeModel& Model() const { return *m_model; }
 
   // Client coordinates minus this offset are the viewport's.
   QPoint ViewportOffset() const;
@@ -41,6 +47,7 @@ class TreeView : public QTreeWidget {
   // Hands the event to the wrapper as message; false when there is no wrapper.
   bool Dispatch(UINT message, QMouseEvent* event);
 
+  TreeModel* m_model;  // owned by this widget
   DWORD m_style = 0;
   QMouseEvent* m_pendingMouse = nullptr;
 };

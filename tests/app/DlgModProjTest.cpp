@@ -368,6 +368,82 @@ TEST_F(DlgModProjTest, ATreeFollowsOutsideChangesAndARemovedParentLeavesItsChild
   });
 }
 
+// The list view leaves the tree to be made when first needed: from the projects as the
+// opening kept them, so that what changed since follows as it would have. The same changes
+// give the same tree whether it was made at the opening or not.
+class DlgModProjListFirstTest : public DlgModProjTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DlgModProjListFirstTest, ChangesWhileOnlyTheListWasShownReachTheTreeAsIfItHadFollowedThem) {
+  const bool treeShownFirst = GetParam();
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    if (treeShownFirst) {
+      EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins(Orphelin)");
+    }
+    ASSERT_EQ(dialog.GetView(), CDlgModTypeTree::kViewList);
+    Project(u"A1")->SetName(CStringLean(u"Zoo"));   // keeps its place
+    Project(u"O")->SetParentId(CStringLean(u"A"));  // last under its new parent
+    AddProject(device, {u"A3", u"Achat", u"A"});     // first among its siblings
+    rows.Select(rows.RowOf("Bravo", 0));
+    rows.Command(kDelete);
+    ASSERT_TRUE(device.sink.Undo());  // first under the root again
+    EXPECT_EQ(rows.Column(0).size(), 7u);
+    EXPECT_EQ(tree.Describe(), "Projets(Bravo, Alpha(Achat, Zoo(Atelier), Audit, Orphelin))");
+    EXPECT_EQ(tree.Selected(), "Bravo");
+    Close(dialog);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeMadeAtTheOpeningOrLater, DlgModProjListFirstTest, ::testing::Bool());
+
+// The tree control holds the nodes of the open branches only; a project deep in branches the
+// user never opened is made in the control as soon as it must be shown, selected or found.
+TEST_F(DlgModProjTest, ProjectsDeepInBranchesNeverOpenedAreMadeWhenShownAndFollowEveryChange) {
+  AddProject(device, {u"A111", u"Atome", u"A11"});
+  AddProject(device, {u"B1", u"Bis", u"B"});
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
+    rows.Command(kTreeView);
+    CQelDevTreeCtrl& control = tree.Tree();
+    // "Projets", its two projects, "Projets orphelins" and its project.
+    EXPECT_EQ(control.GetCount(), 5U);
+    const HTREEITEM alpha = control.GetChildItem(control.GetRootItem());
+    const HTREEITEM bravo = control.GetNextSiblingItem(alpha);
+    ASSERT_EQ(Narrow(control.GetItemText(bravo)), "Bravo");
+    EXPECT_TRUE(control.ItemHasChildren(alpha));
+    EXPECT_FALSE(control.IsExpanded(alpha));
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsTreeViewClosed.png"));
+
+    // Changes below closed branches wait for them; the last project of one leaving it takes its
+    // button along.
+    Project(u"A111")->SetName(CStringLean(u"Atomes"));
+    device.sink.ExecuteCommand(std::make_unique<CDeleteQelTypeCommand>(0, &Projects(), nullptr, CStringLean(u"B1"), FALSE));
+    EXPECT_FALSE(control.ItemHasChildren(bravo));
+    EXPECT_EQ(control.GetCount(), 5U);
+
+    // A project added three closed levels down is shown, selected, with the path to it open.
+    AddProject(device, {u"A112", u"Azote", u"A11"});
+    EXPECT_EQ(tree.Selected(), "Azote");
+    for (const char* open : {"Alpha", "Analyse", "Atelier"}) {
+      EXPECT_TRUE(control.IsExpanded(tree.Find(open))) << open;
+    }
+    EXPECT_TRUE(rows.ToolbarEnabled(kDelete));
+
+    // Deleted in the tree with what hangs below it, and restored by one undo.
+    tree.Click("Atelier");
+    rows.Command(kDelete);
+    EXPECT_EQ(tree.Find("Azote"), nullptr);
+    EXPECT_EQ(Project(u"A111"), nullptr);
+    ASSERT_TRUE(device.sink.Undo());
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier(Azote, Atomes)), Audit), Bravo) Projets orphelins(Orphelin)");
+
+    // Moved into a closed branch that had no projects.
+    Project(u"A111")->SetParentId(CStringLean(u"B"));
+    EXPECT_EQ(tree.Describe(), "Projets(Alpha(Analyse(Atelier(Azote)), Audit), Bravo(Atomes)) Projets orphelins(Orphelin)");
+    EXPECT_TRUE(control.ItemHasChildren(bravo));
+    dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsTreeViewMoved.png"));
+    Close(dialog);
+  });
+}
+
 TEST_F(DlgModProjTest, TwoStoredProjectsOfOneIdShowEachOnceAndOneLeavingTakesOnlyItsOwnRowAndNode) {
   // Another program stored a second "B"; the one that leaves is the one shown second.
   AddProject(device, {u"B", u"Bis"});

@@ -1,6 +1,7 @@
 // The list and tree controls: rows that keep their data and states while the header is rebuilt,
 // sorting that carries states with the rows, the notifications the parent hears, the default
-// press handling, and tree handles that are refused once their item is gone.
+// press handling, tree handles that are refused once their item is gone, and the items of
+// branches the view never opened answering as any other.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include "framework/ListCtrl.h"
 #include "framework/ListView.h"
 #include "framework/TreeCtrl.h"
+#include "framework/TreeModel.h"
 #include "framework/TreeView.h"
 #include "support/Patience.h"
 
@@ -305,15 +307,16 @@ TEST_F(TreeCtrlTest, ItemsAreNestedInOrderAndGoneHandlesAreRefused) {
 
 TEST_F(TreeCtrlTest, ItemsAppendedWhileTheRedrawIsOffEnterTheViewAtOnceExpandedAsAsked) {
   qel::TreeView* view = tree.GetTreeView();
+  // What the view hears of: row insertions one by one, or a whole new tree at once.
   int insertions = 0;
   QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, view, [&] { ++insertions; });
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, view, [&] { ++insertions; });
   tree.SetRedraw(FALSE);
   const HTREEITEM held = tree.InsertItem(u"Projets orphelins");
   const HTREEITEM orphan = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, u"Orphelin", 0, 0, 0, 0, 7, held, TVI_LAST);
   const HTREEITEM below = tree.InsertItem(u"Sous-orphelin", orphan);
   tree.Expand(held, TVE_EXPAND);
   // The held items are items like the others, the last of the top level.
-  EXPECT_EQ(view->topLevelItemCount(), 1);
   EXPECT_EQ(tree.GetCount(), 7U);
   EXPECT_EQ(tree.GetNextSiblingItem(root), held);
   EXPECT_EQ(tree.GetPrevSiblingItem(held), root);
@@ -326,8 +329,9 @@ TEST_F(TreeCtrlTest, ItemsAppendedWhileTheRedrawIsOffEnterTheViewAtOnceExpandedA
 
   tree.SetRedraw(TRUE);
   EXPECT_EQ(insertions, 1);
-  EXPECT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->model()->rowCount(), 2);
   EXPECT_TRUE(tree.IsExpanded(held));
+  EXPECT_TRUE(view->isExpanded(view->model()->index(1, 0)));
   EXPECT_EQ(tree.GetItemText(below), CString(u"Sous-orphelin"));
 
   // A held item deleted before the redraw never reaches the view; selecting one puts the held
@@ -338,7 +342,7 @@ TEST_F(TreeCtrlTest, ItemsAppendedWhileTheRedrawIsOffEnterTheViewAtOnceExpandedA
   ASSERT_TRUE(tree.DeleteItem(gone));
   EXPECT_FALSE(tree.IsItem(gone));
   ASSERT_TRUE(tree.SelectItem(kept));
-  EXPECT_EQ(view->topLevelItemCount(), 3);
+  EXPECT_EQ(view->model()->rowCount(), 3);
   tree.SetRedraw(TRUE);
   EXPECT_EQ(tree.GetSelectedItem(), kept);
 }
@@ -359,6 +363,136 @@ TEST_F(TreeCtrlTest, SelectionChangesReachTheParentOnce) {
   for (const Notice& notice : parent.notices) {
     EXPECT_NE(notice.treeItem, leaf);
   }
+}
+
+// A tree filled with its redraw off, every branch closed: the view has asked for none of the
+// deep items, which answer, are selected, sorted and deleted all the same.
+TEST_F(TreeCtrlTest, AnItemDeepInBranchesTheViewNeverOpenedIsReachedSelectedSortedAndDeleted) {
+  constexpr int kDepth = 8;
+  tree.SetRedraw(FALSE);
+  const HTREEITEM top = tree.InsertItem(u"Profond");
+  std::vector<HTREEITEM> chain{top};
+  for (int level = 1; level <= kDepth; ++level) {
+    // Two children a level, the one carried on inserted last but sorting first.
+    tree.InsertItem(TVIF_TEXT | TVIF_PARAM, u"zz", 0, 0, 0, 0, 100 + level, chain.back(), TVI_LAST);
+    chain.push_back(tree.InsertItem(TVIF_TEXT | TVIF_PARAM, u"AA", 0, 0, 0, 0, level, chain.back(), TVI_LAST));
+  }
+  tree.SetRedraw(TRUE);
+  const HTREEITEM deep = chain.back();
+  qel::TreeView* view = tree.GetTreeView();
+  EXPECT_EQ(tree.GetCount(), 5U + 2U * kDepth);
+  EXPECT_FALSE(tree.IsExpanded(top));
+  EXPECT_FALSE(view->isExpanded(view->model()->index(1, 0)));
+
+  // Found by its datum through the navigation, as the dialogs look for items.
+  HTREEITEM found = nullptr;
+  for (HTREEITEM node = tree.GetChildItem(top); node != nullptr && found == nullptr;) {
+    HTREEITEM next = nullptr;
+    for (HTREEITEM sibling = node; sibling != nullptr; sibling = tree.GetNextSiblingItem(sibling)) {
+      if (tree.GetItemData(sibling) == static_cast<DWORD_PTR>(kDepth)) {
+        found = sibling;
+      }
+      if (tree.GetItemData(sibling) < 100) {
+        next = tree.GetChildItem(sibling);
+      }
+    }
+    node = next;
+  }
+  EXPECT_EQ(found, deep);
+
+  // Selecting it opens its branches and shows it; the parent hears of it once.
+  ASSERT_TRUE(tree.SelectItem(deep));
+  EXPECT_EQ(tree.GetSelectedItem(), deep);
+  ASSERT_EQ(parent.notices.size(), 1U);
+  EXPECT_EQ(parent.notices[0].treeItem, deep);
+  for (std::size_t level = 0; level + 1 < chain.size(); ++level) {
+    EXPECT_TRUE(tree.IsExpanded(chain[level])) << level;
+  }
+  RECT rect{};
+  ASSERT_TRUE(tree.GetItemRect(deep, &rect, TRUE));
+  EXPECT_EQ(tree.HitTest(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}), deep);
+
+  // Sorting its siblings keeps every handle and the selection.
+  const HTREEITEM above = tree.GetParentItem(deep);
+  EXPECT_EQ(tree.GetChildItem(above), tree.GetPrevSiblingItem(deep));
+  ASSERT_TRUE(tree.SortChildren(above));
+  EXPECT_EQ(tree.GetChildItem(above), deep);
+  EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(deep)), CString(u"zz"));
+  EXPECT_EQ(tree.GetSelectedItem(), deep);
+  EXPECT_EQ(view->Model().NodeOf(view->currentIndex()), reinterpret_cast<qel::TreeNode*>(deep));
+
+  // A branch closed by the user in the view is closed for the control too.
+  view->collapse(view->Model().IndexOf(reinterpret_cast<qel::TreeNode*>(chain[2])));
+  EXPECT_FALSE(tree.IsExpanded(chain[2]));
+  EXPECT_TRUE(tree.IsExpanded(chain[1]));
+
+  // Deleting a branch above it takes it along, and the selection with it.
+  parent.notices.clear();
+  ASSERT_TRUE(tree.DeleteItem(chain[3]));
+  EXPECT_EQ(tree.GetCount(), 5U + 2U * 2U + 1U);  // its sibling stays
+  EXPECT_FALSE(tree.IsItem(deep));
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+  const HTREEITEM sibling = tree.GetChildItem(chain[2]);
+  EXPECT_EQ(tree.GetItemText(sibling), CString(u"zz"));
+  EXPECT_EQ(tree.GetNextSiblingItem(sibling), nullptr);
+  EXPECT_EQ(tree.GetPrevSiblingItem(sibling), nullptr);
+  for (const Notice& notice : parent.notices) {
+    EXPECT_NE(notice.treeItem, deep);
+  }
+}
+
+// The view is told of a fill made with the redraw off as one new tree; the selected item, and
+// the branches opened, stay as they were.
+TEST_F(TreeCtrlTest, AFillWithTheRedrawOffKeepsTheSelectionAndTheOpenBranches) {
+  ASSERT_TRUE(tree.SelectItem(leaf));
+  ASSERT_TRUE(tree.IsExpanded(b));
+  parent.notices.clear();
+  tree.SetRedraw(FALSE);
+  const HTREEITEM more = tree.InsertItem(u"encore", root);
+  tree.InsertItem(u"dessous", more);
+  tree.Expand(more, TVE_EXPAND);
+  tree.SetRedraw(TRUE);
+  EXPECT_TRUE(parent.notices.empty());
+  EXPECT_EQ(tree.GetSelectedItem(), leaf);
+  qel::TreeView* view = tree.GetTreeView();
+  EXPECT_EQ(view->Model().NodeOf(view->currentIndex()), reinterpret_cast<qel::TreeNode*>(leaf));
+  for (const HTREEITEM open : {b, more}) {
+    EXPECT_TRUE(view->isExpanded(view->Model().IndexOf(reinterpret_cast<qel::TreeNode*>(open))));
+  }
+}
+
+// Children on demand: the source is asked for them once, when the user opens the branch or a
+// caller first walks into it, and not before.
+TEST_F(TreeCtrlTest, ChildrenOnDemandAreMadeOnceWhenTheBranchOpensOrIsWalkedInto) {
+  std::vector<HTREEITEM> asked;
+  tree.SetChildrenSource([&](HTREEITEM item) {
+    asked.push_back(item);
+    tree.InsertItem(u"fait", item);
+  });
+  const HTREEITEM opened = tree.InsertItem(u"ouvert", root);
+  const HTREEITEM walked = tree.InsertItem(u"parcouru", root);
+  ASSERT_TRUE(tree.SetChildrenOnDemand(opened, TRUE));
+  ASSERT_TRUE(tree.SetChildrenOnDemand(walked, TRUE));
+  qel::TreeView* view = tree.GetTreeView();
+  const QModelIndex index = view->Model().IndexOf(reinterpret_cast<qel::TreeNode*>(opened));
+  EXPECT_TRUE(view->model()->hasChildren(index));
+  EXPECT_TRUE(tree.ItemHasChildren(walked));
+  EXPECT_EQ(tree.GetCount(), 6U);
+  EXPECT_TRUE(asked.empty());
+
+  view->expand(index);  // as the user's click on its button does
+  ASSERT_EQ(asked, std::vector<HTREEITEM>{opened});
+  EXPECT_EQ(view->model()->rowCount(index), 1);
+  EXPECT_TRUE(tree.IsExpanded(opened));
+
+  const HTREEITEM child = tree.GetChildItem(walked);
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[1], walked);
+  EXPECT_EQ(tree.GetItemText(child), CString(u"fait"));
+  tree.GetChildItem(walked);
+  tree.Expand(walked, TVE_EXPAND);
+  EXPECT_EQ(asked.size(), 2U);
+  EXPECT_EQ(tree.GetCount(), 8U);
 }
 
 }  // namespace
