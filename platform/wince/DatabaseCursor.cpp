@@ -68,7 +68,8 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
                               " ORDER BY @, oid LIMIT (SELECT count(*) FROM (SELECT 1" + records +
                               conditions[kFrom] + " AND @ < ?6 LIMIT ?4)) + 1 OFFSET ?5");
   statements_.firstBelow = prepare("SELECT oid, @" + records + "@ >= substr((SELECT @" + records +
-                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?6) ORDER BY @, oid LIMIT ?4 OFFSET ?5");
+                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?3) ORDER BY @, oid LIMIT 1");
+  statements_.firstFrom = prepare("SELECT oid, @" + records + "@ >= ?2 ORDER BY @, oid LIMIT 1");
   statements_.byOid = prepare("SELECT oid, @, props FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
   statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
 }
@@ -142,8 +143,31 @@ std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::
   return rows;
 }
 
+std::optional<DatabaseCursor::Row> DatabaseCursor::First(StoreStatement& statement, std::string_view key,
+                                                         std::int64_t prefixLength) {
+  StoreStatementRun run(statement);
+  run->Bind(1, database_);
+  run->BindBlobInPlace(2, key);
+  if (prefixLength > 0) {
+    run->Bind(3, prefixLength);
+  }
+  if (!run->Step()) {
+    return std::nullopt;
+  }
+  Row row = SpareRow();
+  row.oid = static_cast<CEOID>(run->Int64(0));
+  row.key.assign(run->Blob(1));
+  row.record.clear();
+  row.loaded = false;
+  return row;
+}
+
 std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
                                                            std::int64_t offset) {
+  if (inclusive && oid == 0 && offset == 0) {
+    // Every CEOID is above 0: the first record of a key or beyond it.
+    return First(*statements_.firstFrom, key, 0);
+  }
   std::vector<Row> rows = Following(inclusive, key, oid, 1, offset, false);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
@@ -189,10 +213,7 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std
   auto smaller = [&]() -> std::optional<Row> {
     if (const size_t group = FixedSortKeyPrefixLength(Order(), valueCount)) {
       // Every key's first properties have this length: one look in the index.
-      std::vector<Row> rows;
-      Collect(*statements_.firstBelow, false, key, 0, 1, 0, rows,
-              [&](StoreStatement& statement) { statement.Bind(6, static_cast<std::int64_t>(group)); });
-      return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+      return First(*statements_.firstBelow, key, static_cast<std::int64_t>(group));
     }
     std::optional<Row> nearest = Backward(key, 0, 0);
     if (!nearest) {

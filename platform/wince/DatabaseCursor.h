@@ -61,9 +61,11 @@ class DatabaseCursor : public KernelObject {
     StoreStatement* counts[kRangeCount];   // the number of the range's records, up to ?4
     // The records at or after ?2 and ?3 with keys below ?6 (at most ?4), and the one after them.
     StoreStatement* group;
-    // The first record of the greatest key below ?2, keys of the same first ?6 bytes counting as
+    // The first record of the greatest key below ?2, keys of the same first ?3 bytes counting as
     // one key.
     StoreStatement* firstBelow;
+    // The first record at or after the key ?2: a value seek's own look, with nothing to skip.
+    StoreStatement* firstFrom;
     StoreStatement* byOid;
     StoreStatement* total;
   };
@@ -95,6 +97,9 @@ class DatabaseCursor : public KernelObject {
   // Up to `count` records from a place on, `offset` skipped.
   std::vector<Row> Following(bool inclusive, std::string_view key, CEOID oid, std::int64_t count,
                              std::int64_t offset, bool withRecord);
+  // The one record that a statement of a key (?2) and, above 0, a prefix length (?3) finds, its
+  // key alone read.
+  std::optional<Row> First(StoreStatement& statement, std::string_view key, std::int64_t prefixLength);
   std::optional<Row> Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset);
   std::optional<Row> Backward(std::string_view key, CEOID oid, std::int64_t offset);
   // The record the cursor stands on, moved `offset` records on.
