@@ -59,8 +59,8 @@ class DatabaseCursor : public KernelObject {
     StoreStatement* keys[kRangeCount];     // CEOID and key of the range's records: ?4 of them, ?5 skipped
     StoreStatement* records[kRangeCount];  // the same with the stored record
     StoreStatement* counts[kRangeCount];   // the number of the range's records, up to ?4
-    // The records at or after ?2 and ?3 with keys below ?6 (at most ?4), and the one after them.
-    StoreStatement* group;
+    // The records from the key ?2 on, with their stored records.
+    StoreStatement* recordsFromKey;
     // The first record of the greatest key below ?2, keys of the same first ?3 bytes counting as
     // one key.
     StoreStatement* firstBelow;
@@ -86,13 +86,14 @@ class DatabaseCursor : public KernelObject {
   // A row to fill, with room from rows read before; rows no longer read ahead go back.
   Row SpareRow();
   void Recycle(std::vector<Row>& rows);
-  // Runs a statement of rows that binds ?1 to ?5 (and what `bindMore` binds) and adds the rows
-  // it gives.
-  template <typename BindMore>
-  void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
-               std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore);
+  // The row a statement stands on: CEOID, key and, with `withRecord`, the stored record.
+  static void FillRow(const StoreStatement& statement, bool withRecord, Row& row);
+  // Runs a statement of rows that binds ?1 to ?5 and adds the rows it gives.
   void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
                std::int64_t offset, std::vector<Row>& rows);
+  // Adds the records from a place on (with their stored records) whose keys lie below `end`, and
+  // the one after them: at most kMostGroupReadAhead + 1.
+  void CollectGroup(std::string_view key, CEOID oid, std::string_view end, std::vector<Row>& rows);
   std::int64_t Count(Range range, std::string_view key, CEOID oid, std::int64_t limit);
   // Up to `count` records from a place on, `offset` skipped.
   std::vector<Row> Following(bool inclusive, std::string_view key, CEOID oid, std::int64_t count,
