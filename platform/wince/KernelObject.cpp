@@ -13,10 +13,12 @@ namespace {
 struct HandleTable {
   std::mutex lock;
   std::unordered_map<HANDLE, std::unique_ptr<KernelObject>> objects;
-  // Bumped by every close, under the lock and before the object goes: a thread's recent
-  // look-ups stand only while it is unchanged.
-  std::atomic<std::uint64_t> closes{0};
 };
+
+// Bumped by every close, under the table's lock and before the object goes: a thread's recent
+// look-ups stand only while it is unchanged. Constant-initialised, so that a look-up needs no
+// guard of a static.
+constinit std::atomic<std::uint64_t> closes{0};
 
 // The handles this thread looked up last. Every record operation uses the same few handles (a
 // database and its mutex) many times in a row; the table's lock and hash cost more than the
@@ -49,23 +51,23 @@ HANDLE RegisterHandle(std::unique_ptr<KernelObject> object) {
 }
 
 KernelObject* LiveHandleObject(HANDLE handle) {
-  HandleTable& table = Table();
   // Read before the table: a close after this makes the entry kept below stale at once.
-  const std::uint64_t closes = table.closes.load(std::memory_order_acquire);
+  const std::uint64_t closed = closes.load(std::memory_order_acquire);
   RecentLookups& recent = recentLookups;
   for (const RecentLookups::Entry& entry : recent.entries) {
-    if (entry.handle == handle && entry.object && entry.closes == closes) {
+    if (entry.handle == handle && entry.object && entry.closes == closed) {
       return entry.object;
     }
   }
   KernelObject* object = nullptr;
   {
+    HandleTable& table = Table();
     std::lock_guard guard(table.lock);
     auto found = table.objects.find(handle);
     object = found == table.objects.end() ? nullptr : found->second.get();
   }
   if (object) {
-    recent.entries[recent.next] = {handle, object, closes};
+    recent.entries[recent.next] = {handle, object, closed};
     recent.next = (recent.next + 1) % recent.entries.size();
   }
   return object;
@@ -85,7 +87,7 @@ BOOL CloseHandle(HANDLE handle) {
     }
     closing = std::move(found->second);
     table.objects.erase(found);
-    table.closes.fetch_add(1, std::memory_order_acq_rel);
+    qel::closes.fetch_add(1, std::memory_order_acq_rel);
   }
   // Destroyed outside the table's lock: an object's destructor may close other handles.
   closing.reset();
