@@ -314,13 +314,11 @@ bool DatabaseCursor::SeekReadAhead(CEOID record) {
   return true;
 }
 
-std::vector<DatabaseCursor::Row> DatabaseCursor::FirstEqualWithItsKey(std::string_view key) {
-  std::vector<Row> rows;
+void DatabaseCursor::FirstEqualWithItsKey(std::string_view key, std::vector<Row>& rows) {
   CollectGroup(key, 0, SortKeySuccessor(key), rows);
-  if (rows.empty() || !StartsWith(rows.front().key, key)) {
-    rows.clear();
+  if (!rows.empty() && !StartsWith(rows.front().key, key)) {
+    Recycle(rows);
   }
-  return rows;
 }
 
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
@@ -342,10 +340,12 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
     snapshot.emplace(*connection_, StoreTransaction::Kind::kRead);
   }
   // The record found, and the records read ahead with it: a first-equal seek is followed by the
-  // reads of its key (a day's records, say), which come in the same look.
-  std::vector<Row> rows;
+  // reads of its key (a day's records, say), which come in the same look. They take the place
+  // (and the room) of the records read ahead before.
+  Recycle(ahead_.rows);
+  std::vector<Row>& rows = ahead_.rows;
   if (seekType == CEDB_SEEK_VALUEFIRSTEQUAL) {
-    rows = FirstEqualWithItsKey(valueKey);
+    FirstEqualWithItsKey(valueKey, rows);
   } else {
     std::optional<Row> row;
     if (seekType == CEDB_SEEK_CEOID) {
@@ -387,8 +387,6 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
-  Recycle(ahead_.rows);
-  ahead_.rows = std::move(rows);
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;

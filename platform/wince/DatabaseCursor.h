@@ -110,9 +110,10 @@ class DatabaseCursor : public KernelObject {
   std::optional<Row> SeekRecord(CEOID record);
   // Moves to a record of the read ahead, when the store is unchanged since: false otherwise.
   bool SeekReadAhead(CEOID record);
-  // The first record of the key and the others of it (at most kMostGroupReadAhead), and the
-  // one after them, with their stored records; none when no record has the key.
-  std::vector<Row> FirstEqualWithItsKey(std::string_view key);
+  // Puts into the empty `rows` the first record of the key and the others of it (at most
+  // kMostGroupReadAhead), and the one after them, with their stored records; none when no record
+  // has the key.
+  void FirstEqualWithItsKey(std::string_view key, std::vector<Row>& rows);
   DWORD IndexOf(const Row& row);
   std::int64_t RecordCount();
 
