@@ -284,6 +284,9 @@ std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD co
 }
 
 std::unique_ptr<CJobLean> CJobDatabase::MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count) {
+  if (count > kPosId && values[kPosId].propid == kPropId) {
+    knownOids_.WillRemember(values[kPosId].val.lpwstr);
+  }
   std::unique_ptr<CJobLean> job = MakeJob(values, count);
   if (job) {
     knownOids_.Remember(job->GetId(), oid);
