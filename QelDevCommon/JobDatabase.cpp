@@ -284,6 +284,9 @@ std::unique_ptr<CJobLean> CJobDatabase::MakeJob(const CEPROPVAL* values, WORD co
 }
 
 std::unique_ptr<CJobLean> CJobDatabase::MakeKnownJob(CEOID oid, const CEPROPVAL* values, WORD count) {
+  if (count > kPosId && values[kPosId].propid == kPropId) {
+    knownOids_.WillRemember(values[kPosId].val.lpwstr);
+  }
   std::unique_ptr<CJobLean> job = MakeJob(values, count);
   if (job) {
     knownOids_.Remember(job->GetId(), oid);
@@ -359,7 +362,7 @@ CEOID CJobDatabase::FindJob(const CJobLean* job, std::unique_ptr<CJobLean>& stor
         continue;
       }
       std::unique_ptr<CJobLean> made;
-      qel::RecordReader reader(handle_);
+      qel::RecordReader reader(handle_, recordBuffer_);
       if (CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) == oid && reader.Read() == oid) {
         made = MakeKnownJob(oid, reader.Values(), reader.Count());
       }
@@ -384,7 +387,7 @@ CEOID CJobDatabase::FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobL
   if (oid == 0 || CeSeekDatabase(handle_, CEDB_SEEK_CEOID, oid, nullptr) != oid) {
     return 0;
   }
-  qel::RecordReader reader(handle_);
+  qel::RecordReader reader(handle_, recordBuffer_);
   if (reader.Read() != oid) {
     return 0;
   }
@@ -583,7 +586,7 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
     bool complete = first != 0 || GetLastError() == ERROR_NO_MORE_ITEMS;
     list->NotifyBeginUpdate(0);
     if (first) {
-      qel::RecordReader reader(handle_);
+      qel::RecordReader reader(handle_, recordBuffer_);
       complete = false;
       while (CEOID oid = reader.Read()) {
         // The day's records are read until one of another day; the local day is a sort

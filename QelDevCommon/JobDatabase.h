@@ -19,6 +19,7 @@
 
 #include "QelDevCommon/DatabaseAid.h"
 #include "QelDevCommon/RecordOidHints.h"
+#include "QelDevCommon/RecordReader.h"
 #include "QelDevCommon/RecordValues.h"
 
 class CJobLean;
@@ -188,5 +189,8 @@ class CJobDatabase : public CDatabaseAid {
 
   HANDLE mutex_ = nullptr;
   alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
+  // The room of the records that ReadDay and FindJob read whole (one reader at a time), kept from
+  // one call to the next.
+  qel::RecordReader::Buffer recordBuffer_;
   qel::RecordOidHints knownOids_;
 };

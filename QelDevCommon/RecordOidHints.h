@@ -16,6 +16,9 @@ namespace qel {
 class RecordOidHints {
  public:
   void Remember(const CStringLean& id, CEOID oid);
+  // Tells the processor that the id's slot will be written soon: the table is larger than its
+  // caches, and the record's decoding in between hides the fetch.
+  void WillRemember(LPCWSTR id) const;
   // The CEOID last remembered for the id, or 0.
   CEOID Hint(const CStringLean& id) const;
 
@@ -25,7 +28,7 @@ class RecordOidHints {
     std::uint32_t hash;
     CEOID oid;
   };
-  static std::uint32_t Hash(const CStringLean& id);
+  static std::uint32_t Hash(LPCWSTR id);
 
   std::vector<Slot> slots_;  // empty until a record is remembered
 };

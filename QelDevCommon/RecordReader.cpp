@@ -4,25 +4,25 @@
 
 namespace qel {
 
-RecordReader::~RecordReader() { LocalFree(buffer_); }
+RecordReader::Buffer::~Buffer() { LocalFree(bytes_); }
 
 CEOID RecordReader::Read() {
   WORD count = idCount_;
+  Buffer& buffer = *buffer_;
   // The store answers the size of the record read, not of the buffer: a smaller record must not
   // make the reader forget the room it has, or every larger one after it would grow it again.
-  DWORD size = capacity_;
-  const CEOID oid =
-      CeReadRecordPropsEx(database_, CEDB_ALLOWREALLOC, &count, const_cast<CEPROPID*>(ids_), &buffer_,
-                          &size, nullptr);
-  if (buffer_ && size > capacity_) {
-    capacity_ = size;
+  DWORD size = buffer.capacity_;
+  const CEOID oid = CeReadRecordPropsEx(database_, CEDB_ALLOWREALLOC, &count, const_cast<CEPROPID*>(ids_),
+                                        &buffer.bytes_, &size, nullptr);
+  if (buffer.bytes_ && size > buffer.capacity_) {
+    buffer.capacity_ = size;
   }
-  if (oid == 0 || !buffer_) {
+  if (oid == 0 || !buffer.bytes_) {
     values_ = nullptr;
     count_ = 0;
     return 0;
   }
-  values_ = reinterpret_cast<const CEPROPVAL*>(buffer_);
+  values_ = reinterpret_cast<const CEPROPVAL*>(buffer.bytes_);
   count_ = count;
   return oid;
 }

@@ -12,12 +12,30 @@ namespace qel {
 
 class RecordReader {
  public:
+  // The memory records are read into, freed with the object. A reader may borrow one that
+  // outlives it, so that the next reader of the same owner starts with room: a large allocation
+  // after many small blocks were freed makes the allocator sort all of them first.
+  class Buffer {
+   public:
+    Buffer() = default;
+    ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+   private:
+    friend class RecordReader;
+    LPBYTE bytes_ = nullptr;
+    DWORD capacity_ = 0;  // bytes it holds
+  };
+
   explicit RecordReader(HANDLE database) : database_(database) {}
+  // Reads every property into a buffer of the caller's, which no other reader may use while this
+  // one lives.
+  RecordReader(HANDLE database, Buffer& buffer) : database_(database), buffer_(&buffer) {}
   // Reads only the properties with these ids, in this order (a property the record lacks comes
   // with CEDB_PROPNOTFOUND); the ids must outlive the reader.
   RecordReader(HANDLE database, const CEPROPID* ids, WORD count)
       : database_(database), ids_(ids), idCount_(count) {}
-  ~RecordReader();
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
@@ -40,8 +58,8 @@ class RecordReader {
   HANDLE database_;
   const CEPROPID* ids_ = nullptr;  // null: every property
   WORD idCount_ = 0;
-  LPBYTE buffer_ = nullptr;
-  DWORD capacity_ = 0;  // bytes the buffer holds
+  Buffer own_;
+  Buffer* buffer_ = &own_;
   const CEPROPVAL* values_ = nullptr;
   WORD count_ = 0;
 };

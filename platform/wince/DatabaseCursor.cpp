@@ -64,11 +64,10 @@ DatabaseCursor::DatabaseCursor(std::shared_ptr<ObjectStoreConnection> connection
     statements_.counts[range] =
         prepare("SELECT count(*) FROM (SELECT 1" + records + conditions[range] + " LIMIT ?4)");
   }
-  statements_.group = prepare("SELECT oid, @, props" + records + conditions[kFrom] +
-                              " ORDER BY @, oid LIMIT (SELECT count(*) FROM (SELECT 1" + records +
-                              conditions[kFrom] + " AND @ < ?6 LIMIT ?4)) + 1 OFFSET ?5");
+  statements_.recordsFromKey = prepare("SELECT oid, @, props" + records + "@ >= ?2 ORDER BY @, oid");
   statements_.firstBelow = prepare("SELECT oid, @" + records + "@ >= substr((SELECT @" + records +
-                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?6) ORDER BY @, oid LIMIT ?4 OFFSET ?5");
+                                   "@ < ?2 ORDER BY @ DESC LIMIT 1), 1, ?3) ORDER BY @, oid LIMIT 1");
+  statements_.firstFrom = prepare("SELECT oid, @" + records + "@ >= ?2 ORDER BY @, oid LIMIT 1");
   statements_.byOid = prepare("SELECT oid, @, props FROM records WHERE oid = ?1 AND db = ?2 AND @ IS NOT NULL");
   statements_.total = prepare("SELECT record_count FROM databases WHERE oid = ?1");
 }
@@ -94,32 +93,49 @@ void DatabaseCursor::Recycle(std::vector<Row>& rows) {
   rows.clear();
 }
 
-template <typename BindMore>
+void DatabaseCursor::FillRow(const StoreStatement& statement, bool withRecord, Row& row) {
+  row.oid = static_cast<CEOID>(statement.Int64(0));
+  row.key.assign(statement.Blob(1));
+  if (withRecord) {
+    row.record.assign(statement.Blob(2));
+  } else {
+    row.record.clear();
+  }
+  row.loaded = withRecord;
+}
+
 void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
-                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore) {
+                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows) {
   StoreStatementRun run(statement);
-  bindMore(*run);
   run->Bind(1, database_);
   run->BindBlobInPlace(2, key);  // the key outlives this run
   run->Bind(3, oid);
   run->Bind(4, limit);
   run->Bind(5, offset);
   while (run->Step()) {
-    Row& row = rows.emplace_back(SpareRow());
-    row.oid = static_cast<CEOID>(run->Int64(0));
-    row.key.assign(run->Blob(1));
-    if (withRecord) {
-      row.record.assign(run->Blob(2));
-    } else {
-      row.record.clear();
-    }
-    row.loaded = withRecord;
+    FillRow(*run, withRecord, rows.emplace_back(SpareRow()));
   }
 }
 
-void DatabaseCursor::Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid,
-                             std::int64_t limit, std::int64_t offset, std::vector<Row>& rows) {
-  Collect(statement, withRecord, key, oid, limit, offset, rows, [](StoreStatement&) {});
+void DatabaseCursor::CollectGroup(std::string_view key, CEOID oid, std::string_view end, std::vector<Row>& rows) {
+  constexpr auto kMostRows = static_cast<std::size_t>(kMostGroupReadAhead + 1);
+  // A key's first record (CEOID 0: every CEOID is above it) needs no comparison of row values.
+  StoreStatementRun run(oid == 0 ? *statements_.recordsFromKey : *statements_.records[kFrom]);
+  run->Bind(1, database_);
+  run->BindBlobInPlace(2, key);
+  if (oid != 0) {
+    run->Bind(3, oid);
+    run->Bind(4, static_cast<std::int64_t>(kMostRows));
+    run->Bind(5, 0);
+  }
+  // SQLite finds each row as it is stepped to: no row past the one after the group is looked at.
+  while (rows.size() < kMostRows && run->Step()) {
+    Row& row = rows.emplace_back(SpareRow());
+    FillRow(*run, true, row);
+    if (!(std::string_view(row.key) < end)) {
+      break;
+    }
+  }
 }
 
 std::int64_t DatabaseCursor::Count(Range range, std::string_view key, CEOID oid, std::int64_t limit) {
@@ -142,8 +158,28 @@ std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::
   return rows;
 }
 
+std::optional<DatabaseCursor::Row> DatabaseCursor::First(StoreStatement& statement, std::string_view key,
+                                                         std::int64_t prefixLength) {
+  StoreStatementRun run(statement);
+  run->Bind(1, database_);
+  run->BindBlobInPlace(2, key);
+  if (prefixLength > 0) {
+    run->Bind(3, prefixLength);
+  }
+  if (!run->Step()) {
+    return std::nullopt;
+  }
+  Row row = SpareRow();
+  FillRow(*run, false, row);
+  return row;
+}
+
 std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
                                                            std::int64_t offset) {
+  if (inclusive && oid == 0 && offset == 0) {
+    // Every CEOID is above 0: the first record of a key or beyond it.
+    return First(*statements_.firstFrom, key, 0);
+  }
   std::vector<Row> rows = Following(inclusive, key, oid, 1, offset, false);
   return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
 }
@@ -189,10 +225,7 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std
   auto smaller = [&]() -> std::optional<Row> {
     if (const size_t group = FixedSortKeyPrefixLength(Order(), valueCount)) {
       // Every key's first properties have this length: one look in the index.
-      std::vector<Row> rows;
-      Collect(*statements_.firstBelow, false, key, 0, 1, 0, rows,
-              [&](StoreStatement& statement) { statement.Bind(6, static_cast<std::int64_t>(group)); });
-      return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+      return First(*statements_.firstBelow, key, static_cast<std::int64_t>(group));
     }
     std::optional<Row> nearest = Backward(key, 0, 0);
     if (!nearest) {
@@ -281,15 +314,11 @@ bool DatabaseCursor::SeekReadAhead(CEOID record) {
   return true;
 }
 
-std::vector<DatabaseCursor::Row> DatabaseCursor::FirstEqualWithItsKey(std::string_view key) {
-  std::vector<Row> rows;
-  const std::string end = SortKeySuccessor(key);
-  Collect(*statements_.group, true, key, 0, kMostGroupReadAhead, 0, rows,
-          [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
-  if (rows.empty() || !StartsWith(rows.front().key, key)) {
-    rows.clear();
+void DatabaseCursor::FirstEqualWithItsKey(std::string_view key, std::vector<Row>& rows) {
+  CollectGroup(key, 0, SortKeySuccessor(key), rows);
+  if (!rows.empty() && !StartsWith(rows.front().key, key)) {
+    Recycle(rows);
   }
-  return rows;
 }
 
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
@@ -311,10 +340,12 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
     snapshot.emplace(*connection_, StoreTransaction::Kind::kRead);
   }
   // The record found, and the records read ahead with it: a first-equal seek is followed by the
-  // reads of its key (a day's records, say), which come in the same look.
-  std::vector<Row> rows;
+  // reads of its key (a day's records, say), which come in the same look. They take the place
+  // (and the room) of the records read ahead before.
+  Recycle(ahead_.rows);
+  std::vector<Row>& rows = ahead_.rows;
   if (seekType == CEDB_SEEK_VALUEFIRSTEQUAL) {
-    rows = FirstEqualWithItsKey(valueKey);
+    FirstEqualWithItsKey(valueKey, rows);
   } else {
     std::optional<Row> row;
     if (seekType == CEDB_SEEK_CEOID) {
@@ -356,8 +387,6 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
-  Recycle(ahead_.rows);
-  ahead_.rows = std::move(rows);
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;
@@ -373,27 +402,27 @@ bool DatabaseCursor::CursorIsWhereReadAheadGoesOn() const {
 }
 
 void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
-  std::int64_t count = 1;
   Recycle(ahead_.rows);
+  bool reachesEnd = false;
   if (!seekGroup_.empty() && place_ == Place::kOn) {
     // The rest of the key found and the record after it (at most kMostGroupReadAhead of them).
-    const std::string end = SortKeySuccessor(seekGroup_);
-    Collect(*statements_.group, true, key_, oid_, kMostGroupReadAhead, 0, ahead_.rows,
-            [&](StoreStatement& statement) { statement.BindBlobInPlace(6, end); });
-    // Whether a record follows them is not known.
-    count = static_cast<std::int64_t>(ahead_.rows.size()) + 1;
+    // Whether a record follows them is not known: a key of more records goes on with the next
+    // read ahead.
+    CollectGroup(key_, oid_, SortKeySuccessor(seekGroup_), ahead_.rows);
   } else {
     // A few records at first, more as reading goes on; one at a time while the store keeps
     // changing under the reader (or its version cannot be known).
     const bool worthIt = before.known && !(ahead_.usable && !(ahead_.version == before));
-    count = worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 4))) : 1;
+    const std::int64_t count =
+        worthIt ? std::min<std::int64_t>(kMostReadAhead, std::int64_t{1} << (2 * std::min(readsSinceSeek_, 4))) : 1;
     ahead_.rows = Following(place_ == Place::kOn, key_, oid_, count, 0, true);
+    reachesEnd = static_cast<std::int64_t>(ahead_.rows.size()) < count;
   }
   seekGroup_.clear();
   ahead_.version = before;
   ahead_.usable = before == connection_->CurrentVersion();
   ahead_.next = 0;
-  ahead_.reachesEnd = static_cast<std::int64_t>(ahead_.rows.size()) < count;
+  ahead_.reachesEnd = reachesEnd;
   ahead_.place = place_;
   ahead_.key = key_;
   ahead_.oid = oid_;

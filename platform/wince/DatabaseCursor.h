@@ -59,11 +59,13 @@ class DatabaseCursor : public KernelObject {
     StoreStatement* keys[kRangeCount];     // CEOID and key of the range's records: ?4 of them, ?5 skipped
     StoreStatement* records[kRangeCount];  // the same with the stored record
     StoreStatement* counts[kRangeCount];   // the number of the range's records, up to ?4
-    // The records at or after ?2 and ?3 with keys below ?6 (at most ?4), and the one after them.
-    StoreStatement* group;
-    // The first record of the greatest key below ?2, keys of the same first ?6 bytes counting as
+    // The records from the key ?2 on, with their stored records.
+    StoreStatement* recordsFromKey;
+    // The first record of the greatest key below ?2, keys of the same first ?3 bytes counting as
     // one key.
     StoreStatement* firstBelow;
+    // The first record at or after the key ?2: a value seek's own look, with nothing to skip.
+    StoreStatement* firstFrom;
     StoreStatement* byOid;
     StoreStatement* total;
   };
@@ -84,17 +86,21 @@ class DatabaseCursor : public KernelObject {
   // A row to fill, with room from rows read before; rows no longer read ahead go back.
   Row SpareRow();
   void Recycle(std::vector<Row>& rows);
-  // Runs a statement of rows that binds ?1 to ?5 (and what `bindMore` binds) and adds the rows
-  // it gives.
-  template <typename BindMore>
-  void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
-               std::int64_t offset, std::vector<Row>& rows, BindMore&& bindMore);
+  // The row a statement stands on: CEOID, key and, with `withRecord`, the stored record.
+  static void FillRow(const StoreStatement& statement, bool withRecord, Row& row);
+  // Runs a statement of rows that binds ?1 to ?5 and adds the rows it gives.
   void Collect(StoreStatement& statement, bool withRecord, std::string_view key, CEOID oid, std::int64_t limit,
                std::int64_t offset, std::vector<Row>& rows);
+  // Adds the records from a place on (with their stored records) whose keys lie below `end`, and
+  // the one after them: at most kMostGroupReadAhead + 1.
+  void CollectGroup(std::string_view key, CEOID oid, std::string_view end, std::vector<Row>& rows);
   std::int64_t Count(Range range, std::string_view key, CEOID oid, std::int64_t limit);
   // Up to `count` records from a place on, `offset` skipped.
   std::vector<Row> Following(bool inclusive, std::string_view key, CEOID oid, std::int64_t count,
                              std::int64_t offset, bool withRecord);
+  // The one record that a statement of a key (?2) and, above 0, a prefix length (?3) finds, its
+  // key alone read.
+  std::optional<Row> First(StoreStatement& statement, std::string_view key, std::int64_t prefixLength);
   std::optional<Row> Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset);
   std::optional<Row> Backward(std::string_view key, CEOID oid, std::int64_t offset);
   // The record the cursor stands on, moved `offset` records on.
@@ -104,9 +110,10 @@ class DatabaseCursor : public KernelObject {
   std::optional<Row> SeekRecord(CEOID record);
   // Moves to a record of the read ahead, when the store is unchanged since: false otherwise.
   bool SeekReadAhead(CEOID record);
-  // The first record of the key and the others of it (at most kMostGroupReadAhead), and the
-  // one after them, with their stored records; none when no record has the key.
-  std::vector<Row> FirstEqualWithItsKey(std::string_view key);
+  // Puts into the empty `rows` the first record of the key and the others of it (at most
+  // kMostGroupReadAhead), and the one after them, with their stored records; none when no record
+  // has the key.
+  void FirstEqualWithItsKey(std::string_view key, std::vector<Row>& rows);
   DWORD IndexOf(const Row& row);
   std::int64_t RecordCount();
 

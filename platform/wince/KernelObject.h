@@ -4,6 +4,7 @@
 // stale or foreign handle is refused with ERROR_INVALID_HANDLE instead of crashing.
 
 #include <memory>
+#include <typeinfo>
 
 #include "wince/WinCETypes.h"
 
@@ -29,7 +30,9 @@ KernelObject* LiveHandleObject(HANDLE handle);
 
 template <typename T>
 T* HandleObject(HANDLE handle) {
-  T* object = dynamic_cast<T*>(LiveHandleObject(handle));
+  KernelObject* live = LiveHandleObject(handle);
+  // Most handles are asked for as their own type: no search of the class hierarchy for them.
+  T* object = live && typeid(*live) == typeid(T) ? static_cast<T*>(live) : dynamic_cast<T*>(live);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
   }

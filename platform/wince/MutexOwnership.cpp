@@ -228,7 +228,7 @@ DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   const std::thread::id self = std::this_thread::get_id();
   if (owner_ == self) {
     ++count_;
-    ++takesByHandle_[handle];
+    ++TakesOf(handle);
     return WAIT_OBJECT_0;
   }
   if (!WaitForOtherThreads(guard, deadline)) {
@@ -255,7 +255,7 @@ DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   }
   abandoned = std::exchange(abandoned_, false) || abandoned;
   count_ = 1;
-  takesByHandle_[handle] = 1;
+  takesByHandle_.assign(1, {handle, 1});
   return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
 }
 
@@ -270,7 +270,7 @@ BOOL MutexOwnership::Release(const void* handle) {
     return FALSE;
   }
   // The take goes back to this handle when it has one, else to another handle of the name.
-  auto take = takesByHandle_.find(handle);
+  auto take = FindTakes(handle);
   if (take == takesByHandle_.end()) {
     take = takesByHandle_.begin();
   }
@@ -288,7 +288,7 @@ void MutexOwnership::DropHandle(const void* handle) {
     return;  // an inherited copy: releasing here would release the parent's lock
   }
   std::lock_guard guard(lock_);
-  auto take = takesByHandle_.find(handle);
+  auto take = FindTakes(handle);
   if (take == takesByHandle_.end()) {
     return;
   }
@@ -297,6 +297,16 @@ void MutexOwnership::DropHandle(const void* handle) {
   if (count_ == 0) {
     GiveUp(false);
   }
+}
+
+std::vector<std::pair<const void*, DWORD>>::iterator MutexOwnership::FindTakes(const void* handle) {
+  return std::find_if(takesByHandle_.begin(), takesByHandle_.end(),
+                      [handle](const auto& takes) { return takes.first == handle; });
+}
+
+DWORD& MutexOwnership::TakesOf(const void* handle) {
+  auto take = FindTakes(handle);
+  return take != takesByHandle_.end() ? take->second : takesByHandle_.emplace_back(handle, 0).second;
 }
 
 bool MutexOwnership::WaitForOtherThreads(std::unique_lock<std::mutex>& guard,

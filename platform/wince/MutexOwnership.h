@@ -21,13 +21,14 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "wince/LockFile.h"
 #include "wince/ProcessSharedMutex.h"
@@ -77,6 +78,9 @@ class MutexOwnership {
  private:
   bool OpenLockFiles(const std::filesystem::path& folder, const std::string& stem, bool* existed);
   bool InCreatingProcess() const;
+  std::vector<std::pair<const void*, DWORD>>::iterator FindTakes(const void* handle);
+  // The takes of the handle, a new entry of none when it has none.
+  DWORD& TakesOf(const void* handle);
   bool WaitForOtherThreads(std::unique_lock<std::mutex>& guard, const Deadline& deadline);
   bool MarkHeldAndFindAbandoned();
   void GiveUp(bool cleanly);
@@ -92,7 +96,8 @@ class MutexOwnership {
   std::condition_variable released_;
   std::thread::id owner_;  // the holding thread, or the one trying for the lock file; none: free
   DWORD count_ = 0;
-  std::map<const void*, DWORD> takesByHandle_;
+  // The takes of each handle; a few handles at most, and the room stays for the next take.
+  std::vector<std::pair<const void*, DWORD>> takesByHandle_;
   bool abandoned_ = false;  // for a mutex without lock file: its holder's handle was closed
 };
 

@@ -107,6 +107,36 @@ TEST_F(JobDatabaseTest, ReadDayOrdersByStartThenEndWithTheRunningRecordFirst) {
   EXPECT_EQ(ReadDayIds(day), expected);
 }
 
+// Days and single records are read into room kept from one call to the next: a long record after
+// short ones, and short ones after it, each come back whole, also when a rewrite reads its record
+// in between.
+TEST_F(JobDatabaseTest, RecordsOfEverySizeComeBackWholeReadAfterEachOther) {
+  const std::u16string longComment(CJobDatabase::kMaxTextLength, u'x');
+  struct DayCase {
+    int day;
+    std::u16string comment;
+  };
+  const std::vector<DayCase> days = {{11, u"court"}, {12, longComment}, {13, u""}, {14, std::u16string(500, u'y')}, {15, u"c"}};
+  for (const DayCase& c : days) {
+    const std::u16string id = u"job-" + std::u16string(1, static_cast<char16_t>(u'0' + c.day % 10));
+    auto job = MakeJob(id.c_str(), Day(2024, 3, c.day), Utc(2024, 3, c.day, 8), Utc(2024, 3, c.day, 9));
+    job->SetComment(c.comment.c_str());
+    ASSERT_NE(jobs_.AddJob(job.get(), true), 0u);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const DayCase& c : days) {
+      SCOPED_TRACE(c.day);
+      JobList list;
+      ASSERT_EQ(jobs_.ReadDay(Day(2024, 3, c.day), list.Get(), true), 1);
+      EXPECT_TRUE(list.At(0)->GetComment() == CStringLean(c.comment.c_str()));
+      if (round == 1) {
+        // The rewrite finds the record read just now and reads it again whole.
+        EXPECT_TRUE(jobs_.ModifyJob(list.At(0), true));
+      }
+    }
+  }
+}
+
 TEST_F(JobDatabaseTest, ReadDayAddsToTheListWithoutEmptyingIt) {
   Add(u"a", Day(2024, 3, 12), Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9));
   JobList list;

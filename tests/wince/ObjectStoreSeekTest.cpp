@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -284,6 +285,46 @@ TEST_F(ObjectStoreDaySeek, ASeekToARecordReadAheadSeesChangesMadeMeanwhile) {
   EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['e'], nullptr), oids_['e']);
   EXPECT_EQ(Label(Read(db()).oid), 'e');
   EXPECT_EQ(Read(db()).oid, 0u) << "moved to the end by the rewrite";
+}
+
+// A day of more records than a seek reads ahead with it: every seek that lands on the day's first
+// record is followed by reads of the whole day, in order, and then of the next day's record.
+TEST(ObjectStoreSeek, ADayLargerThanTheReadAheadIsReadWhole) {
+  qel::test::TempDataFolder folder;
+  Database db(CreateDatabase(u"QelDevJobs", 0x4715E,
+                             {SortOrder({{kDay, CEDB_SORT_NONNULL}, {kStart, CEDB_SORT_NONNULL}})}));
+  constexpr int kDayRecords = 300;
+  CEOID before = 0;
+  CEOID after = 0;
+  {
+    qel::ObjectStoreBatch batch(db.get());
+    before = Write(db.get(), 0, {FileTime(kDay, DayTime(4)), FileTime(kStart, DayTime(4, 23))});
+    // Written in reverse: the day's order is the starts', not the order of writing.
+    for (int i = kDayRecords - 1; i >= 0; --i) {
+      ASSERT_NE(Write(db.get(), 0, {Int(kCount, i), FileTime(kDay, DayTime(5)), FileTime(kStart, DayTime(5) + i)}), 0u);
+    }
+    after = Write(db.get(), 0, {FileTime(kDay, DayTime(6)), FileTime(kStart, DayTime(6))});
+    ASSERT_TRUE(batch.Commit());
+  }
+  const std::vector<std::pair<const char*, std::function<CEOID()>>> seeks = {
+      {"first equal", [&] { return SeekValues(db.get(), CEDB_SEEK_VALUEFIRSTEQUAL, {SeekTime(kDay, DayTime(5))}); }},
+      {"greater", [&] { return SeekValues(db.get(), CEDB_SEEK_VALUEGREATER, {SeekTime(kDay, DayTime(4, 1))}); }},
+      {"smaller", [&] { return SeekValues(db.get(), CEDB_SEEK_VALUESMALLER, {SeekTime(kDay, DayTime(6))}); }},
+      {"greater or equal",
+       [&] { return SeekValues(db.get(), CEDB_SEEK_VALUEGREATEROREQUAL, {SeekTime(kDay, DayTime(4, 1))}); }},
+  };
+  for (const auto& [what, seek] : seeks) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(seek(), 0u);
+    for (int i = 0; i < kDayRecords; ++i) {
+      const Record record = Read(db.get());
+      ASSERT_NE(record.oid, 0u) << i;
+      ASSERT_EQ(std::get<std::int64_t>(record.properties.at(0).value), i);
+    }
+    EXPECT_EQ(Read(db.get()).oid, after);
+    EXPECT_EQ(Read(db.get()).oid, 0u);
+  }
+  EXPECT_EQ(SeekValues(db.get(), CEDB_SEEK_VALUESMALLER, {SeekTime(kDay, DayTime(5))}), before);
 }
 
 // A sort order of three properties: a text ignoring case, a descending integer, and a FILETIME
