@@ -808,7 +808,7 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   if (CeOidGetInfoEx2(nullptr, oid_, &info) && info.wObjType == OBJTYPE_DATABASE &&
       qel::JobIdOrder::MakeAddition(info.infDatabase)) {
     // A database of a store older than the order on the id: every record is converted and keyed
-    // in it in one pass, which a kill or a failure takes back whole.
+    // in it in one pass, a group at a time; the order joins the database at the end.
     const bool added = rewrite.AddSortOrdersRewriting(info.infDatabase, kPropertyCount, convert,
                                                       [&](std::int64_t done, std::int64_t) {
                                                         if (looked) {

@@ -159,7 +159,8 @@ class CJobDatabase : public CDatabaseAid {
   // Adds the three reference texts to every record of the older format of this (open)
   // database. True when every record was looked at and every conversion written. A database
   // without the sort order on the id gets it too, every record written once with its reference
-  // texts and its key, all in one transaction (a kill or failure leaves the database as it was).
+  // texts and its key, a group at a time, and the order added at the end (a kill or failure
+  // leaves the database without it, some records converted).
   bool UpgradeRecords(const RecordsLooked& looked = {});
 
   HANDLE GetMutex() const { return mutex_; }

@@ -73,7 +73,7 @@ bool JobIdOrder::AddTo(const std::vector<CEOID>& databases, const Progress& prog
       before += count;
       continue;
     }
-    const bool done = SetDatabaseInfoTellingProgress(nullptr, databases[i], &database,
+    const bool done = AddSortOrdersInGroups(databases[i], &database,
                                                      [&](std::int64_t keyed, std::int64_t) {
                                                        if (progress && total > 0) {
                                                          progress(std::min(before + keyed, total - 1), total);

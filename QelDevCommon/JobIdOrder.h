@@ -36,8 +36,9 @@ class JobIdOrder {
 
   // Told `done` of `total` records keyed.
   using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
-  // Gives the order to each of the databases, keying all their records, one database in one
-  // transaction (one that fails stays as it was; the others keep it). `progress` is told over
+  // Gives the order to each of the databases, keying all their records a group at a time and
+  // adding the order to the database at its end (one that fails stays without it; the others
+  // keep it). `progress` is told over
   // the records of all of them, never done == total: the conversion that follows at the first
   // start tells its own progress and end. False when one of them could not be given the order
   // (GetLastError says why).

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "wince/BulkWrites.h"
 #include "wince/DatabaseCursor.h"
 #include "wince/ObjectStoreCatalog.h"
 #include "wince/ObjectStoreConnection.h"
+#include "wince/ObjectStoreTransaction.h"
 #include "wince/SortKey.h"
 #include "wince/SortOrderKeying.h"
 
@@ -318,6 +321,105 @@ BOOL qel::SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEI
     transaction.Commit();
     return TRUE;
   });
+}
+
+namespace qel {
+
+namespace {
+
+// How a group-by-group addition of sort orders ended.
+enum class GroupedAddition { kFailed, kAdded, kDisturbed };
+
+// The records of the database keyed in `orders` from position `first` on (and rewritten), a group
+// per transaction: false when another connection committed between two of them.
+bool KeyInGroups(ObjectStoreConnection& store, CEOID database, const std::vector<SORTORDERSPECEX>& orders,
+                 size_t first, std::int64_t total, const SortOrderProgress& progress,
+                 const StoredRecordChange& change, std::int64_t& otherCommits) {
+  const BulkWrites bulk(store);
+  SortOrderKeying keying(store, database, orders);
+  bool undisturbed = true;
+  CEOID after = 0;
+  std::int64_t done = 0;
+  for (bool more = true; more;) {
+    StoreTransaction transaction(store, StoreTransaction::Kind::kWrite);
+    const std::int64_t now = store.OtherCommits();
+    undisturbed = undisturbed && now == otherCommits;
+    otherCommits = now;
+    std::int64_t sizeChange = 0;
+    more = keying.KeyNextGroup(first, change, after, done, sizeChange);
+    if (sizeChange != 0) {
+      ObjectStoreCatalog(store).NoteRecordChange(database, 0, sizeChange);
+    }
+    transaction.Commit();
+    if (more && progress) {
+      // The end is told once the orders are added; records that another program added without
+      // counting them may take it past the total.
+      progress(std::min(done, std::max<std::int64_t>(total - 1, 0)), total);
+    }
+  }
+  return undisturbed;
+}
+
+GroupedAddition AddInGroups(ObjectStoreConnection& store, CEOID database, const CEDBASEINFOEX& info,
+                            const SortOrderProgress& progress, const StoredRecordChange& change) {
+  std::optional<DatabaseDescription> description;
+  std::vector<SORTORDERSPECEX> added;
+  std::int64_t otherCommits = 0;
+  {
+    StoreTransaction transaction(store, StoreTransaction::Kind::kRead);
+    description = ObjectStoreCatalog(store).Database(database);
+    if (!description) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+    added = AddedSortOrders(*description, CheckedSortOrders(info));
+    otherCommits = store.OtherCommits();
+  }
+  if (added.empty()) {
+    return GroupedAddition::kDisturbed;  // nothing to key: the plain change does the rest
+  }
+  const size_t first = description->sortOrders.size();
+  std::vector<SORTORDERSPECEX> orders = description->sortOrders;
+  orders.insert(orders.end(), added.begin(), added.end());
+  if (!KeyInGroups(store, database, orders, first, description->recordCount, progress, change, otherCommits)) {
+    return GroupedAddition::kDisturbed;
+  }
+  StoreTransaction transaction(store, StoreTransaction::Kind::kWrite);
+  if (store.OtherCommits() != otherCommits) {
+    return GroupedAddition::kDisturbed;
+  }
+  ObjectStoreCatalog catalog(store);
+  catalog.AppendSortOrders(database, added);
+  SortOrderKeying(store, database, orders).CheckUniqueOrders(first);
+  transaction.Commit();
+  if (progress) {
+    progress(description->recordCount, description->recordCount);
+  }
+  return GroupedAddition::kAdded;
+}
+
+}  // namespace
+
+}  // namespace qel
+
+BOOL qel::AddSortOrdersInGroups(CEOID oidDbase, CEDBASEINFOEX* pNewInfo, const SortOrderProgress& progress,
+                                const StoredRecordChange& change) {
+  if (!pNewInfo || pNewInfo->wVersion != CEDBASEINFOEX_VERSION || oidDbase == 0 ||
+      pNewInfo->dwFlags != CEDB_VALIDSORTSPEC || ObjectStoreTransaction::IsOpen()) {
+    return SetDatabaseInfoTellingProgress(nullptr, oidDbase, pNewInfo, progress, change);
+  }
+  const GroupedAddition result =
+      OnStore(GroupedAddition::kFailed, true, [&](const std::shared_ptr<ObjectStoreConnection>& store) {
+        return AddInGroups(*store, oidDbase, *pNewInfo, progress, change);
+      });
+  switch (result) {
+    case GroupedAddition::kAdded:
+      return TRUE;
+    case GroupedAddition::kDisturbed:
+      return SetDatabaseInfoTellingProgress(nullptr, oidDbase, pNewInfo, progress, change);
+    case GroupedAddition::kFailed:
+      break;
+  }
+  return FALSE;
 }
 
 CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, WORD wNumVals,

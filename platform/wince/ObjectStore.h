@@ -309,4 +309,17 @@ using StoredRecordChange = std::function<bool(CEOID oid, std::string_view stored
 BOOL SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX* pNewInfo,
                                     const SortOrderProgress& progress, const StoredRecordChange& change = {});
 
+// The same change of sort orders alone (CEDB_VALIDSORTSPEC, orders added after those the database
+// has), for a database of many records, without one transaction over all of them: the records
+// are keyed in the added orders, and rewritten by `change`, a group at a time, each group in a
+// transaction of its own; the orders join the database last, in one more. Until then no reader
+// looks at those keys, so a kill or a failure on the way leaves the database in its orders as it
+// was, with some records rewritten (`change` must pass over a record it already rewrote). When
+// another connection committed anything between two groups, a record written then may lack its
+// key: the orders are then added as SetDatabaseInfoTellingProgress adds them, every record keyed
+// again in one transaction. The same inside an ObjectStoreTransaction, or when the info changes
+// more than the sort orders.
+BOOL AddSortOrdersInGroups(CEOID oidDbase, CEDBASEINFOEX* pNewInfo, const SortOrderProgress& progress,
+                           const StoredRecordChange& change = {});
+
 }  // namespace qel

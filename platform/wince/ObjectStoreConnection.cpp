@@ -369,6 +369,11 @@ void ObjectStoreConnection::SyncLog() {
   }
 }
 
+std::int64_t ObjectStoreConnection::OtherCommits() {
+  StoreStatementRun run(Statement("PRAGMA data_version"));
+  return run->Step() ? run->Int64(0) : 0;
+}
+
 StoreVersion ObjectStoreConnection::CurrentVersion() {
   StoreVersion version;
   version.localWrites = localWrites_;

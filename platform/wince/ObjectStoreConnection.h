@@ -98,6 +98,10 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
 
   // The store's fingerprint now, read from the shared WAL index without a lock or system call.
   StoreVersion CurrentVersion();
+  // A number that changes whenever another connection, of this process or another, committed a
+  // change since the last call (never for this connection's own commits). Read inside a write
+  // transaction, two equal numbers mean that only this connection wrote in between.
+  std::int64_t OtherCommits();
   // Called when a write transaction begins: it changes the fingerprint even before it commits.
   void NoteWrite() { ++localWrites_; }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "wince/BulkWrites.h"
 #include "wince/DatabaseCursor.h"
 #include "wince/ObjectStoreCatalog.h"
 #include "wince/ObjectStoreConnection.h"
@@ -18,24 +19,6 @@ bool IsSortProperty(const std::vector<SORTORDERSPECEX>& orders, CEPROPID id) {
     return std::find(order.rgPropID, order.rgPropID + order.wNumProps, id) != order.rgPropID + order.wNumProps;
   });
 }
-
-// Bulk writes on the connection for as long as it lives.
-class BulkWrites {
- public:
-  explicit BulkWrites(ObjectStoreConnection& connection) : connection_(connection) { connection_.SetBulkWrites(true); }
-  ~BulkWrites() {
-    try {
-      connection_.SetBulkWrites(false);
-    } catch (const StoreSqliteFailure&) {
-      // Only a connection that fails every statement refuses the setting back.
-    }
-  }
-  BulkWrites(const BulkWrites&) = delete;
-  BulkWrites& operator=(const BulkWrites&) = delete;
-
- private:
-  ObjectStoreConnection& connection_;
-};
 
 }  // namespace
 
@@ -191,7 +174,7 @@ BOOL RecordRewrite::AddSortOrdersRewriting(CEDBASEINFOEX& info, WORD fewerThan, 
            Rewritten(oid, stored, orders, change, rewritten);
   };
   after_ = 0;
-  return SetDatabaseInfoTellingProgress(nullptr, cursor_->Database(), &info, progress, rewrite);
+  return AddSortOrdersInGroups(cursor_->Database(), &info, progress, rewrite);
 }
 
 }  // namespace qel

@@ -50,12 +50,14 @@ class RecordRewrite {
   BOOL MakeDurable();
 
   // Gives the database the sort orders of `info` (CEDB_VALIDSORTSPEC: those it keeps, then those
-  // added) and rewrites each record of fewer than `fewerThan` properties as `change` answers, in
-  // one transaction: every record is written once, with its new form and its keys of the added
-  // orders together. All of it is stored, or nothing (also when the process is killed), so that
-  // the next try starts again from the store as it was. Tells `progress` over the records, and
-  // their number at its end. FALSE (GetLastError) when nothing was stored; the calls of Next
-  // after it look at the records from the first one.
+  // added) and rewrites each record of fewer than `fewerThan` properties as `change` answers, a
+  // group at a time (AddSortOrdersInGroups): every record is written once, with its new form and
+  // its keys of the added orders together, and the orders join the database at the end. A kill or
+  // a failure on the way leaves the database without the added orders and some records
+  // rewritten, which the next try passes over: they no longer have fewer than `fewerThan`
+  // properties. Tells `progress` over the records, and their number at its end. FALSE
+  // (GetLastError) when the orders were not added; the calls of Next after it look at the
+  // records from the first one.
   BOOL AddSortOrdersRewriting(CEDBASEINFOEX& info, WORD fewerThan, const Change& change,
                               const SortOrderProgress& progress);
 

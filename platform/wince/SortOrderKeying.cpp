@@ -26,26 +26,37 @@ std::int64_t SortOrderKeying::KeyRecords(size_t first, std::int64_t total, const
                                          const StoredRecordChange& change) {
   std::int64_t done = 0;
   std::int64_t sizeChange = 0;
-  std::vector<Keyed> group;
   CEOID after = 0;
-  while (NextGroup(after, first, change, group, sizeChange)) {
-    WriteKeys(first, group);
-    after = group.back().oid;
-    done += static_cast<std::int64_t>(group.size());
+  while (KeyNextGroup(first, change, after, done, sizeChange)) {
     if (progress) {
       // Records that another program added without counting them may take it past the total.
       progress(std::min(done, total), total);
     }
   }
+  CheckUniqueOrders(first);
+  if (progress) {
+    progress(total, total);
+  }
+  return sizeChange;
+}
+
+bool SortOrderKeying::KeyNextGroup(size_t first, const StoredRecordChange& change, CEOID& after, std::int64_t& done,
+                                   std::int64_t& sizeChange) {
+  if (!NextGroup(after, first, change, group_, sizeChange)) {
+    return false;
+  }
+  WriteKeys(first, group_);
+  after = group_.back().oid;
+  done += static_cast<std::int64_t>(group_.size());
+  return true;
+}
+
+void SortOrderKeying::CheckUniqueOrders(size_t first) {
   for (size_t position = first; position < orders_.size(); ++position) {
     if (IsUniqueSortOrder(orders_[position])) {
       CheckUnique(position);
     }
   }
-  if (progress) {
-    progress(total, total);
-  }
-  return sizeChange;
 }
 
 bool SortOrderKeying::NextGroup(CEOID after, size_t first, const StoredRecordChange& change, std::vector<Keyed>& group,

@@ -1,8 +1,9 @@
 #pragma once
 // The keying of a database's records in sort orders added to it: each record's key of those
 // orders written into its key column, a group of records at a time, inside the caller's write
-// transaction (a failure anywhere takes the whole back with it). A record may be rewritten in the
-// same write as it is keyed: a conversion of every record and the keying then cost one pass.
+// transaction: one over all of them (a failure anywhere takes the whole back with it), or one per
+// group. A record may be rewritten in the same write as it is keyed: a conversion of every record
+// and the keying then cost one pass.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,14 @@ class SortOrderKeying {
   // unique order.
   std::int64_t KeyRecords(size_t first, std::int64_t total, const SortOrderProgress& progress,
                           const StoredRecordChange& change = {});
+  // Keys (and rewrites) the next group of records after `after`, in CEOID order, as KeyRecords
+  // does, and moves `after` to its last record: false when none is left. Adds the records keyed
+  // to `done` and the change of their stored size to `sizeChange`.
+  bool KeyNextGroup(size_t first, const StoredRecordChange& change, CEOID& after, std::int64_t& done,
+                    std::int64_t& sizeChange);
+  // Throws StoreFailure(ERROR_ALREADY_EXISTS) when two records share a key of a unique order
+  // from position `first` on.
+  void CheckUniqueOrders(size_t first);
 
  private:
   struct Keyed {
@@ -45,6 +54,7 @@ class SortOrderKeying {
   ObjectStoreConnection& connection_;
   CEOID database_;
   std::vector<SORTORDERSPECEX> orders_;
+  std::vector<Keyed> group_;  // reused from group to group
 };
 
 }  // namespace qel

@@ -83,18 +83,18 @@ class UpgradeTest : public DatabaseTest {
   }
 
   // After a conversion of StoreManyOld's `count` records that stopped half-way: the version
-  // unset, and some records converted a group at a time or, in the one pass of a store without
-  // the order on the id, none (and no order).
+  // unset, some records converted a group at a time and, in the one pass of a store without the
+  // order on the id, that order not yet added (its keys so far are read by no one).
   static ::testing::AssertionResult LeftHalfWay(bool withIdOrder, int count) {
     const int converted = ConvertedCount();
     if (Version() != kMissing) {
       return ::testing::AssertionFailure() << "version recorded";
     }
-    if (withIdOrder && (converted == 0 || converted >= count)) {
+    if (converted == 0 || converted >= count) {
       return ::testing::AssertionFailure() << converted << " records converted";
     }
-    if (!withIdOrder && (converted != 0 || HasIdOrder(u"QelDevJobs"))) {
-      return ::testing::AssertionFailure() << "the one pass not taken back whole: " << converted << " converted";
+    if (!withIdOrder && HasIdOrder(u"QelDevJobs")) {
+      return ::testing::AssertionFailure() << "the order on the id added before every record was keyed";
     }
     return ::testing::AssertionSuccess();
   }
@@ -394,9 +394,9 @@ TEST_F(UpgradeTest, TheOnePassWritesEveryRecordAsTheGroupsDo) {
   EXPECT_TRUE(stored[0] == stored[1]) << "the same bytes";
 }
 
-// A start killed in the middle of the conversion leaves the version unset, and some records
-// converted or, in the one pass of an older store, the store as it was; the next start converts
-// the rest.
+// A start killed in the middle of the conversion leaves the version unset and some records
+// converted (in the one pass of an older store, without the order on the id); the next start
+// converts the rest.
 TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
   constexpr int kOld = 20000;
   for (const StoreKind& kind : kStoreKinds) {
@@ -425,9 +425,9 @@ TEST_F(UpgradeTest, AConversionKilledMidwayIsFinishedByTheNextStart) {
   }
 }
 
-// A conversion whose write the disk refuses half-way keeps what it wrote before (in the one pass
-// of an older store: nothing), leaves the rest as it was and the version unset; the next start
-// converts the rest.
+// A conversion whose write the disk refuses half-way keeps what it wrote before, leaves the rest
+// as it was and the version unset (in the one pass of an older store, no order on the id); the
+// next start converts the rest.
 TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
   struct Case {
     const char* what;
@@ -439,7 +439,7 @@ TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
       {"a record's write refused", qel::StoreWriteStep::kWriteRecord, 10000, true},
       {"a group's commit refused", qel::StoreWriteStep::kCommit, 2, true},
       {"a record's write refused in the one pass", qel::StoreWriteStep::kWriteRecord, 10000, false},
-      {"the one pass's commit refused", qel::StoreWriteStep::kCommit, 1, false},
+      {"a group's commit refused in the one pass", qel::StoreWriteStep::kCommit, 2, false},
   };
   constexpr int kOld = 20000;
   for (const Case& c : cases) {

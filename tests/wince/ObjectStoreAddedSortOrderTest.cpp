@@ -1,6 +1,7 @@
-// A sort order added to a database that holds records (CeSetDatabaseInfoEx2): every record keyed
-// in it at once, later writes keyed through any handle, and a change refused, failed or killed
-// half-way leaving the store as it was.
+// A sort order added to a database that holds records: every record keyed in it at once
+// (CeSetDatabaseInfoEx2) or a group at a time (AddSortOrdersInGroups), later writes keyed through
+// any handle, and a change refused, failed or killed half-way leaving the database in its orders
+// as it was.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -61,7 +62,7 @@ int KeyedRecords(const qel::test::TempDataFolder& folder, const char* column) {
 }
 
 class AddedSortOrderTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     // Records of another database of two orders between them: only this one's are keyed.
     other_ = CreateDatabase(u"Other", kType, {ById(), ById(CEDB_SORT_DESCENDING)});
@@ -98,12 +99,31 @@ class AddedSortOrderTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AddedSortOrderTest, EveryRecordIsKeyedAndLaterWritesOfAnyHandleToo) {
+namespace {
+
+// The two ways of adding sort orders to a database of many records.
+using AddOrders = BOOL (*)(CEOID database, CEDBASEINFOEX* info, const qel::SortOrderProgress& progress);
+
+BOOL AtOnce(CEOID database, CEDBASEINFOEX* info, const qel::SortOrderProgress& progress) {
+  return qel::SetDatabaseInfoTellingProgress(nullptr, database, info, progress);
+}
+
+BOOL InGroups(CEOID database, CEDBASEINFOEX* info, const qel::SortOrderProgress& progress) {
+  return qel::AddSortOrdersInGroups(database, info, progress);
+}
+
+class AddedSortOrderWays : public AddedSortOrderTest, public ::testing::WithParamInterface<AddOrders> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Ways, AddedSortOrderWays, ::testing::Values(&AtOnce, &InGroups));
+
+TEST_P(AddedSortOrderWays, EveryRecordIsKeyedAndLaterWritesOfAnyHandleToo) {
   Database openedBefore(database_);  // opened in the first order before the second was added
   ASSERT_TRUE(openedBefore.IsOpen());
   std::vector<std::pair<std::int64_t, std::int64_t>> told;
   CEDBASEINFOEX info = WithSortOrders({DayThenStart(), ById()});
-  ASSERT_TRUE(qel::SetDatabaseInfoTellingProgress(nullptr, database_, &info, [&](std::int64_t done, std::int64_t total) {
+  ASSERT_TRUE(GetParam()(database_, &info, [&](std::int64_t done, std::int64_t total) {
     told.emplace_back(done, total);
   }));
 
@@ -240,4 +260,99 @@ TEST_F(AddedSortOrderTest, AProcessKilledHalfWayLeavesTheStoreAsItWas) {
   Database jobs(database_);
   EXPECT_NE(Write(jobs.get(), 0, {Text(kId, u"id-after"), FileTime(kDay, DayTime(2)), FileTime(kStart, DayTime(2))}), 0u)
       << "the store goes on working";
+}
+
+namespace {
+
+// Every record found by its id in the order on the id, which the database has.
+::testing::AssertionResult EveryRecordFoundById(AddedSortOrderTest& test, const std::vector<CEOID>& oids,
+                                                size_t except) {
+  for (size_t i = 0; i < oids.size(); i += 7) {
+    if (i != except && test.SeekId(IdOf(static_cast<int>(i))) != oids[i]) {
+      return ::testing::AssertionFailure() << "record " << i << " not found by its id";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A kill after the first group: the order is not added, although that group's records hold their
+// keys. A record renamed before the next try (its key of the old id stays in the file) is found
+// by its new id once the next try added the order.
+TEST_F(AddedSortOrderTest, AKillBetweenGroupsLeavesTheOrderOutUntilTheNextTry) {
+  const pid_t child = fork();
+  if (child == 0) {
+    CEDBASEINFOEX info = WithSortOrders({DayThenStart(), ById()});
+    qel::AddSortOrdersInGroups(database_, &info, [](std::int64_t done, std::int64_t total) {
+      if (done > 0 && done < total) {
+        _exit(0);  // as a kill would end it, between two groups
+      }
+    });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended half-way";
+  EXPECT_EQ(InfoOf(database_).wNumSortOrder, 1);
+  EXPECT_GT(KeyedRecords(folder_, "k1"), 5) << "the first group keyed";
+  SORTORDERSPECEX order = ById();
+  EXPECT_FALSE(Database(database_, 0, &order).IsOpen());
+  {
+    Database jobs(database_);
+    ASSERT_EQ(Write(jobs.get(), oids_[7], {Text(kId, u"id-renamed")}), oids_[7]);
+  }
+
+  CEDBASEINFOEX info = WithSortOrders({DayThenStart(), ById()});
+  ASSERT_TRUE(qel::AddSortOrdersInGroups(database_, &info, {})) << Error();
+  EXPECT_EQ(SeekId(u"id-renamed"), oids_[7]);
+  EXPECT_EQ(SeekId(IdOf(7)), 0u);
+  EXPECT_TRUE(EveryRecordFoundById(*this, oids_, 7));
+}
+
+// A write refused in the second group: the order is not added, the next try adds it.
+TEST_F(AddedSortOrderTest, AFailureInALaterGroupLeavesTheOrderOut) {
+  int steps = 0;
+  qel::SetStoreWriteFaultForTest([&](qel::StoreWriteStep step) {
+    return step == qel::StoreWriteStep::kWriteRecord && ++steps == kRecords - 10 ? SQLITE_FULL : SQLITE_OK;
+  });
+  CEDBASEINFOEX info = WithSortOrders({DayThenStart(), ById()});
+  EXPECT_FALSE(qel::AddSortOrdersInGroups(database_, &info, {}));
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_DISK_FULL));
+  qel::SetStoreWriteFaultForTest(nullptr);
+  EXPECT_EQ(InfoOf(database_).wNumSortOrder, 1);
+
+  ASSERT_TRUE(qel::AddSortOrdersInGroups(database_, &info, {})) << Error();
+  EXPECT_TRUE(EveryRecordFoundById(*this, oids_, oids_.size()));
+}
+
+// Another process writes between two groups: a record of the first group renamed (its key of
+// the old id already written) and one added without a key. Every record is keyed again, so
+// both are found by their ids.
+TEST_F(AddedSortOrderTest, AWriteOfAnotherProcessBetweenGroupsIsKeyedToo) {
+  bool wrote = false;
+  CEDBASEINFOEX info = WithSortOrders({DayThenStart(), ById()});
+  ASSERT_TRUE(qel::AddSortOrdersInGroups(database_, &info, [&](std::int64_t done, std::int64_t total) {
+    if (wrote || done == 0 || done >= total) {
+      return;
+    }
+    wrote = true;
+    const pid_t child = fork();
+    if (child == 0) {
+      Database jobs(database_);
+      const bool renamed = Write(jobs.get(), oids_[7], {Text(kId, u"id-renamed")}) == oids_[7];
+      const CEOID oid =
+          Write(jobs.get(), 0, {Text(kId, u"id-added"), FileTime(kDay, DayTime(3)), FileTime(kStart, DayTime(3))});
+      _exit(renamed && oid != 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process wrote";
+  })) << Error();
+  ASSERT_TRUE(wrote);
+  EXPECT_EQ(InfoOf(database_).wNumSortOrder, 2);
+  EXPECT_EQ(SeekId(u"id-renamed"), oids_[7]);
+  EXPECT_EQ(SeekId(IdOf(7)), 0u);
+  EXPECT_NE(SeekId(u"id-added"), 0u);
+  EXPECT_TRUE(EveryRecordFoundById(*this, oids_, 7));
 }
