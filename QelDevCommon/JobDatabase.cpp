@@ -9,6 +9,7 @@
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/JobIdOrder.h"
+#include "QelDevCommon/OldReferenceTexts.h"
 #include "QelDevCommon/RecordReader.h"
 #include "wince/RecordRewrite.h"
 #include "wince/Synchronization.h"
@@ -129,37 +130,6 @@ void ApplyOldReference(CJobLean& job, LONG number, Setter setter) {
   }
   (job.*setter)(number == -1 ? CStringLean(u"") : CStringLean(static_cast<int>(number)));
 }
-
-// The reference texts that the conversion of a record of the older format adds (positions 19 to
-// 21): what FillJobBaseVersion0 reads from its numbers into a fresh job, written as
-// FillPropValArray writes a job's references. Made without a job: a conversion makes a million.
-class OldReferenceTexts {
- public:
-  static constexpr WORD kCount = 3;
-
-  // The values for the record's numbers (positions 5 to 7), valid until the next call.
-  const CEPROPVAL* Of(const CEPROPVAL* record) {
-    static constexpr int kNumbers[kCount] = {kPosOldWorkType, kPosOldProject, kPosOldCollaborationType};
-    static constexpr CEPROPID kTexts[kCount] = {CJobDatabase::kPropWorkType, CJobDatabase::kPropProject,
-                                                CJobDatabase::kPropCollaborationType};
-    for (WORD i = 0; i < kCount; ++i) {
-      const LONG number = record[kNumbers[i]].val.lVal;
-      // -2 leaves the fresh job's empty id, -1 sets the empty text.
-      texts_[i][0] = 0;
-      if (number != CJobDatabase::kNoOldReference && number != -1) {
-        _ltow(number, texts_[i], 10);
-      }
-      values_[i] = CEPROPVAL{};
-      values_[i].propid = kTexts[i];
-      values_[i].val.lpwstr = texts_[i];
-    }
-    return values_;
-  }
-
- private:
-  WCHAR texts_[kCount][34];  // room for any number (_ltow)
-  CEPROPVAL values_[kCount];
-};
 
 void LogSkipped(const char* method, CEOID oid, WORD count) {
   QEL_LOG_SITE(method, kLogUnexpected)
@@ -789,7 +759,7 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
   if (guard.Failed() || !IsOpen()) {
     return false;
   }
-  OldReferenceTexts references;
+  qel::OldReferenceTexts references;
   // Records of the current format are passed over unread (only keyed when the order on the id
   // is added on the way); the others are converted when they hold the older format's properties.
   const qel::RecordRewrite::Change convert = [&](CEOID oid, const CEPROPVAL* values, WORD count,
@@ -800,7 +770,7 @@ bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
       return 0;
     }
     changes = references.Of(values);
-    return OldReferenceTexts::kCount;
+    return qel::OldReferenceTexts::kCount;
   };
   qel::RecordRewrite rewrite(handle_);
   CEOIDINFOEX info{};
