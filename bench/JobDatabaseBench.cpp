@@ -334,8 +334,8 @@ void BM_FindIdAnywhere(benchmark::State& state) {
 BENCHMARK(BM_FindIdAnywhere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The first start's addition of the sort order on the id to the activity databases of a store
-// made before it (every record keyed, in one transaction); once only: a store that has the order
-// is skipped.
+// made before it (every record keyed, a group per transaction); once only: a store that has the
+// order is skipped.
 void BM_AddIdSortOrders(benchmark::State& state) {
   if (!Ready(state)) {
     return;
