@@ -327,8 +327,9 @@ namespace qel {
 
 namespace {
 
-// How a group-by-group addition of sort orders ended.
-enum class GroupedAddition { kFailed, kAdded, kDisturbed };
+// How a group-by-group addition of sort orders ended: failed, done, or left to the change in one
+// transaction (another connection wrote meanwhile, or there was nothing to key).
+enum class GroupedAddition { kFailed, kAdded, kLeftToOneTransaction };
 
 // The records of the database keyed in `orders` from position `first` on (and rewritten), a group
 // per transaction: false when another connection committed between two of them.
@@ -375,17 +376,17 @@ GroupedAddition AddInGroups(ObjectStoreConnection& store, CEOID database, const 
     otherCommits = store.OtherCommits();
   }
   if (added.empty()) {
-    return GroupedAddition::kDisturbed;  // nothing to key: the plain change does the rest
+    return GroupedAddition::kLeftToOneTransaction;
   }
   const size_t first = description->sortOrders.size();
   std::vector<SORTORDERSPECEX> orders = description->sortOrders;
   orders.insert(orders.end(), added.begin(), added.end());
   if (!KeyInGroups(store, database, orders, first, description->recordCount, progress, change, otherCommits)) {
-    return GroupedAddition::kDisturbed;
+    return GroupedAddition::kLeftToOneTransaction;
   }
   StoreTransaction transaction(store, StoreTransaction::Kind::kWrite);
   if (store.OtherCommits() != otherCommits) {
-    return GroupedAddition::kDisturbed;
+    return GroupedAddition::kLeftToOneTransaction;
   }
   ObjectStoreCatalog catalog(store);
   catalog.AppendSortOrders(database, added);
@@ -414,7 +415,7 @@ BOOL qel::AddSortOrdersInGroups(CEOID oidDbase, CEDBASEINFOEX* pNewInfo, const S
   switch (result) {
     case GroupedAddition::kAdded:
       return TRUE;
-    case GroupedAddition::kDisturbed:
+    case GroupedAddition::kLeftToOneTransaction:
       return SetDatabaseInfoTellingProgress(nullptr, oidDbase, pNewInfo, progress, change);
     case GroupedAddition::kFailed:
       break;
