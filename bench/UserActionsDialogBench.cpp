@@ -1,7 +1,8 @@
 // The user's actions on a large store, each beside the same work done plainly in the same run:
 // the activity sheet opened on each of its pages, the projects dialog in either view, the
 // favourites dialog in either mode and the hourly-rate dialog (each from its construction to its
-// first paint, offscreen), undo and redo of the commands, and the previous and next day.
+// first paint, offscreen), the sheet's project list opened, undo and redo of the commands, and
+// the previous and next day.
 //   GenerateStore /tmp/qelbench-user 1000000 5000 --projects 30000 --depth 8 --rates 200
 //       --exceptions 10 --favourites 500
 //   QUELLORAX_HOME=/tmp/qelbench-user UserActionsDialogBench
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -66,6 +68,7 @@
 #include "app/commands/ModifyHourlyRateExceptionCommand.h"
 #include "app/commands/ModifyQelTypeCommand.h"
 #include "app/commands/MoveHourlyRateExceptionCommand.h"
+#include "app/controls/DropDownListStyle.h"
 #include "app/dialogs/DlgSelFavAct.h"
 #include "app/dialogs/PropSheetJob.h"
 #include "app/referencedata/DlgModHourlyRate.h"
@@ -367,6 +370,80 @@ void BM_ActivitySheet(benchmark::State& state) {
   times.Report(state, "plain");
 }
 BENCHMARK(BM_ActivitySheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The project list of the sheet's "Types" page opened (its popup shown, until its first paint):
+// the list spells the long names it shows there, beside a bare list of the same texts made
+// beforehand, opening below its field with entries of one height as the program's does (opened
+// over its field, as the desktop's style has it, a bare list measures every text first).
+QComboBox* LargestShownList() {
+  QComboBox* largest = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+      if (box->isVisible() && (largest == nullptr || box->count() > largest->count())) {
+        largest = box;
+      }
+    }
+  }
+  return largest;
+}
+
+Opening TimePopup(QComboBox& box) {
+  OpeningWatch watch;
+  QEventLoop loop;
+  FirstPaint paint([&] {
+    watch.Painted();
+    loop.quit();
+  });
+  box.showPopup();
+  loop.exec();
+  box.hidePopup();
+  return watch.Result();
+}
+
+void BM_ProjectListPopup(benchmark::State& state) {
+  Program& program = *g_program;
+  CJobListLean* day = program.doc->GetJobList();
+  bench::SideBySide times;
+  const auto inSheet = [&] {
+    SetDialogValue(CPropSheetJob::kKeyPath, u"DefaultTabIndex", static_cast<DWORD>(1));
+    Opening popup;
+    TimeDialog([&](const auto& watch) {
+      CJob job(*day->GetAt(0), false);
+      CPropSheetJob sheet(program.doc.get(), FALSE, &job, day, 0, program.settings.get(), 0, nullptr, 1);
+      const auto paint = watch([&] {
+        popup = TimePopup(*LargestShownList());
+        sheet.EndDialog(IDCANCEL);
+      });
+      sheet.DoModal();
+    });
+    return popup;
+  };
+  const auto inPlain = [&] {
+    std::unique_ptr<QWidget> page = PlainTypesPage(*program.settings, *day->GetAt(0));
+    page->resize(480, 640);
+    QEventLoop loop;
+    FirstPaint painted([&] { loop.quit(); });
+    page->show();
+    loop.exec();
+    QComboBox& list = *LargestShownList();
+    CDropDownListStyle::ApplyTo(list);
+    if (auto* view = qobject_cast<QListView*>(list.view())) {
+      view->setUniformItemSizes(true);
+    }
+    const Opening popup = TimePopup(list);
+    page.reset();
+    DeleteClosedWindows();
+    return popup;
+  };
+  for (auto _ : state) {
+    const Opening popup = inSheet();
+    Add(times.First(), popup);
+    Add(times.Second(), inPlain());
+    state.SetIterationTime(popup.elapsed / 1e6);
+  }
+  times.Report(state, "plain");
+}
+BENCHMARK(BM_ProjectListPopup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // --- The projects dialog ---
 

@@ -3,6 +3,10 @@
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "app/LeanText.h"
+#include "app/controls/DropDownListStyle.h"
+
+#include <QComboBox>
+#include <QListView>
 
 CProjectEntryModel::CProjectEntryModel(const QString& goneText, QObject* parent)
     : CEntryListModel<CProjectEntry>(parent), m_goneText(goneText) {}
@@ -20,6 +24,19 @@ void CProjectEntryModel::Assign(const QString& leadingText, const std::vector<co
   m_separator = separator;
   m_listChanges = list != nullptr ? list->GetChangeCount() : 0;
   AssignEntries(std::move(entries));
+}
+
+CProjectEntryModel* CProjectEntryModel::InstallOn(QComboBox& list, const QString& goneText) {
+  // Sized by its entries, the list would measure every one of them before it is first shown.
+  list.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  auto* model = new CProjectEntryModel(goneText, &list);  // owned by the list
+  list.setModel(model);
+  // One line each: the opened list places thousands of entries without measuring each.
+  if (auto* view = qobject_cast<QListView*>(list.view())) {
+    view->setUniformItemSizes(true);
+  }
+  CDropDownListStyle::ApplyTo(list);
+  return model;
 }
 
 const CQelTypeLean* CProjectEntryModel::LiveProject(const Entry& entry) const {

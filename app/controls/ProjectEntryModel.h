@@ -22,6 +22,7 @@
 
 class CQelTypeLean;
 class CQelTypeListLean;
+class QComboBox;
 
 // One entry: a project's (its project, while the list is as it was, and its id), or another
 // one (no project); what it shows and stands for is made on first demand for a project's.
@@ -41,6 +42,10 @@ class CProjectEntryModel : public CEntryListModel<CProjectEntry> {
 
   // goneText: the text of a project no longer in the list.
   explicit CProjectEntryModel(const QString& goneText, QObject* parent = nullptr);
+  // A new model of the list, owned by it, set up for thousands of entries: the dialog gives the
+  // list its width, the opened list places its entries without measuring each, and opens below
+  // its field (CDropDownListStyle).
+  static CProjectEntryModel* InstallOn(QComboBox& list, const QString& goneText);
 
   // Replaces every entry: the leading one, then the projects of the list in the given order,
   // their long names joined by the separator.

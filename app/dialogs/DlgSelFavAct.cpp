@@ -1,7 +1,6 @@
 #include "app/dialogs/DlgSelFavAct.h"
 
 #include <QComboBox>
-#include <QListView>
 #include <QTabBar>
 
 #include <algorithm>
@@ -121,14 +120,7 @@ BOOL CDlgSelFavAct::OnInitDialog() {
   m_tabBar = qobject_cast<QTabBar*>(GetDlgItemWidget(kTabs));
   m_projects = qobject_cast<QComboBox*>(GetDlgItemWidget(kProjectList));
   if (m_projects != nullptr) {
-    // Thousands of long project names: the layout gives the list its width, rather than a
-    // measure of every entry before the list is first shown.
-    m_projects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_projects->setModel(new CProjectEntryModel(qel::LoadText(kUnknownProject).ToQString(), m_projects));  // owned by the list
-    // One line each: the opened list places thousands of entries without measuring each.
-    if (auto* view = qobject_cast<QListView*>(m_projects->view())) {
-      view->setUniformItemSizes(true);
-    }
+    CProjectEntryModel::InstallOn(*m_projects, qel::LoadText(kUnknownProject).ToQString());
   }
   if (m_favorites != nullptr) {
     m_tabs.Build(*m_favorites);

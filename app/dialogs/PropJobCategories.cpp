@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QComboBox>
-#include <QListView>
 
 #include <algorithm>
 #include <vector>
@@ -129,20 +128,14 @@ BOOL CPropJobCategories::OnInitDialog() {
   if (workTypes == nullptr || projects == nullptr || collaborations == nullptr || m_pSettings == nullptr) {
     return TRUE;
   }
-  // Thousands of long project names: a list sized by its entries would measure every one of
-  // them before it is first shown; the page gives the lists their width.
-  // The entries are handed to each list at once and shown on demand.
-  for (QComboBox* combo : {workTypes, projects, collaborations}) {
+  // A list sized by its entries would measure every one of them before it is first shown; the
+  // page gives the lists their width. The entries are handed to each list at once and shown on
+  // demand.
+  for (QComboBox* combo : {workTypes, collaborations}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setModel(new CComboEntryModel(combo));  // owned by the list
   }
-  // Owned by the lists.
-  workTypes->setModel(new CComboEntryModel(workTypes));
-  collaborations->setModel(new CComboEntryModel(collaborations));
-  projects->setModel(new CProjectEntryModel(qel::LoadText(kUnknownText).ToQString(), projects));
-  // One line each: the opened list places thousands of entries without measuring each.
-  if (auto* view = qobject_cast<QListView*>(projects->view())) {
-    view->setUniformItemSizes(true);
-  }
+  CProjectEntryModel::InstallOn(*projects, qel::LoadText(kUnknownText).ToQString());
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });
   QObject::connect(projects, &QComboBox::activated, projects, [this] { OnProjectChosen(); });

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
 
+#include <string>
 #include <vector>
 
 #include "QelCommon/ProjectLean.h"
@@ -95,6 +98,30 @@ TEST_F(ProjectEntryModelTest, ALongNameIsMadeFromTheListAsItStandsWhenFirstShown
   EXPECT_EQ(combo.itemData(2).toString(), QStringLiteral("B")) << "the entry still stands for its id";
   EXPECT_EQ(combo.itemText(3), QStringLiteral("Alef / Gamma"));
   EXPECT_EQ(combo.count(), 4) << "a project added later is not listed";
+}
+
+// Opening a list of many projects looks only at the entries it shows: the others are still made
+// from the list as it stands when they are first shown, and the list opens below its field.
+TEST_F(ProjectEntryModelTest, OpeningAListOfManyProjectsSpellsOnlyTheEntriesItShows) {
+  QComboBox list;
+  CProjectEntryModel* installed = CProjectEntryModel::InstallOn(list, QStringLiteral("<inconnu>"));
+  std::vector<const CQelTypeLean*> listed{Add(u"R", u"Racine")};
+  constexpr int kProjects = 2000;
+  for (int i = 0; i < kProjects; ++i) {
+    const std::u16string id = u"P" + QString::number(i).toStdU16String();
+    listed.push_back(Add(id.c_str(), id.c_str(), u"R"));
+  }
+  installed->Assign(QStringLiteral("<Défaut>"), listed, &projects, CStringLean(u" / "));
+  list.show();
+  list.showPopup();
+  QApplication::processEvents();
+  EXPECT_TRUE(list.view()->isVisible());
+  EXPECT_EQ(list.style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, &list), 0) << "opens below its field";
+
+  projects.FindById(CStringLean(u"R"))->SetName(CStringLean(u"Renommée"));
+  EXPECT_EQ(list.itemText(kProjects / 2 + 1), QStringLiteral("Renommée / P999")) << "not spelt by the opening";
+  EXPECT_EQ(list.itemText(1), QStringLiteral("Racine")) << "shown in the opened list";
+  list.hidePopup();
 }
 
 }  // namespace
