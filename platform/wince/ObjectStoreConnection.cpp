@@ -158,11 +158,12 @@ ObjectStoreConnection::~ObjectStoreConnection() {
   statementsByAddress_.clear();
   statements_.clear();
   db_.reset();  // the last connection to the file copies the log back into it
-  // A file that was sound at the open and met no damage since is sound as it is left.
+  // A file that was sound at the open and met no damage since is sound as it is left, unless
+  // another process took the mark away meanwhile (it met damage) or made it again.
   if (damaged_) {
     SoundFileMark::Remove(file_);
   } else if (soundAtOpen_) {
-    SoundFileMark::Make(file_);
+    SoundFileMark::Renew(file_, markAtOpen_);
   }
 }
 
@@ -210,6 +211,9 @@ void ObjectStoreConnection::Open() {
            "cannot be created (" + failure.message + ")");
   }
   soundAtOpen_ = SoundFileMark::Holds(file_);
+  if (soundAtOpen_) {
+    markAtOpen_ = SoundFileMark::Read(file_);
+  }
   sqlite3* raw = nullptr;
   // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
   const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -321,6 +325,8 @@ DWORD ObjectStoreConnection::DeviceErrorFor(const StoreSqliteFailure& failure, b
     case SQLITE_NOTADB:
       if (!damaged_) {
         damaged_ = true;
+        // At once: a process that ends without closing must not leave the file marked sound.
+        SoundFileMark::Remove(file_);
         LogObjectStoreProblem(file_.string() + ": the file is damaged (" + failure.message +
                               "); it is no longer used and left as it is");
       }

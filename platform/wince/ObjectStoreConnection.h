@@ -129,6 +129,7 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   std::mutex mutex_;
   bool damaged_ = false;
   bool soundAtOpen_ = false;  // the file was as it was last known sound (SoundFileMark)
+  std::string markAtOpen_;     // that mark, renewed at the close only while it stands
   std::uint64_t localWrites_ = 0;
   const volatile unsigned char* walIndex_ = nullptr;  // SQLite's own mapping of the -shm file
 };

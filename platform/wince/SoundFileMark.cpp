@@ -48,12 +48,19 @@ std::filesystem::path SoundFileMark::MarkFile(const std::filesystem::path& file)
 
 bool SoundFileMark::Holds(const std::filesystem::path& file) {
   const std::optional<std::string> state = State(file);
-  if (!state || LogHoldsWrites(file)) {
-    return false;
-  }
+  return state && !LogHoldsWrites(file) && Read(file) == *state;
+}
+
+std::string SoundFileMark::Read(const std::filesystem::path& file) {
   std::ifstream mark(MarkFile(file));
   std::string recorded;
-  return std::getline(mark, recorded) && recorded == *state;
+  return std::getline(mark, recorded) ? recorded : std::string();
+}
+
+void SoundFileMark::Renew(const std::filesystem::path& file, const std::string& seen) {
+  if (!seen.empty() && Read(file) == seen) {
+    Make(file);
+  }
 }
 
 void SoundFileMark::Make(const std::filesystem::path& file) {

@@ -9,6 +9,7 @@
 // The mark lies beside the file, private to its owner, and is replaced whole.
 
 #include <filesystem>
+#include <string>
 
 namespace qel {
 
@@ -20,6 +21,11 @@ class SoundFileMark {
   static bool Holds(const std::filesystem::path& file);
   // Marks the file as it is now (nothing when it cannot be read; the old mark is then removed).
   static void Make(const std::filesystem::path& file);
+  // The mark as it stands (empty when there is none), for Renew.
+  static std::string Read(const std::filesystem::path& file);
+  // Make, only while the mark still reads `seen`: a mark that another process took away (it
+  // found the file damaged) or made again since is left to it.
+  static void Renew(const std::filesystem::path& file, const std::string& seen);
   // Takes the mark away: the next start reads every page.
   static void Remove(const std::filesystem::path& file);
 

@@ -410,8 +410,9 @@ TEST(ObjectStoreProcess, WritesRefusedByTheFileSystemAreReported) {
 }
 
 // A start reads every page of the store unless the store is as it was last known sound: a
-// connection that opened it so and met no damage marks it again when it closes; a process killed
-// while writing, or a connection that found damage, leaves it unmarked.
+// connection that opened it so and met no damage marks it again when it closes, unless another
+// process took the mark away meanwhile; a process killed while writing, or a connection that found
+// damage (from the moment it does), leaves it unmarked.
 TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   qel::test::TempDataFolder folder;
   const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
@@ -439,6 +440,17 @@ TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile(folder))) << "left with writes in its log";
 
+  ASSERT_TRUE(writeRecords(1));
+  LetGoOfStore();  // the log copied back
+  qel::SoundFileMark::Make(StoreFile(folder));
+  ASSERT_TRUE(qel::SoundFileMark::Holds(StoreFile(folder)));
+  ASSERT_TRUE(writeRecords(5));
+  qel::SoundFileMark::Remove(StoreFile(folder));  // as another process that met damage leaves it
+  ASSERT_TRUE(writeRecords(5));
+  LetGoOfStore();
+  EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))))
+      << "a mark taken away meanwhile is not made again";
+
   LetGoOfStore();
   std::string bytes = FileBytes(StoreFile(folder));
   for (size_t i = 12 * 4096; i < bytes.size(); ++i) {
@@ -453,6 +465,8 @@ TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
     for (int i = 0; i < 600 && Read(db.get()).oid != 0; ++i) {
     }
     ASSERT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))))
+        << "taken away as soon as the damage is met";
   }
   LetGoOfStore();
   EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))));
