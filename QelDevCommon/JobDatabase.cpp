@@ -16,20 +16,6 @@
 #include "wince/Time.h"
 #include "wince/WideText.h"
 
-const CEPROPID CJobDatabase::kLayout[CJobDatabase::kPropertyCount] = {
-    kPropId,           kPropSpareNumber,
-    kPropLastModified, kPropTitle,
-    kPropComment,      kPropOldWorkType,
-    kPropOldProject,   kPropOldCollaborationType,
-    kPropStart,        kPropEnd,
-    kPropPersons,      kPropFlags,
-    kPropFlag1,        kPropFlag2,
-    kPropUnused,       kPropFlag3,
-    kPropSpareNumber2, kPropCategory,
-    kPropLocalDay,     kPropWorkType,
-    kPropProject,      kPropCollaborationType,
-};
-
 namespace {
 
 constexpr DWORD kSortPropertyFlags = CEDB_SORT_NONNULL;

@@ -56,7 +56,19 @@ class CJobDatabase : public CDatabaseAid {
   static constexpr int kPropertyCount = 22;
   // Records of the older format end after the local day.
   static constexpr int kVersion0PropertyCount = 19;
-  static const CEPROPID kLayout[kPropertyCount];
+  static constexpr CEPROPID kLayout[kPropertyCount] = {
+      kPropId,           kPropSpareNumber,
+      kPropLastModified, kPropTitle,
+      kPropComment,      kPropOldWorkType,
+      kPropOldProject,   kPropOldCollaborationType,
+      kPropStart,        kPropEnd,
+      kPropPersons,      kPropFlags,
+      kPropFlag1,        kPropFlag2,
+      kPropUnused,       kPropFlag3,
+      kPropSpareNumber2, kPropCategory,
+      kPropLocalDay,     kPropWorkType,
+      kPropProject,      kPropCollaborationType,
+  };
   // Written into the numeric references of the older format.
   static constexpr LONG kNoOldReference = -2;
   // DatabaseVersion once the records are in the current format.

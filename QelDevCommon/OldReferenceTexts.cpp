@@ -1,8 +1,5 @@
 #include "QelDevCommon/OldReferenceTexts.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "QelDevCommon/JobDatabase.h"
 #include "wince/WideText.h"
 
@@ -17,17 +14,26 @@ constexpr CEPROPID kTexts[OldReferenceTexts::kCount] = {CJobDatabase::kPropWorkT
                                                          CJobDatabase::kPropCollaborationType};
 
 // Where the property stands in the record's layout.
-int PositionOf(CEPROPID id) {
-  return static_cast<int>(std::find(std::begin(CJobDatabase::kLayout), std::end(CJobDatabase::kLayout), id) -
-                          std::begin(CJobDatabase::kLayout));
+constexpr int PositionOf(CEPROPID id) {
+  int position = 0;
+  while (position < CJobDatabase::kPropertyCount && CJobDatabase::kLayout[position] != id) {
+    ++position;
+  }
+  return position;
 }
+
+constexpr int kPositions[OldReferenceTexts::kCount] = {PositionOf(kNumbers[0]), PositionOf(kNumbers[1]),
+                                                       PositionOf(kNumbers[2])};
+static_assert(kPositions[0] < CJobDatabase::kVersion0PropertyCount &&
+                  kPositions[1] < CJobDatabase::kVersion0PropertyCount &&
+                  kPositions[2] < CJobDatabase::kVersion0PropertyCount,
+              "the numbers stand among the older format's properties");
 
 }  // namespace
 
 const CEPROPVAL* OldReferenceTexts::Of(const CEPROPVAL* record) {
-  static const int positions[kCount] = {PositionOf(kNumbers[0]), PositionOf(kNumbers[1]), PositionOf(kNumbers[2])};
   for (WORD i = 0; i < kCount; ++i) {
-    const LONG number = record[positions[i]].val.lVal;
+    const LONG number = record[kPositions[i]].val.lVal;
     // -2 leaves the fresh job's empty id, -1 sets the empty text.
     texts_[i][0] = 0;
     if (number != CJobDatabase::kNoOldReference && number != -1) {

@@ -99,13 +99,6 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   const CStringLean& GetLongName(const CQelTypeLean& item);
   // The place of the item's long name among all, ignoring case (CQelTypeAncestry::LongNameRank).
   int GetLongNameRank(const CQelTypeLean& item);
-  // The plain tree the control mirrors (made when first asked for after a fill in the list
-  // view), and the control's node of a plain node (made now when its branch was not).
-  const CQelTypeNodeTree& GetNodeTree() {
-    MakeNodes();
-    return m_nodes;
-  }
-  HTREEITEM GetTreeHandle(const CQelTypeNode* node) { return m_mirror.Show(node); }
   // The item of the selected tree node; null for none, the root and the orphans node.
   CQelTypeLean* GetSelectedNodeItem() const;
 

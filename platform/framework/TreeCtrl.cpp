@@ -1,7 +1,5 @@
 #include "framework/TreeCtrl.h"
 
-#include <algorithm>
-
 #include "framework/TreeModel.h"
 #include "framework/TreeView.h"
 

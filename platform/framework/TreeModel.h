@@ -60,7 +60,6 @@ class TreeModel : public QAbstractItemModel {
   static void Walk(const TreeNode& from, const std::function<void(TreeNode& node)>& visit);
 
   void Hold(bool hold);
-  bool IsHeld() const { return m_holding; }
   // Whether changes were held back from the view: it must not be asked about the nodes then.
   bool IsResetting() const { return m_resetting; }
   // Ends a reset begun while held; the view must then be given the open branches and the

@@ -338,14 +338,13 @@ bool KeyInGroups(ObjectStoreConnection& store, CEOID database, const std::vector
                  const StoredRecordChange& change, std::int64_t& otherCommits) {
   const BulkWrites bulk(store);
   SortOrderKeying keying(store, database, orders);
-  bool undisturbed = true;
   CEOID after = 0;
   std::int64_t done = 0;
   for (bool more = true; more;) {
     StoreTransaction transaction(store, StoreTransaction::Kind::kWrite);
-    const std::int64_t now = store.OtherCommits();
-    undisturbed = undisturbed && now == otherCommits;
-    otherCommits = now;
+    if (store.OtherCommits() != otherCommits) {
+      return false;  // every record is keyed again in one transaction: the rest need not be now
+    }
     std::int64_t sizeChange = 0;
     more = keying.KeyNextGroup(first, change, after, done, sizeChange);
     if (sizeChange != 0) {
@@ -358,7 +357,7 @@ bool KeyInGroups(ObjectStoreConnection& store, CEOID database, const std::vector
       progress(std::min(done, std::max<std::int64_t>(total - 1, 0)), total);
     }
   }
-  return undisturbed;
+  return true;
 }
 
 GroupedAddition AddInGroups(ObjectStoreConnection& store, CEOID database, const CEDBASEINFOEX& info,
