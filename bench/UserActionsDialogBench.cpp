@@ -200,6 +200,20 @@ Opening TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
   return watch.Result();
 }
 
+// Times the program's window (`program`) and the same work done plainly (`plain`) in turns, once
+// per iteration of the benchmark, and reports both.
+void OpenSideBySide(benchmark::State& state, const std::function<Opening()>& program,
+                    const std::function<Opening()>& plain) {
+  bench::SideBySide times;
+  for (auto _ : state) {
+    const Opening opened = program();
+    Add(times.First(), opened);
+    Add(times.Second(), plain());
+    state.SetIterationTime(opened.elapsed / 1e6);
+  }
+  times.Report(state, "plain");
+}
+
 // --- Plain texts of the reference data ---
 
 QString QtText(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer()); }
@@ -324,7 +338,6 @@ void BM_ActivitySheet(benchmark::State& state) {
   const int page = static_cast<int>(state.range(0));
   state.SetLabel(kPageNames[page]);
   CJobListLean* day = program.doc->GetJobList();
-  bench::SideBySide times;
   const auto openSheet = [&] {
     // The sheet opens on the page it was left on.
     SetDialogValue(CPropSheetJob::kKeyPath, u"DefaultTabIndex", static_cast<DWORD>(page));
@@ -361,13 +374,7 @@ void BM_ActivitySheet(benchmark::State& state) {
     });
   };
   openSheet();  // the first opening lays out the templates once
-  for (auto _ : state) {
-    const Opening sheet = openSheet();
-    Add(times.First(), sheet);
-    Add(times.Second(), openPlain());
-    state.SetIterationTime(sheet.elapsed / 1e6);
-  }
-  times.Report(state, "plain");
+  OpenSideBySide(state, openSheet, openPlain);
 }
 BENCHMARK(BM_ActivitySheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -403,7 +410,6 @@ Opening TimePopup(QComboBox& box) {
 void BM_ProjectListPopup(benchmark::State& state) {
   Program& program = *g_program;
   CJobListLean* day = program.doc->GetJobList();
-  bench::SideBySide times;
   const auto inSheet = [&] {
     SetDialogValue(CPropSheetJob::kKeyPath, u"DefaultTabIndex", static_cast<DWORD>(1));
     Opening popup;
@@ -435,13 +441,7 @@ void BM_ProjectListPopup(benchmark::State& state) {
     DeleteClosedWindows();
     return popup;
   };
-  for (auto _ : state) {
-    const Opening popup = inSheet();
-    Add(times.First(), popup);
-    Add(times.Second(), inPlain());
-    state.SetIterationTime(popup.elapsed / 1e6);
-  }
-  times.Report(state, "plain");
+  OpenSideBySide(state, inSheet, inPlain);
 }
 BENCHMARK(BM_ProjectListPopup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -534,7 +534,6 @@ void BM_ProjectsDialog(benchmark::State& state) {
   const bool treeView = state.range(0) != 0;
   state.SetLabel(treeView ? "tree view" : "list view");
   SetDialogValue(u"SOFTWARE\\Quellorax\\QelDev\\DlgModProj", u"InitialView", treeView ? 1 : 0);
-  bench::SideBySide times;
   const auto openDialog = [&] {
     return TimeDialog([&](const auto& watch) {
       CDlgModProj dialog(program.doc.get(), program.settings.get(), 0, nullptr, nullptr);
@@ -543,16 +542,12 @@ void BM_ProjectsDialog(benchmark::State& state) {
     });
   };
   openDialog();  // the first opening fits the column widths and stores the layout
-  for (auto _ : state) {
-    const Opening dialog = openDialog();
-    Add(times.First(), dialog);
-    Add(times.Second(), TimeBareWindow([&] {
+  OpenSideBySide(state, openDialog, [&] {
+    return TimeBareWindow([&] {
       return treeView ? PlainProjectTree(*program.settings->GetProjects())
                       : PlainProjectList(*program.settings->GetProjects());
-    }));
-    state.SetIterationTime(dialog.elapsed / 1e6);
-  }
-  times.Report(state, "plain");
+    });
+  });
 }
 BENCHMARK(BM_ProjectsDialog)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -630,7 +625,6 @@ void BM_FavouritesDialog(benchmark::State& state) {
   const int mode = variant == 1 ? 1 : 0;
   state.SetLabel(kFavouriteModes[variant]);
   ShowCurrentProjectRow(*program.doc->GetFavoritesList(), variant == 2);
-  bench::SideBySide times;
   const auto openDialog = [&] {
     return TimeDialog([&](const auto& watch) {
       CDlgSelFavAct dialog(program.doc.get(), mode, program.doc->GetFavoritesList(),
@@ -640,18 +634,14 @@ void BM_FavouritesDialog(benchmark::State& state) {
     });
   };
   openDialog();
-  for (auto _ : state) {
-    const Opening dialog = openDialog();
-    Add(times.First(), dialog);
-    Add(times.Second(), TimeBareWindow([&] {
+  OpenSideBySide(state, openDialog, [&] {
+    return TimeBareWindow([&] {
       return variant == 2
                  ? PlainFavouritesWithProjects(*program.doc->GetFavoritesList(), *program.settings->GetProjects())
                  : PlainFavourites(*program.doc->GetFavoritesList());
-    }));
-    state.SetIterationTime(dialog.elapsed / 1e6);
-  }
+    });
+  });
   ShowCurrentProjectRow(*program.doc->GetFavoritesList(), false);
-  times.Report(state, "plain");
 }
 BENCHMARK(BM_FavouritesDialog)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -686,7 +676,6 @@ std::unique_ptr<QWidget> PlainRates(const CQelTypeListLean& rates) {
 
 void BM_HourlyRateDialog(benchmark::State& state) {
   Program& program = *g_program;
-  bench::SideBySide times;
   const auto openDialog = [&] {
     return TimeDialog([&](const auto& watch) {
       CDlgModHourlyRate dialog(program.doc.get(), program.settings.get(), nullptr);
@@ -695,13 +684,8 @@ void BM_HourlyRateDialog(benchmark::State& state) {
     });
   };
   openDialog();
-  for (auto _ : state) {
-    const Opening dialog = openDialog();
-    Add(times.First(), dialog);
-    Add(times.Second(), TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }));
-    state.SetIterationTime(dialog.elapsed / 1e6);
-  }
-  times.Report(state, "plain");
+  OpenSideBySide(state, openDialog,
+                 [&] { return TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }); });
 }
 BENCHMARK(BM_HourlyRateDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
