@@ -132,7 +132,12 @@ void CTreeCtrl::MakeChildren(TreeNode* node) const {
   if (node == nullptr || !node->childrenOnDemand) {
     return;
   }
-  node->childrenOnDemand = false;
+  // Through the model: a branch for which the source makes nothing loses its button.
+  if (qel::TreeModel* model = Model()) {
+    model->SetChildrenOnDemand(node, false);
+  } else {
+    node->childrenOnDemand = false;
+  }
   if (m_childrenSource) {
     // Making items it was asked about is no change the caller sees.
     m_childrenSource(HandleOf(node));

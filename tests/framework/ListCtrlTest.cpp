@@ -465,9 +465,12 @@ TEST_F(TreeCtrlTest, AFillWithTheRedrawOffKeepsTheSelectionAndTheOpenBranches) {
 // caller first walks into it, and not before.
 TEST_F(TreeCtrlTest, ChildrenOnDemandAreMadeOnceWhenTheBranchOpensOrIsWalkedInto) {
   std::vector<HTREEITEM> asked;
+  HTREEITEM barren = nullptr;  // its source makes nothing
   tree.SetChildrenSource([&](HTREEITEM item) {
     asked.push_back(item);
-    tree.InsertItem(u"fait", item);
+    if (item != barren) {
+      tree.InsertItem(u"fait", item);
+    }
   });
   const HTREEITEM opened = tree.InsertItem(u"ouvert", root);
   const HTREEITEM walked = tree.InsertItem(u"parcouru", root);
@@ -493,6 +496,17 @@ TEST_F(TreeCtrlTest, ChildrenOnDemandAreMadeOnceWhenTheBranchOpensOrIsWalkedInto
   tree.Expand(walked, TVE_EXPAND);
   EXPECT_EQ(asked.size(), 2U);
   EXPECT_EQ(tree.GetCount(), 8U);
+
+  // A branch for which the source makes nothing loses its button in the view.
+  barren = tree.InsertItem(u"vide", root);
+  ASSERT_TRUE(tree.SetChildrenOnDemand(barren, TRUE));
+  const QModelIndex barrenIndex = view->Model().IndexOf(reinterpret_cast<qel::TreeNode*>(barren));
+  int told = 0;
+  QObject::connect(&view->Model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex&) { told += from == barrenIndex ? 1 : 0; });
+  EXPECT_EQ(tree.GetChildItem(barren), nullptr);
+  EXPECT_FALSE(view->model()->hasChildren(barrenIndex));
+  EXPECT_EQ(told, 1) << "the view is told";
 }
 
 }  // namespace
