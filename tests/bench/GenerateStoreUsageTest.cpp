@@ -92,40 +92,47 @@ class GenerateStoreUsageTest : public ::testing::Test {
 
 std::unique_ptr<QCoreApplication> GenerateStoreUsageTest::app_;
 
+// What stands at the data folder's path before the run.
+enum class Before { kNothing, kFolderWithAFile, kFile };
+
 struct RefusedCase {
   const char* what;
   std::vector<std::string> arguments;
-  bool folderHoldsAFile;  // the data folder exists with one file in it
+  Before before;
   int exitCode;
   bool usageOnStandardOutput;  // else on standard error
 };
 
 TEST_F(GenerateStoreUsageTest, ArgumentsItCannotTakeGetTheUsageAndWriteNothing) {
   const RefusedCase cases[] = {
-      {"--help", {"--help"}, false, 0, true},
-      {"-h", {"-h"}, false, 0, true},
-      {"--help after a folder", {kFolder, "--help"}, false, 0, true},
-      {"no arguments", {}, false, 2, false},
-      {"an unknown option alone", {"--verbose"}, false, 2, false},
-      {"an unknown option after the folder", {kFolder, "--quick"}, false, 2, false},
-      {"an unknown short option", {kFolder, "-x"}, false, 2, false},
-      {"activities not a number", {kFolder, "many"}, false, 2, false},
-      {"activities part a number", {kFolder, "12abc"}, false, 2, false},
-      {"activities negative", {kFolder, "-5"}, false, 2, false},
-      {"reference items not a number", {kFolder, "100", "lots"}, false, 2, false},
-      {"an option's count not a number", {kFolder, "100", "--projects", "x"}, false, 2, false},
-      {"an option without its count", {kFolder, "100", "--favourites"}, false, 2, false},
-      {"one argument too many", {kFolder, "100", "100", "100"}, false, 2, false},
-      {"a folder that holds a file", {kFolder, "100", "100"}, true, 2, false},
+      {"--help", {"--help"}, Before::kNothing, 0, true},
+      {"-h", {"-h"}, Before::kNothing, 0, true},
+      {"--help after a folder", {kFolder, "--help"}, Before::kNothing, 0, true},
+      {"no arguments", {}, Before::kNothing, 2, false},
+      {"an unknown option alone", {"--verbose"}, Before::kNothing, 2, false},
+      {"an unknown option after the folder", {kFolder, "--quick"}, Before::kNothing, 2, false},
+      {"an unknown short option", {kFolder, "-x"}, Before::kNothing, 2, false},
+      {"activities not a number", {kFolder, "many"}, Before::kNothing, 2, false},
+      {"activities part a number", {kFolder, "12abc"}, Before::kNothing, 2, false},
+      {"activities negative", {kFolder, "-5"}, Before::kNothing, 2, false},
+      {"reference items not a number", {kFolder, "100", "lots"}, Before::kNothing, 2, false},
+      {"an option's count not a number", {kFolder, "100", "--projects", "x"}, Before::kNothing, 2, false},
+      {"an option without its count", {kFolder, "100", "--favourites"}, Before::kNothing, 2, false},
+      {"one argument too many", {kFolder, "100", "100", "100"}, Before::kNothing, 2, false},
+      {"a folder that holds a file", {kFolder, "100", "100"}, Before::kFolderWithAFile, 2, false},
+      {"a file in place of the folder", {kFolder, "100", "100"}, Before::kFile, 2, false},
   };
   for (const RefusedCase& refused : cases) {
     SCOPED_TRACE(refused.what);
     StartAfresh();
-    if (refused.folderHoldsAFile) {
+    if (refused.before == Before::kFolderWithAFile) {
       fs::create_directories(DataFolder());
       std::ofstream(DataFolder() / "notes.txt") << "keep me";
+    } else if (refused.before == Before::kFile) {
+      std::ofstream(DataFolder()) << "keep me";
     }
-    const std::set<std::string> before = refused.folderHoldsAFile ? Contents(DataFolder()) : std::set<std::string>{};
+    const std::set<std::string> before =
+        refused.before == Before::kFolderWithAFile ? Contents(DataFolder()) : std::set<std::string>{};
 
     const Outcome run = Generate(refused.arguments);
 
@@ -135,8 +142,11 @@ TEST_F(GenerateStoreUsageTest, ArgumentsItCannotTakeGetTheUsageAndWriteNothing) 
     EXPECT_TRUE(usage.contains(kUsage)) << usage.toStdString();
     EXPECT_TRUE(usage.contains("--add-to-folder")) << usage.toStdString();
     EXPECT_TRUE(Contents(WorkingFolder()).empty());
-    if (refused.folderHoldsAFile) {
+    if (refused.before == Before::kFolderWithAFile) {
       EXPECT_EQ(Contents(DataFolder()), before);
+    } else if (refused.before == Before::kFile) {
+      EXPECT_TRUE(fs::is_regular_file(DataFolder()));
+      EXPECT_EQ(fs::file_size(DataFolder()), 7u);
     } else {
       EXPECT_FALSE(fs::exists(DataFolder()));
     }
