@@ -20,6 +20,8 @@
 
 #include "BenchStore.h"
 #include "PlainModels.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/QelTypeIds.h"
@@ -200,6 +202,29 @@ inline std::shared_ptr<const PlainTree> MakeProjectTree(const CQelTypeListLean& 
               [&](int a, int b) { return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)]; });
     for (int child : below) {
       pending.emplace_back(tree->Add(names[static_cast<std::size_t>(child)], node), static_cast<std::size_t>(child));
+    }
+  }
+  return tree;
+}
+
+// The hourly-rate dialog: each rate with its rate and unit, its exceptions below it.
+inline std::shared_ptr<const PlainTree> MakeRateTree(const CQelTypeListLean& rates) {
+  auto tree = std::make_shared<PlainTree>();
+  for (int i = 0; i < rates.GetCount(); ++i) {
+    auto* rate = dynamic_cast<CHourlyRateLean*>(rates.GetAt(i));
+    if (rate == nullptr) {
+      continue;
+    }
+    const QString unit = QtText(rate->GetUnit());
+    const int node = tree->Add(DisplayName(*rate) + QStringLiteral(" (") + QString::number(rate->GetRate(), 'f', 2) +
+                                   QStringLiteral(" ") + unit + QStringLiteral(")"),
+                               PlainTree::kNone);
+    const CQelTypeListLean& exceptions = *rate->GetExceptions();
+    for (int e = 0; e < exceptions.GetCount(); ++e) {
+      const auto* exception = dynamic_cast<const CHourlyRateExceptionLean*>(exceptions.GetAt(e));
+      tree->Add(QStringLiteral("Du lundi au dimanche (") + QString::number(exception ? exception->GetRate() : 0, 'f', 2) +
+                    QStringLiteral(" ") + unit + QStringLiteral(")"),
+                node);
     }
   }
   return tree;

@@ -8,7 +8,7 @@
 //   QUELLORAX_HOME=/tmp/qelbench-user UserActionsDialogBench
 // The plain sides: bare Qt views of the same texts, found through hash maps and sorted as the
 // program sorts them, those texts and sort keys made once before the openings (the baseline) and,
-// for the sheet's "Types" page and the two dialogs that show projects and favourites, made again
+// for the sheet's "Types" page and the projects, favourites and hourly-rate dialogs, made again
 // at each opening as well; for the undo and redo, and the days, a durable write, a day search and
 // a day read on the plain SQLite table of the same records (bench/baseline).
 
@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -499,30 +498,14 @@ BENCHMARK(BM_FavouritesDialog)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)-
 
 // --- The hourly-rate dialog ---
 
-std::unique_ptr<QWidget> PlainRates(const CQelTypeListLean& rates) {
-  auto tree = std::make_unique<QTreeWidget>();
+// The rates and their exceptions in a bare view of a plain tree made beforehand.
+std::unique_ptr<QWidget> PlainRates(const std::shared_ptr<const bench::PlainTree>& rates) {
+  auto tree = std::make_unique<QTreeView>();
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);
-  QList<QTreeWidgetItem*> top;
-  for (int i = 0; i < rates.GetCount(); ++i) {
-    auto* rate = dynamic_cast<CHourlyRateLean*>(rates.GetAt(i));
-    if (rate == nullptr) {
-      continue;
-    }
-    const QString unit = QtText(rate->GetUnit());
-    auto* node = new QTreeWidgetItem(  // owned by the tree
-        QStringList{DisplayName(*rate) + QStringLiteral(" (") + QString::number(rate->GetRate(), 'f', 2) +
-                    QStringLiteral(" ") + unit + QStringLiteral(")")});
-    const CQelTypeListLean& exceptions = *rate->GetExceptions();
-    for (int e = 0; e < exceptions.GetCount(); ++e) {
-      const auto* exception = dynamic_cast<const CHourlyRateExceptionLean*>(exceptions.GetAt(e));
-      new QTreeWidgetItem(node, QStringList{QStringLiteral("Du lundi au dimanche (") +  // owned by node
-                                            QString::number(exception ? exception->GetRate() : 0, 'f', 2) +
-                                            QStringLiteral(" ") + unit + QStringLiteral(")")});
-    }
-    top.append(node);
-  }
-  tree->addTopLevelItems(top);
+  auto* model = new bench::PlainTreeModel(rates);  // owned by the tree
+  model->setParent(tree.get());
+  tree->setModel(model);
   return tree;
 }
 
@@ -536,8 +519,12 @@ void BM_HourlyRateDialog(benchmark::State& state) {
     });
   };
   openDialog();
-  OpenSideBySide(state, openDialog,
-                 [&] { return TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }); });
+  // The texts made once, or at each opening as the dialog makes them.
+  const CQelTypeListLean& rates = *program.settings->GetHourlyRates();
+  const std::shared_ptr<const bench::PlainTree> tree = bench::MakeRateTree(rates);
+  OpenSideBySide(
+      state, openDialog, [&] { return TimeBareWindow([&] { return PlainRates(tree); }); },
+      [&] { return TimeBareWindow([&] { return PlainRates(bench::MakeRateTree(rates)); }); });
 }
 BENCHMARK(BM_HourlyRateDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
