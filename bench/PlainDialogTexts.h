@@ -3,8 +3,8 @@
 // program's reference data as a plain program would make them: every long name through a hash
 // map of the ids (each parent's made once and reused by its children), sorted through one
 // collation key per text. A benchmark makes them either at each opening (the side that computes
-// them, as the dialog does) or once before the openings (the fastest plain form: what a program
-// keeps while the reference data do not change); either way the same bare view shows them.
+// them) or once before the openings (the fastest plain form: what a program keeps while the
+// reference data do not change); either way the same bare view shows them.
 
 #include <QCollator>
 #include <QString>
