@@ -158,7 +158,7 @@ TEST_F(StoreDamage, ADamagedPageOfTheShownDayIsToldOnceAndTheDayIsShownAsUnreada
   EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile())) << "the next start reads every page";
 
   EXPECT_EQ(program.List().GetItemCount(), 0);
-  EXPECT_EQ(TotalLine(program), "Les activités de ce jour n'ont pas pu être lues, car le fichier est endommagé.");
+  EXPECT_EQ(TotalLine(program), "Activités illisibles : le fichier est endommagé.");
 
   // What would add to the day refuses at once, with the reason, and changes nothing.
   clock_.Advance(2000);
@@ -172,7 +172,7 @@ TEST_F(StoreDamage, ADamagedPageOfTheShownDayIsToldOnceAndTheDayIsShownAsUnreada
                                     "pas pu être lues, car le fichier est endommagé.\nRien n'a été modifié ni enregistré."));
   EXPECT_EQ(refused[2], refused[1]);
   EXPECT_EQ(program.List().GetItemCount(), 0);
-  EXPECT_EQ(TotalLine(program), "Les activités de ce jour n'ont pas pu être lues, car le fichier est endommagé.");
+  EXPECT_EQ(TotalLine(program), "Activités illisibles : le fichier est endommagé.");
   EXPECT_FALSE(program.doc->GetHistory().CanUndo());
 }
 
