@@ -10,8 +10,6 @@
 #include <QApplication>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,10 +19,9 @@
 #include "app/QelDevDoc.h"
 #include "app/QelDevView.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/DamagedPages.h"
 #include "support/ScopedTestClock.h"
-#include "support/TempDataFolder.h"
 #include "wince/DataFolder.h"
-#include "wince/ObjectStore.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/SoundFileMark.h"
 
@@ -42,38 +39,6 @@ constexpr UINT kIdNewActivity = CQelDevDoc::kIdNewActivity;
 std::string Utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
 fs::path StoreFile() { return qel::DataFolder() / qel::ObjectStoreConnection::kFileName; }
-
-// Lets go of this process's connection to the store: the last connection to close copies its
-// log into the file, which then holds every page.
-void LetGoOfStore() {
-  qel::test::TempDataFolder elsewhere;
-  CloseHandle(CeFindFirstDatabaseEx(nullptr, 0));
-}
-
-// Noise over the header of every page of the file that holds the text (as the store keeps it,
-// UTF-16): the page reads as damaged, the others as before.
-void DamagePagesHolding(const fs::path& file, const std::u16string& text) {
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GT(bytes.size(), 100u);
-  const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-  const std::string needle(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-  std::vector<size_t> pages;
-  for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
-    if (const size_t page = at / pageSize; page > 0 && (pages.empty() || pages.back() != page)) {
-      pages.push_back(page);
-    }
-  }
-  ASSERT_FALSE(pages.empty()) << "the text is not in the file";
-  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-  for (const size_t page : pages) {
-    out.seekp(static_cast<std::streamoff>(page * pageSize));
-    out << std::string(8, '\xFF');
-  }
-}
 
 class StoreDamage : public ::testing::Test {
  protected:
@@ -113,8 +78,7 @@ class StoreDamage : public ::testing::Test {
   // The pages of the damaged day go bad after the start last found the store sound.
   void DamageTheStore() {
     device_.store.reset();
-    LetGoOfStore();
-    DamagePagesHolding(StoreFile(), kDamagedTitle);
+    ASSERT_GT(qel::test::DamagePagesHolding(StoreFile(), kDamagedTitle), 0);
     qel::SoundFileMark::Make(StoreFile());
   }
 

@@ -30,9 +30,9 @@
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "ScreenTest.h"
+#include "support/DamagedPages.h"
 #include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
-#include "wince/ObjectStore.h"
 #include "wince/SoundFileMark.h"
 #include "wince/Time.h"
 
@@ -425,31 +425,6 @@ void StoreTodayOnPagesOfItsOwn(const std::u16string& marker) {
   }
 }
 
-// Noise over the header of every page of the file that holds the text (UTF-16, as the store
-// keeps it), after this process let go of the store.
-void DamagePagesHolding(const fs::path& file, const std::u16string& text) {
-  {
-    TempDataFolder elsewhere;
-    CloseHandle(CeFindFirstDatabaseEx(nullptr, 0));
-  }
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GT(bytes.size(), 100u);
-  const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-  const std::string needle(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-  int damaged = 0;
-  for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
-    out.seekp(static_cast<std::streamoff>(at / pageSize * pageSize));
-    out << std::string(8, '\xFF');
-    ++damaged;
-  }
-  ASSERT_GT(damaged, 0) << "the text is not in the file";
-}
-
 // The pages of today's activities went bad after the start last found the store sound, so the
 // start does not read them: the program meets the damage when it shows today. One box tells it
 // before the window shows the day as unreadable; a new activity is refused with a box that
@@ -462,7 +437,7 @@ TEST_F(OnScreen, APageThatWentBadIsToldOnceTheDayShownUnreadableAndTheNextStartC
   const std::u16string marker = u"Page abîmée ";
   StoreTodayOnPagesOfItsOwn(marker);
   const fs::path store = device.Path() / "objectstore.sqlite3";
-  DamagePagesHolding(store, marker);
+  ASSERT_GT(qel::test::DamagePagesHolding(store, marker), 0);
   qel::SoundFileMark::Make(store);
 
   InstalledProgram::Launch launch;
