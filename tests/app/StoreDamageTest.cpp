@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 using document_test::LocalDay;
 using document_test::LocalTime;
-using document_test::Narrow;
 using qel::test::MakeSystemTime;
 
 constexpr UINT kIdNewActivity = CQelDevDoc::kIdNewActivity;
