@@ -362,6 +362,12 @@ CStringLean NormalizeTimeEntry(const CStringLean& text) {
 }
 
 bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second) {
+  DayHalfMarker marker = DayHalfMarker::kNone;
+  return ParseTime(text, hour, minute, second, marker);
+}
+
+bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker) {
+  marker = DayHalfMarker::kNone;
   hour = 0;
   minute = 0;
   second = 0;
@@ -385,17 +391,19 @@ bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second) {
     suffix = ReadSuffix(scanner, false);
   }
   suffix.TrimLeft(u" \t\n\r");
-  const WCHAR marker = towlower(suffix.GetBuffer()[0]);
-  if (marker == u'a' || marker == u'p') {
-    if (hour > 12) {
-      return false;
-    }
-    if (marker == u'a' && hour == 12) {
-      hour = 0;
-    } else if (marker == u'p' && hour < 12) {
-      hour += 12;
-    }
+  const WCHAR letter = towlower(suffix.GetBuffer()[0]);
+  if (letter != u'a' && letter != u'p') {
+    return true;
   }
+  if (hour > 12) {
+    return false;
+  }
+  if (letter == u'a' && hour == 12) {
+    hour = 0;
+  } else if (letter == u'p' && hour < 12) {
+    hour += 12;
+  }
+  marker = letter == u'a' ? DayHalfMarker::kMorning : DayHalfMarker::kAfternoon;
   return true;
 }
 

@@ -98,10 +98,17 @@ LPCWSTR GetDecimalSeparator();
 // non-digit text typed ("9 pm" -> "09:00pm", "930" -> "09:30"). Text without digits comes back
 // unchanged.
 CStringLean NormalizeTimeEntry(const CStringLean& text);
+// The half of the day the suffix of a typed time names: its first character, blanks skipped,
+// is "a" (morning) or "p" (afternoon), in either case; any other suffix names none.
+enum class DayHalfMarker { kNone, kMorning, kAfternoon };
+
 // Reads a normalised time: two-digit hour 0-23, optional two-digit minute and second 0-59, and
 // an optional "a"/"p" suffix (12-hour clock: 12 am is 0, a pm hour below 12 gets 12 added, an
 // hour above 12 with either suffix fails). The outputs start at 0; false for invalid input.
 bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second);
+// The same, also answering the half of the day the suffix named: without one ("9", "9h") the
+// hour is read as it stands, and on a 12-hour clock it may name either half.
+bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker);
 
 // The date in `year` of a day-in-month time-zone rule (month, weekday 0 = Sunday, week 1-5 where
 // 5 is the last such weekday, time of day). A rule with a month, weekday or week out of range

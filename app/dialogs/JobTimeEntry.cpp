@@ -62,11 +62,6 @@ CStringLean Trimmed(CStringLean text) {
   return text;
 }
 
-bool EndsWithDigit(const CStringLean& text) {
-  const int length = text.GetLength();
-  return length > 0 && text.GetBuffer()[length - 1] >= u'0' && text.GetBuffer()[length - 1] <= u'9';
-}
-
 // The length of the text up to the first occurrence of the separator at or after `from`, or the
 // whole text's.
 int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
@@ -76,10 +71,11 @@ int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
 
 int Wrapped(int value, int step, int range) { return (value + step + range) % range; }
 
+// An hour of 24 or more lies on the next day (the reading 12 hours after a typed 12 o'clock).
 SYSTEMTIME WallClock(std::chrono::sys_days date, int hour, int minute, int second) {
   SYSTEMTIME time{};
-  SetDate(time, date);
-  time.wHour = static_cast<WORD>(hour);
+  SetDate(time, date + std::chrono::days(hour / 24));
+  time.wHour = static_cast<WORD>(hour % 24);
   time.wMinute = static_cast<WORD>(minute);
   time.wSecond = static_cast<WORD>(second);
   return time;
@@ -118,10 +114,9 @@ void StepPart(SYSTEMTIME& time, int part, int step) {
 }
 
 // Reads a typed time. False for an empty or invalid text.
-bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, bool& endsWithDigit) {
+bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker) {
   const CStringLean normalized = Trimmed(NormalizeTimeEntry(Trimmed(text)));
-  endsWithDigit = EndsWithDigit(normalized);
-  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second);
+  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second, marker);
 }
 
 }  // namespace
@@ -209,14 +204,15 @@ bool CJobTimeEntry::ReadTyped(const CStringLean& text, std::chrono::sys_days dat
   int hour = 0;
   int minute = 0;
   int second = 0;
-  bool endsWithDigit = false;
-  if (!ReadTypedTime(text, hour, minute, second, endsWithDigit)) {
+  DayHalfMarker marker = DayHalfMarker::kNone;
+  if (!ReadTypedTime(text, hour, minute, second, marker)) {
     return false;
   }
-  // A 12-hour hour without its marker names a morning and an afternoon wall-clock time.
+  // On a 12-hour clock an hour without "a" or "p", whatever else follows it ("9h"), names its
+  // wall-clock time and the one 12 hours later: 12 names noon, then the next midnight.
   std::vector<int> hours{hour};
-  if (IsTwelveHourClock() && endsWithDigit && hour <= kHalfDayHours) {
-    hours = {hour % kHalfDayHours, hour % kHalfDayHours + kHalfDayHours};
+  if (IsTwelveHourClock() && marker == DayHalfMarker::kNone && hour <= kHalfDayHours) {
+    hours.push_back(hour + kHalfDayHours);
   }
   return Choose(date, hours, minute, second, limits, time);
 }

@@ -142,6 +142,71 @@ TEST_F(JobTimeEntryTest, TypedTimesAreReadIntoTheActivityOrRefusedWithoutAChange
   }
 }
 
+// The time codes of a 12-hour clock the time format dialog gives, with and without the marker.
+constexpr DWORD kTwelveHourCodes[] = {16, 20, 32, 36, 80, 84, 96, 100};
+
+struct HalfDayCase {
+  const char* what;
+  std::vector<std::pair<FILETIME, FILETIME>> day;  // the last activity is edited
+  const char16_t* start;                           // null: not touched
+  const char16_t* end;                             // null: not touched
+  std::string startAfter;
+  std::string endAfter;
+};
+
+TEST_F(JobTimeEntryTest, OnATwelveHourClockATimeWithoutAOrPNamesItsHourFirstAndTheOneTwelveHoursLater) {
+  const std::vector<HalfDayCase> cases = {
+      {"12:30 as the start of the day's first activity is noon", {{At(9), At(14)}}, u"12:30", nullptr, "03-12 12:30",
+       "03-12 14:00"},
+      {"and typed without the separator", {{At(9), At(14)}}, u"1230", nullptr, "03-12 12:30", "03-12 14:00"},
+      {"12:30 after an evening activity is half past midnight", {{At(18), At(20)}, {At(20), At(21)}}, u"12:30",
+       u"01:00", "03-13 00:30", "03-13 01:00"},
+      {"9h after an evening activity is 21:00, as 9 is", {{At(18), At(20)}, {At(20), At(21, 30)}}, u"9h", nullptr,
+       "03-12 21:00", "03-12 21:30"},
+      {"9 h with a blank", {{At(18), At(20)}, {At(20), At(21, 30)}}, u"9 h", nullptr, "03-12 21:00", "03-12 21:30"},
+      {"5:30h as the end of a 09:00 start is 17:30", {{At(9), At(10)}}, nullptr, u"5:30h", "03-12 09:00",
+       "03-12 17:30"},
+      {"17h is read as it stands", {{At(9), At(10)}}, nullptr, u"17h", "03-12 09:00", "03-12 17:00"},
+  };
+  for (const DWORD flags : kTwelveHourCodes) {
+    for (const HalfDayCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", time code " + std::to_string(flags));
+      Day day(LocalDay(2024, 3, 12), c.day);
+      const int index = static_cast<int>(c.day.size()) - 1;
+      CJob& job = day.Edit(index);
+      CJobTimeEntry entry(&job, &day.List(), index, flags);
+      CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+      if (c.start != nullptr) {
+        fields.startText = CStringLean(c.start);
+        fields.startEdited = true;
+      }
+      if (c.end != nullptr) {
+        fields.endText = CStringLean(c.end);
+        fields.endEdited = true;
+      }
+      EXPECT_EQ(entry.Apply(fields), 0u);
+      EXPECT_EQ(Clock(job.GetStart()), c.startAfter);
+      EXPECT_EQ(Clock(job.GetEnd()), c.endAfter);
+    }
+  }
+  // The marker names one half of the day, and a 24-hour clock reads the hour as it stands.
+  const std::vector<std::pair<DWORD, const char16_t*>> oneReading = {
+      {k12HourMarker, u"9a"}, {k12HourNoMarker, u"9 am"}, {k24Hour, u"9h"}, {k24Hour, u"9"}};
+  for (const auto& [flags, typed] : oneReading) {
+    SCOPED_TRACE(QString::fromUtf16(typed).toStdString() + ", time code " + std::to_string(flags));
+    Day day(LocalDay(2024, 3, 12), {{At(18), At(20)}, {At(20), At(21, 30)}});
+    CJob& job = day.Edit(1);
+    CJobTimeEntry entry(&job, &day.List(), 1, flags);
+    EXPECT_EQ(entry.Apply({CStringLean(typed), entry.GetInitialEndText(), true, false, false}),
+              CJobTimeEntry::kStartInvalid);
+  }
+  Day day(LocalDay(2024, 3, 12), {{At(9), At(14)}});
+  CJob& job = day.Edit(0);
+  CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+  EXPECT_EQ(entry.Apply({CStringLean(u"1230"), entry.GetInitialEndText(), true, false, false}), 0u);
+  EXPECT_EQ(Clock(job.GetStart()), "03-12 12:30");
+}
+
 TEST_F(JobTimeEntryTest, FieldsShownAgainUnchangedKeepTheirTimesInEveryTimeFormat) {
   for (const DWORD flags : {k24Hour, k12HourMarker, k12HourNoMarker, DWORD{kTimeStandard}}) {
     SCOPED_TRACE(flags);
