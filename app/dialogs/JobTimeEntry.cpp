@@ -9,6 +9,7 @@
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "wince/Time.h"
+#include "wince/TimeZone.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ std::vector<FILETIME> Moments(const SYSTEMTIME& wallClock) {
   return ShownLocalTimeToFileTime(wallClock, skipped) ? std::vector<FILETIME>{skipped} : std::vector<FILETIME>{};
 }
 
+int OffsetAt(const FILETIME& utc) { return qel::UtcOffsetSecondsAt(qel::FileTimeToTicks(utc)); }
+
 ULONGLONG Distance(const FILETIME& a, const FILETIME& b) {
   const ULONGLONG first = qel::FileTimeToTicks(a);
   const ULONGLONG second = qel::FileTimeToTicks(b);
@@ -126,8 +129,8 @@ CJobTimeEntry::CJobTimeEntry(CJobLean* job, const CJobListLean* dayList, int ind
   m_initialStart = FormatStored(m_job->GetStart());
   m_initialEnd = m_job->IsRunning() ? CStringLean(u"") : FormatStored(m_job->GetEnd());
   m_initialNextDay = EndsOnNextDay(*m_job);
-  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart()};
-  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd()};
+  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart(), OffsetAt(m_job->GetStart())};
+  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd(), OffsetAt(m_job->GetEnd())};
 }
 
 bool CJobTimeEntry::IsTwelveHourClock() const {
@@ -307,12 +310,14 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   }
   const CStringLean tidy = FormatStored(origin);
   if (tidy != text) {
-    shown = {tidy, origin};  // the first press only tidies a hand-typed entry
+    shown = {tidy, origin, OffsetAt(origin)};  // the first press only tidies a hand-typed entry
     result.text = tidy;
     return result;
   }
+  const int pass = text == shown.text ? shown.passOffset : OffsetAt(origin);
   // The wall clock steps; a time the change to summer time skips is stepped over, and of the
-  // two moments of a repeated time the one nearer the time stepped from is meant.
+  // two moments of a repeated time the one in the field's pass is meant (else the one nearer
+  // the time stepped from).
   const int step = delta <= 0 ? 1 : -1;
   const int part = GetCaretField(text, selectionStart);
   FILETIME moments[2]{};
@@ -324,9 +329,14 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   if (count == 0) {
     return result;
   }
-  const FILETIME stepped = count == 2 && Distance(moments[1], origin) < Distance(moments[0], origin) ? moments[1] : moments[0];
+  FILETIME stepped = moments[0];
+  if (count == 2) {
+    const bool inPass[2] = {OffsetAt(moments[0]) == pass, OffsetAt(moments[1]) == pass};
+    const bool secondNearer = Distance(moments[1], origin) < Distance(moments[0], origin);
+    stepped = inPass[1] || (!inPass[0] && secondNearer) ? moments[1] : moments[0];
+  }
   result.text = FormatStored(stepped);
-  shown = {result.text, stepped};
+  shown = {result.text, stepped, count == 2 ? OffsetAt(stepped) : pass};
   const int shift = result.text.GetLength() - text.GetLength();
   if (selectionStart == selectionEnd) {
     result.selectionStart += shift;

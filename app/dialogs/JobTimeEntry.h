@@ -71,7 +71,8 @@ class CJobTimeEntry {
   // text that is not the tidy form of the time it stands for only gets tidied; otherwise the
   // hour, minute or second under the caret (selectionStart) of that time steps by one on the
   // wall clock, wrapping within its own range, past the hour skipped when daylight saving
-  // starts. The field then stands for the new time.
+  // starts; a time of the hour repeated when it ends is taken in the pass (the offset) the field
+  // was in before its steps began. The field then stands for the new time.
   SpinResult Spin(Field field, const Fields& fields, int selectionStart, int selectionEnd, int delta);
   // 0 hour, 1 minute, 2 second: the part of the text (split at the time separator) the caret is
   // in or at the end of.
@@ -86,6 +87,10 @@ class CJobTimeEntry {
   struct ShownTime {
     CStringLean text;
     FILETIME time{};
+    // The offset from UTC (seconds) of the pass the spin keeps where a stepped time exists twice
+    // (the hour repeated in autumn): that of the time the field stood for before it was spun, so
+    // that a press and the opposite press give back that very moment.
+    int passOffset = 0;
   };
   // The moments before which a reading of a typed time gives way to a later one, and before
   // which that later one may not lie.

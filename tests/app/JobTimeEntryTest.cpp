@@ -347,6 +347,59 @@ TEST_F(JobTimeEntryTest, TheCaretFieldFollowsTheTimeSeparator) {
 
 // --- Daylight saving ---
 
+// A UTC moment, for the times of the repeated hour that a local time does not name alone.
+FILETIME Utc(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  return qel::test::MakeFileTime(MakeSystemTime(year, month, day, hour, minute));
+}
+
+struct RepeatedHourCase {
+  const char* what;
+  FILETIME start;  // UTC
+  FILETIME end;
+  CJobTimeEntry::Field field;
+  int caret;  // 0: the hour, 4: the minute
+  int firstDelta;  // -1 up, 1 down; the second press is the opposite
+};
+
+TEST_F(JobTimeEntryTest, APressAndTheOppositePressGiveBackTheStoredMomentInTheRepeatedHour) {
+  // On 27 October 2024 Paris goes from 03:00 summer time back to 02:00: 02:00 to 02:59 come
+  // twice, first at +2 (UTC 00:00-00:59), then at +1 (UTC 01:00-01:59).
+  clock_.Set(MakeSystemTime(2024, 10, 27, 9));
+  const auto utc = [](WORD day, WORD hour, WORD minute) { return Utc(2024, 10, day, hour, minute); };
+  using Field = CJobTimeEntry::Field;
+  const std::vector<RepeatedHourCase> cases = {
+      {"the start's hour, first pass, up then down", utc(27, 0, 20), utc(27, 3, 0), Field::kStart, 0, -1},
+      {"the start's hour, first pass, down then up", utc(27, 0, 20), utc(27, 3, 0), Field::kStart, 0, 1},
+      {"the start's hour, second pass, down then up", utc(27, 1, 20), utc(27, 3, 0), Field::kStart, 0, 1},
+      {"the start's hour, second pass, up then down", utc(27, 1, 20), utc(27, 3, 0), Field::kStart, 0, -1},
+      {"the end's hour, second pass, down then up", utc(26, 23, 30), utc(27, 1, 50), Field::kEnd, 0, 1},
+      {"the end's hour, second pass, up then down", utc(26, 23, 30), utc(27, 1, 50), Field::kEnd, 0, -1},
+      {"the end's hour after a start in the second pass", utc(27, 1, 20), utc(27, 1, 50), Field::kEnd, 0, 1},
+      {"the end's hour, first pass, up then down", utc(26, 23, 30), utc(27, 0, 50), Field::kEnd, 0, -1},
+      {"the start's minute, first pass, down to 02:59 then up", utc(27, 0, 0), utc(27, 3, 0), Field::kStart, 4, 1},
+      {"the start's minute, second pass, up then down", utc(27, 1, 59), utc(27, 3, 0), Field::kStart, 4, -1},
+      {"the end's minute, second pass, down then up", utc(26, 23, 30), utc(27, 1, 0), Field::kEnd, 4, 1},
+  };
+  for (const RepeatedHourCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(LocalDay(2024, 10, 27), {{c.start, c.end}});
+    CJob& job = day.Edit(0);
+    CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+    CStringLean& text = c.field == Field::kStart ? fields.startText : fields.endText;
+    (c.field == Field::kStart ? fields.startEdited : fields.endEdited) = true;
+    const CStringLean before = text;
+    for (const int delta : {c.firstDelta, -c.firstDelta}) {
+      text = entry.Spin(c.field, fields, c.caret, c.caret, delta).text;
+    }
+    EXPECT_EQ(Narrow(text), Narrow(before));
+    EXPECT_EQ(entry.Apply(fields), 0u);
+    EXPECT_EQ(qel::FileTimeToTicks(job.GetStart()), qel::FileTimeToTicks(c.start));
+    EXPECT_EQ(qel::FileTimeToTicks(job.GetEnd()), qel::FileTimeToTicks(c.end));
+    EXPECT_FALSE(job.IsModified());
+  }
+}
+
 struct RoundTripCase {
   const char* zone;
   SYSTEMTIME clock;  // UTC
