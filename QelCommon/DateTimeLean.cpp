@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kFormatBufferLength = 255;
 constexpr LPCWSTR kDigits = u"0123456789";
+// The largest FILETIME a date holds (FileTimeToSystemTime refuses anything above).
+constexpr ULONGLONG kLargestFileTime = static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max());
 
 // A locale value kept for the life of the process; read again only while it is still empty
 // (a value that does not fit the 5 characters stays empty).
@@ -178,6 +180,9 @@ bool IsNextDay(__time64_t t1, __time64_t t2) {
 
 bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
   const ULONGLONG ticks = qel::FileTimeToTicks(utc);
+  if (ticks > kLargestFileTime) {
+    return false;  // beyond any date (another program's -1): the offset would carry it round to 1601
+  }
   const LONGLONG offset = static_cast<LONGLONG>(qel::UtcOffsetSecondsAt(ticks)) *
                           static_cast<LONGLONG>(qel::kTicksPerSecond);
   if (offset < 0 && ticks < static_cast<ULONGLONG>(-offset)) {

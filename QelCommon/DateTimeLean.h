@@ -69,7 +69,8 @@ CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags
 // The one conversion between a stored UTC time and the local wall-clock time the program shows
 // for it (FormatTime with dstCorrect shows exactly this time): the true wall-clock time of the
 // moment, by the zone database's offset at that moment, whatever the season now. False when it
-// cannot be converted.
+// cannot be converted, as for a time beyond what a date holds (2^63 and above: another
+// program's -1); the texts of such a time are empty.
 bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
 // The inverse, for a wall-clock time the user typed: the UTC time to store for it, by the zone
 // database's offset at that date. Only the hour skipped and the hour repeated by a change name

@@ -129,8 +129,11 @@ CJobTimeEntry::CJobTimeEntry(CJobLean* job, const CJobListLean* dayList, int ind
   m_initialStart = FormatStored(m_job->GetStart());
   m_initialEnd = m_job->IsRunning() ? CStringLean(u"") : FormatStored(m_job->GetEnd());
   m_initialNextDay = EndsOnNextDay(*m_job);
-  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart(), OffsetAt(m_job->GetStart())};
-  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd(), OffsetAt(m_job->GetEnd())};
+  const bool startHidden = m_initialStart.GetLength() == 0;
+  const bool endHidden = m_initialEnd.GetLength() == 0 && !m_job->IsRunning();
+  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart(), OffsetAt(m_job->GetStart()),
+                                              startHidden};
+  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd(), OffsetAt(m_job->GetEnd()), endHidden};
 }
 
 bool CJobTimeEntry::IsTwelveHourClock() const {
@@ -138,6 +141,15 @@ bool CJobTimeEntry::IsTwelveHourClock() const {
 }
 
 CStringLean CJobTimeEntry::FormatStored(const FILETIME& utc) const { return FormatTime(utc, false, true, m_timeFlags); }
+
+std::optional<std::chrono::sys_days> CJobTimeEntry::ListedDate() const {
+  SYSTEMTIME day{};
+  const FILETIME localDay = m_job->GetLocalDay();
+  if (!FileTimeToSystemTime(&localDay, &day)) {
+    return std::nullopt;
+  }
+  return DateOf(day);
+}
 
 const CJobLean* CJobTimeEntry::Previous() const {
   return m_dayList != nullptr && m_index > 0 ? m_dayList->GetAt(m_index - 1) : nullptr;
@@ -228,7 +240,7 @@ bool CJobTimeEntry::ReadStart(const Fields& fields, FILETIME& start) const {
   }
   // On the date the field's time lies on: the activity's day, or the next one for an activity
   // that began after midnight and is listed on the day before.
-  const auto date = ShownDate(shown.time);
+  const auto date = shown.hidden ? ListedDate() : ShownDate(shown.time);
   const CJobLean* previous = Previous();
   std::optional<Limits> limits;
   if (previous != nullptr) {
@@ -240,10 +252,10 @@ bool CJobTimeEntry::ReadStart(const Fields& fields, FILETIME& start) const {
 bool CJobTimeEntry::ReadEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const {
   const ShownTime& shown = m_shown[static_cast<int>(Field::kEnd)];
   const bool shownText = fields.endText == shown.text;
-  if (!fields.endEdited || (shownText && fields.newDay == m_initialNextDay)) {
+  if (!fields.endEdited || (shownText && (fields.newDay == m_initialNextDay || shown.hidden))) {
     running = shown.text.GetLength() == 0 && m_job->IsRunning();
     end = running ? m_job->GetEnd() : shown.time;
-    return shown.text.GetLength() > 0 || running;
+    return shown.text.GetLength() > 0 || running || shown.hidden;
   }
   if (Trimmed(fields.endText).GetLength() == 0) {
     // Only the day's last activity may run again.
@@ -291,10 +303,8 @@ FILETIME CJobTimeEntry::SpinOrigin(Field field, const Fields& fields) const {
   int minute = 0;
   int second = 0;
   ParseTime(NormalizeTimeEntry(text), hour, minute, second);
-  SYSTEMTIME day{};
-  const FILETIME localDay = m_job->GetLocalDay();
-  FileTimeToSystemTime(&localDay, &day);
-  const std::vector<FILETIME> moments = Moments(WallClock(DateOf(day), hour, minute, second));
+  const auto day = ListedDate();
+  const std::vector<FILETIME> moments = day ? Moments(WallClock(*day, hour, minute, second)) : std::vector<FILETIME>{};
   return moments.empty() ? FILETIME{} : moments.front();
 }
 
@@ -303,6 +313,9 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   const CStringLean& text = field == Field::kStart ? fields.startText : fields.endText;
   SpinResult result{text, selectionStart, selectionEnd};
   ShownTime& shown = m_shown[static_cast<int>(field)];
+  if (shown.hidden && text == shown.text) {
+    return result;  // a stored time it cannot show is replaced only by a typed one
+  }
   const FILETIME origin = SpinOrigin(field, fields);
   SYSTEMTIME wallClock{};
   if (!GetShownLocalTime(origin, wallClock)) {

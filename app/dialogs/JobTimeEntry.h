@@ -18,6 +18,8 @@
 // before the previous activity's end (the start) or before the start (the end), the next moment
 // the text names that is not before the previous activity's start (the start) or the start (the
 // end) is taken instead. Nothing is written into the activity unless both times are accepted.
+// A stored time that no date holds (another program's -1) shows no text and is kept until the
+// user types a time, which is then read on the activity's day.
 
 #include <chrono>
 #include <optional>
@@ -91,6 +93,9 @@ class CJobTimeEntry {
     // (the hour repeated in autumn): that of the time the field stood for before it was spun, so
     // that a press and the opposite press give back that very moment.
     int passOffset = 0;
+    // The field stands for a stored time it cannot show (beyond what a date holds, written by
+    // another program) and shows no text: only a typed time replaces it.
+    bool hidden = false;
   };
   // The moments before which a reading of a typed time gives way to a later one, and before
   // which that later one may not lie.
@@ -112,6 +117,8 @@ class CJobTimeEntry {
                      const std::optional<Limits>& limits, FILETIME& time);
   // What the spin steps from: the time the field stands for, or what its typed text reads as.
   FILETIME SpinOrigin(Field field, const Fields& fields) const;
+  // The date of the activity's local day (the day it is listed on).
+  std::optional<std::chrono::sys_days> ListedDate() const;
   const CJobLean* Previous() const;
   bool IsLast() const;
 

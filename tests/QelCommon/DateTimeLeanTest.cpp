@@ -194,6 +194,23 @@ TEST_F(FrenchParis, FormatsUtcMomentsInLocalTime) {
   EXPECT_EQ(Utf8(FormatTime(lateUtc, false, false, kTimeDefaultFlags)), "00:30");
 }
 
+TEST_F(FrenchParis, ATimeBeyondWhatADateHoldsShowsNoText) {
+  // Records of another program may hold any 64-bit value; from 2^63 on (-1 included) no date
+  // holds them, and the zone's offset must not carry them round to 1601.
+  ScopedTestClock clock(MakeSystemTime(2026, 12, 1, 12, 0));
+  for (const ULONGLONG ticks : {~ULONGLONG{0}, ULONGLONG{0xFFFFFFFF00000000}, ULONGLONG{0x8000000000000000},
+                                ULONGLONG{0x7FFFFFFFFFFFFFFF}}) {
+    SCOPED_TRACE(ticks);
+    const FILETIME time = qel::TicksToFileTime(ticks);
+    SYSTEMTIME local{};
+    EXPECT_FALSE(GetShownLocalTime(time, local));
+    for (const bool dstCorrect : {true, false}) {
+      EXPECT_EQ(Utf8(FormatTime(time, false, dstCorrect, kTimeDefaultFlags)), "");
+    }
+    EXPECT_EQ(Utf8(FormatDate(time, false, kDateStyleLong)), "");
+  }
+}
+
 TEST_F(FrenchParis, ReadsTheFrenchSeparators) {
   EXPECT_EQ(std::u16string(GetTimeSeparator()), u":");
   EXPECT_EQ(std::u16string(GetDecimalSeparator()), u",");

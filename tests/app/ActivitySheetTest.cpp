@@ -254,6 +254,40 @@ TEST_F(ActivitySheetTest, TheSpinButtonsStepTheFieldUnderTheCaret) {
   EXPECT_EQ(UndoSteps(), 0);
 }
 
+TEST_F(ActivitySheetTest, AnEndBeyondAnyDateFromAnotherProgramShowsNothingAndStaysUntilATimeIsTyped) {
+  constexpr FILETIME kBeyondAnyDate{0, 0xFFFFFFFF};  // 0xFFFFFFFF00000000
+  Store().Add(u"Mail", Today(), At(8), At(9));
+  Store().Add(u"Appel", Today(), At(9), kBeyondAnyDate);
+  // A refused time would close the sheet with the times as they were.
+  boxes_.SetResponder([](const qel::MessageBoxSeam::Call&) { return IDCANCEL; });
+  Start();
+  EXPECT_EQ(Narrow(program_->List().GetItemText(1, 0).GetString()), "09:00");
+  EXPECT_EQ(Narrow(program_->List().GetItemText(1, 1).GetString()), "") << "the end";
+  Texts shown;
+  EditRow(1, [&shown](QWidget* window) {
+    auto* edit = FindControl<QLineEdit>(window, CPropJobTimes::kEndEdit);
+    auto* spin = FindControl<qel::UpDownControl>(window, CPropJobTimes::kEndSpin);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(spin, nullptr);
+    shown.push_back(Utf8(edit->text()));
+    edit->setFocus();
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+    shown.push_back(Utf8(edit->text()));
+    PressOK(window);
+  });
+  EXPECT_EQ(shown, (Texts{"", ""}));
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_EQ(qel::FileTimeToTicks(StoredJob("Appel")->GetEnd()), qel::FileTimeToTicks(kBeyondAnyDate));
+  EXPECT_TRUE(boxes_.Calls().empty());
+
+  EditRow(1, [](QWidget* window) {
+    TypeInto(window, CPropJobTimes::kEndEdit, QStringLiteral("0930"));
+    PressOK(window);
+  });
+  EXPECT_EQ(StoredRows(), (Texts{"08:00-09:00 Mail", "09:00-09:30 Appel"}));
+}
+
 TEST_F(ActivitySheetTest, WithoutADocumentTheDialogCommandsDoNothing) {
   CQelDevSettings settings;
   CQelDevView view(&settings);

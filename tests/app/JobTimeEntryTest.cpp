@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -235,6 +236,78 @@ TEST_F(JobTimeEntryTest, NewDayPutsTheEndOnTheNextCalendarDayAcrossTheYear) {
   EXPECT_EQ(end.wDay, 1);
   EXPECT_EQ(end.wHour, 1);
   EXPECT_EQ(end.wMinute, 30);
+}
+
+// What the user does on the page of an activity that another program stored with a time no date
+// holds, and the times after OK.
+struct BeyondAnyDateCase {
+  const char* what;
+  FILETIME start;
+  FILETIME end;
+  std::function<void(CJobTimeEntry&, CJobTimeEntry::Fields&)> steps;
+  std::string startAfter;
+  std::string endAfter;
+};
+
+TEST_F(JobTimeEntryTest, ATimeBeyondAnyDateShowsNoTextAndStaysUntilATimeIsTyped) {
+  constexpr FILETIME kMinusOne{0xFFFFFFFF, 0xFFFFFFFF};
+  constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};
+  using Field = CJobTimeEntry::Field;
+  const auto spin = [](Field field, int delta) {
+    return [field, delta](CJobTimeEntry& entry, CJobTimeEntry::Fields& fields) {
+      (field == Field::kStart ? fields.startEdited : fields.endEdited) = true;
+      (field == Field::kStart ? fields.startText : fields.endText) = entry.Spin(field, fields, 0, 0, delta).text;
+    };
+  };
+  const auto typeStart = [](const char16_t* text) {
+    return [text](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+      fields.startText = CStringLean(text);
+      fields.startEdited = true;
+    };
+  };
+  const auto typeEnd = [](const char16_t* text) {
+    return [text](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+      fields.endText = CStringLean(text);
+      fields.endEdited = true;
+    };
+  };
+  const auto tickNewDay = [](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+    fields.newDay = true;
+    fields.endEdited = true;
+  };
+  const std::string kept = "kept";
+  const std::vector<BeyondAnyDateCase> cases = {
+      {"an end of 0xFFFFFFFF00000000, untouched", At(9), kHighHalfOnly, nullptr, "03-12 09:00", kept},
+      {"the end spun up", At(9), kHighHalfOnly, spin(Field::kEnd, -1), "03-12 09:00", kept},
+      {"the end spun down", At(9), kHighHalfOnly, spin(Field::kEnd, 1), "03-12 09:00", kept},
+      {"\"Nouveau jour\" ticked", At(9), kHighHalfOnly, tickNewDay, "03-12 09:00", kept},
+      {"the end typed", At(9), kHighHalfOnly, typeEnd(u"1030"), "03-12 09:00", "03-12 10:30"},
+      {"a start and an end of -1, untouched", kMinusOne, kMinusOne, nullptr, kept, kept},
+      {"the start spun", kMinusOne, kMinusOne, spin(Field::kStart, -1), kept, kept},
+      {"the start typed, on the activity's day", kMinusOne, kMinusOne, typeStart(u"0815"), "03-12 08:15", kept},
+  };
+  for (const BeyondAnyDateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(LocalDay(2024, 3, 12), {{c.start, c.end}});
+    CJob& job = day.Edit(0);
+    CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+    if (c.startAfter == kept) {
+      EXPECT_EQ(Narrow(entry.GetInitialStartText()), "");
+    }
+    if (c.endAfter == kept) {
+      EXPECT_EQ(Narrow(entry.GetInitialEndText()), "");
+    }
+    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+    if (c.steps) {
+      c.steps(entry, fields);
+    }
+    EXPECT_EQ(entry.Apply(fields), 0u);
+    const auto after = [&kept](const FILETIME& now, const FILETIME& stored, const std::string& expected) {
+      return expected == kept ? qel::FileTimeToTicks(now) == qel::FileTimeToTicks(stored) : Clock(now) == expected;
+    };
+    EXPECT_TRUE(after(job.GetStart(), c.start, c.startAfter)) << Clock(job.GetStart());
+    EXPECT_TRUE(after(job.GetEnd(), c.end, c.endAfter)) << Clock(job.GetEnd());
+  }
 }
 
 // --- "Nouveau jour" ---
