@@ -118,6 +118,22 @@ int ReadTwoDigits(CStringTokenizerLean& scanner, bool skipWhitespaceFirst) {
   return scanner.ReadDigits(run, 0, skipWhitespaceFirst) == 2 ? static_cast<int>(run.ToInt()) : -1;
 }
 
+// A FILETIME count moved by an offset (ticks), when both it and the result lie within what a
+// date holds; checked before the addition, since another program's records may hold any count
+// (-1 would be carried round to 1601, a count near the top would overflow).
+bool ShiftWithinDates(ULONGLONG ticks, LONGLONG offset, FILETIME& moved) {
+  constexpr auto kLargest = static_cast<LONGLONG>(kLargestFileTime);
+  if (ticks > kLargestFileTime) {
+    return false;
+  }
+  const auto start = static_cast<LONGLONG>(ticks);
+  if (offset > 0 ? start > kLargest - offset : start < -offset) {
+    return false;
+  }
+  moved = qel::TicksToFileTime(static_cast<ULONGLONG>(start + offset));
+  return true;
+}
+
 CStringLean ReadSuffix(CStringTokenizerLean& scanner, bool skipWhitespaceFirst) {
   CStringLean suffix;
   scanner.ReadUntilAny(suffix, kDigits, skipWhitespaceFirst);
@@ -180,16 +196,10 @@ bool IsNextDay(__time64_t t1, __time64_t t2) {
 
 bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
   const ULONGLONG ticks = qel::FileTimeToTicks(utc);
-  if (ticks > kLargestFileTime) {
-    return false;  // beyond any date (another program's -1): the offset would carry it round to 1601
-  }
   const LONGLONG offset = static_cast<LONGLONG>(qel::UtcOffsetSecondsAt(ticks)) *
                           static_cast<LONGLONG>(qel::kTicksPerSecond);
-  if (offset < 0 && ticks < static_cast<ULONGLONG>(-offset)) {
-    return false;
-  }
-  const FILETIME wallClock = qel::TicksToFileTime(ticks + static_cast<ULONGLONG>(offset));
-  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+  FILETIME wallClock{};
+  return ShiftWithinDates(ticks, offset, wallClock) && FileTimeToSystemTime(&wallClock, &local) != FALSE;
 }
 
 bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
@@ -244,24 +254,14 @@ LONGLONG StandardOffsetTicks() {
 
 bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
   FILETIME wallClock{};
-  if (!SystemTimeToFileTime(&local, &wallClock)) {
-    return false;
-  }
-  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(wallClock)) - StandardOffsetTicks();
-  if (ticks < 0) {
-    return false;
-  }
-  utc = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
-  return true;
+  return SystemTimeToFileTime(&local, &wallClock) &&
+         ShiftWithinDates(qel::FileTimeToTicks(wallClock), -StandardOffsetTicks(), utc);
 }
 
 bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local) {
-  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(utc)) + StandardOffsetTicks();
-  if (ticks < 0) {
-    return false;
-  }
-  const FILETIME wallClock = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
-  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+  FILETIME wallClock{};
+  return ShiftWithinDates(qel::FileTimeToTicks(utc), StandardOffsetTicks(), wallClock) &&
+         FileTimeToSystemTime(&wallClock, &local) != FALSE;
 }
 
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {

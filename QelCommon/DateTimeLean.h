@@ -84,7 +84,8 @@ int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]);
 
 // A time of day that belongs to no season (the hours of an hourly-rate exception) and its stored
 // UTC form, converted both ways with the zone's standard offset, whatever the season now or of
-// the stored date. False when it cannot be converted.
+// the stored date. False when it cannot be converted, as for a stored time beyond what a date
+// holds or so near the top of that range that the offset carries it beyond.
 bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
 bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local);
 

@@ -196,14 +196,16 @@ TEST_F(FrenchParis, FormatsUtcMomentsInLocalTime) {
 
 TEST_F(FrenchParis, ATimeBeyondWhatADateHoldsShowsNoText) {
   // Records of another program may hold any 64-bit value; from 2^63 on (-1 included) no date
-  // holds them, and the zone's offset must not carry them round to 1601.
+  // holds them, and the zone's offset must not carry them round to 1601, nor overflow near the
+  // top of the range.
   ScopedTestClock clock(MakeSystemTime(2026, 12, 1, 12, 0));
   for (const ULONGLONG ticks : {~ULONGLONG{0}, ULONGLONG{0xFFFFFFFF00000000}, ULONGLONG{0x8000000000000000},
-                                ULONGLONG{0x7FFFFFFFFFFFFFFF}}) {
+                                ULONGLONG{0x7FFFFFFFFFFFFFFF}, ULONGLONG{0x7FFFFFFF00000000}}) {
     SCOPED_TRACE(ticks);
     const FILETIME time = qel::TicksToFileTime(ticks);
     SYSTEMTIME local{};
     EXPECT_FALSE(GetShownLocalTime(time, local));
+    EXPECT_FALSE(FileTimeToStandardTime(time, local));
     for (const bool dstCorrect : {true, false}) {
       EXPECT_EQ(Utf8(FormatTime(time, false, dstCorrect, kTimeDefaultFlags)), "");
     }

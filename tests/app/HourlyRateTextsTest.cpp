@@ -13,7 +13,9 @@
 #include "QelCommon/HourlyRateLean.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/HourlyRateTexts.h"
+#include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
+#include "wince/Time.h"
 
 namespace {
 
@@ -61,6 +63,25 @@ TEST(HourlyRateTextsTest, NodesShowTheAmountWithTwoDecimalsAndTheUnitWhenThereIs
   // An exception without conditions shows its amount alone.
   const auto rate = MakeRate(1, u"CHF");
   EXPECT_EQ(Text(ExceptionNodeText(settings, CHourlyRateExceptionLean(true), *rate)), " (0.00 CHF)");
+}
+
+TEST(HourlyRateTextsTest, AnExceptionsTimeBeyondWhatADateHoldsShowsNoText) {
+  // Another program may store any halves; 08:00 is stored with the zone's standard offset.
+  qel::test::TempDataFolder device;
+  qel::test::ScopedTestTimeZone paris("Europe/Paris");
+  CQelDevSettings settings;
+  const FILETIME eight = qel::TicksToFileTime(
+      qel::kTicksPerDay * (qel::kUnixEpochTicks / qel::kTicksPerDay) + 7 * 3600 * qel::kTicksPerSecond);
+  const auto rate = MakeRate(45, u"EUR");
+  for (const ULONGLONG ticks : {ULONGLONG{0xFFFFFFFF00000000}, ULONGLONG{0x7FFFFFFFFFFFFFFF},
+                                ULONGLONG{0x7FFFFFFF00000000}, ~ULONGLONG{0}}) {
+    SCOPED_TRACE(ticks);
+    CHourlyRateExceptionLean exception(true);
+    exception.SetTimeFrom(eight);
+    exception.SetTimeTo(qel::TicksToFileTime(ticks));
+    exception.SetRate(50);
+    EXPECT_EQ(Text(ExceptionNodeText(settings, exception, *rate)), "08:00 -  (50.00 EUR)");
+  }
 }
 
 struct AmountCase {
