@@ -84,41 +84,51 @@ TEST(HourlyRateTextsTest, AnExceptionsTimeBeyondWhatADateHoldsShowsNoText) {
   }
 }
 
+constexpr UINT kNotAnAmount = kRateNotAnAmount;
+constexpr UINT kNegative = kRateNegative;
+constexpr UINT kTooLarge = kRateTooLarge;
+
 struct AmountCase {
   const char* typed;
-  bool accepted;
+  UINT warning;   // 0: accepted
   double amount;  // when accepted
 };
 
-TEST(HourlyRateTextsTest, ATypedAmountIsReadWholeWithAPointOrACommaAndRefusedWhenItCannotBeStored) {
+TEST(HourlyRateTextsTest, ATypedAmountIsReadWholeWithAPointOrACommaOrRefusedWithTheReason) {
   const std::vector<AmountCase> cases = {
-      {"12.5", true, 12.5f},
-      {" 7.25 ", true, 7.25f},
-      {"85,50", true, 85.5},  // the French decimal comma
-      {"1,5", true, 1.5},
-      {",5", true, 0.5},
-      {"12.", true, 12.0},
-      {"85,5x", false, 0},  // never read up to the stray character
-      {"8 5", false, 0},
-      {"1.234,50", false, 0},
-      {"12,5,0", false, 0},
-      {"abc", true, 0.0f},
-      {"", true, 0.0f},
-      {"0", true, 0.0f},
-      {"1000000", true, 1000000.0f},
-      {"150000.07", true, 150000.07},  // cents that single precision would lose
-      {"21474836.47", true, 21474836.47},
-      {"-1", false, 0},
-      {"-0.01", false, 0},
-      {"1e30", false, 0},    // beyond the hundredths a rate stores
-      {"1e39", false, 0},
-      {"9e999", false, 0},
+      {"12.5", 0, 12.5f},
+      {" 7.25 ", 0, 7.25f},
+      {"85,50", 0, 85.5},  // the French decimal comma
+      {"1,5", 0, 1.5},
+      {",5", 0, 0.5},
+      {"12.", 0, 12.0},
+      {"85,5x", kNotAnAmount, 0},  // never read up to the stray character
+      {"8 5", kNotAnAmount, 0},
+      {"1.234,50", kNotAnAmount, 0},
+      {"12,5,0", kNotAnAmount, 0},
+      {"€85", kNotAnAmount, 0},  // a digit after something else is no amount either
+      {"x85", kNotAnAmount, 0},
+      {"85 €", kNotAnAmount, 0},
+      {"- 5", kNotAnAmount, 0},
+      {"abc", 0, 0.0f},  // only a text without any digit reads as 0
+      {"", 0, 0.0f},
+      {"€", 0, 0.0f},
+      {"0", 0, 0.0f},
+      {"1000000", 0, 1000000.0f},
+      {"150000.07", 0, 150000.07},  // cents that single precision would lose
+      {"21474836.47", 0, 21474836.47},
+      {"-1", kNegative, 0},
+      {"-0.01", kNegative, 0},
+      {"21474836.48", kTooLarge, 0},  // beyond the hundredths a rate stores
+      {"30000000", kTooLarge, 0},
+      {"1e30", kNotAnAmount, 0},
+      {"9e999", kNotAnAmount, 0},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.typed);
     double amount = -99;
-    EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.accepted);
-    if (c.accepted) {
+    EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.warning);
+    if (c.warning == 0) {
       EXPECT_DOUBLE_EQ(amount, c.amount);
     }
   }
