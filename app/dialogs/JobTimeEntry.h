@@ -14,12 +14,12 @@
 // start's date, or the day after with "Nouveau jour"), as the earliest moment it can name; on a
 // 12-hour clock (with or without the AM/PM marker) an hour typed without "a" or "p", whatever
 // else follows its digits ("9h"), also names the same wall-clock time 12 hours later ("12" names
-// noon, then the next day's 00). When that earliest moment lies
-// before the previous activity's end (the start) or before the start (the end), the next moment
-// the text names that is not before the previous activity's start (the start) or the start (the
-// end) is taken instead. Nothing is written into the activity unless both times are accepted.
-// A stored time that no date holds (another program's -1) shows no text and is kept until the
-// user types a time, which is then read on the activity's day.
+// noon, then the next day's 00). When that earliest moment lies before the previous activity's
+// end (the start) or before the start (the end), the next moment the text names that is not
+// before the previous activity's start (the start) or the start (the end) is taken instead.
+// Nothing is written into the activity unless both times are accepted. A stored time that no
+// date holds (another program's -1) shows no text and is kept until the user types a time, which
+// is then read on the activity's day.
 
 #include <chrono>
 #include <optional>

@@ -45,6 +45,21 @@ std::string Clock(const FILETIME& utc) {
   return text == "running" ? text : text.substr(0, 11);
 }
 
+// The fields as the page starts them, with these texts typed over the start and the end (null:
+// that field is not touched).
+CJobTimeEntry::Fields TypedFields(const CJobTimeEntry& entry, const char16_t* start, const char16_t* end) {
+  CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+  if (start != nullptr) {
+    fields.startText = CStringLean(start);
+    fields.startEdited = true;
+  }
+  if (end != nullptr) {
+    fields.endText = CStringLean(end);
+    fields.endEdited = true;
+  }
+  return fields;
+}
+
 // A day of activities as the document lists them, and the copy of one that the sheet edits.
 class Day {
  public:
@@ -125,16 +140,7 @@ TEST_F(JobTimeEntryTest, TypedTimesAreReadIntoTheActivityOrRefusedWithoutAChange
     Day day(LocalDay(2024, 3, 12), {{At(18), At(20)}, {At(20), At(21, 30)}});
     CJob& job = day.Edit(c.index);
     CJobTimeEntry entry(&job, &day.List(), c.index, c.flags);
-    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
-    if (c.start != nullptr) {
-      fields.startText = CStringLean(c.start);
-      fields.startEdited = true;
-    }
-    if (c.end != nullptr) {
-      fields.endText = CStringLean(c.end);
-      fields.endEdited = true;
-    }
-    EXPECT_EQ(entry.Apply(fields), c.error);
+    EXPECT_EQ(entry.Apply(TypedFields(entry, c.start, c.end)), c.error);
     EXPECT_EQ(Clock(job.GetStart()), c.startAfter);
     EXPECT_EQ(Clock(job.GetEnd()), c.endAfter);
     if (c.error != 0) {
@@ -176,16 +182,7 @@ TEST_F(JobTimeEntryTest, OnATwelveHourClockATimeWithoutAOrPNamesItsHourFirstAndT
       const int index = static_cast<int>(c.day.size()) - 1;
       CJob& job = day.Edit(index);
       CJobTimeEntry entry(&job, &day.List(), index, flags);
-      CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
-      if (c.start != nullptr) {
-        fields.startText = CStringLean(c.start);
-        fields.startEdited = true;
-      }
-      if (c.end != nullptr) {
-        fields.endText = CStringLean(c.end);
-        fields.endEdited = true;
-      }
-      EXPECT_EQ(entry.Apply(fields), 0u);
+      EXPECT_EQ(entry.Apply(TypedFields(entry, c.start, c.end)), 0u);
       EXPECT_EQ(Clock(job.GetStart()), c.startAfter);
       EXPECT_EQ(Clock(job.GetEnd()), c.endAfter);
     }
