@@ -510,6 +510,28 @@ TEST_F(ExceptionSheetTest, WithoutATypeToOfferTheTypeBoxIsDisabled) {
   });
 }
 
+TEST_F(ExceptionSheetTest, AnHourBeyondWhatADateHoldsShowsNoTextAndStaysUnlessHoursAreTyped) {
+  constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};  // written by another program
+  qel::test::ScopedTestTimeZone paris("Europe/Paris");  // whose offset would carry it round to 1601
+  AddException([&](CHourlyRateExceptionLean& exception) {
+    MondayToFridayMorning(exception);
+    exception.SetTimeTo(kHighHalfOnly);
+  });
+  EXPECT_EQ(ShownHours(), (Texts{"08:00", ""}));
+  CPropSheetHourlyRateException sheet(&items, kModify, device.settings.get(), kCaptionModify, nullptr, 0);
+  ASSERT_EQ(RunSheet(sheet,
+                     [&](QWidget* window) {
+                       ClickTab(window, kConditions1Tab);
+                       Choose(Combo(sheet.GetConditions1Page(), Page1::kLastWeekdayList), 3);
+                       qel::test::PressOK(window);
+                     }),
+            IDOK);
+  const CHourlyRateExceptionLean& exception = Edited(sheet, kModify);
+  EXPECT_EQ(qel::FileTimeToTicks(exception.GetTimeTo()), qel::FileTimeToTicks(kHighHalfOnly));
+  EXPECT_EQ(exception.GetWeekdayTo(), 2);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
 // Typed amounts the rate page refuses, and the warning each gets.
 const std::pair<const char*, std::u16string> kRefusedAmounts[] = {
     {"-2", u"Le taux ne doit pas être négatif."},
