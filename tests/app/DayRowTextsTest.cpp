@@ -86,6 +86,9 @@ class DayRowTextsTest : public ::testing::Test {
   std::unique_ptr<CQelDevSettings> settings_;
 };
 
+constexpr FILETIME kBeyondAnyDate{0xFFFFFFFF, 0xFFFFFFFF};  // -1
+constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};            // 0xFFFFFFFF00000000
+
 struct CellCase {
   const char* name;
   std::function<void(CJob&)> change;
@@ -141,6 +144,13 @@ TEST_F(DayRowTextsTest, CellTexts) {
       {"modification date and time",
        [](CJob& j) { j.SetLastModified(LocalTime(2024, 3, 11, 17, 45), false); }, CDayRowTexts::kColModified,
        "lundi 11 mars 2024 17:45"},
+      // Another program's records may hold times that no date can: they show nothing.
+      {"a start beyond any date", [](CJob& j) { j.SetStart(kBeyondAnyDate); }, CDayRowTexts::kColStart, ""},
+      {"and no duration", [](CJob& j) { j.SetStart(kBeyondAnyDate); }, CDayRowTexts::kColDuration, ""},
+      {"an end beyond any date", [](CJob& j) { j.SetEnd(kHighHalfOnly); }, CDayRowTexts::kColEnd, ""},
+      {"and no duration", [](CJob& j) { j.SetEnd(kHighHalfOnly); }, CDayRowTexts::kColDuration, ""},
+      {"a modification beyond any date", [](CJob& j) { j.SetLastModified(kBeyondAnyDate, false); },
+       CDayRowTexts::kColModified, ""},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
