@@ -248,6 +248,10 @@ CString CDayRowTexts::FormatDuration(LONGLONG seconds, const CQelDevSettings& se
 }
 
 bool CDayRowTexts::CountsInTotal(const CJobLean& job, const CQelTypeListLean* workTypes) {
+  // A span that shows no duration (a time another program stored beyond any date) adds nothing.
+  if (!CanBeShown(job.GetStart()) || (!job.IsRunning() && !CanBeShown(job.GetEnd()))) {
+    return false;
+  }
   const auto* workType = dynamic_cast<const CWorkTypeLean*>(Find(workTypes, job.GetWorkTypeIdNormalized()));
   return workType == nullptr || workType->IsBillable();
 }

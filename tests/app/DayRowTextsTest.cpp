@@ -206,6 +206,19 @@ TEST_F(DayRowTextsTest, TheTotalSkipsOnlyTypesKnownNotToBeBillable) {
   EXPECT_TRUE(CDayRowTexts::CountsInTotal(*job, settings_->GetWorkTypes())) << "a missing type counts";
 }
 
+TEST_F(DayRowTextsTest, ASpanThatShowsNoDurationAddsNothingToTheTotal) {
+  for (const FILETIME& beyond : {kBeyondAnyDate, kHighHalfOnly}) {
+    auto ended = Job();
+    ended->SetEnd(beyond);
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*ended, settings_->GetWorkTypes()));
+    auto started = Job();
+    started->SetStart(beyond);
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*started, settings_->GetWorkTypes()));
+    started->SetEnd(FILETIME{});
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*started, settings_->GetWorkTypes())) << "nor does a run from it";
+  }
+}
+
 struct ReferenceCase {
   int kind;
   const WCHAR* itemId;
