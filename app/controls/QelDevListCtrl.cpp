@@ -293,14 +293,16 @@ void CQelDevListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   DrawCell(painter, row, 0, firstCell.adjusted(kFirstColumnInset, 0, -kFirstColumnInset, 0),
            LayoutCellText(metrics, label, firstCell.width(), kFirstColumnMargin, LVCFMT_LEFT), colors.text);
 
+  // The cells as wide as they are drawn: the last column may take the list's free width.
   LVCOLUMN column;
-  column.mask = LVCF_FMT | LVCF_WIDTH;
-  int left = bounds.left() + GetColumnWidth(0);
+  column.mask = LVCF_FMT;
+  int left = bounds.left() + GetColumnDrawnWidth(0);
   for (int subItem = 1; GetColumn(subItem, &column); ++subItem) {
-    const QRect cell(left, bounds.top(), column.cx, bounds.height());
-    left += column.cx;
+    const int width = GetColumnDrawnWidth(subItem);
+    const QRect cell(left, bounds.top(), width, bounds.height());
+    left += width;
     DrawCell(painter, row, subItem, cell.adjusted(kColumnInset, 0, -kColumnInset, 0),
-             LayoutCellText(metrics, GetItemText(row, subItem), column.cx, kColumnMargin, column.fmt), colors.text);
+             LayoutCellText(metrics, GetItemText(row, subItem), width, kColumnMargin, column.fmt), colors.text);
   }
 
   if ((state & LVIS_FOCUSED) != 0 && hasFocus) {
