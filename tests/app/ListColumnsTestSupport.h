@@ -49,31 +49,34 @@ inline QStringList CutCells(const CQelDevListCtrl& list) {
   return cut;
 }
 
-// The column headers whose caption, with the sort mark where it shows, needs more than the
-// column is drawn wide.
-inline QStringList CutHeaders(const CQelDevListCtrl& list) {
+// The sections of a header whose caption, with the sort mark where it shows, needs more room
+// than the section is drawn with, each as "\"caption\": needs 90 px, has 70".
+inline QStringList CutHeaderSections(const QHeaderView* header) {
   QStringList cut;
-  const QHeaderView* header = list.GetListView()->header();
-  for (int column = 0; column < list.GetColumnCount(); ++column) {
+  if (header->orientation() != Qt::Horizontal) {
+    return cut;
+  }
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section)) {
+      continue;
+    }
     QStyleOptionHeader option;
     option.initFrom(header);
-    option.section = column;
-    option.text = header->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    option.section = section;
+    option.text = header->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
     option.fontMetrics = header->fontMetrics();
-    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column) {
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section) {
       option.sortIndicator = QStyleOptionHeader::SortDown;
     }
     const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
-    if (header->sectionSize(column) < needed) {
-      cut << QStringLiteral("header %1: %2 (needs %3 px, has %4)")
-                 .arg(column)
-                 .arg(option.text)
-                 .arg(needed)
-                 .arg(header->sectionSize(column));
+    if (header->sectionSize(section) < needed) {
+      cut << QStringLiteral("\"%1\": needs %2 px, has %3").arg(option.text).arg(needed).arg(header->sectionSize(section));
     }
   }
   return cut;
 }
+
+inline QStringList CutHeaders(const CQelDevListCtrl& list) { return CutHeaderSections(list.GetListView()->header()); }
 
 // The column's right edge dragged dx pixels on the header with the mouse.
 inline void DragColumnEdge(CQelDevListCtrl& list, int column, int dx) {
