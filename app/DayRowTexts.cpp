@@ -247,6 +247,28 @@ CString CDayRowTexts::FormatDuration(LONGLONG seconds, const CQelDevSettings& se
   return Text(FormatDurationText(clamped, settings.GetDurationFormat(), kDayLengthMinutes, false));
 }
 
+std::vector<CString> CDayRowTexts::WidestTexts(int columnId, const CQelDevSettings& settings) {
+  constexpr LONGLONG kDayLessASecond = 24 * 60 * 60 - 1;
+  if (columnId == kColDuration) {
+    return {FormatDuration(kDayLessASecond, settings)};
+  }
+  if (columnId != kColStart && columnId != kColEnd) {
+    return {};
+  }
+  std::vector<CString> texts;
+  for (const WORD hour : {WORD{11}, WORD{23}}) {  // with a 12-hour clock: before and after noon
+    const SYSTEMTIME wallClock{2000, 1, 6, 1, hour, 59, 59, 0};
+    FILETIME time{};
+    SystemTimeToFileTime(&wallClock, &time);
+    CString text = Text(FormatTime(time, true, false, settings.GetTimeFormat()));
+    if (columnId == kColEnd) {
+      text += kNextDayMark;
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 bool CDayRowTexts::CountsInTotal(const CJobLean& job, const CQelTypeListLean* workTypes) {
   // A span that shows no duration (a time another program stored beyond any date) adds nothing.
   if (!CanBeShown(job.GetStart()) || (!job.IsRunning() && !CanBeShown(job.GetEnd()))) {

@@ -8,6 +8,8 @@
 // while the activity stores the bare number ("12"): every lookup and every comparison uses the
 // prefixed form.
 
+#include <vector>
+
 #include "QelCommon/StringLean.h"
 #include "framework/core/String.h"
 #include "framework/core/WinUser.h"
@@ -65,6 +67,10 @@ class CDayRowTexts {
 
   // A duration (seconds) in the settings' duration format, as the rows and the total line show it.
   static CString FormatDuration(LONGLONG seconds, const CQelDevSettings& settings);
+  // The texts among which the widest one a time or duration column can show lies, in the
+  // settings' formats: the latest times of the morning and of the evening (an end also with
+  // its next-day mark), a day less a second; none for the other columns.
+  static std::vector<CString> WidestTexts(int columnId, const CQelDevSettings& settings);
   // An activity counts in the day total unless its type is found and is not billable.
   static bool CountsInTotal(const CJobLean& job, const CQelTypeListLean* workTypes);
   // The activity refers to the reference item of that kind (activity type, project, person or

@@ -386,12 +386,32 @@ void CQelDevView::RefreshTotal() {
 void CQelDevView::AutoFitWhenWanted() {
   if (m_settings->GetAutoOptimizeColumnWidths()) {
     FitWidthsIfPossible();
+  } else if (m_listReady && m_list.GetSafeHwnd() != nullptr) {
+    UpdateWidestTexts();
+    m_columns->FitUnsizedWidths(m_list, kFixedColumnWidth);
   }
 }
 
 void CQelDevView::FitWidthsIfPossible() {
   if (RowCount() > 0 && m_listReady) {
+    UpdateWidestTexts();
     m_columns->AutoFitWidths(m_list, kFixedColumnWidth);
+  }
+}
+
+void CQelDevView::UpdateWidestTexts() {
+  for (const int id : {CDayRowTexts::kColStart, CDayRowTexts::kColEnd, CDayRowTexts::kColDuration}) {
+    CListColumn* column = m_columns->FindById(id);
+    if (column == nullptr) {
+      continue;
+    }
+    CString widest;
+    for (const CString& text : CDayRowTexts::WidestTexts(id, *m_settings)) {
+      if (m_list.MeasureText(text) > m_list.MeasureText(widest)) {
+        widest = text;
+      }
+    }
+    column->SetWidestText(CStringLean(widest.GetString()));
   }
 }
 
@@ -543,7 +563,9 @@ void CQelDevView::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
       RebuildColumns();
       break;
     case CQelDevDoc::kHintOptimizeColumns:
-      AutoFitWhenWanted();
+      if (m_settings->GetAutoOptimizeColumnWidths()) {
+        FitWidthsIfPossible();
+      }
       break;
     case CQelDevDoc::kHintDayChangeBegin:
       if (m_list.GetSafeHwnd() != nullptr) {

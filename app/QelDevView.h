@@ -120,7 +120,8 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CJobLean* RowJob(int row) const;
   // After the column set changed: the header and the rows again, and the layout saved.
   void RebuildColumns();
-  // Fits the column widths when the list has rows and is ready.
+  // Fits the column widths when the list has rows and is ready; a time or duration column
+  // stays wide enough for the widest text its format shows.
   void FitWidthsIfPossible();
 
   // The day list's notifications.
@@ -163,9 +164,13 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CJobListLean* DayList() const;
   bool IsDayList(const CPtrListLean* list) const;
   void DeleteAllRows();
-  // RecalcDayTotal, UpdateTotalLabel and, when asked for, the width fitting.
+  // RecalcDayTotal, UpdateTotalLabel and the width fitting.
   void RefreshTotal();
+  // While the list is ready: every column fitted when the settings ask for it, else the
+  // columns the user has not sized.
   void AutoFitWhenWanted();
+  // The widest texts of the time and duration columns in the settings' formats.
+  void UpdateWidestTexts();
   void SaveColumnLayout();
   void StartTimer(UINT intervalMs);
   // Height of the header strip (and of the strip that holds the total line).

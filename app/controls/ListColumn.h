@@ -27,6 +27,14 @@ class CListColumn {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   int GetWidth() const { return width_; }
   void SetWidth(int width) { width_ = width; }
+  // The user gave the column its width: fitting the columns to their texts when the list fills
+  // or changes leaves it alone.
+  bool IsSizedByUser() const { return sizedByUser_; }
+  void SetSizedByUser(bool sized) { sizedByUser_ = sized; }
+  // The widest text the column's format can show (a time column's latest time, say): a fit
+  // leaves the column no narrower, even while its cells are empty. Empty for none.
+  const CStringLean& GetWidestText() const { return widestText_; }
+  void SetWidestText(const CStringLean& text) { widestText_ = text; }
 
  private:
   CStringLean name_;
@@ -36,4 +44,6 @@ class CListColumn {
   CStringLean explicitCaption_;
   int width_;
   UINT captionId_;
+  bool sizedByUser_ = false;
+  CStringLean widestText_;
 };

@@ -13,6 +13,7 @@ constexpr WCHAR kActiveColumns[] = u"ActiveColumns";
 constexpr WCHAR kColumnOrder[] = u"ColumnOrder";
 constexpr WCHAR kSortColumnId[] = u"SortColumnId";
 constexpr WCHAR kSortDirection[] = u"SortDirection";
+constexpr WCHAR kUserSizedColumns[] = u"UserSizedColumns";
 constexpr WCHAR kNameSeparator = u';';
 
 // The names of a stored ";"-separated list, in order; empty names included.
@@ -166,9 +167,11 @@ int CListColumnArray::FillHeader(CListColumnHost& list) const {
   int position = 0;
   for (const CListColumn* column : columns_) {
     if (column->IsShown()) {
-      list.InsertHeaderColumn(position++, column->GetCaption().GetBuffer(), column->GetWidth());
+      list.InsertHeaderColumn(position, column->GetCaption().GetBuffer(), column->GetWidth());
+      list.SetHeaderColumnSizedByUser(position++, column->IsSizedByUser());
     }
   }
+  list.SetSortIndicator(-1, true);
   return GetSize();
 }
 
@@ -178,33 +181,62 @@ void CListColumnArray::AutoFitWidths(CListColumnHost& list, int fixedWidth) cons
 }
 
 void CListColumnArray::FitWidths(CListColumnHost& list, int fixedWidth, bool cellTextsOnly) const {
+  Fit(list, fixedWidth, cellTextsOnly, false);
+}
+
+void CListColumnArray::FitUnsizedWidths(CListColumnHost& list, int fixedWidth) const {
+  Fit(list, fixedWidth, false, true);
+}
+
+void CListColumnArray::Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths) const {
   const int margin = 3 * list.GetAverageCharWidth();
-  std::vector<const CListColumn*> shown;
-  std::vector<int> widths;
+  const int headerColumns = list.GetHeaderColumnCount();
+  struct Fitted {
+    int position;
+    bool fixed;
+    int width;
+  };
+  std::vector<Fitted> fitted;
+  int position = -1;  // the display position counts every shown column
   for (const CListColumn* column : columns_) {
     if (!column->IsShown()) {
       continue;
     }
-    shown.push_back(column);
-    if (column->IsFixed()) {
-      widths.push_back(fixedWidth);
-    } else {
-      widths.push_back(cellTextsOnly ? 0 : list.MeasureText(column->GetCaption().GetBuffer()) + margin);
+    ++position;
+    if (keepUserWidths && position < headerColumns && list.IsHeaderColumnSizedByUser(position)) {
+      continue;
     }
+    if (column->IsFixed()) {
+      fitted.push_back({position, true, fixedWidth});
+      continue;
+    }
+    int width = 0;
+    if (!cellTextsOnly) {
+      const CStringLean caption = column->GetCaption();
+      width = std::max(list.MeasureText(caption.GetBuffer()) + margin, list.MeasureHeaderText(caption.GetBuffer()));
+    }
+    if (column->GetWidestText().GetLength() > 0) {
+      width = std::max(width, list.MeasureText(column->GetWidestText().GetBuffer()) + margin);
+    }
+    fitted.push_back({position, false, width});
   }
   const int rows = list.GetRowCount();
-  for (int row = 0; row < rows; ++row) {
-    for (std::size_t position = 0; position < shown.size(); ++position) {
-      if (shown[position]->IsFixed()) {
-        continue;
+  const int lastRow = std::min(rows, std::max(list.GetTopRow(), 0) + kMeasuredRows);
+  for (int row = std::max(lastRow - kMeasuredRows, 0); row < lastRow; ++row) {
+    for (Fitted& column : fitted) {
+      if (!column.fixed) {
+        const CString text = list.GetCellText(row, column.position);
+        column.width = std::max(column.width, list.MeasureText(text) + margin);
       }
-      const CString text = list.GetCellText(row, static_cast<int>(position));
-      widths[position] = std::max(widths[position], list.MeasureText(text) + margin);
     }
   }
-  for (std::size_t position = 0; position < shown.size(); ++position) {
-    list.SetHeaderColumnWidth(static_cast<int>(position), widths[position]);
+  for (const Fitted& column : fitted) {
+    list.SetHeaderColumnWidth(column.position, column.width);
   }
+}
+
+void CListColumnArray::ShowSortIndicator(CListColumnHost& list) const {
+  list.SetSortIndicator(GetSortShownIndex(), sortDirection_ == 1);
 }
 
 void CListColumnArray::SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPath, bool withSort) {
@@ -215,6 +247,7 @@ void CListColumnArray::SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPa
   const int headerColumns = list.GetHeaderColumnCount();
   CStringLean active(u"");
   CStringLean order(u"");
+  CStringLean sizedByUser(u"");
   int position = 0;  // the display position counts every shown column, as the header does
   for (CListColumn* column : columns_) {
     const bool shown = column->IsShown();
@@ -222,11 +255,15 @@ void CListColumnArray::SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPa
       if (shown) {
         if (position < headerColumns) {
           column->SetWidth(list.GetHeaderColumnWidth(position));
+          column->SetSizedByUser(list.IsHeaderColumnSizedByUser(position));
           key.WriteDword(column->GetName().GetBuffer(), static_cast<DWORD>(column->GetWidth()));
         }
         AppendName(active, column->GetName());
       }
       AppendName(order, column->GetName());
+      if (column->IsSizedByUser()) {
+        AppendName(sizedByUser, column->GetName());
+      }
     }
     if (shown) {
       ++position;
@@ -234,6 +271,7 @@ void CListColumnArray::SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPa
   }
   key.WriteString(kActiveColumns, active);
   key.WriteString(kColumnOrder, order);
+  key.WriteString(kUserSizedColumns, sizedByUser);
   if (withSort) {
     key.WriteDword(kSortColumnId, static_cast<DWORD>(sortColumnId_));
     key.WriteDword(kSortDirection, sortDirection_ != 0 ? 1 : 0);
@@ -251,6 +289,9 @@ BOOL CListColumnArray::LoadFromRegistry(LPCWSTR keyPath, bool withSort) {
   }
   const CStringLean active = key.ReadString(kActiveColumns);
   const std::vector<CStringLean> activeNames = SplitNames(active);
+  // Missing in a layout stored before the user's widths were told apart: every width there is
+  // the program's.
+  const std::vector<CStringLean> sizedNames = SplitNames(key.ReadString(kUserSizedColumns));
   const bool namesActive = std::any_of(activeNames.begin(), activeNames.end(),
                                        [](const CStringLean& name) { return name.GetLength() > 0; });
   for (CListColumn* column : columns_) {
@@ -260,6 +301,7 @@ BOOL CListColumnArray::LoadFromRegistry(LPCWSTR keyPath, bool withSort) {
     if (active.GetLength() > 0) {
       column->SetShown(!namesActive || Contains(activeNames, column->GetName()));
     }
+    column->SetSizedByUser(Contains(sizedNames, column->GetName()));
     const DWORD width = RepairedWidth(key.ReadDword(column->GetName().GetBuffer(), static_cast<DWORD>(column->GetWidth())));
     if (width == 0) {
       column->SetShown(false);

@@ -7,6 +7,11 @@
 //   "ColumnOrder"    names of all enabled columns in array order, joined by ";"
 //   <column name>    DWORD width of each shown column
 //   "SortColumnId", "SortDirection"  DWORDs, when the owner stores its sorting
+//   "UserSizedColumns"  names of the enabled columns whose width the user set, joined by ";"
+//
+// A column the user has not sized is fitted to its caption and texts whenever the list fills
+// or changes; a width the user set is kept. A layout stored without "UserSizedColumns" holds
+// widths the program chose: its columns count as not sized by the user.
 //
 // The set owns its columns: Add and InsertAt hand one over, RemoveAt and RemoveByName hand it
 // back, SetAt only rearranges (the column chooser rewrites the order in place with it).
@@ -64,16 +69,27 @@ class CListColumnArray {
   void SetSortDirection(BYTE direction) { sortDirection_ = direction; }
   BYTE GetSortDirection() const { return sortDirection_; }
 
-  // Replaces the list's header columns by the shown columns in array order, with their widths
-  // and captions; returns the number of columns in the set.
+  // At most this many rows are measured by a fit: those in view and the ones after them, so
+  // that fitting a long list costs no more than fitting a short one.
+  static constexpr int kMeasuredRows = 128;
+
+  // Replaces the list's header columns by the shown columns in array order, with their widths,
+  // captions and whether the user sized them; the header shows no sort mark until the rows are
+  // sorted. Returns the number of columns in the set.
   int FillHeader(CListColumnHost& list) const;
   // Fits the shown columns' widths in the list to their caption and cell texts; while Shift is
-  // held, to the cell texts alone. Fixed columns get fixedWidth.
+  // held, to the cell texts alone. Fixed columns get fixedWidth. The widths are the program's
+  // from then on.
   void AutoFitWidths(CListColumnHost& list, int fixedWidth) const;
   void FitWidths(CListColumnHost& list, int fixedWidth, bool cellTextsOnly) const;
+  // The same for the shown columns whose width the user has not set.
+  void FitUnsizedWidths(CListColumnHost& list, int fixedWidth) const;
+  // The sort mark in the header of the sort column's display position, in the sort direction.
+  void ShowSortIndicator(CListColumnHost& list) const;
 
-  // Takes the shown columns' widths from the list (as far as its header reaches) and writes the
-  // layout; writes nothing when the key can be neither opened nor created.
+  // Takes the shown columns' widths and whether the user sized them from the list (as far as
+  // its header reaches) and writes the layout; writes nothing when the key can be neither
+  // opened nor created.
   void SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPath, bool withSort);
   // Restores the layout; FALSE, changing nothing, when the key does not exist. Widths above
   // kMaxStoredWidth become kRepairedWidth; a width of 0 hides its column and becomes
@@ -81,6 +97,7 @@ class CListColumnArray {
   BOOL LoadFromRegistry(LPCWSTR keyPath, bool withSort);
 
  private:
+  void Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths) const;
   int FindEnabledByName(const CStringLean& name) const;
   void ApplyStoredOrder(const std::vector<CStringLean>& names);
 

@@ -1,11 +1,13 @@
 #include "app/controls/QelDevListCtrl.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,9 +24,7 @@ namespace {
 
 constexpr int kOwnerCapacity = 4;
 constexpr int kMaxLabelLength = 520;  // characters of column 0 read for drawing
-constexpr int kFirstColumnMargin = 4;
 constexpr int kFirstColumnInset = 2;
-constexpr int kColumnMargin = 12;
 constexpr int kColumnInset = 6;
 constexpr WCHAR kEllipsis[] = u"...";
 constexpr WCHAR kTrueMarker[] = u"#true#";
@@ -221,7 +221,19 @@ int CQelDevListCtrl::GetHeaderColumnWidth(int column) const { return GetColumnWi
 
 void CQelDevListCtrl::SetHeaderColumnWidth(int column, int width) { SetColumnWidth(column, width); }
 
+bool CQelDevListCtrl::IsHeaderColumnSizedByUser(int column) const { return IsColumnSizedByUser(column) != FALSE; }
+
+void CQelDevListCtrl::SetHeaderColumnSizedByUser(int column, bool byUser) {
+  SetColumnSizedByUser(column, byUser ? TRUE : FALSE);
+}
+
+void CQelDevListCtrl::SetSortIndicator(int column, bool ascending) {
+  CListCtrl::SetSortIndicator(column, ascending ? TRUE : FALSE);
+}
+
 int CQelDevListCtrl::GetRowCount() const { return GetItemCount(); }
+
+int CQelDevListCtrl::GetTopRow() const { return GetTopIndex(); }
 
 CString CQelDevListCtrl::GetCellText(int row, int column) const { return GetItemText(row, column); }
 
@@ -230,6 +242,25 @@ int CQelDevListCtrl::MeasureText(LPCWSTR text) const {
 }
 
 int CQelDevListCtrl::GetAverageCharWidth() const { return QFontMetrics(GetFont()).averageCharWidth(); }
+
+int CQelDevListCtrl::MeasureHeaderText(LPCWSTR caption) const {
+  const qel::ListView* view = GetListView();
+  if (view == nullptr) {
+    return MeasureText(caption);
+  }
+  // As the header measures a section for its contents, with a sort mark whether or not the
+  // column is sorted now: sorting later cuts no caption.
+  const QHeaderView* header = view->header();
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.orientation = Qt::Horizontal;
+  QFont bold = header->font();
+  bold.setBold(true);
+  option.fontMetrics = QFontMetrics(bold);
+  option.text = CString(caption).ToQString();
+  option.sortIndicator = QStyleOptionHeader::SortDown;
+  return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
 
 void CQelDevListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   QPainter* painter = lpDrawItemStruct != nullptr ? lpDrawItemStruct->pDC : nullptr;
@@ -293,14 +324,16 @@ void CQelDevListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   DrawCell(painter, row, 0, firstCell.adjusted(kFirstColumnInset, 0, -kFirstColumnInset, 0),
            LayoutCellText(metrics, label, firstCell.width(), kFirstColumnMargin, LVCFMT_LEFT), colors.text);
 
+  // The cells as wide as they are drawn: the last column may take the list's free width.
   LVCOLUMN column;
-  column.mask = LVCF_FMT | LVCF_WIDTH;
-  int left = bounds.left() + GetColumnWidth(0);
+  column.mask = LVCF_FMT;
+  int left = bounds.left() + GetColumnDrawnWidth(0);
   for (int subItem = 1; GetColumn(subItem, &column); ++subItem) {
-    const QRect cell(left, bounds.top(), column.cx, bounds.height());
-    left += column.cx;
+    const int width = GetColumnDrawnWidth(subItem);
+    const QRect cell(left, bounds.top(), width, bounds.height());
+    left += width;
     DrawCell(painter, row, subItem, cell.adjusted(kColumnInset, 0, -kColumnInset, 0),
-             LayoutCellText(metrics, GetItemText(row, subItem), column.cx, kColumnMargin, column.fmt), colors.text);
+             LayoutCellText(metrics, GetItemText(row, subItem), width, kColumnMargin, column.fmt), colors.text);
   }
 
   if ((state & LVIS_FOCUSED) != 0 && hasFocus) {

@@ -45,6 +45,10 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   // Width in pixels of a row's check-box area (from the row's left edge): 16, 32 on a
   // high-resolution screen.
   static constexpr int kCheckBoxAreaWidth = 16;
+  // The room a cell's text keeps beside it (FitText's margin): in the first column, and in the
+  // others.
+  static constexpr int kFirstColumnMargin = 4;
+  static constexpr int kColumnMargin = 12;
 
   CQelDevListCtrl();
   ~CQelDevListCtrl() override;
@@ -87,10 +91,15 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   void InsertHeaderColumn(int column, LPCWSTR caption, int width) override;
   int GetHeaderColumnWidth(int column) const override;
   void SetHeaderColumnWidth(int column, int width) override;
+  bool IsHeaderColumnSizedByUser(int column) const override;
+  void SetHeaderColumnSizedByUser(int column, bool byUser) override;
+  void SetSortIndicator(int column, bool ascending) override;
   int GetRowCount() const override;
+  int GetTopRow() const override;
   CString GetCellText(int row, int column) const override;
   int MeasureText(LPCWSTR text) const override;
   int GetAverageCharWidth() const override;
+  int MeasureHeaderText(LPCWSTR caption) const override;
 
   // From a press on the list until it is known to be a tap or a tap-and-hold (and, for a right
   // click, until its menu closed): a selection the press made is not yet a tap's.

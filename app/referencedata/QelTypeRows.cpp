@@ -179,8 +179,10 @@ void CQelTypeRows::StopObserving() {
 }
 
 void CQelTypeRows::FinishInit(BOOL layoutLoaded) {
-  if (!layoutLoaded && m_list.GetItemCount() > 0 && m_pColumns != nullptr) {
-    m_pColumns->AutoFitWidths(m_list, kFixedColumnWidth);
+  if (!layoutLoaded && m_list.GetItemCount() > 0) {
+    FitColumns();
+  } else {
+    FitUnsizedColumns();  // the sorted rows in view are the ones measured
   }
   if (m_pSelection != nullptr && m_pSelection->GetCount() > 0 && m_pSelection->GetAt(0) != nullptr) {
     const int row = FindRowById(m_pSelection->GetAt(0)->GetId());
@@ -312,6 +314,7 @@ void CQelTypeRows::SortRows() {
   }
   m_pColumns->SetSortColumn(position, false);
   m_pColumns->SetSortDirection(direction);
+  m_pColumns->ShowSortIndicator(m_list);
 }
 
 void CQelTypeRows::OnColumnClick(int position) {
@@ -327,6 +330,7 @@ void CQelTypeRows::OnColumnClick(int position) {
   CopyChecksToItems();
   FillScope scope(*this);
   SortOnce();
+  m_pColumns->ShowSortIndicator(m_list);
 }
 
 void CQelTypeRows::RememberChecks() {
@@ -371,14 +375,26 @@ void CQelTypeRows::RememberAsLeft() {
 }
 
 void CQelTypeRows::AutoFitIfWanted() {
-  if (!m_bUpdating && m_pSettings != nullptr && m_pSettings->GetAutoOptimizeColumnWidths()) {
+  if (m_bUpdating) {
+    return;
+  }
+  if (m_pSettings != nullptr && m_pSettings->GetAutoOptimizeColumnWidths()) {
     FitColumns();
+  } else {
+    FitUnsizedColumns();
   }
 }
 
 void CQelTypeRows::FitColumns() {
   if (m_list.GetItemCount() > 0 && m_pColumns != nullptr) {
     m_pColumns->AutoFitWidths(m_list, kFixedColumnWidth);
+  }
+}
+
+void CQelTypeRows::FitUnsizedColumns() {
+  // Also without rows: the captions are shown whole.
+  if (m_pColumns != nullptr) {
+    m_pColumns->FitUnsizedWidths(m_list, kFixedColumnWidth);
   }
 }
 

@@ -133,8 +133,8 @@ class CQelTypeRows {
   BOOL InitList();
   // Starts following the model list with the dialog as observer.
   void Observe(CListLeanObserver* observer);
-  // At the end of the initialisation: widths fitted when no layout was stored, the caller's
-  // first item made visible.
+  // At the end of the initialisation: widths fitted when no layout was stored (else those the
+  // user has not set), the caller's first item made visible.
   void FinishInit(BOOL layoutLoaded);
 
   // --- Fill and sort ---
@@ -160,9 +160,11 @@ class CQelTypeRows {
   void RememberChecks();
   void RememberSelectedRows();
   void RememberSelectedItem(const CQelTypeLean* item);
-  // Fits the widths when the settings ask for it and no bulk change is in progress.
+  // Outside a bulk change: fits every column's width when the settings ask for it, else the
+  // widths the user has not set.
   void AutoFitIfWanted();
   void FitColumns();
+  void FitUnsizedColumns();
 
   // --- Common columns ---
   // The text of a common column written into the cell (TRUE), or FALSE for another column.

@@ -90,16 +90,19 @@ int CListCtrl::InsertColumn(int nCol, LPCWSTR lpszColumnHeading, int nFormat, in
   if (view == nullptr || nCol < 0) {
     return -1;
   }
-  const int column = view->Model()->InsertColumn(nCol, CString(lpszColumnHeading).ToQString(), nFormat);
-  if (nWidth >= 0) {
-    view->header()->resizeSection(column, nWidth);
-  }
+  const int width = nWidth >= 0 ? nWidth : view->header()->defaultSectionSize();
+  const int column = view->Model()->InsertColumn(nCol, CString(lpszColumnHeading).ToQString(), nFormat, width);
+  view->ApplyColumnWidths();
   return column;
 }
 
 BOOL CListCtrl::DeleteColumn(int nCol) {
   qel::ListView* view = GetListView();
-  return view != nullptr && view->Model()->RemoveColumn(nCol);
+  if (view == nullptr || !view->Model()->RemoveColumn(nCol)) {
+    return FALSE;
+  }
+  view->ApplyColumnWidths();
+  return TRUE;
 }
 
 int CListCtrl::GetColumnCount() const {
@@ -133,6 +136,12 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
 
 int CListCtrl::GetColumnWidth(int nCol) const {
   const qel::ListView* view = GetListView();
+  const qel::ListModel::Column* column = view != nullptr ? view->Model()->GetColumn(nCol) : nullptr;
+  return column != nullptr ? column->width : 0;
+}
+
+int CListCtrl::GetColumnDrawnWidth(int nCol) const {
+  const qel::ListView* view = GetListView();
   if (view == nullptr || view->Model()->GetColumn(nCol) == nullptr) {
     return 0;
   }
@@ -141,11 +150,29 @@ int CListCtrl::GetColumnWidth(int nCol) const {
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
   qel::ListView* view = GetListView();
-  if (view == nullptr || view->Model()->GetColumn(nCol) == nullptr) {
+  if (view == nullptr || !view->Model()->SetColumnWidth(nCol, std::max(cx, 0), false)) {
     return FALSE;
   }
-  view->header()->resizeSection(nCol, std::max(cx, 0));
+  view->ApplyColumnWidths();
   return TRUE;
+}
+
+BOOL CListCtrl::IsColumnSizedByUser(int nCol) const {
+  const qel::ListView* view = GetListView();
+  const qel::ListModel::Column* column = view != nullptr ? view->Model()->GetColumn(nCol) : nullptr;
+  return column != nullptr && column->sizedByUser;
+}
+
+void CListCtrl::SetColumnSizedByUser(int nCol, BOOL bByUser) {
+  if (qel::ListView* view = GetListView()) {
+    view->Model()->SetColumnSizedByUser(nCol, bByUser != FALSE);
+  }
+}
+
+void CListCtrl::SetSortIndicator(int nCol, BOOL bAscending) {
+  if (qel::ListView* view = GetListView()) {
+    view->SetSortIndicator(nCol, bAscending != FALSE);
+  }
 }
 
 int CListCtrl::GetItemCount() const {

@@ -57,8 +57,19 @@ class CListCtrl : public CWnd {
   int GetColumnCount() const;
   // LVCF_FMT, LVCF_WIDTH, LVCF_TEXT; FALSE for a column that does not exist.
   BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
-  int GetColumnWidth(int nCol) const;  // 0 for a column that does not exist
+  // A column's own width, as the program or the user gave it; 0 for a column that does not
+  // exist. The last column is drawn as wide as the list's free width when that is more.
+  int GetColumnWidth(int nCol) const;
+  // The width the column is drawn with.
+  int GetColumnDrawnWidth(int nCol) const;
+  // A width set here is the program's: the column no longer counts as sized by the user.
   BOOL SetColumnWidth(int nCol, int cx);
+  // Whether the user gave the column its width by dragging its edge.
+  BOOL IsColumnSizedByUser(int nCol) const;
+  void SetColumnSizedByUser(int nCol, BOOL bByUser);
+  // The sort mark in the column's header, for an ascending or a descending order; nCol -1
+  // shows none.
+  void SetSortIndicator(int nCol, BOOL bAscending);
 
   // Rows. InsertItem answers the new row's index (nItem beyond the last appends), -1 without
   // a list.

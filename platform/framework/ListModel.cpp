@@ -28,7 +28,7 @@ const ListModel::Column* ListModel::GetColumn(int column) const {
   return column >= 0 && column < ColumnCount() ? &m_columns[static_cast<std::size_t>(column)] : nullptr;
 }
 
-int ListModel::InsertColumn(int at, const QString& caption, int format) {
+int ListModel::InsertColumn(int at, const QString& caption, int format, int width) {
   Announce();
   at = std::clamp(at, 0, ColumnCount());
   const auto shiftTexts = [this, at] {
@@ -40,13 +40,13 @@ int ListModel::InsertColumn(int at, const QString& caption, int format) {
   };
   if (m_columns.empty()) {
     // Qt's one column was there already: it takes the caption, and the rows' texts stay.
-    m_columns.push_back({caption, format});
+    m_columns.push_back({caption, format, width});
     emit headerDataChanged(Qt::Horizontal, 0, 0);
     AllRowsChanged();
     return 0;
   }
   beginInsertColumns(QModelIndex(), at, at);
-  m_columns.insert(m_columns.begin() + at, Column{caption, format});
+  m_columns.insert(m_columns.begin() + at, Column{caption, format, width});
   shiftTexts();
   endInsertColumns();
   return at;
@@ -77,6 +77,22 @@ bool ListModel::RemoveColumn(int column) {
   dropTexts();
   endRemoveColumns();
   return true;
+}
+
+bool ListModel::SetColumnWidth(int column, int width, bool byUser) {
+  if (GetColumn(column) == nullptr) {
+    return false;
+  }
+  Column& changed = m_columns[static_cast<std::size_t>(column)];
+  changed.width = width;
+  changed.sizedByUser = byUser;
+  return true;
+}
+
+void ListModel::SetColumnSizedByUser(int column, bool byUser) {
+  if (GetColumn(column) != nullptr) {
+    m_columns[static_cast<std::size_t>(column)].sizedByUser = byUser;
+  }
 }
 
 const ListModel::Row* ListModel::GetRow(int row) const {

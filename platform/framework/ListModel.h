@@ -33,6 +33,10 @@ class ListModel : public QAbstractTableModel {
   struct Column {
     QString caption;
     int format = 0;  // LVCFMT_*
+    // The width the column was given, by the program or by the user dragging its edge; the view
+    // may draw the last column wider so that it takes the list's free width.
+    int width = 0;
+    bool sizedByUser = false;
   };
 
   explicit ListModel(QObject* parent = nullptr);
@@ -40,7 +44,10 @@ class ListModel : public QAbstractTableModel {
   int ColumnCount() const { return static_cast<int>(m_columns.size()); }
   const Column* GetColumn(int column) const;
   // At the end when at lies beyond the last column; answers the column's index.
-  int InsertColumn(int at, const QString& caption, int format);
+  int InsertColumn(int at, const QString& caption, int format, int width);
+  // The column's own width and whether the user gave it; false for a column that does not exist.
+  bool SetColumnWidth(int column, int width, bool byUser);
+  void SetColumnSizedByUser(int column, bool byUser);
   bool RemoveColumn(int column);
 
   int RowCount() const { return static_cast<int>(m_rows.size()); }

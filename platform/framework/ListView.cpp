@@ -68,6 +68,7 @@ ListView::ListView(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(false);
   header()->setStretchLastSection(false);
+  header()->setMinimumSectionSize(0);  // a column is as narrow as it is made, as on the device
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(true);
   ApplySelectionMode();
@@ -113,6 +114,12 @@ ListView::ListView(QWidget* parent)
           });
   connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { SelectWholeRows(); });
   connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { SelectWholeRows(); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    // Not the view's own sizing: the user dragged the section's edge.
+    if (m_applyingWidths == 0 && m_model->SetColumnWidth(section, size, true)) {
+      ApplyColumnWidths();
+    }
+  });
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (CListCtrl* list = Wrapper()) {
       list->NotifyColumnClick(section);
@@ -167,6 +174,32 @@ int ListView::RowHeight() const { return m_model->RowCount() > 0 ? rowHeight(m_m
 void ListView::RelayoutRows() {
   doItemsLayout();
   viewport()->update();
+}
+
+void ListView::ApplyColumnWidths() {
+  ++m_applyingWidths;
+  const int count = m_model->ColumnCount();
+  int used = 0;
+  for (int column = 0; column + 1 < count; ++column) {
+    header()->resizeSection(column, m_model->GetColumn(column)->width);
+    used += header()->sectionSize(column);
+  }
+  // Qt's one column of a list without columns takes the whole width.
+  const int own = count > 0 ? m_model->GetColumn(count - 1)->width : 0;
+  header()->resizeSection(std::max(count - 1, 0), std::max(own, viewport()->width() - used));
+  --m_applyingWidths;
+}
+
+void ListView::SetSortIndicator(int column, bool ascending) {
+  header()->setSortIndicatorShown(column >= 0);
+  header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    ApplyColumnWidths();
+  }
+  return QTreeView::viewportEvent(event);
 }
 
 void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -9,6 +9,10 @@
 // client area, as on the device), and the wrapper's default processing runs the list's own
 // handling (CListCtrl). An owner-drawn report list asks the wrapper for its row height
 // (MeasureItem) and lets it draw each row (DrawItem).
+//
+// Each column keeps the width it was given (ListModel::Column); the last column is drawn as
+// wide as the list's free width when that is more, also while the list changes size. A column
+// whose edge the user drags takes the new width as given by the user.
 
 #include <QTreeView>
 
@@ -47,6 +51,12 @@ class ListView : public QTreeView {
   // the character when none is (a WM_CHAR sent from code).
   void RunDefaultCharacter(WCHAR character);
 
+  // Draws the columns at their widths, the last one taking the free width.
+  void ApplyColumnWidths();
+  // The sort mark in the header of that column, pointing as the style shows an ascending or a
+  // descending order; none for a column of -1.
+  void SetSortIndicator(int column, bool ascending);
+
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +66,7 @@ class ListView : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   class RowDelegate;
@@ -75,6 +86,7 @@ class ListView : public QTreeView {
   DWORD m_exStyle = 0;
   bool m_adjustingSelection = false;  // no notifications while whole rows are reselected
   bool m_pressTaken = false;           // the wrapper took the press: its release and moves go there too
+  int m_applyingWidths = 0;            // above 0 while the view itself sizes the header's sections
   QKeyEvent* m_pendingKey = nullptr;   // the key event whose WM_CHAR the wrapper is handling
 };
 

@@ -416,8 +416,8 @@ class ActivityTypesTest : public ActivitySheetTest {
     StoreType<CCollaborationTypeLean>(u"CT0", u"Seul", false);
     StoreType<CCollaborationTypeLean>(u"CT1", u"Équipe", false);
     StoreType<CCollaborationTypeLean>(u"CT2", u"Absent", true);
-    StorePerson(u"PE1", u"Anne", u"Martin");
-    StorePerson(u"PE2", u"Paul", u"Durand");
+    Device::StorePerson(u"PE1", u"Anne", u"Martin");
+    Device::StorePerson(u"PE2", u"Paul", u"Durand");
   }
   // An activity or collaboration type.
   template <class Type>
@@ -428,13 +428,6 @@ class ActivityTypesTest : public ActivitySheetTest {
     type.SetVisible(visible);
     type.SetFlag(Type::kFlagSolo, solo);
     Device::StoreItem(type);
-  }
-  static void StorePerson(const char16_t* id, const char16_t* first, const char16_t* last) {
-    CPersonLean person(false);
-    person.SetId(CStringLean(id));
-    person.SetFirstName(CStringLean(first));
-    person.SetLastName(CStringLean(last));
-    Device::StoreItem(person);
   }
   static void StoreProject(const char16_t* id, const char16_t* name, const char16_t* parent = u"",
                            bool visible = true) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ListColumnsTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "SheetTestSupport.h"
 #include "QelCommon/RegistryKey.h"
@@ -29,6 +31,8 @@ namespace {
 
 using qel::test::AddProject;
 using qel::test::AddRate;
+using qel::test::CutCells;
+using qel::test::CutHeaders;
 using qel::test::ManagedRows;
 using qel::test::NameTo;
 using qel::test::Narrow;
@@ -173,6 +177,28 @@ TEST_F(DlgModProjTest, TheListShowsLongNamesAndTheTreeThreeLevelsWithTheOrphans)
     EXPECT_EQ(rows.Column(1), (Texts{"", "", "", "", "", "CC1"}));
     EXPECT_EQ(tree.Describe(true), "Projets+(Alpha(Analyse(Atelier), Audit), Bravo) Projets orphelins+(Orphelin)");
     dialog.GetWidget()->grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/ProjectsListView.png"));
+    Close(dialog);
+  });
+}
+
+TEST_F(DlgModProjTest, TheListOpensSortedWithTheMarkOnItsSortColumnAndLongNamesWholeOverAStoredLayout) {
+  AddProject(device, {u"L", u"Réorganisation des entrepôts régionaux", u"A11", u"Logistique générale"});
+  {
+    // A layout stored by the list at its default widths, before any row needed more.
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kKey, true, false);
+    key.WriteString(u"ActiveColumns", CStringLean(u"Col00;Col01"));
+    key.WriteString(u"ColumnOrder", CStringLean(u"Col00;Col08;Col01;Col02;Col03;Col04;Col05;Col06;Col07;Col09"));
+    key.WriteDword(u"Col00", 50);
+    key.WriteDword(u"Col01", 50);
+  }
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(rows.Column(0).back(), "Alpha.Analyse.Atelier.Réorganisation des entrepôts régionaux");
+    EXPECT_EQ(CutCells(rows.List()), QStringList());
+    EXPECT_EQ(CutHeaders(rows.List()), QStringList());
+    const QHeaderView* header = rows.List().GetListView()->header();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1) << "sorted by the long name, then by Centre de coûts";
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     Close(dialog);
   });
 }

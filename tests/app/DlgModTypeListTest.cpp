@@ -10,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "ListColumnsTestSupport.h"
 #include "QelCommon/RegistryKey.h"
 #include "ReferenceDialogTestSupport.h"
 #include "app/referencedata/DlgModPerson.h"
 #include "app/referencedata/DlgModWorkType.h"
 #include "framework/core/MessageBoxSeam.h"
 
+#include <QHeaderView>
 #include <QMenu>
 
 namespace {
 
+using qel::test::CutCells;
+using qel::test::CutHeaders;
 using qel::test::Editor;
 using qel::test::ManagedRows;
 using qel::test::NameTo;
@@ -32,6 +36,7 @@ constexpr UINT kAdd = CDlgModTypeList::kCmdAdd;
 constexpr UINT kDelete = CDlgModTypeList::kCmdDelete;
 constexpr UINT kProperties = CDlgModTypeList::kCmdProperties;
 constexpr UINT kShowHidden = CDlgModTypeList::kCmdShowHidden;
+constexpr UINT kFitColumns = CDlgModTypeList::kCmdFitColumns;
 
 class DlgModTypeListTest : public ::testing::Test {
  protected:
@@ -324,6 +329,75 @@ TEST_F(DlgModTypeListTest, RowsFollowChangesMadeOutsideTheDialog) {
   });
 }
 
+// --- Column widths and the sort mark ---
+
+TEST_F(DlgModTypeListTest, RenamedAndAddedTypesAreShownWholeAndAWidthTheUserSetIsKept) {
+  int usersWidth = 0;
+  RunWorkTypes([&](Scripted<CDlgModWorkType>& dialog, ManagedRows& rows) {
+    rows.Select(rows.RowOf("Général", 0));
+    dialog.onEdit = NameTo(u"Développement d'applications réparties à grande échelle");
+    rows.Command(kProperties);
+    EXPECT_EQ(CutCells(rows.List()), QStringList()) << "after a rename";
+    dialog.onNew = NameTo(u"Études préalables et cahier des charges du client principal");
+    rows.Command(kAdd);
+    EXPECT_EQ(CutCells(rows.List()), QStringList()) << "after an add";
+    EXPECT_EQ(CutHeaders(rows.List()), QStringList());
+
+    // The user makes "Nom" narrower; a longer name then leaves it as the user set it.
+    qel::test::DragColumnEdge(rows.List(), 0, -200);
+    usersWidth = rows.List().GetColumnWidth(0);
+    rows.Select(rows.RowOf("Zeta", 0));
+    dialog.onEdit = NameTo(u"Zeta, renommé d'un nom bien plus long qu'auparavant");
+    rows.Command(kProperties);
+    EXPECT_EQ(rows.List().GetColumnWidth(0), usersWidth);
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+  RunWorkTypes([&](auto&, ManagedRows& rows) {
+    EXPECT_EQ(rows.List().GetColumnWidth(0), usersWidth) << "stored and restored as the user's";
+    EXPECT_TRUE(rows.List().IsColumnSizedByUser(0));
+    rows.Command(kFitColumns);  // "Ajuster la largeur des colonnes"
+    EXPECT_EQ(CutCells(rows.List()), QStringList());
+    EXPECT_FALSE(rows.List().IsColumnSizedByUser(0)) << "the width is the program's again";
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(DlgModTypeListTest, TheSortedColumnShowsTheSortMarkInTheSortsDirection) {
+  RunWorkTypes([&](auto&, ManagedRows& rows) {
+    const QHeaderView* header = rows.List().GetListView()->header();
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      int column;
+      Qt::SortOrder order;
+    };
+    const auto click = [&](int column) {
+      return [&, column] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+      };
+    };
+    const std::vector<Step> steps = {
+        // No stored sort column: the last shown one, after the names.
+        {"as opened", [] {}, 1, Qt::AscendingOrder},
+        {"a click on Nom", click(0), 0, Qt::AscendingOrder},
+        {"Nom again", click(0), 0, Qt::DescendingOrder},
+        {"hidden items shown, the rows sorted again", [&] { rows.Command(kShowHidden); }, 0, Qt::DescendingOrder},
+        {"a click on Facturable", click(1), 1, Qt::AscendingOrder},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.act();
+      EXPECT_TRUE(header->isSortIndicatorShown());
+      EXPECT_EQ(header->sortIndicatorSection(), step.column);
+      EXPECT_EQ(header->sortIndicatorOrder(), step.order);
+    }
+    EXPECT_EQ(rows.Column(1).front(), "Oui") << "billable first, as the mark says";
+    rows.dialog.EndDialog(IDCANCEL);
+  });
+}
+
 // --- The picker ---
 
 TEST_F(DlgModTypeListTest, SingleSelectionPickerAnswersTheSelectedRow) {
@@ -404,6 +478,24 @@ TEST_F(PersonPickerTest, ManagementModeHidesTheCheckColumnAndAPersonDeletedWhile
     rows.dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
+}
+
+TEST_F(PersonPickerTest, LongNamesAreShownWholeInThePickerOfAListStoredWithShortOnes) {
+  {
+    Scripted<CDlgModPerson> manage(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+    RunModal(manage, [&](QWidget*) { manage.EndDialog(IDCANCEL); });  // the layout is stored
+  }
+  device.AddPerson(u"PE5", u"Hélène-Marguerite", u"de La Rochefoucauld-Montmorency d'Épernon");
+  CQelTypeListLean selection(false, 100);
+  selection.AddType(Person(u"PE5"));
+  Scripted<CDlgModPerson> picker(&device.sink, device.settings.get(), CDlgModTypeList::kFlagCheckBoxes, &selection,
+                                 nullptr);
+  ManagedRows rows{picker};
+  RunModal(picker, [&](QWidget*) {
+    EXPECT_EQ(CutCells(rows.List()), QStringList());
+    EXPECT_EQ(CutHeaders(rows.List()), QStringList());
+    picker.EndDialog(IDCANCEL);
+  });
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ constexpr LPCWSTR kKeyPath = u"SOFTWARE\\Quellorax\\QelDev\\DayView\\ActivityLis
 
 std::string Utf8(LPCWSTR text) { return QString::fromUtf16(text).toStdString(); }
 
-// A report list held in memory; a character is 7 pixels wide, 6 on average.
+// A report list held in memory; a character is 7 pixels wide, 6 on average, and a header
+// needs headerRoom pixels beside its caption's characters.
 class FakeList : public CListColumnHost {
  public:
   struct Column {
     std::string caption;
     int width;
+    bool sizedByUser = false;
   };
 
   int GetHeaderColumnCount() const override { return static_cast<int>(header.size()); }
@@ -32,13 +34,27 @@ class FakeList : public CListColumnHost {
     header.insert(header.begin() + column, Column{Utf8(caption), width});
   }
   int GetHeaderColumnWidth(int column) const override { return header.at(static_cast<std::size_t>(column)).width; }
-  void SetHeaderColumnWidth(int column, int width) override { header.at(static_cast<std::size_t>(column)).width = width; }
+  void SetHeaderColumnWidth(int column, int width) override {
+    header.at(static_cast<std::size_t>(column)) = Column{header.at(static_cast<std::size_t>(column)).caption, width};
+  }
+  bool IsHeaderColumnSizedByUser(int column) const override {
+    return header.at(static_cast<std::size_t>(column)).sizedByUser;
+  }
+  void SetHeaderColumnSizedByUser(int column, bool byUser) override {
+    header.at(static_cast<std::size_t>(column)).sizedByUser = byUser;
+  }
+  void SetSortIndicator(int column, bool ascending) override {
+    sortMark = column < 0 ? "none" : std::to_string(column) + (ascending ? " up" : " down");
+  }
   int GetRowCount() const override { return static_cast<int>(rows.size()); }
+  int GetTopRow() const override { return topRow; }
   CString GetCellText(int row, int column) const override {
+    ++cellsRead;
     return CString(rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)).c_str());
   }
   int MeasureText(LPCWSTR text) const override { return 7 * static_cast<int>(QString::fromUtf16(text).size()); }
   int GetAverageCharWidth() const override { return 6; }
+  int MeasureHeaderText(LPCWSTR caption) const override { return MeasureText(caption) + headerRoom; }
 
   std::vector<int> Widths() const {
     std::vector<int> widths;
@@ -50,6 +66,10 @@ class FakeList : public CListColumnHost {
 
   std::vector<Column> header;
   std::vector<std::vector<std::string>> rows;
+  int topRow = 0;
+  int headerRoom = 10;
+  std::string sortMark = "never set";
+  mutable int cellsRead = 0;
 };
 
 // Four columns of the day list: Début, Fin and Titre shown, Durée hidden.
@@ -378,6 +398,180 @@ TEST(ListColumnArray, FittingSizesColumnsToTheirTexts) {
     EXPECT_EQ(list.Widths(), c.widths);
     EXPECT_EQ(set.GetAt(1)->GetWidth(), 110) << "the set takes the widths when it is saved";
   }
+}
+
+TEST_F(ListColumnArrayTest, TheWidthsTheUserSetAreToldApartWhenStoredAndRestored) {
+  struct Case {
+    const char* what;
+    std::function<void(CListColumnArray&, FakeList&)> use;  // after the header was filled
+    std::string stored;                                     // "UserSizedColumns"
+    std::vector<bool> sized;                                // by column, after loading
+  };
+  const std::vector<Case> cases = {
+      {"none sized", [](CListColumnArray&, FakeList&) {}, "", {false, false, false, false}},
+      {"the user sized Titre and Fin",
+       [](CListColumnArray&, FakeList& list) {
+         list.SetHeaderColumnSizedByUser(2, true);
+         list.SetHeaderColumnSizedByUser(1, true);
+       },
+       "Col01;Col03", {false, true, false, true}},
+      {"a width the program set afterwards is the program's",
+       [](CListColumnArray&, FakeList& list) {
+         list.SetHeaderColumnSizedByUser(2, true);
+         list.SetHeaderColumnWidth(2, 90);
+       },
+       "", {false, false, false, false}},
+      {"a sized column the user then hid keeps its mark",
+       [](CListColumnArray& set, FakeList& list) {
+         set.GetAt(2)->SetSizedByUser(true);  // Durée, hidden
+         list.SetHeaderColumnSizedByUser(0, true);
+       },
+       "Col00;Col02", {true, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    CListColumnArray saved;
+    AddDayColumns(saved);
+    FakeList list;
+    saved.FillHeader(list);
+    c.use(saved, list);
+    saved.SaveToRegistry(list, kKeyPath, false);
+    EXPECT_EQ(Utf8(ReadString(u"UserSizedColumns").GetBuffer()), c.stored);
+
+    CListColumnArray loaded;
+    AddDayColumns(loaded);
+    loaded.LoadFromRegistry(kKeyPath, false);
+    FakeList shown;
+    loaded.FillHeader(shown);
+    std::vector<bool> sized;
+    for (int i = 0; i < loaded.GetSize(); ++i) {
+      sized.push_back(loaded.GetAt(i)->IsSizedByUser());
+    }
+    EXPECT_EQ(sized, c.sized);
+    for (int position = 0; position < shown.GetHeaderColumnCount(); ++position) {
+      EXPECT_EQ(shown.IsHeaderColumnSizedByUser(position), loaded.GetShownColumn(position)->IsSizedByUser())
+          << "the header knows the user's widths";
+    }
+  }
+}
+
+TEST_F(ListColumnArrayTest, ALayoutStoredWithoutTheUsersWidthsHoldsOnlyTheProgramsWidths) {
+  {
+    CRegistryKey key(HKEY_LOCAL_MACHINE, kKeyPath, true, false);
+    key.WriteString(u"ActiveColumns", CStringLean(u"Col00;Col01;Col03"));
+    key.WriteDword(u"Col03", 50);
+  }
+  CListColumnArray set;
+  AddDayColumns(set);
+  set.LoadFromRegistry(kKeyPath, false);
+  FakeList list;
+  set.FillHeader(list);
+  list.rows = {{"08:30", "09:10", "Réunion de l'équipe de développement"}};
+  set.FitUnsizedWidths(list, 20);
+  EXPECT_EQ(list.Widths()[2], 36 * 7 + 18) << "the stored 50 was the program's: the title is shown whole";
+}
+
+TEST(ListColumnArray, AFitOfTheColumnsTheUserHasNotSizedLeavesTheUsersWidths) {
+  struct Case {
+    const char* what;
+    std::vector<bool> sizedByUser;  // Début, Fin, Titre in the header
+    int headerRoom;
+    std::string widestEnd;          // Fin's widest text
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> widths;        // the margin is 3 * 6
+  };
+  const std::vector<Case> cases = {
+      {"every column fitted", {false, false, false}, 10, "",
+       {{"08:30", "", "Réunion"}, {"10:00", "11:15", "Revue de code"}}, {5 * 7 + 18, 5 * 7 + 18, 13 * 7 + 18}},
+      {"the user's widths kept", {true, false, true}, 10, "",
+       {{"08:30", "", "Réunion"}, {"10:00", "11:15", "Revue de code"}}, {50, 5 * 7 + 18, 110}},
+      {"a header that needs more than the margin", {false, false, false}, 40, "",
+       {{"8", "9", "R"}}, {5 * 7 + 40, 3 * 7 + 40, 5 * 7 + 40}},
+      {"a time column is never narrower than its widest time", {false, false, false}, 10, "23:59 !",
+       {{"08:30", "", "Réunion"}}, {5 * 7 + 18, 7 * 7 + 18, 7 * 7 + 18}},
+      {"no rows: the captions", {false, false, false}, 10, "", {}, {5 * 7 + 18, 3 * 7 + 18, 5 * 7 + 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CListColumnArray set;
+    AddDayColumns(set);
+    set.GetAt(1)->SetWidestText(CStringLean(QString::fromStdString(c.widestEnd).toStdU16String().c_str()));
+    FakeList list;
+    list.headerRoom = c.headerRoom;
+    set.FillHeader(list);
+    for (std::size_t position = 0; position < c.sizedByUser.size(); ++position) {
+      list.SetHeaderColumnSizedByUser(static_cast<int>(position), c.sizedByUser[position]);
+    }
+    list.rows = c.rows;
+    set.FitUnsizedWidths(list, 20);
+    EXPECT_EQ(list.Widths(), c.widths);
+    for (std::size_t position = 0; position < c.sizedByUser.size(); ++position) {
+      EXPECT_EQ(list.IsHeaderColumnSizedByUser(static_cast<int>(position)), c.sizedByUser[position]);
+    }
+  }
+}
+
+TEST(ListColumnArray, FittingAllColumnsMakesEveryWidthTheProgramsAndKeepsTimesWhole) {
+  CListColumnArray set;
+  AddDayColumns(set);
+  set.GetAt(1)->SetWidestText(CStringLean(u"23:59 !"));
+  FakeList list;
+  set.FillHeader(list);
+  list.SetHeaderColumnSizedByUser(2, true);
+  list.rows = {{"08:30", "", "Réunion"}};  // the day's only activity runs: no end yet
+  for (const bool cellTextsOnly : {false, true}) {
+    SCOPED_TRACE(cellTextsOnly ? "cell texts only" : "captions and cells");
+    set.FitWidths(list, 20, cellTextsOnly);
+    EXPECT_EQ(list.Widths(), (std::vector<int>{5 * 7 + 18, 7 * 7 + 18, 7 * 7 + 18}));
+    EXPECT_FALSE(list.IsHeaderColumnSizedByUser(2));
+  }
+}
+
+TEST(ListColumnArray, AFitMeasuresABoundedRunOfRowsAroundTheRowsInView) {
+  struct Case {
+    const char* what;
+    int topRow;
+    int longRow;    // the one row with a long title
+    bool measured;
+  };
+  const int rowCount = 30000;
+  const std::vector<Case> cases = {
+      {"a row in view", 500, 510, true},
+      {"a row at the end of the run", 500, 500 + CListColumnArray::kMeasuredRows - 1, true},
+      {"a row above the view", 500, 499, false},
+      {"a row far below", 500, 5000, false},
+      {"the view at the end: the run ends with the list", rowCount - 5, rowCount - CListColumnArray::kMeasuredRows, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CListColumnArray set;
+    AddDayColumns(set);
+    FakeList list;
+    set.FillHeader(list);
+    list.rows.assign(rowCount, {"08:00", "09:00", "Café"});
+    list.rows[static_cast<std::size_t>(c.longRow)][2] = "Préparation de la réunion trimestrielle à Genève";
+    list.topRow = c.topRow;
+    set.FitUnsizedWidths(list, 20);
+    EXPECT_EQ(list.Widths()[2], c.measured ? 48 * 7 + 18 : 5 * 7 + 18);
+    EXPECT_EQ(list.cellsRead, 3 * CListColumnArray::kMeasuredRows);
+  }
+}
+
+TEST(ListColumnArray, TheHeaderShowsTheSortMarkOnceTheRowsAreSorted) {
+  CListColumnArray set;
+  AddDayColumns(set);  // shown: Début 0, Fin 1, Titre 2
+  FakeList list;
+  set.FillHeader(list);
+  EXPECT_EQ(list.sortMark, "none") << "a new header: the rows are not sorted yet";
+  set.ShowSortIndicator(list);
+  EXPECT_EQ(list.sortMark, "2 up") << "no shown sort column counts as the last one";
+  set.SetSortColumn(1, false);
+  set.SetSortDirection(0);
+  set.ShowSortIndicator(list);
+  EXPECT_EQ(list.sortMark, "1 down");
+  set.FillHeader(list);
+  EXPECT_EQ(list.sortMark, "none");
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <memory>
 
 #include "DocumentTestKit.h"
+#include "QelCommon/Job.h"
+#include "QelCommon/PersonLean.h"
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/RegistryKey.h"
+#include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "WidgetTestSupport.h"
 #include "app/QelDevApp.h"
@@ -43,6 +46,31 @@ class Device {
     CQelTypeDatabase database(u"QelDevTypes");
     ASSERT_TRUE(database.OpenIfClosed(true));
     ASSERT_NE(database.AddQelType(const_cast<CQelTypeLean*>(&item), true), 0u);
+  }
+  // A reference item of that kind with its id, name and parent.
+  template <class Item>
+  static void StoreNamed(const char16_t* id, const char16_t* name, const char16_t* parent = u"") {
+    Item item(false);
+    item.SetId(CStringLean(id));
+    item.SetName(CStringLean(name));
+    item.SetParentId(CStringLean(parent));
+    StoreItem(item);
+  }
+  static void StorePerson(const char16_t* id, const char16_t* first, const char16_t* last) {
+    CPersonLean person(false);
+    person.SetId(CStringLean(id));
+    person.SetFirstName(CStringLean(first));
+    person.SetLastName(CStringLean(last));
+    StoreItem(person);
+  }
+  // A favourite of the default activity type.
+  static void StoreFavorite(const char16_t* title) {
+    CJobDatabase favorites(u"QelDevFavJobs");
+    ASSERT_TRUE(favorites.OpenIfClosed(true));
+    CJob favorite(true);
+    favorite.SetTitle(title);
+    favorite.SetWorkTypeId(CStringLean(u"0"));
+    ASSERT_NE(favorites.AddJob(&favorite, true), 0u);
   }
 
  private:

@@ -316,6 +316,8 @@ TEST_F(ListControl, RowsTakeTheOwnersColoursAndTheSelectionFollowsTheFocus) {
 
 TEST_F(ListControl, CellsReachTheOwnerShortenedAndMarkersWhole) {
   auto list = MakeList();
+  // Wider than the last column, which takes the list's free width.
+  list->SetItemText(0, 2, u"Réunion de projet avec toute l'équipe de développement et celle des ventes");
   list->GetWidget()->grab();
   const auto drawn = [&](int row, int column) {
     std::u16string text = u"<not drawn>";

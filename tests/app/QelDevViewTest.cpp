@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DocumentTestKit.h"
+#include "ListColumnsTestSupport.h"
 #include "QelCommon/CollaborationTypeLean.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
@@ -962,6 +963,47 @@ TEST_F(DayViewTest, HintsRefillRelabelAndFitAsTheDocumentAsks) {
   doc_->UpdateAllViews(nullptr, CQelDevDoc::kHintDayChangeEnd);
   EXPECT_TRUE(view_->IsListReady());
   EXPECT_EQ(List().GetColumnWidth(titleColumn), fitted);
+}
+
+TEST_F(DayViewTest, FittingWhileTheDaysOnlyActivityRunsLeavesRoomForTheEndsAndDurationsToCome) {
+  struct Case {
+    const char* what;
+    DWORD timeFormat;
+    DWORD durationFormat;
+    const char16_t* latestEnd;      // the widest end the format shows
+    const char16_t* longestLength;  // and duration of a day
+  };
+  const std::vector<Case> cases = {
+      {"hours and minutes", 74, 582, u"23:59 !", u"23:59"},
+      {"with seconds", 74 | 4, 590, u"23:59:59 !", u"23:59:59"},
+      {"unit names", 74, 622, u"23:59 !", u"23 h, 59 min, 59 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDevice();
+    store_->Add(u"Code", Today(), At(9, 30), kRunning);
+    ShowColumns(u"Col00;Col01;Col02;Col10");  // Début, Fin, Durée, Titre
+    {
+      CQelDevSettings settings;
+      settings.SetTimeFormat(c.timeFormat);
+      settings.SetDurationFormat(c.durationFormat);
+    }
+    Open();
+    Command(CQelDevView::kIdFitColumnWidths);  // "Ajuster la largeur des colonnes"
+    const QFontMetrics metrics(List().GetFont());
+    const auto shownWhole = [&](int columnId, const char16_t* text) {
+      const int width = List().GetColumnDrawnWidth(view_->GetColumns().GetShownIndex(columnId));
+      return CQelDevListCtrl::FitText(metrics, CString(text), width, CQelDevListCtrl::kColumnMargin) == CString(text);
+    };
+    EXPECT_TRUE(shownWhole(CDayRowTexts::kColEnd, c.latestEnd));
+    EXPECT_TRUE(shownWhole(CDayRowTexts::kColDuration, c.longestLength));
+
+    clock_.Advance(2 * 60 * 60 * 1000);
+    TapRow(0);
+    Command(CQelDevView::kIdUpdateEndTime);  // the activity ends at 12:00
+    ASSERT_FALSE(Cell(0, CDayRowTexts::kColEnd).empty());
+    EXPECT_EQ(qel::test::CutCells(List()), QStringList());
+  }
 }
 
 TEST_F(DayViewTest, EverySixtiethTickLooksAtTheDayNavigationAgain) {

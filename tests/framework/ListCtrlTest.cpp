@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -216,7 +217,8 @@ TEST_F(ListCtrlTest, HitTestsFindRowsColumnsAndTheCheckBox) {
       {"check box", {bounds.left + 4, middle}, 2, 0, LVHT_ONITEMSTATEICON},
       {"label", {bounds.left + 80, middle}, 2, 0, LVHT_ONITEMLABEL},
       {"second column", {bounds.left + 160, middle}, 2, 1, LVHT_ONITEMLABEL},
-      {"beyond the columns", {bounds.left + 300, middle}, -1, -1, LVHT_NOWHERE},
+      {"right of the columns' own widths, where the last one takes the free width", {bounds.left + 300, middle},
+       2, 1, LVHT_ONITEMLABEL},
       {"header", {bounds.left + 80, 2}, -1, -1, LVHT_ABOVE},
   };
   for (const Case& c : cases) {
@@ -227,6 +229,78 @@ TEST_F(ListCtrlTest, HitTestsFindRowsColumnsAndTheCheckBox) {
     EXPECT_EQ(info.iSubItem, c.subItem);
     EXPECT_EQ(info.flags, c.flags);
   }
+}
+
+TEST_F(ListCtrlTest, TheLastColumnTakesTheFreeWidthAndKeepsItsOwn) {
+  QHeaderView* header = list.GetListView()->header();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int ownWidth;     // of the last column, as GetColumnWidth answers and a layout stores it
+    bool fillsFree;   // drawn as wide as the free width, else at its own width
+  };
+  const std::vector<Step> steps = {
+      {"as inserted", [] {}, 60, true},
+      {"the list narrower", [&] { list.GetWidget()->resize(240, 240); }, 60, true},
+      {"a width wider than the list", [&] { list.SetColumnWidth(1, 400); }, 400, false},
+      {"the first column made narrower", [&] {
+         list.SetColumnWidth(1, 60);
+         list.SetColumnWidth(0, 80);
+       }, 60, true},
+      {"a third column", [&] { list.InsertColumn(2, u"Visible", LVCFMT_LEFT, 50); }, 50, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    QApplication::processEvents();
+    const int last = list.GetColumnCount() - 1;
+    EXPECT_EQ(list.GetColumnWidth(last), step.ownWidth);
+    int others = 0;
+    for (int column = 0; column < last; ++column) {
+      EXPECT_EQ(header->sectionSize(column), list.GetColumnWidth(column)) << "only the last one is drawn wider";
+      others += list.GetColumnWidth(column);
+    }
+    const int room = list.GetListView()->viewport()->width() - others;
+    EXPECT_EQ(list.GetColumnDrawnWidth(last), step.fillsFree ? room : step.ownWidth);
+  }
+}
+
+TEST_F(ListCtrlTest, AColumnWhoseEdgeTheUserDragsCountsAsSizedByTheUserUntilTheProgramSizesIt) {
+  QHeaderView* header = list.GetListView()->header();
+  EXPECT_FALSE(list.IsColumnSizedByUser(0));
+  list.SetColumnWidth(0, 120);
+  EXPECT_FALSE(list.IsColumnSizedByUser(0)) << "the program's width";
+
+  // The edge between the two columns dragged 30 pixels to the right.
+  QWidget* headerArea = header->viewport();
+  const QPoint edge(header->sectionViewportPosition(1) - 1, header->height() / 2);
+  QTest::mousePress(headerArea, Qt::LeftButton, {}, edge);
+  QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(30, 0)), headerArea->mapToGlobal(QPointF(edge + QPoint(30, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(headerArea, &move);
+  QTest::mouseRelease(headerArea, Qt::LeftButton, {}, edge + QPoint(30, 0));
+  EXPECT_EQ(list.GetColumnWidth(0), 150);
+  EXPECT_TRUE(list.IsColumnSizedByUser(0));
+  EXPECT_FALSE(list.IsColumnSizedByUser(1));
+
+  list.SetColumnWidth(0, 100);
+  EXPECT_FALSE(list.IsColumnSizedByUser(0));
+  list.SetColumnSizedByUser(1, TRUE);
+  EXPECT_TRUE(list.IsColumnSizedByUser(1)) << "as a stored layout says";
+}
+
+TEST_F(ListCtrlTest, TheSortMarkShowsInTheGivenColumnAndDirectionOrNowhere) {
+  const QHeaderView* header = list.GetListView()->header();
+  EXPECT_FALSE(header->isSortIndicatorShown());
+  list.SetSortIndicator(1, TRUE);
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  list.SetSortIndicator(0, FALSE);
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  list.SetSortIndicator(-1, TRUE);
+  EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST_F(ListCtrlTest, RowsAppendedWhileTheRedrawIsOffReachTheViewInOneInsertion) {

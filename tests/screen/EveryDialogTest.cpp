@@ -31,10 +31,8 @@
 #include "ScreenEnvironment.h"
 #include "SheetTestSupport.h"
 #include "QelCommon/HourlyRateLean.h"
-#include "QelCommon/PersonLean.h"
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/WorkTypeLean.h"
-#include "QelDevCommon/JobDatabase.h"
 #include "app/QelDevApp.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevView.h"
@@ -46,8 +44,6 @@
 #include "wince/DevicePath.h"
 
 namespace {
-
-constexpr int kPictureWaitMs = 10000;  // for a window to be shown before its picture is taken
 
 using program_test::Device;
 using program_test::Program;
@@ -72,8 +68,6 @@ constexpr int kTimeFormatButton = 1056;
 constexpr int kDurationFormatButton = 1057;
 constexpr int kLogModuleCheck = 1021;
 constexpr int kLogOptionsButton = 1023;
-
-constexpr int kStayOpenMs = 60000;  // a window the walk forgot is closed after this
 
 // One window the user opens, what opens it from the window below, and the windows it opens in
 // turn (from the given page of a sheet).
@@ -141,33 +135,16 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
     QDir().mkpath(folder_);
   }
 
-  template <class Item>
-  static void StoreNamed(const char16_t* id, const char16_t* name) {
-    Item item(false);
-    item.SetId(CStringLean(id));
-    item.SetName(CStringLean(name));
-    Device::StoreItem(item);
-  }
-
   // Reference items, a day with an activity and a favourite, as another process stores them.
   void StoreData() {
-    StoreNamed<CWorkTypeLean>(u"CE-13-0-0-0", u"Développement");
-    StoreNamed<CProjectLean>(u"CE-10-0-0-0", u"Client");
-    StoreNamed<CHourlyRateLean>(u"CE-12-0-0-0", u"Standard");
-    CPersonLean person(false);
-    person.SetId(CStringLean(u"CE-11-0-0-0"));
-    person.SetFirstName(CStringLean(u"Anne"));
-    person.SetLastName(CStringLean(u"Martin"));
-    Device::StoreItem(person);
+    Device::StoreNamed<CWorkTypeLean>(u"CE-13-0-0-0", u"Développement");
+    Device::StoreNamed<CProjectLean>(u"CE-10-0-0-0", u"Client");
+    Device::StoreNamed<CHourlyRateLean>(u"CE-12-0-0-0", u"Standard");
+    Device::StorePerson(u"CE-11-0-0-0", u"Anne", u"Martin");
     const FILETIME today = qel::test::LocalDay(2026, 12, 16);
     device_.store->Add(u"Revue de code", today, qel::test::LocalTime(2026, 12, 16, 8, 30),
                        qel::test::LocalTime(2026, 12, 16, 9, 10));
-    CJobDatabase favorites(u"QelDevFavJobs");
-    ASSERT_TRUE(favorites.OpenIfClosed(true));
-    CJob favorite(true);
-    favorite.SetTitle(u"Courrier");
-    favorite.SetWorkTypeId(CStringLean(u"0"));
-    ASSERT_NE(favorites.AddJob(&favorite, true), 0u);
+    Device::StoreFavorite(u"Courrier");
   }
 
   // Opens the window from the one below, looks at it (each page of a sheet), walks the windows it
@@ -178,7 +155,7 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
     int runs = 1;
     for (int run = 0; run < runs; ++run) {
       opened = false;
-      WhenOpened(below, [&](QWidget* window) {
+      qel::test::WhenOpened(below, [&](QWidget* window) {
         opened = true;
         auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window));
         if (sheet != nullptr && visit.eachStartPage) {
@@ -202,28 +179,6 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
       visit.open(below);
       ASSERT_TRUE(opened) << visit.name << " did not open";
     }
-  }
-
-  // The next modal window other than `below`, once the window manager made it the active one.
-  static void WhenOpened(QWidget* below, std::function<void(QWidget*)> action) {
-    qel::test::WhenShown(
-        [below]() -> QWidget* {
-          QWidget* modal = QApplication::activeModalWidget();
-          if (modal == nullptr || modal == below || !modal->isVisible()) {
-            return nullptr;
-          }
-          if (!modal->isActiveWindow()) {
-            // As the user clicks a window the window manager left inactive (a busy one now and
-            // then does): asked again at each poll until it is the active one.
-            modal->activateWindow();
-            return nullptr;
-          }
-          return modal;
-        },
-        [action = std::move(action)](QWidget* window) {
-          QTimer::singleShot(kStayOpenMs, window, [window] { window->close(); });
-          action(window);
-        });
   }
 
   static void ShowPage(QWidget* window, CPropertySheet& sheet, int page) {
@@ -260,23 +215,8 @@ class EveryDialogTest : public ::testing::TestWithParam<std::string> {
     Photograph(window, name + "-columns");
   }
 
-  // The window with the frame the window manager drew around it, as the screen shows it.
   void Photograph(QWidget* window, const std::string& name) {
-    // The checks above read the widgets, not the screen: a window the window manager has not
-    // shown yet (now and then on a busy machine) costs only its picture.
-    if (!QTest::qWaitForWindowExposed(window, kPictureWaitMs)) {
-      std::fprintf(stderr, "%s: not shown on the screen in time; no picture taken\n", name.c_str());
-      return;
-    }
-    // The frame as the window manager drew it, asked of the native window: the widget keeps the
-    // frame it was first told of, none when that came before the window manager framed it (now and
-    // then on a busy machine), and never asks again. A frame that does not come in time costs only
-    // the frame in the picture, never the wait of the whole test.
-    QWindow* native = window->windowHandle();
-    qel::test::RunLoopUntil([native] { return !native->frameMargins().isNull(); }, kPictureWaitMs);
-    const QRect frame = native->frameGeometry();
-    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    EXPECT_TRUE(shot.save(folder_ + QLatin1Char('/') + FileName(name) + QStringLiteral(".png")));
+    qel::test::Photograph(window, folder_ + QLatin1Char('/') + FileName(name) + QStringLiteral(".png"));
   }
 
   void Check(QWidget* window, const std::string& name) {
@@ -384,10 +324,6 @@ TEST_P(EveryDialogTest, ShowsItsTextsWholeAndOpensOnItsFirstFieldWithTabInShownO
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryDialogTest, ::testing::ValuesIn(WindowNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         qel::test::TestNameOf);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "LayoutInspection.h"
 
+#include "ListColumnsTestSupport.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -129,26 +131,9 @@ void CheckTabBar(const QTabBar* bar, QStringList& faults) {
   }
 }
 
-void CheckHeader(QHeaderView* header, QStringList& faults) {
-  if (header->orientation() != Qt::Horizontal) {
-    return;
-  }
-  for (int logical = 0; logical < header->count(); ++logical) {
-    if (header->isSectionHidden(logical)) {
-      continue;
-    }
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.section = logical;
-    option.text = header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-    option.fontMetrics = header->fontMetrics();
-    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical) {
-      option.sortIndicator = QStyleOptionHeader::SortDown;
-    }
-    const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
-    if (header->sectionSize(logical) < needed) {
-      faults << Cut(header, option.text, needed, header->sectionSize(logical));
-    }
+void CheckHeader(const QHeaderView* header, QStringList& faults) {
+  for (const QString& cut : CutHeaderSections(header)) {
+    faults << Describe(header) + QLatin1Char(' ') + cut;
   }
 }
 
