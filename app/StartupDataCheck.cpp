@@ -33,6 +33,7 @@ constexpr UINT kIdsNamedNotAFolder = 205;    // "« %s » n'est pas un dossier."
 constexpr UINT kIdsNamedForeignOwner = 206;  // "« %s » appartient à un autre utilisateur."
 constexpr UINT kIdsNamedOpenToOthers = 207;  // "D'autres utilisateurs peuvent écrire dans « %s »..."
 constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la structure attendue par Quellorax."
+constexpr UINT kIdsEmptyWithLog = 212;       // "Le fichier « %s » est vide, mais son journal « %s » contient..."
 
 // The files the program keeps in the data folder, with the journal files SQLite keeps beside
 // them.
@@ -119,6 +120,12 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
       return InFolder(folder, Formatted(kIdsUnknownFormat, name));
     case State::kWrongLayout:
       return InFolder(folder, Formatted(kIdsWrongLayout, name));
+    case State::kEmptyWithLog: {
+      CString text;
+      text.Format(qel::LoadText(kIdsEmptyWithLog), name.GetString(),
+                  PathText(std::string(fileName) + "-wal").GetString());
+      return InFolder(folder, text);
+    }
     default:
       return InFolder(folder, Formatted(kIdsNotReadable, name));
   }

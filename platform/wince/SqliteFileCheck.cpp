@@ -146,15 +146,28 @@ std::string FileUri(const std::filesystem::path& file) {
   return uri;
 }
 
+// The size of the write-ahead log's header: a log no larger holds no write.
+constexpr std::uintmax_t kLogHeaderBytes = 32;
+
+// The log beside the file holds at least one write (it may hold only stale ones): the file alone
+// is not what its users read.
+bool LogHoldsFrames(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file.string() + "-wal", error);
+  return !error && size > kLogHeaderBytes;
+}
+
 // The file as a URI for a connection that reads only and changes nothing beside the file either.
-// Without a write-ahead log beside it nobody has the file open in that mode, and it is read as
-// immutable: SQLite then makes no journal or shared-memory file beside it (which even a reading
-// connection makes for a file in WAL mode). With a log (a process uses the file, or one ended
-// without closing it) the log is read through the shared-memory file opened read-only: a stale
-// index left by a crash is rebuilt in this process's memory, never in the file.
+// Without a write in a write-ahead log beside it, what its users read is the file alone, and it
+// is read as immutable: SQLite then makes no journal or shared-memory file beside it (which even a
+// reading connection makes for a file in WAL mode), and reads no log. (A log of its header alone,
+// as a process killed just after it began the log anew leaves it, cannot be read through a
+// shared-memory file opened read-only: SQLite retries it for seconds, then gives up.) With writes
+// in the log (a process uses the file, or one ended without closing it) the log is read through
+// the shared-memory file opened read-only: a stale index left by a crash is rebuilt in this
+// process's memory, never in the file.
 std::string ReadOnlyUri(const std::filesystem::path& file) {
-  const bool logged = Exists(file.string() + "-wal");
-  return FileUri(file) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
+  return FileUri(file) + (LogHoldsFrames(file) ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
 }
 
 // A private folder of the process's own, removed with everything in it.
@@ -352,10 +365,14 @@ SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileF
   if (!std::filesystem::is_regular_file(file, error)) {
     return {State::kUnreadable, "is not a file"};
   }
+  const bool logged = LogHoldsFrames(file);
   if (std::filesystem::file_size(file, error) == 0 && !error) {
+    if (logged) {
+      // Whatever opens it drops the log (SQLite does, even to read): it is left for the user.
+      return {State::kEmptyWithLog, "is empty, and its write-ahead log holds writes that were never copied into it"};
+    }
     return {State::kNew, {}};
   }
-  const bool logged = Exists(file.string() + "-wal");
   if (logged && !Exists(file.string() + "-shm")) {
     return CheckCopy(file, format, depth);
   }

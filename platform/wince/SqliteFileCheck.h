@@ -26,13 +26,16 @@ struct SqliteFileFormat {
 
 struct SqliteFileVerdict {
   enum class State {
-    kNew,           // no file, an empty file, or a database that holds nothing yet
+    kNew,           // no file, an empty file (with no writes in a log), or a database that holds nothing yet
     kOwn,           // the program's own file in its known format
     kDamaged,       // not a database, or damaged
     kForeign,       // a database of another program
     kUnknownFormat, // the program's file, of a format version this program does not know
     kWrongLayout,   // the program's tables, with other columns or column types
     kUnreadable,    // the file cannot be opened or read
+    // An empty file beside a write-ahead log that holds writes: SQLite reads such a file as a new
+    // database and drops its log, which may hold all that was stored.
+    kEmptyWithLog,
   };
   State state = State::kNew;
   std::string detail;  // English, for the log: what is wrong

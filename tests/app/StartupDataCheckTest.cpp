@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -59,6 +60,23 @@ void DamagePage(const fs::path& file) {
   damage << std::string(64, '\x5A');
 }
 
+// A sound store whose writer ended without copying its log back into it, then the store emptied:
+// its writes are in the log alone.
+void EmptiedStoreWithWritesInItsLog(const fs::path& file) {
+  SoundStore(file);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO records(db, props) VALUES (1, zeroblob(100));", nullptr,
+                 nullptr, nullptr);
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  fs::resize_file(file, 0);
+}
+
 void StoreWithADamagedPage(const fs::path& file) {
   SoundStore(file);
   DamagePage(file);
@@ -96,6 +114,13 @@ TEST(StartupDataCheck, NamesTheFolderTheFileAndWhatIsWrong) {
          return device;
        },
        "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données."},
+      {"an empty store beside a log with writes",
+       [](const fs::path& device) {
+         EmptiedStoreWithWritesInItsLog(device / "objectstore.sqlite3");
+         return device;
+       },
+       "Le fichier « objectstore.sqlite3 » est vide, mais son journal « objectstore.sqlite3-wal » contient des "
+       "écritures qui n'y ont jamais été recopiées."},
       {"another program's file as registry",
        [](const fs::path& device) {
          Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/KilledAtLogRestart.h"
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/Registry.h"
@@ -135,6 +136,24 @@ TEST(CheckSqliteFile, TellsTheProgramsOwnFileFromEveryOtherAndChangesNothing) {
          fs::remove(file.string() + "-shm");
        },
        State::kOwn},
+      {"the program's own, left by a kill just after its log began anew (the log holds its header alone)",
+       [&](const fs::path& file) {
+         qel::test::LeaveKilledAtLogRestart(file, ownFile + "INSERT INTO notes(text) VALUES ('kept');",
+                                            "INSERT INTO notes(text) VALUES ('never written');");
+       },
+       State::kOwn},
+      {"an empty file beside a log of its header alone",
+       [&](const fs::path& file) {
+         qel::test::LeaveKilledAtLogRestart(file, ownFile, "INSERT INTO notes(text) VALUES ('never written');");
+         fs::resize_file(file, 0);
+       },
+       State::kNew},
+      {"an empty file beside a log that holds writes",
+       [&](const fs::path& file) {
+         LeftByACrash(file, ownFile + "INSERT INTO notes(text) VALUES ('x');");
+         fs::resize_file(file, 0);
+       },
+       State::kEmptyWithLog},
       {"another program's database sharing a table name, unmarked format",
        [](const fs::path& file) {
          Outside(file, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT NOT NULL); PRAGMA user_version=7;");
