@@ -239,3 +239,39 @@ TEST(StartupDataCheck, ARuntimeFolderMadeByAnotherAccountEndsTheStartUpWithABox)
 }
 
 }  // namespace
+
+namespace {
+
+// Without XDG_RUNTIME_DIR the runtime folder lies in the temporary folder that all users share:
+// a link planted there in its name (by another account), even to a folder of this user's, is
+// never followed; the start ends with the box, and the link's target stays as it was.
+TEST(StartupDataCheck, ARuntimeFolderThatIsALinkEndsTheStartUpAndItsTargetStaysAsItWas) {
+  qel::test::WidgetApplication();
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  qel::test::TempDataFolder device;
+  ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedVariable tmp("TMPDIR", temporary.path().toStdString().c_str());
+  const fs::path target = fs::path(temporary.path().toStdString()) / "mine";
+  fs::create_directory(target);
+  fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path planted = qel::WindowDirectory::RuntimeFolder();
+  fs::create_directory_symlink(target, planted);
+  if (geteuid() == 0) {
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);  // as another account leaves it
+  }
+  qel::MessageBoxSeam boxes;
+
+  CQelDevApp app;
+  EXPECT_FALSE(app.InitApplication());
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(Utf8(CString(boxes.Calls()[0].text.c_str())).find("ne peut pas utiliser le dossier « " + planted.string()),
+            std::string::npos);
+  EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(fs::is_empty(target)) << "nothing put in the link's target";
+}
+
+}  // namespace
