@@ -493,8 +493,8 @@ TEST(ObjectStoreProcess, WritesRefusedByTheFileSystemAreReported) {
 
 // A start reads every page of the store unless the store is as it was last known sound: a
 // connection that opened it so and met no damage marks it again when it closes, unless another
-// process took the mark away meanwhile; a process killed while writing, or a connection that found
-// damage (from the moment it does), leaves it unmarked.
+// process took the mark away meanwhile or wrote into the store; a process killed while writing, or
+// a connection that found damage (from the moment it does), leaves it unmarked.
 TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   qel::test::TempDataFolder folder;
   const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
@@ -532,6 +532,14 @@ TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   LetGoOfStore();
   EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))))
       << "a mark taken away meanwhile is not made again";
+
+  qel::SoundFileMark::Make(StoreFile(folder));
+  ASSERT_TRUE(writeRecords(5));
+  OutsideQuery(StoreFile(folder), "UPDATE store SET next_oid = next_oid + 1");  // another program's write
+  ASSERT_TRUE(writeRecords(5));
+  LetGoOfStore();
+  EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile(folder)))
+      << "another program wrote while the store was open: its bytes were never read through";
 
   LetGoOfStore();
   std::string bytes = FileBytes(StoreFile(folder));
