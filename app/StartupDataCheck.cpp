@@ -41,13 +41,15 @@ constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
 
 // Every page of a file is read, unless the file is the store and as it was when it was last known
 // sound (its connection marks it so when it closes): on a store of many years that reading takes
-// seconds at each start.
-qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format) {
+// seconds at each start, and tells its progress (the registry's is short).
+qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format,
+                             const qel::SqliteCheckProgress& progress) {
   const bool store = file.filename() == qel::ObjectStoreConnection::kFileName;
   if (store && qel::SoundFileMark::Holds(file)) {
     return qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayout);
   }
-  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages);
+  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages,
+                                                              store ? progress : qel::SqliteCheckProgress());
   if (store && verdict.state == qel::SqliteFileVerdict::State::kOwn) {
     qel::SoundFileMark::Make(file);
   }
@@ -131,7 +133,8 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
   }
 }
 
-std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder) {
+std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder,
+                                                 const qel::SqliteCheckProgress& progress) {
   if (const qel::FolderProblem problem = qel::CheckDataFolder(folder)) {
     return Describe(folder, problem);
   }
@@ -150,7 +153,7 @@ std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& fo
         return Describe(folder, problem);
       }
     }
-    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format);
+    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format, progress);
     if (!verdict.Usable()) {
       // The box names the file in French; what exactly is wrong goes to the standard error.
       qel::ReportFileProblemOnce(folder / file.name, verdict.detail);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qel {
@@ -48,9 +49,14 @@ enum class SqliteFileCheck {
   kLayoutAndPages,  // and every page of it read (PRAGMA quick_check): slower, for the start
 };
 
+// The pages read of all the pages of the file, while every page is read; the end (done == total)
+// is told when the reading ends.
+using SqliteCheckProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 // Changes nothing in the folder, not even the files SQLite keeps beside the file.
 SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
-                                  SqliteFileCheck depth = SqliteFileCheck::kLayout);
+                                  SqliteFileCheck depth = SqliteFileCheck::kLayout,
+                                  const SqliteCheckProgress& progress = {});
 
 // True the first time this process meets the problem for that file: a problem found at every
 // open is reported once.

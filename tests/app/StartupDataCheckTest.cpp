@@ -275,3 +275,26 @@ TEST(StartupDataCheck, ARuntimeFolderThatIsALinkEndsTheStartUpAndItsTargetStaysA
 }
 
 }  // namespace
+
+namespace {
+
+// A start that reads every page of the store tells how far it got, to its end (the window that
+// shows it is put up after a second); a store as it was last found sound is not read again and
+// tells nothing.
+TEST(StartupDataCheck, ReadingEveryPageOfTheStoreTellsItsProgress) {
+  qel::test::TempDataFolder device;
+  const fs::path store = device.Path() / "objectstore.sqlite3";
+  SoundStore(store);
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const auto progress = [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); };
+
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path(), progress).has_value());
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(told.back().first, told.back().second) << "the end";
+  EXPECT_LT(told.front().first, told.front().second);
+  told.clear();
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path(), progress).has_value());
+  EXPECT_TRUE(told.empty()) << "marked sound: the layout alone is read";
+}
+
+}  // namespace

@@ -233,6 +233,31 @@ TEST(CheckSqliteFile, DamagedPagesAreFoundWhenEveryPageIsRead) {
   EXPECT_EQ(verdict.state, State::kDamaged) << verdict.detail;
 }
 
+// Reading every page tells how far it got, in pages of the file, up to its end; the layout alone
+// tells nothing.
+TEST(CheckSqliteFile, ReadingEveryPageTellsItsProgress) {
+  qel::test::TempDataFolder folder;
+  const fs::path file = folder.Path() / "notes.sqlite3";
+  Outside(file, std::string(kNotesSchema) + "PRAGMA application_id=1313821765; PRAGMA user_version=3;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                " INSERT INTO notes(text) SELECT printf('%.300c', 'n') FROM n;");
+  const std::int64_t pages = static_cast<std::int64_t>(fs::file_size(file) / 4096);
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const qel::SqliteCheckProgress progress = [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); };
+
+  ASSERT_EQ(qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayout, progress).state, State::kOwn);
+  EXPECT_TRUE(told.empty());
+  ASSERT_EQ(qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages, progress).state, State::kOwn);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told.back(), std::make_pair(pages, pages)) << "the end, once";
+  for (size_t i = 0; i + 1 < told.size(); ++i) {
+    EXPECT_EQ(told[i].second, pages);
+    EXPECT_LT(told[i].first, pages);
+    EXPECT_LE(i == 0 ? 0 : told[i - 1].first, told[i].first) << "never back";
+  }
+  EXPECT_GT(told[told.size() - 2].first, pages / 2) << "the pages read before the end";
+}
+
 TEST(CheckSqliteFile, TheProgramsOwnFormatsKnowTheirOwnFiles) {
   qel::test::TempDataFolder device;
   HKEY key = nullptr;
