@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kFormatBufferLength = 255;
 constexpr LPCWSTR kDigits = u"0123456789";
+// The largest FILETIME a date holds (FileTimeToSystemTime refuses anything above).
+constexpr ULONGLONG kLargestFileTime = static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max());
 
 // A locale value kept for the life of the process; read again only while it is still empty
 // (a value that does not fit the 5 characters stays empty).
@@ -116,6 +118,22 @@ int ReadTwoDigits(CStringTokenizerLean& scanner, bool skipWhitespaceFirst) {
   return scanner.ReadDigits(run, 0, skipWhitespaceFirst) == 2 ? static_cast<int>(run.ToInt()) : -1;
 }
 
+// A FILETIME count moved by an offset (ticks), when both it and the result lie within what a
+// date holds; checked before the addition, since another program's records may hold any count
+// (-1 would be carried round to 1601, a count near the top would overflow).
+bool ShiftWithinDates(ULONGLONG ticks, LONGLONG offset, FILETIME& moved) {
+  constexpr auto kLargest = static_cast<LONGLONG>(kLargestFileTime);
+  if (ticks > kLargestFileTime) {
+    return false;
+  }
+  const auto start = static_cast<LONGLONG>(ticks);
+  if (offset > 0 ? start > kLargest - offset : start < -offset) {
+    return false;
+  }
+  moved = qel::TicksToFileTime(static_cast<ULONGLONG>(start + offset));
+  return true;
+}
+
 CStringLean ReadSuffix(CStringTokenizerLean& scanner, bool skipWhitespaceFirst) {
   CStringLean suffix;
   scanner.ReadUntilAny(suffix, kDigits, skipWhitespaceFirst);
@@ -180,11 +198,8 @@ bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local) {
   const ULONGLONG ticks = qel::FileTimeToTicks(utc);
   const LONGLONG offset = static_cast<LONGLONG>(qel::UtcOffsetSecondsAt(ticks)) *
                           static_cast<LONGLONG>(qel::kTicksPerSecond);
-  if (offset < 0 && ticks < static_cast<ULONGLONG>(-offset)) {
-    return false;
-  }
-  const FILETIME wallClock = qel::TicksToFileTime(ticks + static_cast<ULONGLONG>(offset));
-  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+  FILETIME wallClock{};
+  return ShiftWithinDates(ticks, offset, wallClock) && FileTimeToSystemTime(&wallClock, &local) != FALSE;
 }
 
 bool ShownLocalTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
@@ -239,24 +254,14 @@ LONGLONG StandardOffsetTicks() {
 
 bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc) {
   FILETIME wallClock{};
-  if (!SystemTimeToFileTime(&local, &wallClock)) {
-    return false;
-  }
-  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(wallClock)) - StandardOffsetTicks();
-  if (ticks < 0) {
-    return false;
-  }
-  utc = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
-  return true;
+  return SystemTimeToFileTime(&local, &wallClock) &&
+         ShiftWithinDates(qel::FileTimeToTicks(wallClock), -StandardOffsetTicks(), utc);
 }
 
 bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local) {
-  const LONGLONG ticks = static_cast<LONGLONG>(qel::FileTimeToTicks(utc)) + StandardOffsetTicks();
-  if (ticks < 0) {
-    return false;
-  }
-  const FILETIME wallClock = qel::TicksToFileTime(static_cast<ULONGLONG>(ticks));
-  return FileTimeToSystemTime(&wallClock, &local) != FALSE;
+  FILETIME wallClock{};
+  return ShiftWithinDates(qel::FileTimeToTicks(utc), StandardOffsetTicks(), wallClock) &&
+         FileTimeToSystemTime(&wallClock, &local) != FALSE;
 }
 
 void ReplaceDate(FILETIME& moment, bool isLocal, FILETIME date) {
@@ -362,6 +367,12 @@ CStringLean NormalizeTimeEntry(const CStringLean& text) {
 }
 
 bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second) {
+  DayHalfMarker marker = DayHalfMarker::kNone;
+  return ParseTime(text, hour, minute, second, marker);
+}
+
+bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker) {
+  marker = DayHalfMarker::kNone;
   hour = 0;
   minute = 0;
   second = 0;
@@ -385,17 +396,19 @@ bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second) {
     suffix = ReadSuffix(scanner, false);
   }
   suffix.TrimLeft(u" \t\n\r");
-  const WCHAR marker = towlower(suffix.GetBuffer()[0]);
-  if (marker == u'a' || marker == u'p') {
-    if (hour > 12) {
-      return false;
-    }
-    if (marker == u'a' && hour == 12) {
-      hour = 0;
-    } else if (marker == u'p' && hour < 12) {
-      hour += 12;
-    }
+  const WCHAR letter = towlower(suffix.GetBuffer()[0]);
+  if (letter != u'a' && letter != u'p') {
+    return true;
   }
+  if (hour > 12) {
+    return false;
+  }
+  if (letter == u'a' && hour == 12) {
+    hour = 0;
+  } else if (letter == u'p' && hour < 12) {
+    hour += 12;
+  }
+  marker = letter == u'a' ? DayHalfMarker::kMorning : DayHalfMarker::kAfternoon;
   return true;
 }
 

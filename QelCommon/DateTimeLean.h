@@ -69,7 +69,8 @@ CStringLean FormatTime(FILETIME time, bool isLocal, bool dstCorrect, DWORD flags
 // The one conversion between a stored UTC time and the local wall-clock time the program shows
 // for it (FormatTime with dstCorrect shows exactly this time): the true wall-clock time of the
 // moment, by the zone database's offset at that moment, whatever the season now. False when it
-// cannot be converted.
+// cannot be converted, as for a time beyond what a date holds (2^63 and above: another
+// program's -1); the texts of such a time are empty.
 bool GetShownLocalTime(FILETIME utc, SYSTEMTIME& local);
 // The inverse, for a wall-clock time the user typed: the UTC time to store for it, by the zone
 // database's offset at that date. Only the hour skipped and the hour repeated by a change name
@@ -83,7 +84,8 @@ int ShownLocalTimeMoments(const SYSTEMTIME& local, FILETIME (&moments)[2]);
 
 // A time of day that belongs to no season (the hours of an hourly-rate exception) and its stored
 // UTC form, converted both ways with the zone's standard offset, whatever the season now or of
-// the stored date. False when it cannot be converted.
+// the stored date. False when it cannot be converted, as for a stored time beyond what a date
+// holds or so near the top of that range that the offset carries it beyond.
 bool StandardTimeToFileTime(const SYSTEMTIME& local, FILETIME& utc);
 bool FileTimeToStandardTime(FILETIME utc, SYSTEMTIME& local);
 
@@ -98,10 +100,17 @@ LPCWSTR GetDecimalSeparator();
 // non-digit text typed ("9 pm" -> "09:00pm", "930" -> "09:30"). Text without digits comes back
 // unchanged.
 CStringLean NormalizeTimeEntry(const CStringLean& text);
+// The half of the day the suffix of a typed time names: its first character, blanks skipped,
+// is "a" (morning) or "p" (afternoon), in either case; any other suffix names none.
+enum class DayHalfMarker { kNone, kMorning, kAfternoon };
+
 // Reads a normalised time: two-digit hour 0-23, optional two-digit minute and second 0-59, and
 // an optional "a"/"p" suffix (12-hour clock: 12 am is 0, a pm hour below 12 gets 12 added, an
 // hour above 12 with either suffix fails). The outputs start at 0; false for invalid input.
 bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second);
+// The same, also answering the half of the day the suffix named: without one ("9", "9h") the
+// hour is read as it stands, and on a 12-hour clock it may name either half.
+bool ParseTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker);
 
 // The date in `year` of a day-in-month time-zone rule (month, weekday 0 = Sunday, week 1-5 where
 // 5 is the last such weekday, time of day). A rule with a month, weekday or week out of range

@@ -535,6 +535,8 @@ int CJobDatabase::ReadDay(const FILETIME& day, CJobListLean* list, bool lock) {
   int count = 0;
   qel::DatabaseLock guard(mutex_, lock, "CJobDatabase::ReadDay");
   if (list && (!IsOpen() || guard.Failed())) {
+    // The wait that ran out told why.
+    lastError_ = IsOpen() ? GetLastError() : static_cast<DWORD>(ERROR_INVALID_HANDLE);
     count = -1;
   } else if (list) {
     const CEOID first = SeekLocalDay(day, true, false);

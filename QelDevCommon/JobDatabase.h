@@ -138,7 +138,7 @@ class CJobDatabase : public CDatabaseAid {
   bool ModifyJob(CJobLean* job, bool lock);
   // Adds the records of the local day to the list and sorts it by time: the number added, or -1
   // when the day could not be read to its end (the database not open, its lock not taken, a
-  // failed read); the list may then hold part of the day.
+  // failed read), GetLastErrorCode telling why; the list may then hold part of the day.
   int ReadDay(const FILETIME& day, CJobListLean* list, bool lock);
   // The CEOID of the first record of the nearest earlier (later) local day that has records, 0
   // when there is none; `foundDay` receives that day (it is left alone when there is none).

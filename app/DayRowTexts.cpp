@@ -48,6 +48,13 @@ LONGLONG SecondsBetween(const FILETIME& from, const FILETIME& to) {
   return difference / static_cast<LONGLONG>(qel::kTicksPerSecond);
 }
 
+// A stored time beyond what a date holds (another program's -1) shows no text, nor does a span
+// that it bounds.
+bool CanBeShown(const FILETIME& utc) {
+  SYSTEMTIME local{};
+  return GetShownLocalTime(utc, local);
+}
+
 bool EndsOnNextDay(const CJobLean& job) {
   if (const auto* full = dynamic_cast<const CJob*>(&job)) {
     return full->EndsOnNextDay();
@@ -126,7 +133,7 @@ CString CDayRowTexts::EndText() const {
 }
 
 CString CDayRowTexts::DurationText() const {
-  if (m_job.IsRunning()) {
+  if (m_job.IsRunning() || !CanBeShown(m_job.GetStart()) || !CanBeShown(m_job.GetEnd())) {
     return CString();
   }
   return FormatDuration(SecondsBetween(m_job.GetStart(), m_job.GetEnd()), m_settings);
@@ -134,6 +141,9 @@ CString CDayRowTexts::DurationText() const {
 
 CString CDayRowTexts::ModifiedText() const {
   const FILETIME modified = m_job.GetLastModified();
+  if (!CanBeShown(modified)) {
+    return CString();
+  }
   CString text = Text(FormatDate(modified, false, static_cast<int>(m_settings.GetDateFormat())));
   text += u' ';
   text += Text(FormatTime(modified, false, true, m_settings.GetTimeFormat()));
@@ -238,6 +248,10 @@ CString CDayRowTexts::FormatDuration(LONGLONG seconds, const CQelDevSettings& se
 }
 
 bool CDayRowTexts::CountsInTotal(const CJobLean& job, const CQelTypeListLean* workTypes) {
+  // A span that shows no duration (a time another program stored beyond any date) adds nothing.
+  if (!CanBeShown(job.GetStart()) || (!job.IsRunning() && !CanBeShown(job.GetEnd()))) {
+    return false;
+  }
   const auto* workType = dynamic_cast<const CWorkTypeLean*>(Find(workTypes, job.GetWorkTypeIdNormalized()));
   return workType == nullptr || workType->IsBillable();
 }

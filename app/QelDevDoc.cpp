@@ -17,11 +17,11 @@
 #include "app/commands/ModifyActivityCommand.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
+#include "app/StoreRefusal.h"
 #include "app/WriteFailureNotice.h"
 #include "framework/core/CmdUI.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
-#include "wince/WriteFailures.h"
 
 namespace {
 
@@ -39,6 +39,12 @@ constexpr UINT kIdsRedoRefused = 65211;
 constexpr UINT kIdsChangeNotStored = 65212;
 constexpr UINT kIdsUndoNotStored = 65213;
 constexpr UINT kIdsRedoNotStored = 65214;
+constexpr UINT kIdsDayNotRead = 241;        // "les activités du %s n'ont pas pu être lues."
+constexpr UINT kIdsChangeNotStoredDamaged = 242;
+constexpr UINT kIdsUndoNotStoredDamaged = 243;
+constexpr UINT kIdsRedoNotStoredDamaged = 244;
+constexpr UINT kIdsSomeDataUnusable = 245;  // "des données n'ont pas pu y être lues ou enregistrées."
+constexpr UINT kIdsCreateActivity = 65141;  // "Créer une activité"
 
 constexpr LONGLONG kTicksPerSecond = 10000000;
 
@@ -207,9 +213,10 @@ BOOL CQelDevDoc::ExecuteCommand(std::unique_ptr<CCommand> command) {
   if (!command || !command->CanExecute()) {
     return FALSE;
   }
-  const qel::WriteFailureCapture failure;
-  if (!command->Execute()) {
-    TellNotStored(kIdsChangeNotStored, *command, failure);
+  BOOL executed = FALSE;
+  const CStoreRefusal refusal = CStoreRefusal::During([&] { executed = command->Execute(); });
+  if (!executed) {
+    TellNotStored({kIdsChangeNotStored, kIdsChangeNotStoredDamaged}, *command, refusal);
     return FALSE;
   }
   if (!HistoryIsOnShownDay()) {
@@ -249,7 +256,7 @@ BOOL CQelDevDoc::AddJob(CJob* job, int insertIndex, BOOL owns, BOOL updateDataba
   qel::MethodTrace trace(kMethod);
   std::unique_ptr<CJob> owned(owns ? job : nullptr);
   BOOL result = FALSE;
-  if (ConfirmOtherDay()) {
+  if (!RefuseOnUnreadableDay(qel::LoadText(kIdsCreateActivity)) && ConfirmOtherDay()) {
     DocumentLock documentLock(m_mutex.get(), lock, kMethod);
     const CStringLean id = job != nullptr ? job->GetId() : CStringLean();
     QEL_LOG_SITE(kMethod, kLogArguments)
@@ -389,7 +396,16 @@ void CQelDevDoc::ClearDayList() { DeleteRecords(*m_dayList, true); }
 
 BOOL CQelDevDoc::ReadDay(const FILETIME& localDay) {
   ClearDayList();
-  return m_jobDatabase->ReadDay(localDay, m_dayList.get(), true) > 0 ? TRUE : FALSE;
+  const int read = m_jobDatabase->ReadDay(localDay, m_dayList.get(), true);
+  if (read >= 0) {
+    m_dayReadError = ERROR_SUCCESS;
+    return read > 0 ? TRUE : FALSE;
+  }
+  const DWORD error = m_jobDatabase->GetLastErrorCode();
+  m_dayReadError = error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_READ_FAULT);
+  // A part of the day would show a wrong total, and what is missing would be taken as gone.
+  ClearDayList();
+  return FALSE;
 }
 
 void CQelDevDoc::LoadDay(const FILETIME& localDay) {
@@ -398,7 +414,7 @@ void CQelDevDoc::LoadDay(const FILETIME& localDay) {
   }
   UpdateAllViews(nullptr, kHintDayChangeBegin);
   UpdateAllViews(nullptr, kHintDayChangeSlow);
-  {
+  const CStoreRefusal refusal = CStoreRefusal::During([&] {
     // Reading goes on without the mutex when the wait runs out: the database's own lock still
     // guards the read, and the user would otherwise keep an empty screen.
     DocumentLock documentLock(m_mutex.get(), TRUE, "CQelDevDoc::LoadDay");
@@ -409,8 +425,9 @@ void CQelDevDoc::LoadDay(const FILETIME& localDay) {
     UpdateDayNavigation();
     SetTitle(u"");
     UpdateAllViews(nullptr, kHintDayLoaded);
-  }
+  });
   UpdateAllViews(nullptr, kHintDayChangeEnd);
+  TellReadRefusal(refusal);
 }
 
 void CQelDevDoc::GoToPreviousDay() {
@@ -419,9 +436,9 @@ void CQelDevDoc::GoToPreviousDay() {
   }
   UpdateAllViews(nullptr, kHintDayChangeBegin);
   UpdateAllViews(nullptr, kHintDayChangeSlow);
-  FILETIME found{};
-  const CEOID oid = m_jobDatabase->FindFirstJobByPreviousLocalDay(m_currentDay, found, true);
-  {
+  const CStoreRefusal refusal = CStoreRefusal::During([&] {
+    FILETIME found{};
+    const CEOID oid = m_jobDatabase->FindFirstJobByPreviousLocalDay(m_currentDay, found, true);
     DocumentLock documentLock(m_mutex.get(), TRUE, "CQelDevDoc::GoToPreviousDay");
     if (oid != 0) {
       m_warnBeforeOtherDay = TRUE;
@@ -433,8 +450,9 @@ void CQelDevDoc::GoToPreviousDay() {
       UpdateAllViews(nullptr, kHintDayLoaded);
     }
     UpdateDayNavigation();
-  }
+  });
   UpdateAllViews(nullptr, kHintDayChangeEnd);
+  TellReadRefusal(refusal);
 }
 
 void CQelDevDoc::GoToNextDay() {
@@ -443,9 +461,9 @@ void CQelDevDoc::GoToNextDay() {
   }
   UpdateAllViews(nullptr, kHintDayChangeBegin);
   UpdateAllViews(nullptr, kHintDayChangeSlow);
-  FILETIME found{};
-  const CEOID oid = m_jobDatabase->FindFirstJobByNextLocalDay(m_currentDay, found, true);
-  {
+  const CStoreRefusal refusal = CStoreRefusal::During([&] {
+    FILETIME found{};
+    const CEOID oid = m_jobDatabase->FindFirstJobByNextLocalDay(m_currentDay, found, true);
     DocumentLock documentLock(m_mutex.get(), TRUE, "CQelDevDoc::GoToNextDay");
     if (oid != 0) {
       m_warnBeforeOtherDay = TRUE;
@@ -457,8 +475,9 @@ void CQelDevDoc::GoToNextDay() {
       UpdateAllViews(nullptr, kHintDayLoaded);
     }
     UpdateDayNavigation();
-  }
+  });
   UpdateAllViews(nullptr, kHintDayChangeEnd);
+  TellReadRefusal(refusal);
 }
 
 void CQelDevDoc::UpdateDayNavigation() {
@@ -490,8 +509,18 @@ void CQelDevDoc::OnUpdateNextDay(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nextDayPossi
 // --- Reload ---
 
 void CQelDevDoc::Reload(BOOL lock) {
+  if (m_dayReadError != ERROR_SUCCESS) {
+    // No row stands for what is stored: a merge would take every stored activity as new.
+    LoadDay(m_currentDay);
+    return;
+  }
+  qel::MethodTrace trace("CQelDevDoc::Reload");
+  const CStoreRefusal refusal = CStoreRefusal::During([&] { MergeStoredDay(lock); });
+  TellReadRefusal(refusal);
+}
+
+void CQelDevDoc::MergeStoredDay(BOOL lock) {
   static constexpr char kMethod[] = "CQelDevDoc::Reload";
-  qel::MethodTrace trace(kMethod);
   // The merge goes on without the mutex when the wait runs out: it only follows the store.
   DocumentLock documentLock(m_mutex.get(), lock, kMethod);
   CJobListLean stored(true, kListCapacity);
@@ -560,22 +589,24 @@ void CQelDevDoc::KeepDayInStartOrder() {
 
 void CQelDevDoc::OnUndo() {
   // Undo acts only on the day its commands were recorded on.
-  if (!HistoryIsOnShownDay() || !m_history.CanUndo()) {
+  if (!HistoryIsOnShownDay() || !m_history.CanUndo() ||
+      RefuseOnUnreadableDay(StepText(kIdsUndo, *m_history.TakeUndo(TRUE)))) {
     return;
   }
   CCommand* command = m_history.TakeUndo(FALSE);
   if (command == nullptr) {
     return;
   }
-  const qel::WriteFailureCapture failure;
-  if (command->Unexecute()) {
+  BOOL undone = FALSE;
+  const CStoreRefusal refusal = CStoreRefusal::During([&] { undone = command->Unexecute(); });
+  if (undone) {
     KeepDayInStartOrder();
     return;
   }
   m_history.TakeRedo(FALSE);
-  if (failure.Failed()) {
+  if (refusal.Failed()) {
     // Not stored, so not made: the step stays where it was, to be tried again.
-    TellNotStored(kIdsUndoNotStored, *command, failure);
+    TellNotStored({kIdsUndoNotStored, kIdsUndoNotStoredDamaged}, *command, refusal);
     return;
   }
   // Refused: nothing changed. The steps before it built on what it did, which stays.
@@ -584,21 +615,23 @@ void CQelDevDoc::OnUndo() {
 }
 
 void CQelDevDoc::OnRedo() {
-  if (!HistoryIsOnShownDay() || !m_history.CanRedo()) {
+  if (!HistoryIsOnShownDay() || !m_history.CanRedo() ||
+      RefuseOnUnreadableDay(StepText(kIdsRedo, *m_history.TakeRedo(TRUE)))) {
     return;
   }
   CCommand* command = m_history.TakeRedo(FALSE);
   if (command == nullptr) {
     return;
   }
-  const qel::WriteFailureCapture failure;
-  if (command->Execute()) {
+  BOOL redone = FALSE;
+  const CStoreRefusal refusal = CStoreRefusal::During([&] { redone = command->Execute(); });
+  if (redone) {
     KeepDayInStartOrder();
     return;
   }
   m_history.TakeUndo(FALSE);
-  if (failure.Failed()) {
-    TellNotStored(kIdsRedoNotStored, *command, failure);
+  if (refusal.Failed()) {
+    TellNotStored({kIdsRedoNotStored, kIdsRedoNotStoredDamaged}, *command, refusal);
     return;
   }
   // Refused: nothing changed, and the steps after it would have built on it.
@@ -612,24 +645,58 @@ void CQelDevDoc::ReportRefusedStep(UINT textId, CCommand& command) {
   qel::WarningBox(m_mainWindow, text, MB_OK | MB_ICONWARNING);
 }
 
-void CQelDevDoc::TellNotStored(UINT textId, CCommand& command,
-                               const qel::WriteFailureCapture& failure) {
-  if (!failure.Failed()) {
+void CQelDevDoc::TellNotStored(const NotStoredTexts& texts, CCommand& command,
+                               const CStoreRefusal& refusal) {
+  if (!refusal.Failed()) {
     return;
   }
-  const CString text = WriteFailureNotice::ChangeText(textId, command.GetDescription().GetBuffer(),
-                                                      failure.File(), failure.Error());
+  const LPCWSTR description = command.GetDescription().GetBuffer();
+  CString text;
+  if (refusal.IsDamage() && WriteFailureNotice::TakeDamageToTell(refusal.File())) {
+    CString what;
+    what.Format(qel::LoadText(texts.damaged), description);
+    text = WriteFailureNotice::DamageText(refusal.File(), what);
+  } else {
+    text = WriteFailureNotice::ChangeText(texts.notStored, description, refusal.File(), refusal.Error());
+  }
   qel::WarningBox(m_mainWindow, text, MB_OK | MB_ICONWARNING);
 }
 
-void CQelDevDoc::UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next) {
-  CString text = qel::LoadText(captionId);
-  const BOOL enabled = HistoryIsOnShownDay() && next != nullptr;
-  if (enabled) {
-    text += qel::LoadText(kIdsDescriptionSeparator);
-    text += CString(next->GetDescription().GetBuffer());
+void CQelDevDoc::TellReadRefusal(const CStoreRefusal& refusal) {
+  if (!refusal.IsDamage()) {
+    refusal.PassOn();
+    return;
   }
-  pCmdUI->SetText(text);
+  if (!WriteFailureNotice::TakeDamageToTell(refusal.File())) {
+    return;
+  }
+  CString what = qel::LoadText(kIdsSomeDataUnusable);
+  if (m_dayReadError == ERROR_BADDB) {
+    const CStringLean day = FormatDate(m_currentDay, true, static_cast<int>(m_settings->GetDateFormat()));
+    what.Format(qel::LoadText(kIdsDayNotRead), day.GetBuffer());
+  }
+  qel::WarningBox(m_mainWindow, WriteFailureNotice::DamageText(refusal.File(), what), MB_OK | MB_ICONWARNING);
+}
+
+BOOL CQelDevDoc::RefuseOnUnreadableDay(const CString& action) {
+  if (m_dayReadError == ERROR_SUCCESS) {
+    return FALSE;
+  }
+  qel::WarningBox(m_mainWindow, WriteFailureNotice::RefusedOnUnreadableDayText(action, m_dayReadError),
+                  MB_OK | MB_ICONWARNING);
+  return TRUE;
+}
+
+CString CQelDevDoc::StepText(UINT captionId, CCommand& command) {
+  CString text = qel::LoadText(captionId);
+  text += qel::LoadText(kIdsDescriptionSeparator);
+  text += CString(command.GetDescription().GetBuffer());
+  return text;
+}
+
+void CQelDevDoc::UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next) {
+  const BOOL enabled = HistoryIsOnShownDay() && next != nullptr;
+  pCmdUI->SetText(enabled ? StepText(captionId, *next) : qel::LoadText(captionId));
   pCmdUI->Enable(enabled);
 }
 

@@ -30,10 +30,7 @@ class CJob;
 class CJobLean;
 class CJobListLean;
 class CQelDevSettings;
-
-namespace qel {
-class WriteFailureCapture;
-}
+class CStoreRefusal;
 
 class CQelDevDoc : public CDocument, public CCommandSink {
  public:
@@ -88,6 +85,10 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   CCommandHistory& GetHistory() { return m_history; }
   // Local midnight of the shown day.
   FILETIME GetLocalDay() const { return m_currentDay; }
+  // Why the shown day could not be read (ERROR_BADDB: the store is damaged, ERROR_TIMEOUT:
+  // another program kept it...), ERROR_SUCCESS when it was read. A day that could not be read is
+  // no empty day: it shows no activity, and nothing is added to it, nor undone or redone on it.
+  DWORD GetDayReadError() const { return m_dayReadError; }
   // The shown day is not the calendar day on which it was loaded.
   BOOL IsNotToday() const;
   BOOL CanGoToPreviousDay() const { return m_previousDayPossible; }
@@ -110,9 +111,9 @@ class CQelDevDoc : public CDocument, public CCommandSink {
 
   // Adds the activity to the shown day at insertIndex (-1 appends) through a create command
   // with the settings' hour-adjustment mode. With owns the document takes the job over in every
-  // case; otherwise the command works on a copy and the caller keeps the job. Asks first before
-  // adding to another day than the one the day was loaded on (when that day held activities
-  // when it was loaded). With lock the document's mutex is held around the change. Every call,
+  // case; otherwise the command works on a copy and the caller keeps the job. Refused with a box
+  // on a day that could not be read. Asks first before adding to another day than the one the
+  // day was loaded on (when that day held activities when it was loaded). With lock the document's mutex is held around the change. Every call,
   // refused or not, stamps the last-add time.
   BOOL AddJob(CJob* job, int insertIndex, BOOL owns, BOOL updateDatabase, BOOL lock,
               BOOL adjustPrevious);
@@ -124,6 +125,8 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // as one undo step ("Split"). With owns the document takes newJob over in every case.
   BOOL SplitActivity(CJob* newJob, int index, BOOL owns);
 
+  // Reads the day and shows it. Damage met in the store on the way is told in a box (once per
+  // run of the program), after the day is shown.
   void LoadDay(const FILETIME& localDay);
   void GoToPreviousDay();
   void GoToNextDay();
@@ -133,6 +136,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   // Merges the stored shown day into the day list as delete, add and modify commands that do
   // not write the store when first executed (their undo and redo do), and keeps the day in
   // start order. A day that cannot be read changes nothing and records nothing; it is logged.
+  // A shown day that could not be read is read again whole, as LoadDay reads it.
   void Reload(BOOL lock);
 
   // At least one whole second has passed since the last add was offered.
@@ -180,15 +184,31 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   static void DeleteRecords(CJobListLean& list, bool notify);
   // Empties the day list with notification and deletes its records.
   void ClearDayList();
-  // Empties the list and reads the day into it; TRUE when it holds activities.
+  // Empties the list and reads the day into it; TRUE when it holds activities. A day that could
+  // not be read to its end leaves the list empty and its reason in m_dayReadError.
   BOOL ReadDay(const FILETIME& localDay);
+  // The body of Reload for a day that was read.
+  void MergeStoredDay(BOOL lock);
   BOOL HistoryIsOnShownDay() const;
   void KeepDayInStartOrder();
   // The message box of a refused undo or redo (text textId, which names the step).
   void ReportRefusedStep(UINT textId, CCommand& command);
-  // The box of a change (textId: made, undone or redone) whose records the store refused; none
-  // when the failure holds nothing.
-  void TellNotStored(UINT textId, CCommand& command, const qel::WriteFailureCapture& failure);
+  // The texts of a change made, undone or redone that the store refused: the box of a change not
+  // stored, and what the box of damage says was not stored.
+  struct NotStoredTexts {
+    UINT notStored;
+    UINT damaged;
+  };
+  // The box of a change whose records the store refused; none when nothing was refused. Damage
+  // that nobody told yet gets the box of damage instead.
+  void TellNotStored(const NotStoredTexts& texts, CCommand& command, const CStoreRefusal& refusal);
+  // After the day was read: damage met in the store gets its box, when nobody told it yet;
+  // another refusal goes to the program's notice.
+  void TellReadRefusal(const CStoreRefusal& refusal);
+  // TRUE, after a box that names the action, when the shown day could not be read.
+  BOOL RefuseOnUnreadableDay(const CString& action);
+  // The undo or redo menu text of the step: the caption, " : " and its description.
+  static CString StepText(UINT captionId, CCommand& command);
   void UpdateUndoRedo(CCmdUI* pCmdUI, UINT captionId, CCommand* next);
   static FILETIME Today();
 
@@ -201,6 +221,7 @@ class CQelDevDoc : public CDocument, public CCommandSink {
   std::unique_ptr<CDocJobDatabase> m_favoritesDatabase;
   std::unique_ptr<CDocJobDatabase> m_jobDatabase;
   FILETIME m_currentDay{};
+  DWORD m_dayReadError = ERROR_SUCCESS;
   FILETIME m_lastAddTime{};
   FILETIME m_stampedToday{};
   BOOL m_previousDayPossible = FALSE;

@@ -26,6 +26,7 @@
 #include "app/QelDevMainWnd.h"
 #include "app/QelDevPropBase.h"
 #include "app/QelDevSettings.h"
+#include "app/WriteFailureNotice.h"
 #include "framework/DataExchange.h"
 #include "framework/FrameWnd.h"
 #include "framework/ListView.h"
@@ -362,6 +363,11 @@ LONGLONG CQelDevView::GetShownTotal() const {
 
 void CQelDevView::UpdateTotalLabel() {
   if (m_totalLine.GetSafeHwnd() == nullptr) {
+    return;
+  }
+  // A day that could not be read has no total: its place says so.
+  if (const CQelDevDoc* document = GetDocument(); document != nullptr && document->GetDayReadError() != ERROR_SUCCESS) {
+    m_totalLine.SetWindowText(WriteFailureNotice::UnreadableDayText(document->GetDayReadError()));
     return;
   }
   CString text;

@@ -1,7 +1,7 @@
 #pragma once
 // The day view: the single view of the program's document. It shows the document's current day
 // as a report list, one row per activity in the day list's order, under a header strip that
-// names the day and above a total line. It follows the day list (rows inserted, refilled and
+// names the day and above a total line (for a day that could not be read: why). It follows the day list (rows inserted, refilled and
 // removed as the list reports), refills the rows that use a reference item when that item
 // changes, refreshes the total every second while an activity runs, and carries the commands
 // that act on the day's rows (CDayViewCommands) and those that open a dialog

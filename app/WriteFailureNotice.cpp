@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 
+#include <mutex>
+#include <set>
+
 #include "app/ResourceText.h"
 #include "wince/DevicePath.h"
 #include "wince/WriteFailures.h"
@@ -13,6 +16,11 @@ constexpr UINT kIdsDiskFull = 201;
 constexpr UINT kIdsAccessDenied = 202;
 constexpr UINT kIdsInUse = 203;
 constexpr UINT kIdsFileSystemError = 204;
+constexpr UINT kIdsDamage = 240;            // "Le fichier « %s » est endommagé : %s\n..."
+constexpr UINT kIdsSomeDataUnusable = 245;  // "des données n'ont pas pu y être lues ou enregistrées."
+constexpr UINT kIdsDamaged = 246;           // "le fichier est endommagé."
+constexpr UINT kIdsDayUnreadable = 247;     // "Les activités de ce jour n'ont pas pu être lues, car %s"
+constexpr UINT kIdsRefusedOnUnreadableDay = 248;
 
 UINT ReasonFor(DWORD error) {
   switch (error) {
@@ -23,6 +31,8 @@ UINT ReasonFor(DWORD error) {
       return kIdsAccessDenied;
     case ERROR_TIMEOUT:
       return kIdsInUse;
+    case ERROR_BADDB:
+      return kIdsDamaged;
     default:
       return kIdsFileSystemError;
   }
@@ -51,13 +61,47 @@ CString WriteFailureNotice::ChangeText(UINT textId, LPCWSTR description,
   return text;
 }
 
+CString WriteFailureNotice::DamageText(const std::filesystem::path& file, const CString& what) {
+  CString text;
+  text.Format(qel::LoadText(kIdsDamage), qel::WidePathText(file).c_str(), what.GetString());
+  return text;
+}
+
+bool WriteFailureNotice::TakeDamageToTell(const std::filesystem::path& file) {
+  static std::mutex lock;
+  static std::set<std::filesystem::path> told;
+  std::lock_guard guard(lock);
+  return told.insert(file).second;
+}
+
+CString WriteFailureNotice::UnreadableDayText(DWORD error) {
+  CString text;
+  text.Format(qel::LoadText(kIdsDayUnreadable), qel::LoadText(ReasonFor(error)).GetString());
+  return text;
+}
+
+CString WriteFailureNotice::RefusedOnUnreadableDayText(LPCWSTR action, DWORD error) {
+  CString text;
+  text.Format(qel::LoadText(kIdsRefusedOnUnreadableDay), action, qel::LoadText(ReasonFor(error)).GetString());
+  return text;
+}
+
 void WriteFailureNotice::OnWriteFailure(const std::filesystem::path& file, DWORD error) {
-  if (m_told.exchange(true)) {
-    return;
-  }
   // Called while the store or the registry is held, maybe on another thread: the box waits for
   // the event loop.
-  const CString text = Text(file, error);
+  if (error == ERROR_BADDB) {
+    // The damaged file refuses every call from now on: told once, whatever the call was.
+    if (TakeDamageToTell(file)) {
+      ShowSoon(DamageText(file, qel::LoadText(kIdsSomeDataUnusable)));
+    }
+    return;
+  }
+  if (!m_told.exchange(true)) {
+    ShowSoon(Text(file, error));
+  }
+}
+
+void WriteFailureNotice::ShowSoon(const CString& text) {
   QMetaObject::invokeMethod(
       &m_context, [this, text] { qel::WarningBox(m_owner, text, MB_OK | MB_ICONWARNING); },
       Qt::QueuedConnection);

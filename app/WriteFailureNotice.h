@@ -5,6 +5,10 @@
 // logged. What was stored before stays stored; the box is shown from the event loop, never in
 // the middle of a write.
 //
+// Damage found in a file (ERROR_BADDB: the store refuses every later call) is told once per file
+// in a box of its own, by whoever meets it first: the notice for what nobody else captured, or
+// the document, which names what could not be read or stored (TakeDamageToTell).
+//
 // The document tells of its commands' refused writes itself, one box per change that was not
 // made (ChangeText); those do not reach the notice.
 
@@ -33,9 +37,21 @@ class WriteFailureNotice {
   // refused its records: textId's format takes the description, the file and the reason.
   static CString ChangeText(UINT textId, LPCWSTR description, const std::filesystem::path& file,
                             DWORD error);
+  // The text of the box for damage found in the file: what could not be read or stored there
+  // (a sentence), and that the next start checks the file.
+  static CString DamageText(const std::filesystem::path& file, const CString& what);
+  // True the first time it is asked for the file in this process: the caller then tells the
+  // user of the damage (DamageText). Later refusals of the file are told as changes not stored.
+  static bool TakeDamageToTell(const std::filesystem::path& file);
+  // What stands for a day whose activities could not be read, with the reason (the error).
+  static CString UnreadableDayText(DWORD error);
+  // The box of an action (its name) refused because the shown day could not be read.
+  static CString RefusedOnUnreadableDayText(LPCWSTR action, DWORD error);
 
  private:
   void OnWriteFailure(const std::filesystem::path& file, DWORD error);
+  // Puts up the warning box once the event loop turns.
+  void ShowSoon(const CString& text);
 
   QObject m_context;  // queued boxes die with the notice
   std::atomic<bool> m_told{false};

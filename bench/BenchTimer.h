@@ -78,33 +78,44 @@ class CallTimes {
 
 // The same operation timed call by call on two sides in one run, so that both see the same load:
 // each side's median and 90th percentile, the ratio of the medians (the first side's to the
-// second's), and the same ratio of the processor times.
+// second's), and the same ratio of the processor times. A third side, when timed, is another
+// plain form of the same work, reported beside the second.
 class SideBySide {
  public:
   CallTimes& First() { return first_; }
   CallTimes& Second() { return second_; }
+  CallTimes& Third() { return third_; }
 
   // Counters "median_us", "p90_us" and "cpu_median_us" of the first side, "<second>_median_us",
-  // "<second>_p90_us" and "<second>_cpu_median_us" of the second, "ratio" and "cpu_ratio".
-  void Report(benchmark::State& state, const std::string& second) {
+  // "<second>_p90_us" and "<second>_cpu_median_us" of the second, "ratio" and "cpu_ratio"; the
+  // third side's, when it was timed, named with "<third>_", its ratios "<third>_ratio" and
+  // "<third>_cpu_ratio".
+  void Report(benchmark::State& state, const std::string& second, const std::string& third = {}) {
     if (first_.Empty() || second_.Empty()) {
       return;
     }
-    const double median = first_.Median();
-    const double secondMedian = second_.Median();
-    const double cpu = first_.CpuMedian();
-    const double secondCpu = second_.CpuMedian();
     first_.Report(state);
-    state.counters[second + "_median_us"] = secondMedian;
-    state.counters[second + "_p90_us"] = second_.Percentile(0.9);
-    state.counters[second + "_cpu_median_us"] = secondCpu;
-    state.counters["ratio"] = secondMedian > 0 ? median / secondMedian : 0;
-    state.counters["cpu_ratio"] = secondCpu > 0 ? cpu / secondCpu : 0;
+    ReportBeside(state, second, second_, "");
+    if (!third.empty() && !third_.Empty()) {
+      ReportBeside(state, third, third_, third + "_");
+    }
   }
 
  private:
+  void ReportBeside(benchmark::State& state, const std::string& name, CallTimes& side,
+                    const std::string& ratioPrefix) {
+    const double median = side.Median();
+    const double cpu = side.CpuMedian();
+    state.counters[name + "_median_us"] = median;
+    state.counters[name + "_p90_us"] = side.Percentile(0.9);
+    state.counters[name + "_cpu_median_us"] = cpu;
+    state.counters[ratioPrefix + "ratio"] = median > 0 ? first_.Median() / median : 0;
+    state.counters[ratioPrefix + "cpu_ratio"] = cpu > 0 ? first_.CpuMedian() / cpu : 0;
+  }
+
   CallTimes first_;
   CallTimes second_;
+  CallTimes third_;
 };
 
 // True when the data folder (QUELLORAX_HOME) holds a store; otherwise the benchmark is skipped.

@@ -9,10 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BenchStore.h"
@@ -259,59 +264,128 @@ void BM_AddJob(benchmark::State& state) {
 }
 BENCHMARK(BM_AddJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Stored activities picked at random, each at most once in a run of the program: a rewrite of
+// an activity that an earlier one (or an earlier run of the benchmark) changed already could find
+// nothing to change.
+class UnpickedActivities {
+ public:
+  struct Pick {
+    std::unique_ptr<CJobLean> job;
+    bench::PlainJobTable::Job row;  // the same record's row of the plain table
+  };
+
+  explicit UnpickedActivities(Store& store) : store_(store), days_(store) {}
+
+  // The first activity not picked before from a random position of a random day on (the
+  // picking moves on to another day when every activity of the day was picked); no job when
+  // the store has hardly any left.
+  Pick Next() {
+    Pick pick;
+    CJobListLean list(false, 100);
+    for (long day = 0; day < 2 * store_.DayCount() && !pick.job; ++day) {
+      const FILETIME shown = days_.Next();
+      store_.jobs.ReadDay(shown, &list, true);
+      const int count = list.GetCount();
+      const int from = count > 0 ? std::uniform_int_distribution<int>(0, count - 1)(random_) : 0;
+      for (int step = 0; step < count && !pick.job; ++step) {
+        const int at = (from + step) % count;
+        const std::string id = PlainRow(*list.GetAt(at)).id;
+        if (Picked().count(id) == 0) {
+          pick = Take(list, at, id, shown);
+        }
+      }
+      qel::test::DeleteListedJobs(list);
+    }
+    return pick;
+  }
+
+ private:
+  Pick Take(CJobListLean& list, int at, const std::string& id, const FILETIME& day) {
+    Pick pick;
+    for (bench::PlainJobTable::Job& row : store_.plain->ReadDay(Signed(day))) {
+      if (row.id == id) {
+        pick.row = std::move(row);
+        pick.job.reset(list.GetAt(at));
+        list.RemoveAt(at, true);
+        Picked().insert(id);
+        break;
+      }
+    }
+    return pick;
+  }
+  static std::unordered_set<std::string>& Picked() {
+    static std::unordered_set<std::string> picked;
+    return picked;
+  }
+
+  Store& store_;
+  RandomDays days_;
+  std::mt19937 random_{20240313};
+};
+
 // Durable rewrites of stored activities, as the modify command makes them (the record is found,
 // then rewritten), beside the plain UPDATE of the changed columns of the same row, found by the
-// row id its reading gave.
+// row id its reading gave. Every rewrite gives its activity a title of its own, so that both
+// sides write; the activities are picked at random beforehand (more when the iterations
+// outnumber them), none twice in a run.
 void BM_ModifyJob(benchmark::State& state) {
   if (!Ready(state)) {
     return;
   }
   Store& store = OpenStore();
-  RandomDays days(store);
-  CJobListLean list(false, 100);
-  std::vector<std::unique_ptr<CJobLean>> jobs;
-  std::vector<bench::PlainJobTable::Job> rows;
-  while (jobs.size() < 1000) {
-    const FILETIME day = days.Next();
-    store.jobs.ReadDay(day, &list, true);
-    if (list.GetCount() > 0) {
-      CJobLean* middle = list.GetAt(list.GetCount() / 2);
-      list.RemoveAt(list.GetCount() / 2, true);
-      for (const bench::PlainJobTable::Job& row : store.plain->ReadDay(Signed(day))) {
-        if (row.id == PlainRow(*middle).id) {
-          jobs.emplace_back(middle);
-          rows.push_back(row);
-          middle = nullptr;
-          break;
-        }
+  UnpickedActivities activities(store);
+  const auto pickBatch = [&](std::vector<UnpickedActivities::Pick>& picks) {
+    picks.clear();
+    const auto batch = static_cast<std::size_t>(std::min<benchmark::IterationCount>(state.max_iterations, 1000));
+    while (picks.size() < batch) {
+      UnpickedActivities::Pick pick = activities.Next();
+      if (!pick.job) {
+        return false;
       }
-      delete middle;
+      picks.push_back(std::move(pick));
     }
-    qel::test::DeleteListedJobs(list);
+    return true;
+  };
+  std::vector<UnpickedActivities::Pick> picks;
+  if (!pickBatch(picks)) {
+    state.SkipWithError("the store has too few activities not rewritten in this run");
+    return;
   }
+  static long title = 0;  // counts on from one run of the benchmark to the next
   bench::SideBySide times;
   long failed = 0;
   long plainFailed = 0;
   long calls = 0;
+  std::size_t next = 0;
+  const std::int64_t plainWrittenBefore = store.plain->RowsWritten();
   for (auto _ : state) {
     state.PauseTiming();
-    const size_t next = static_cast<size_t>(calls) % jobs.size();
-    CJobLean* job = jobs[next].get();
-    job->SetComment((calls / static_cast<long>(jobs.size())) % 2 ? u"changé" : u"modifié");
+    if (next == picks.size()) {
+      if (!pickBatch(picks)) {
+        state.SkipWithError("the store has too few activities not rewritten in this run");
+        break;
+      }
+      next = 0;
+    }
+    UnpickedActivities::Pick& pick = picks[next++];
+    CJobLean* job = pick.job.get();
+    job->SetTitle(QString(QStringLiteral("Modifiée %1")).arg(++title).toStdU16String().c_str());
     job->SetSyncFlag(0, false);
     job->SetSyncFlag(1, false);
     bench::PlainJobTable::Job changed = PlainRow(*job);
-    changed.row = rows[next].row;
+    changed.row = pick.row.row;
     changed.flags[CJobLean::kChangedDuringSyncPosition] = '1';
     state.ResumeTiming();
     Alternate(
         times, calls++, [&] { failed += !store.jobs.ModifyJob(job, true); },
-        [&] { plainFailed += !store.plain->Update(rows[next], changed); });
-    rows[next] = std::move(changed);
+        [&] { plainFailed += !store.plain->Update(pick.row, changed); });
   }
   times.Report(state, kPlain);
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["plain_failed"] = static_cast<double>(plainFailed);
+  // 1 when every plain rewrite wrote its row.
+  state.counters["plain_rows_written"] = benchmark::Counter(
+      static_cast<double>(store.plain->RowsWritten() - plainWrittenBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ModifyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

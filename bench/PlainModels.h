@@ -1,6 +1,7 @@
 #pragma once
 // The plainest models Qt's views can show the benchmarks' rows through: texts held in vectors,
-// handed to the view on demand, nothing made per row beyond the texts themselves. The bare
+// handed to the view on demand, nothing made per row beyond the texts themselves; the texts may
+// have been made once, before any view is opened, and shared by every model over them. The bare
 // windows the dialogs are measured beside show their rows through these (a QTreeWidget makes
 // an item object per row and is slower).
 
@@ -10,48 +11,53 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace bench {
 
-// Rows of texts, one per column, shown as they are held.
+// Rows of texts, one per column, shown as they are held. The rows may be shared with the code
+// that made them once (and with other models over the same rows).
 class PlainTableModel : public QAbstractTableModel {
  public:
-  PlainTableModel(std::vector<std::vector<QString>> rows, int columns)
-      : m_rows(std::move(rows)), m_columns(columns) {}
+  using Rows = std::vector<std::vector<QString>>;
+
+  PlainTableModel(std::shared_ptr<const Rows> rows, int columns) : m_rows(std::move(rows)), m_columns(columns) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows->size());
   }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_columns; }
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
     if (role != Qt::DisplayRole || !index.isValid()) {
       return {};
     }
-    const std::vector<QString>& row = m_rows[static_cast<std::size_t>(index.row())];
+    const std::vector<QString>& row = (*m_rows)[static_cast<std::size_t>(index.row())];
     return static_cast<std::size_t>(index.column()) < row.size() ? row[static_cast<std::size_t>(index.column())]
                                                                    : QString();
   }
 
  private:
-  std::vector<std::vector<QString>> m_rows;
+  std::shared_ptr<const Rows> m_rows;
   int m_columns;
 };
 
-// Entries of a drop-down list: a text and an id (Qt::UserRole) each.
+// Entries of a drop-down list: a text and an id (Qt::UserRole) each, possibly shared.
 class PlainEntryModel : public QAbstractListModel {
  public:
-  explicit PlainEntryModel(std::vector<std::pair<QString, QString>> entries) : m_entries(std::move(entries)) {}
+  using Entries = std::vector<std::pair<QString, QString>>;
+
+  explicit PlainEntryModel(std::shared_ptr<const Entries> entries) : m_entries(std::move(entries)) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_entries->size());
   }
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
     if (!index.isValid()) {
       return {};
     }
-    const auto& entry = m_entries[static_cast<std::size_t>(index.row())];
+    const auto& entry = (*m_entries)[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
       return entry.first;
     }
@@ -59,13 +65,19 @@ class PlainEntryModel : public QAbstractListModel {
   }
 
  private:
-  std::vector<std::pair<QString, QString>> m_entries;
+  std::shared_ptr<const Entries> m_entries;
 };
 
 // A tree of texts: each node knows its parent and its children, in the order they are shown.
-class PlainTreeModel : public QAbstractItemModel {
+class PlainTree {
  public:
   static constexpr int kNone = -1;
+  struct Node {
+    QString text;
+    int parent;
+    int row;
+    std::vector<int> children;
+  };
 
   // Nodes are added parents first; answers the node's number.
   int Add(QString text, int parent) {
@@ -77,9 +89,21 @@ class PlainTreeModel : public QAbstractItemModel {
     siblings().push_back(node);  // looked up again: the nodes may have moved
     return node;
   }
+  const Node& At(int node) const { return m_nodes[static_cast<std::size_t>(node)]; }
+  const std::vector<int>& Top() const { return m_top; }
+
+ private:
+  std::vector<Node> m_nodes;
+  std::vector<int> m_top;
+};
+
+// A view's model of a plain tree, which may be shared with the code that made it once.
+class PlainTreeModel : public QAbstractItemModel {
+ public:
+  explicit PlainTreeModel(std::shared_ptr<const PlainTree> tree) : m_tree(std::move(tree)) {}
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
-    const std::vector<int>& siblings = parent.isValid() ? At(parent).children : m_top;
+    const std::vector<int>& siblings = Children(parent);
     if (row < 0 || column != 0 || static_cast<std::size_t>(row) >= siblings.size()) {
       return {};
     }
@@ -90,11 +114,11 @@ class PlainTreeModel : public QAbstractItemModel {
       return {};
     }
     const int parent = At(child).parent;
-    return parent == kNone ? QModelIndex()
-                           : createIndex(m_nodes[static_cast<std::size_t>(parent)].row, 0, static_cast<quintptr>(parent));
+    return parent == PlainTree::kNone ? QModelIndex()
+                                      : createIndex(m_tree->At(parent).row, 0, static_cast<quintptr>(parent));
   }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return static_cast<int>((parent.isValid() ? At(parent).children : m_top).size());
+    return static_cast<int>(Children(parent).size());
   }
   int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
@@ -102,16 +126,12 @@ class PlainTreeModel : public QAbstractItemModel {
   }
 
  private:
-  struct Node {
-    QString text;
-    int parent;
-    int row;
-    std::vector<int> children;
-  };
-  const Node& At(const QModelIndex& index) const { return m_nodes[static_cast<std::size_t>(index.internalId())]; }
+  const PlainTree::Node& At(const QModelIndex& index) const { return m_tree->At(static_cast<int>(index.internalId())); }
+  const std::vector<int>& Children(const QModelIndex& parent) const {
+    return parent.isValid() ? At(parent).children : m_tree->Top();
+  }
 
-  std::vector<Node> m_nodes;
-  std::vector<int> m_top;
+  std::shared_ptr<const PlainTree> m_tree;
 };
 
 // The order of the texts as the locale collates them (one collation key per text), equal ones

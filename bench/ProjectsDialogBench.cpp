@@ -1,10 +1,12 @@
 // Opening the projects dialog in its tree view on 5,000 projects up to 8 levels deep, from the
-// dialog's construction to its first paint (offscreen), beside a bare QTreeWidget filled with
-// the same 5,000 items from its construction to its first paint, in the same run. Needs no
-// store: the projects are made in memory in a temporary data folder.
+// dialog's construction to its first paint (offscreen), beside the same 5,000 items in a bare
+// QTreeView over a plain tree model made once before the openings (the fastest plain form, the
+// baseline) and in a bare QTreeWidget filled with them at each opening (an item object per row),
+// each from its construction to its first paint, in the same run. Needs no store: the projects
+// are made in memory in a temporary data folder.
 //   ProjectsDialogBench
-// Both are opened in turn, 40 times; the counters and the last line give the two medians and
-// their ratio (the target: at most 3).
+// The three are opened in turn, 40 times; the counters and the last lines give the medians and
+// the dialog's ratios to each bare tree (the target: at most 3 times the plain tree).
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "BenchTimer.h"
+#include "PlainModels.h"
 #include "QelCommon/ProjectLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
@@ -147,9 +151,11 @@ struct Samples {
 };
 
 Samples g_dialog;
-Samples g_bare;
+Samples g_plain;
+Samples g_widget;
 Samples g_dialogCpu;
-Samples g_bareCpu;
+Samples g_plainCpu;
+Samples g_widgetCpu;
 std::unique_ptr<CQelDevSettings> g_settings;
 std::vector<ProjectSpec> g_specs;
 
@@ -192,8 +198,8 @@ Timing OpenDialog() {
 // next measurement.
 void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// The same items in a bare tree widget: the root, every project under its parent (parents
-// first, siblings in name order), the root open.
+// The same items in a bare tree: the root, every project under its parent (parents first,
+// siblings in name order), the root open.
 struct BareOrder {
   std::vector<int> order;  // parents before their children
 };
@@ -213,15 +219,48 @@ BareOrder MakeBareOrder() {
   return bare;
 }
 
-Timing OpenBareTree(const BareOrder& bare) {
-  const Clock::time_point start = Clock::now();
-  const double cpuStart = ThreadMilliseconds();
+// The plain tree of the items, made once.
+std::shared_ptr<const bench::PlainTree> MakePlainTree(const BareOrder& bare) {
+  auto tree = std::make_shared<bench::PlainTree>();
+  const int root = tree->Add(QStringLiteral("Projets"), bench::PlainTree::kNone);
+  std::vector<int> nodes(g_specs.size(), bench::PlainTree::kNone);
+  for (int index : bare.order) {
+    const ProjectSpec& spec = g_specs[static_cast<std::size_t>(index)];
+    nodes[static_cast<std::size_t>(index)] = tree->Add(
+        QString::fromStdU16String(spec.name), spec.parent >= 0 ? nodes[static_cast<std::size_t>(spec.parent)] : root);
+  }
+  return tree;
+}
+
+// Shows the tree until its first paint.
+Timing ShowUntilPainted(QTreeView& tree, Clock::time_point start, double cpuStart) {
   Timing elapsed;
   QEventLoop loop;
   FirstTreePaint paint([&] {
     elapsed = Timing{Milliseconds(start), ThreadMilliseconds() - cpuStart};
     loop.quit();
   });
+  tree.resize(320, 360);
+  tree.show();
+  loop.exec();
+  return elapsed;
+}
+
+Timing OpenPlainTree(const std::shared_ptr<const bench::PlainTree>& projects) {
+  const Clock::time_point start = Clock::now();
+  const double cpuStart = ThreadMilliseconds();
+  bench::PlainTreeModel model(projects);  // outlives the view
+  QTreeView tree;
+  tree.setHeaderHidden(true);
+  tree.setUniformRowHeights(true);
+  tree.setModel(&model);
+  tree.expand(model.index(0, 0));
+  return ShowUntilPainted(tree, start, cpuStart);
+}
+
+Timing OpenTreeWidget(const BareOrder& bare) {
+  const Clock::time_point start = Clock::now();
+  const double cpuStart = ThreadMilliseconds();
   QTreeWidget tree;
   tree.setHeaderHidden(true);
   auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Projets")});  // owned by the tree
@@ -234,32 +273,50 @@ Timing OpenBareTree(const BareOrder& bare) {
     items[static_cast<std::size_t>(index)] = item;
   }
   root->setExpanded(true);
-  tree.resize(320, 360);
-  tree.show();
-  loop.exec();
-  return elapsed;
+  return ShowUntilPainted(tree, start, cpuStart);
 }
 
-// The two are opened in turn, so that both meet the same load of the machine.
+// The three are opened in turn, the one that goes first changing from one iteration to the next,
+// so that all meet the same load of the machine.
 void BM_ProjectsDialogTreeViewBesideBareTree(benchmark::State& state) {
   const BareOrder bare = MakeBareOrder();
+  const std::shared_ptr<const bench::PlainTree> plain = MakePlainTree(bare);
   OpenDialog();  // the first opening fits the column widths and stores the layout
   DeleteClosedWindows();
-  OpenBareTree(bare);
+  OpenTreeWidget(bare);
+  OpenPlainTree(plain);
+  const std::function<void()> sides[] = {
+      [&] {
+        const Timing dialog = OpenDialog();
+        DeleteClosedWindows();
+        g_dialog.values.push_back(dialog.wall);
+        g_dialogCpu.values.push_back(dialog.cpu);
+      },
+      [&] {
+        const Timing tree = OpenPlainTree(plain);
+        g_plain.values.push_back(tree.wall);
+        g_plainCpu.values.push_back(tree.cpu);
+      },
+      [&] {
+        const Timing tree = OpenTreeWidget(bare);
+        g_widget.values.push_back(tree.wall);
+        g_widgetCpu.values.push_back(tree.cpu);
+      }};
+  std::size_t turn = 0;
   for (auto _ : state) {
-    const Timing dialog = OpenDialog();
-    DeleteClosedWindows();
-    const Timing bareTree = OpenBareTree(bare);
-    g_dialog.values.push_back(dialog.wall);
-    g_dialogCpu.values.push_back(dialog.cpu);
-    g_bare.values.push_back(bareTree.wall);
-    g_bareCpu.values.push_back(bareTree.cpu);
-    state.SetIterationTime(dialog.wall / 1000.0);
+    for (std::size_t side = 0; side < std::size(sides); ++side) {
+      sides[(turn + side) % std::size(sides)]();
+    }
+    ++turn;
+    state.SetIterationTime(g_dialog.values.back() / 1000.0);
   }
   state.counters["dialog_median_ms"] = g_dialog.Median();
-  state.counters["bare_median_ms"] = g_bare.Median();
-  state.counters["ratio"] = g_dialog.Median() / g_bare.Median();
-  state.counters["cpu_ratio"] = g_dialogCpu.Median() / g_bareCpu.Median();
+  state.counters["plain_median_ms"] = g_plain.Median();
+  state.counters["tree_widget_median_ms"] = g_widget.Median();
+  state.counters["ratio"] = g_dialog.Median() / g_plain.Median();
+  state.counters["cpu_ratio"] = g_dialogCpu.Median() / g_plainCpu.Median();
+  state.counters["tree_widget_ratio"] = g_dialog.Median() / g_widget.Median();
+  state.counters["tree_widget_cpu_ratio"] = g_dialogCpu.Median() / g_widgetCpu.Median();
 }
 BENCHMARK(BM_ProjectsDialogTreeViewBesideBareTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
@@ -288,11 +345,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bare.Median() > 0 && g_bareCpu.Median() > 0) {
-      std::printf("elapsed: dialog %.1f ms, bare tree %.1f ms: %.2f times the bare fill\n", g_dialog.Median(),
-                  g_bare.Median(), g_dialog.Median() / g_bare.Median());
-      std::printf("processor time: dialog %.1f ms, bare tree %.1f ms: %.2f times the bare fill\n",
-                  g_dialogCpu.Median(), g_bareCpu.Median(), g_dialogCpu.Median() / g_bareCpu.Median());
+    if (g_plain.Median() > 0 && g_widget.Median() > 0) {
+      std::printf("elapsed: dialog %.1f ms, plain tree %.1f ms, tree widget %.1f ms: %.2f times the plain tree, "
+                  "%.2f times the tree widget\n",
+                  g_dialog.Median(), g_plain.Median(), g_widget.Median(), g_dialog.Median() / g_plain.Median(),
+                  g_dialog.Median() / g_widget.Median());
+      std::printf("processor time: dialog %.1f ms, plain tree %.1f ms, tree widget %.1f ms: %.2f times the plain "
+                  "tree, %.2f times the tree widget\n",
+                  g_dialogCpu.Median(), g_plainCpu.Median(), g_widgetCpu.Median(),
+                  g_dialogCpu.Median() / g_plainCpu.Median(), g_dialogCpu.Median() / g_widgetCpu.Median());
     }
     g_settings.reset();
   }

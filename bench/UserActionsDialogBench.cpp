@@ -6,15 +6,15 @@
 //   GenerateStore /tmp/qelbench-user 1000000 5000 --projects 30000 --depth 8 --rates 200
 //       --exceptions 10 --favourites 500
 //   QUELLORAX_HOME=/tmp/qelbench-user UserActionsDialogBench
-// The plain sides: bare Qt widgets filled with the same texts, found through hash maps and sorted
-// as the program sorts them; for the undo and redo, and the days, a durable write, a day search
-// and a day read on the plain SQLite table of the same records (bench/baseline).
+// The plain sides: bare Qt views of the same texts, found through hash maps and sorted as the
+// program sorts them, those texts and sort keys made once before the openings (the baseline) and,
+// for the sheet's "Types" page and the projects, favourites and hourly-rate dialogs, made again
+// at each opening as well; for the undo and redo, and the days, a durable write, a day search and
+// a day read on the plain SQLite table of the same records (bench/baseline).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCollator>
-#include <QStandardItemModel>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,12 +37,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "BenchStore.h"
 #include "BenchTimer.h"
+#include "PlainDialogTexts.h"
 #include "PlainModels.h"
 #include "PlainJobTable.h"
 #include "QelCommon/HourlyRateExceptionLean.h"
@@ -51,7 +49,6 @@
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/ProjectLean.h"
-#include "QelCommon/QelTypeIds.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelCommon/WorkTypeLean.h"
@@ -75,7 +72,6 @@
 #include "app/referencedata/DlgModProj.h"
 #include "framework/core/DocumentView.h"
 #include "framework/core/MessageBoxSeam.h"
-#include "wince/Locale.h"
 #include "wince/Time.h"
 
 namespace {
@@ -200,126 +196,60 @@ Opening TimeBareWindow(const std::function<std::unique_ptr<QWidget>()>& fill) {
   return watch.Result();
 }
 
-// Times the program's window (`program`) and the same work done plainly (`plain`) in turns, once
-// per iteration of the benchmark, and reports both.
+// Times the program's window (`program`) and the same work done plainly, once per iteration of
+// the benchmark each, in turns (the side that goes first changes from one iteration to the next),
+// and reports them: `plain` shows texts and keys made once, before the openings (the fastest
+// plain form of the work: counters "plain_…" and "ratio"); `computing`, when given, makes them at
+// each opening, as the program does (counters "computing_…" and "computing_ratio").
 void OpenSideBySide(benchmark::State& state, const std::function<Opening()>& program,
-                    const std::function<Opening()>& plain) {
+                    const std::function<Opening()>& plain, const std::function<Opening()>& computing = {}) {
   bench::SideBySide times;
+  std::vector<std::pair<bench::CallTimes*, const std::function<Opening()>*>> sides{{&times.First(), &program},
+                                                                                    {&times.Second(), &plain}};
+  if (computing) {
+    sides.emplace_back(&times.Third(), &computing);
+  }
+  std::size_t turn = 0;
   for (auto _ : state) {
-    const Opening opened = program();
-    Add(times.First(), opened);
-    Add(times.Second(), plain());
-    state.SetIterationTime(opened.elapsed / 1e6);
-  }
-  times.Report(state, "plain");
-}
-
-// --- Plain texts of the reference data ---
-
-QString QtText(const CStringLean& text) { return QString::fromUtf16(text.GetBuffer()); }
-
-QString DisplayName(const CQelTypeLean& item) {
-  CStringLean name;
-  item.GetDisplayName(name);
-  return QtText(name);
-}
-
-// Every item's long name through a hash map of the ids (the first item of each id), each
-// parent's long name made once and reused by its children.
-std::vector<QString> PlainLongNames(const CQelTypeListLean& list, const QString& separator) {
-  std::unordered_map<std::u16string_view, int> byId;
-  std::vector<CStringLean> ids(static_cast<std::size_t>(list.GetCount()));
-  for (int i = 0; i < list.GetCount(); ++i) {
-    ids[static_cast<std::size_t>(i)] = list.GetAt(i)->GetId();
-    byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
-  }
-  std::vector<int> parents(ids.size(), -1);
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CStringLean parentId;
-    list.GetAt(i)->GetParentId(parentId);
-    const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
-    parents[static_cast<std::size_t>(i)] = found != byId.end() ? found->second : -1;
-  }
-  std::vector<QString> names(ids.size());
-  std::vector<bool> made(ids.size(), false);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    // The chain up to the first ancestor already made (or the top; a cycle ends the walk).
-    std::vector<int> chain;
-    for (int at = static_cast<int>(i); at >= 0 && !made[static_cast<std::size_t>(at)] &&
-                                       std::find(chain.begin(), chain.end(), at) == chain.end();
-         at = parents[static_cast<std::size_t>(at)]) {
-      chain.push_back(at);
+    double programElapsed = 0;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const auto& [calls, open] = sides[(turn + i) % sides.size()];
+      const Opening opened = (*open)();
+      Add(*calls, opened);
+      if (calls == &times.First()) {
+        programElapsed = opened.elapsed;
+      }
     }
-    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
-      const std::size_t index = static_cast<std::size_t>(*at);
-      const int parent = parents[index];
-      const QString own = DisplayName(*list.GetAt(*at));
-      names[index] =
-          parent >= 0 && made[static_cast<std::size_t>(parent)] ? names[static_cast<std::size_t>(parent)] + separator + own : own;
-      made[index] = true;
-    }
+    ++turn;
+    state.SetIterationTime(programElapsed / 1e6);
   }
-  return names;
+  times.Report(state, "plain", "computing");
 }
 
-// Sorted as the locale collates (one collation key per text), the rows given to a plain model
-// at once.
-void FillSorted(QComboBox* combo, std::vector<std::pair<QString, QString>> entries) {
-  const QCollator collator;  // the default locale's
-  std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
-  keys.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    keys.emplace_back(collator.sortKey(entries[i].first), i);
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-  std::vector<std::pair<QString, QString>> rows;
-  rows.reserve(keys.size());
-  for (const auto& key : keys) {
-    rows.push_back(std::move(entries[key.second]));
-  }
-  auto* model = new bench::PlainEntryModel(std::move(rows));  // owned by the combo
+// --- The bare windows of the plain sides ---
+
+using bench::DisplayName;
+using bench::QtText;
+
+QComboBox* PlainList(const std::shared_ptr<const bench::PlainEntryModel::Entries>& entries) {
+  auto* combo = new QComboBox;  // owned by the layout's widget it goes into
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  auto* model = new bench::PlainEntryModel(entries);  // owned by the combo
   model->setParent(combo);
   combo->setModel(model);
+  return combo;
 }
 
 // The plain "Types" page: the three sorted lists and the persons.
-std::unique_ptr<QWidget> PlainTypesPage(const CQelDevSettings& settings, const CJobLean& job) {
+std::unique_ptr<QWidget> PlainTypesPage(const bench::TypesPageTexts& texts) {
   auto page = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(page.get());  // owned by the page
-  auto* workTypes = new QComboBox;               // owned by the layout's widget
-  auto* projects = new QComboBox;
-  auto* collaborations = new QComboBox;
-  auto* persons = new QLineEdit;
-  for (QComboBox* combo : {workTypes, projects, collaborations}) {
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  QComboBox* projects = PlainList(texts.projects);
+  for (QComboBox* combo : {PlainList(texts.workTypes), projects, PlainList(texts.collaborationTypes)}) {
     layout->addWidget(combo);
   }
-  layout->addWidget(persons);
-  std::vector<std::pair<QString, QString>> entries;
-  const CQelTypeListLean& types = *settings.GetWorkTypes();
-  for (int i = 0; i < types.GetCount(); ++i) {
-    if (types.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
-      entries.emplace_back(DisplayName(*types.GetAt(i)), QtText(types.GetAt(i)->GetId()));
-    }
-  }
-  FillSorted(workTypes, std::move(entries));
-  const CQelTypeListLean& projectList = *settings.GetProjects();
-  const std::vector<QString> longNames = PlainLongNames(projectList, QStringLiteral("."));
-  entries = {{QString(), QString()}};
-  for (int i = 0; i < projectList.GetCount(); ++i) {
-    if (projectList.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
-      entries.emplace_back(longNames[static_cast<std::size_t>(i)], QtText(projectList.GetAt(i)->GetId()));
-    }
-  }
-  FillSorted(projects, std::move(entries));
-  projects->setCurrentIndex(projects->findData(QtText(NormalizeProjectId(job.GetProjectId()))));
-  entries = {{QString(), QString()}};
-  const CQelTypeListLean& collaborationList = *settings.GetCollaborationTypes();
-  for (int i = 0; i < collaborationList.GetCount(); ++i) {
-    entries.emplace_back(DisplayName(*collaborationList.GetAt(i)), QtText(collaborationList.GetAt(i)->GetId()));
-  }
-  FillSorted(collaborations, std::move(entries));
-  persons->setText(QtText(job.GetPersonsText()));
+  projects->setCurrentIndex(texts.projectRow);
+  layout->addWidget(new QLineEdit(texts.persons));
   return page;
 }
 
@@ -349,10 +279,10 @@ void BM_ActivitySheet(benchmark::State& state) {
       sheet.DoModal();
     });
   };
-  const auto openPlain = [&] {
+  const CJobLean& job = *day->GetAt(0);
+  const auto openPlain = [&](const bench::TypesPageTexts* types) {
     return TimeBareWindow([&] {
       auto tabs = std::make_unique<QTabWidget>();
-      const CJobLean& job = *day->GetAt(0);
       if (page == 0) {
         auto times = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(times.get());  // owned by the page
@@ -362,7 +292,8 @@ void BM_ActivitySheet(benchmark::State& state) {
         layout->addWidget(new QLineEdit(QStringLiteral("1:00")));
         tabs->addTab(times.release(), QString::fromLatin1(kPageNames[0]));
       } else if (page == 1) {
-        tabs->addTab(PlainTypesPage(*program.settings, job).release(), QString::fromLatin1(kPageNames[1]));
+        tabs->addTab(PlainTypesPage(types ? *types : bench::MakeTypesPageTexts(*program.settings, job)).release(),
+                     QString::fromLatin1(kPageNames[1]));
       } else {
         auto comment = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(comment.get());  // owned by the page
@@ -374,7 +305,13 @@ void BM_ActivitySheet(benchmark::State& state) {
     });
   };
   openSheet();  // the first opening lays out the templates once
-  OpenSideBySide(state, openSheet, openPlain);
+  if (page != 1) {
+    OpenSideBySide(state, openSheet, [&] { return openPlain(nullptr); });
+    return;
+  }
+  // The "Types" page's texts and keys made once, or at each opening as the sheet makes them.
+  const bench::TypesPageTexts types = bench::MakeTypesPageTexts(*program.settings, job);
+  OpenSideBySide(state, openSheet, [&] { return openPlain(&types); }, [&] { return openPlain(nullptr); });
 }
 BENCHMARK(BM_ActivitySheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -424,8 +361,9 @@ void BM_ProjectListPopup(benchmark::State& state) {
     });
     return popup;
   };
+  const bench::TypesPageTexts types = bench::MakeTypesPageTexts(*program.settings, *day->GetAt(0));
   const auto inPlain = [&] {
-    std::unique_ptr<QWidget> page = PlainTypesPage(*program.settings, *day->GetAt(0));
+    std::unique_ptr<QWidget> page = PlainTypesPage(types);
     page->resize(480, 640);
     QEventLoop loop;
     FirstPaint painted([&] { loop.quit(); });
@@ -447,82 +385,23 @@ BENCHMARK(BM_ProjectListPopup)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 // --- The projects dialog ---
 
-// The projects as a bare list: long name and cost centre, sorted as the dialog sorts them at
-// first (by cost centre, then by long name, in the locale's word order), in a bare view of a
-// plain table.
-std::unique_ptr<QWidget> PlainProjectList(const CQelTypeListLean& projects) {
-  const std::vector<QString> longNames = PlainLongNames(projects, QStringLiteral("."));
-  const QCollator& collator = qel::WordCollator();
-  std::vector<std::size_t> order = bench::CollatedOrder(longNames, collator);
-  // One collation key per distinct cost centre.
-  std::vector<QString> centres(longNames.size());
-  std::unordered_map<QString, std::size_t> centreOf;
-  std::vector<QCollatorSortKey> centreKeys;
-  std::vector<std::size_t> centreOfRow(longNames.size());
-  for (std::size_t i = 0; i < centres.size(); ++i) {
-    centres[i] = QtText(projects.GetAt(static_cast<int>(i))->GetSecondText());
-    const auto [found, added] = centreOf.try_emplace(centres[i], centreKeys.size());
-    if (added) {
-      centreKeys.push_back(collator.sortKey(centres[i]));
-    }
-    centreOfRow[i] = found->second;
-  }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return centreKeys[centreOfRow[a]].compare(centreKeys[centreOfRow[b]]) < 0;
-  });
-  std::vector<std::vector<QString>> rows;
-  rows.reserve(order.size());
-  for (std::size_t index : order) {
-    rows.push_back({longNames[index], centres[index]});
-  }
+// The projects as a bare list (long name and cost centre) or a bare tree (under one expanded top
+// item), each in a bare view of a plain model of rows made beforehand.
+std::unique_ptr<QWidget> PlainProjectList(const std::shared_ptr<const bench::PlainTableModel::Rows>& rows) {
   auto list = std::make_unique<QTreeView>();
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
-  auto* model = new bench::PlainTableModel(std::move(rows), 2);  // owned by the list
+  auto* model = new bench::PlainTableModel(rows, 2);  // owned by the list
   model->setParent(list.get());
   list->setModel(model);
   return list;
 }
 
-// The projects as a bare tree: every project under its parent, siblings in the locale's word
-// order, under one expanded top item, in a bare view of a plain tree model.
-std::unique_ptr<QWidget> PlainProjectTree(const CQelTypeListLean& projects) {
-  std::unordered_map<std::u16string_view, int> byId;
-  std::vector<CStringLean> ids(static_cast<std::size_t>(projects.GetCount()));
-  std::vector<QString> names(ids.size());
-  for (int i = 0; i < projects.GetCount(); ++i) {
-    ids[static_cast<std::size_t>(i)] = projects.GetAt(i)->GetId();
-    byId.emplace(std::u16string_view(ids[static_cast<std::size_t>(i)].GetBuffer()), i);
-    names[static_cast<std::size_t>(i)] = DisplayName(*projects.GetAt(i));
-  }
-  // Each name's place in the word order: siblings are sorted by it.
-  std::vector<std::size_t> rank(names.size());
-  const std::vector<std::size_t> order = bench::CollatedOrder(names, qel::WordCollator());
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    rank[order[at]] = at;
-  }
-  std::vector<std::vector<int>> children(ids.size() + 1);  // the last one: the root's
-  for (int i = 0; i < projects.GetCount(); ++i) {
-    CStringLean parentId;
-    projects.GetAt(i)->GetParentId(parentId);
-    const auto found = byId.find(std::u16string_view(parentId.GetBuffer()));
-    children[found != byId.end() ? static_cast<std::size_t>(found->second) : ids.size()].push_back(i);
-  }
-  auto* model = new bench::PlainTreeModel;  // owned by the tree below
-  std::vector<std::pair<int, std::size_t>> pending{{model->Add(QStringLiteral("Projets"), bench::PlainTreeModel::kNone), ids.size()}};
-  while (!pending.empty()) {
-    const auto [node, index] = pending.back();
-    pending.pop_back();
-    std::vector<int>& below = children[index];
-    std::sort(below.begin(), below.end(),
-              [&](int a, int b) { return rank[static_cast<std::size_t>(a)] < rank[static_cast<std::size_t>(b)]; });
-    for (int child : below) {
-      pending.emplace_back(model->Add(names[static_cast<std::size_t>(child)], node), static_cast<std::size_t>(child));
-    }
-  }
+std::unique_ptr<QWidget> PlainProjectTree(const std::shared_ptr<const bench::PlainTree>& projects) {
   auto tree = std::make_unique<QTreeView>();
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);
+  auto* model = new bench::PlainTreeModel(projects);  // owned by the tree
   model->setParent(tree.get());
   tree->setModel(model);
   tree->expand(model->index(0, 0));
@@ -542,49 +421,40 @@ void BM_ProjectsDialog(benchmark::State& state) {
     });
   };
   openDialog();  // the first opening fits the column widths and stores the layout
-  OpenSideBySide(state, openDialog, [&] {
-    return TimeBareWindow([&] {
-      return treeView ? PlainProjectTree(*program.settings->GetProjects())
-                      : PlainProjectList(*program.settings->GetProjects());
+  const CQelTypeListLean& projects = *program.settings->GetProjects();
+  // The rows made once, or at each opening as the dialog makes them.
+  const auto rows = treeView ? nullptr : bench::MakeProjectListRows(projects);
+  const auto tree = treeView ? bench::MakeProjectTree(projects) : nullptr;
+  const auto openPlain = [&](bool madeOnce) {
+    return TimeBareWindow([&]() -> std::unique_ptr<QWidget> {
+      if (treeView) {
+        return PlainProjectTree(madeOnce ? tree : bench::MakeProjectTree(projects));
+      }
+      return PlainProjectList(madeOnce ? rows : bench::MakeProjectListRows(projects));
     });
-  });
+  };
+  OpenSideBySide(state, openDialog, [&] { return openPlain(true); }, [&] { return openPlain(false); });
 }
 BENCHMARK(BM_ProjectsDialog)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // --- The favourites dialog ---
 
-// The favourites as bare tabs and a list of the first tab's titles.
-std::unique_ptr<QWidget> PlainFavourites(const CJobListLean& favourites) {
+// The favourites as bare tabs and a list of the first tab's titles, below the bare list of the
+// projects when the texts hold them.
+std::unique_ptr<QWidget> PlainFavourites(const bench::FavouriteTexts& texts) {
   auto window = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(window.get());  // owned by the window
-  auto* tabs = new QTabBar;                        // owned by the layout's widget
-  auto* list = new QListWidget;
-  layout->addWidget(tabs);
-  layout->addWidget(list);
-  std::vector<const CJobLean*> ordered;
-  for (int i = 0; i < favourites.GetCount(); ++i) {
-    ordered.push_back(favourites.GetAt(i));
+  if (texts.projects) {
+    layout->addWidget(PlainList(texts.projects));
   }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const CJobLean* a, const CJobLean* b) {
-    return bench::Ticks(a->GetStart()) < bench::Ticks(b->GetStart());
-  });
-  std::vector<QString> names;
-  for (const CJobLean* favourite : ordered) {
-    const QString name = QtText(favourite->GetCategoryName());
-    if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(name);
-    }
-  }
-  std::sort(names.begin(), names.end(),
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-  for (const QString& name : names) {
+  auto* tabs = new QTabBar;  // owned by the layout's widget
+  for (const QString& name : texts.tabs) {
     tabs->addTab(name);
   }
-  for (const CJobLean* favourite : ordered) {
-    if (!names.empty() && QtText(favourite->GetCategoryName()) == names.front()) {
-      list->addItem(QtText(favourite->GetTitle()));
-    }
-  }
+  auto* list = new QListWidget;
+  list->addItems(texts.firstTabTitles);
+  layout->addWidget(tabs);
+  layout->addWidget(list);
   return window;
 }
 
@@ -596,25 +466,6 @@ void ShowCurrentProjectRow(const CJobListLean& favourites, bool shown) {
     key.Append(CStringLean(u"\\") + favourites.GetAt(0)->GetCategoryId());
     SetDialogValue(key.GetBuffer(), u"ShowCurrentProject", shown ? 1 : 0);
   }
-}
-
-// The bare favourites with the bare list of every visible project's long name, in list order.
-std::unique_ptr<QWidget> PlainFavouritesWithProjects(const CJobListLean& favourites, const CQelTypeListLean& projects) {
-  std::unique_ptr<QWidget> window = PlainFavourites(favourites);
-  auto* combo = new QComboBox;  // owned by the window's layout
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  const std::vector<QString> longNames = PlainLongNames(projects, QStringLiteral("."));
-  combo->addItem(QStringLiteral("<Défaut>"));
-  QList<QStandardItem*> rows;
-  for (int i = 0; i < projects.GetCount(); ++i) {
-    if (projects.GetAt(i)->IsFlagSet(CQelTypeLean::kFlagVisible)) {
-      rows.append(new QStandardItem(longNames[static_cast<std::size_t>(i)]));  // owned by the model
-      rows.back()->setData(QVariant::fromValue(reinterpret_cast<quintptr>(projects.GetAt(i))), Qt::UserRole);
-    }
-  }
-  static_cast<QStandardItemModel*>(combo->model())->invisibleRootItem()->appendRows(rows);
-  static_cast<QVBoxLayout*>(window->layout())->insertWidget(0, combo);
-  return window;
 }
 
 const char* const kFavouriteModes[] = {"pick", "manage", "pick with the current project"};
@@ -634,43 +485,27 @@ void BM_FavouritesDialog(benchmark::State& state) {
     });
   };
   openDialog();
-  OpenSideBySide(state, openDialog, [&] {
-    return TimeBareWindow([&] {
-      return variant == 2
-                 ? PlainFavouritesWithProjects(*program.doc->GetFavoritesList(), *program.settings->GetProjects())
-                 : PlainFavourites(*program.doc->GetFavoritesList());
-    });
-  });
+  // The texts made once, or at each opening as the dialog makes them.
+  const CJobListLean& favourites = *program.doc->GetFavoritesList();
+  const CQelTypeListLean* projects = variant == 2 ? program.settings->GetProjects() : nullptr;
+  const bench::FavouriteTexts texts = bench::MakeFavouriteTexts(favourites, projects);
+  OpenSideBySide(
+      state, openDialog, [&] { return TimeBareWindow([&] { return PlainFavourites(texts); }); },
+      [&] { return TimeBareWindow([&] { return PlainFavourites(bench::MakeFavouriteTexts(favourites, projects)); }); });
   ShowCurrentProjectRow(*program.doc->GetFavoritesList(), false);
 }
 BENCHMARK(BM_FavouritesDialog)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // --- The hourly-rate dialog ---
 
-std::unique_ptr<QWidget> PlainRates(const CQelTypeListLean& rates) {
-  auto tree = std::make_unique<QTreeWidget>();
+// The rates and their exceptions in a bare view of a plain tree made beforehand.
+std::unique_ptr<QWidget> PlainRates(const std::shared_ptr<const bench::PlainTree>& rates) {
+  auto tree = std::make_unique<QTreeView>();
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);
-  QList<QTreeWidgetItem*> top;
-  for (int i = 0; i < rates.GetCount(); ++i) {
-    auto* rate = dynamic_cast<CHourlyRateLean*>(rates.GetAt(i));
-    if (rate == nullptr) {
-      continue;
-    }
-    const QString unit = QtText(rate->GetUnit());
-    auto* node = new QTreeWidgetItem(  // owned by the tree
-        QStringList{DisplayName(*rate) + QStringLiteral(" (") + QString::number(rate->GetRate(), 'f', 2) +
-                    QStringLiteral(" ") + unit + QStringLiteral(")")});
-    const CQelTypeListLean& exceptions = *rate->GetExceptions();
-    for (int e = 0; e < exceptions.GetCount(); ++e) {
-      const auto* exception = dynamic_cast<const CHourlyRateExceptionLean*>(exceptions.GetAt(e));
-      new QTreeWidgetItem(node, QStringList{QStringLiteral("Du lundi au dimanche (") +  // owned by node
-                                            QString::number(exception ? exception->GetRate() : 0, 'f', 2) +
-                                            QStringLiteral(" ") + unit + QStringLiteral(")")});
-    }
-    top.append(node);
-  }
-  tree->addTopLevelItems(top);
+  auto* model = new bench::PlainTreeModel(rates);  // owned by the tree
+  model->setParent(tree.get());
+  tree->setModel(model);
   return tree;
 }
 
@@ -684,8 +519,12 @@ void BM_HourlyRateDialog(benchmark::State& state) {
     });
   };
   openDialog();
-  OpenSideBySide(state, openDialog,
-                 [&] { return TimeBareWindow([&] { return PlainRates(*program.settings->GetHourlyRates()); }); });
+  // The texts made once, or at each opening as the dialog makes them.
+  const CQelTypeListLean& rates = *program.settings->GetHourlyRates();
+  const std::shared_ptr<const bench::PlainTree> tree = bench::MakeRateTree(rates);
+  OpenSideBySide(
+      state, openDialog, [&] { return TimeBareWindow([&] { return PlainRates(tree); }); },
+      [&] { return TimeBareWindow([&] { return PlainRates(bench::MakeRateTree(rates)); }); });
 }
 BENCHMARK(BM_HourlyRateDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

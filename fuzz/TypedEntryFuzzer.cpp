@@ -5,6 +5,9 @@
 // 32-bit hundredths is stored as its own hundredths and reads back as the same text, and that a
 // record's amount reads back as the number it holds.
 //
+// Typed times are also read for the half of the day their suffix names, and stored times of any
+// count are shown in their true local time and in standard time (an exception's hours).
+//
 // Input: the typed text from the front, up to a backslash and another character (a plain text
 // seed is all text); then, from the back, whether it is raw UTF-16 (see FuzzText.h), a FILETIME,
 // the time and duration flags, the date style and a duration in seconds.
@@ -123,14 +126,33 @@ void CheckStoredAmount(const std::u16string& field) {
   Require(Units(rate.GetSecondText()) == Decimal(stored) + u"\nEUR");
 }
 
+// A time read with the half of the day its suffix names: the same reading as without it, and a
+// marked hour lies in the half it names.
+void CheckDayHalf(const CStringLean& text) {
+  int hour = 0, minute = 0, second = 0;
+  DayHalfMarker marker = DayHalfMarker::kNone;
+  const bool read = ParseTime(text, hour, minute, second, marker);
+  int plainHour = 0, plainMinute = 0, plainSecond = 0;
+  Require(ParseTime(text, plainHour, plainMinute, plainSecond) == read);
+  Require(plainHour == hour && plainMinute == minute && plainSecond == second);
+  Require(read || marker == DayHalfMarker::kNone);
+  Require(marker != DayHalfMarker::kMorning || hour < 12);
+  Require(marker != DayHalfMarker::kAfternoon || hour >= 12);
+}
+
 void CheckTimes(const std::u16string& typed, FuzzedDataProvider& input) {
   int hour = 0, minute = 0, second = 0;
   const CStringLean normalized = NormalizeTimeEntry(CStringLean(typed.c_str()));
   if (ParseTime(normalized, hour, minute, second) || ParseTime(CStringLean(typed.c_str()), hour, minute, second)) {
     Require(hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59);
   }
+  CheckDayHalf(normalized);
   const std::uint64_t ticks = input.ConsumeIntegral<std::uint64_t>();
   const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  // A stored time no date holds shows as none, never as a time carried round the range.
+  SYSTEMTIME local{};
+  Require(!GetShownLocalTime(time, local) || ticks <= 0x7FFFFFFFFFFFFFFF);
+  Require(!FileTimeToStandardTime(time, local) || ticks <= 0x7FFFFFFFFFFFFFFF);
   const DWORD timeFlags = input.ConsumeIntegral<DWORD>();
   const bool isLocal = input.ConsumeBool();
   FormatTime(time, isLocal, input.ConsumeBool(), timeFlags);

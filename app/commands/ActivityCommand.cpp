@@ -105,8 +105,12 @@ bool CActivityCommand::DeleteRecord(CJobDatabase& database, const CJob& job) {
     return false;
   }
   // A record that is not there any more (deleted by the synchronisation side) is as good as
-  // deleted: the list and the database agree once the row is gone.
-  return database.DeleteJob(&job, false) || database.FindJobOid(&job, false) == 0;
+  // deleted: the list and the database agree once the row is gone. A search that could not read
+  // the database to its end (a damaged store) finds nothing and proves nothing.
+  if (database.DeleteJob(&job, false)) {
+    return true;
+  }
+  return database.FindJobOid(&job, false) == 0 && GetLastError() == ERROR_NO_MORE_ITEMS;
 }
 
 __time64_t CActivityCommand::ToLocalTime(const FILETIME& utc) {

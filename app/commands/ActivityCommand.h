@@ -36,7 +36,7 @@ class CActivityCommand : public CCommand {
   // deleted meanwhile has nothing to follow, and does not hold the change back.
   static bool RewriteNeighbour(CJobDatabase& database, CJob& job, const char* method);
   // True when the activity has no record afterwards: also when another process had deleted it
-  // already. False when the database could not be locked or the record stays.
+  // already. False when the database could not be locked or read, or the record stays.
   static bool DeleteRecord(CJobDatabase& database, const CJob& job);
 
   // A UTC FILETIME as the local calendar time in whole seconds, as an activity gives its times.

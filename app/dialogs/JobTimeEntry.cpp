@@ -9,6 +9,7 @@
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "wince/Time.h"
+#include "wince/TimeZone.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ CStringLean Trimmed(CStringLean text) {
   return text;
 }
 
-bool EndsWithDigit(const CStringLean& text) {
-  const int length = text.GetLength();
-  return length > 0 && text.GetBuffer()[length - 1] >= u'0' && text.GetBuffer()[length - 1] <= u'9';
-}
-
 // The length of the text up to the first occurrence of the separator at or after `from`, or the
 // whole text's.
 int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
@@ -76,10 +72,11 @@ int PartEnd(const CStringLean& text, const CStringLean& separator, int from) {
 
 int Wrapped(int value, int step, int range) { return (value + step + range) % range; }
 
+// An hour of 24 or more lies on the next day (the reading 12 hours after a typed 12 o'clock).
 SYSTEMTIME WallClock(std::chrono::sys_days date, int hour, int minute, int second) {
   SYSTEMTIME time{};
-  SetDate(time, date);
-  time.wHour = static_cast<WORD>(hour);
+  SetDate(time, date + std::chrono::days(hour / 24));
+  time.wHour = static_cast<WORD>(hour % 24);
   time.wMinute = static_cast<WORD>(minute);
   time.wSecond = static_cast<WORD>(second);
   return time;
@@ -96,6 +93,8 @@ std::vector<FILETIME> Moments(const SYSTEMTIME& wallClock) {
   FILETIME skipped{};
   return ShownLocalTimeToFileTime(wallClock, skipped) ? std::vector<FILETIME>{skipped} : std::vector<FILETIME>{};
 }
+
+int OffsetAt(const FILETIME& utc) { return qel::UtcOffsetSecondsAt(qel::FileTimeToTicks(utc)); }
 
 ULONGLONG Distance(const FILETIME& a, const FILETIME& b) {
   const ULONGLONG first = qel::FileTimeToTicks(a);
@@ -118,10 +117,9 @@ void StepPart(SYSTEMTIME& time, int part, int step) {
 }
 
 // Reads a typed time. False for an empty or invalid text.
-bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, bool& endsWithDigit) {
+bool ReadTypedTime(const CStringLean& text, int& hour, int& minute, int& second, DayHalfMarker& marker) {
   const CStringLean normalized = Trimmed(NormalizeTimeEntry(Trimmed(text)));
-  endsWithDigit = EndsWithDigit(normalized);
-  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second);
+  return normalized.GetLength() > 0 && ParseTime(normalized, hour, minute, second, marker);
 }
 
 }  // namespace
@@ -131,8 +129,11 @@ CJobTimeEntry::CJobTimeEntry(CJobLean* job, const CJobListLean* dayList, int ind
   m_initialStart = FormatStored(m_job->GetStart());
   m_initialEnd = m_job->IsRunning() ? CStringLean(u"") : FormatStored(m_job->GetEnd());
   m_initialNextDay = EndsOnNextDay(*m_job);
-  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart()};
-  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd()};
+  const bool startHidden = m_initialStart.GetLength() == 0;
+  const bool endHidden = m_initialEnd.GetLength() == 0 && !m_job->IsRunning();
+  m_shown[static_cast<int>(Field::kStart)] = {m_initialStart, m_job->GetStart(), OffsetAt(m_job->GetStart()),
+                                              startHidden};
+  m_shown[static_cast<int>(Field::kEnd)] = {m_initialEnd, m_job->GetEnd(), OffsetAt(m_job->GetEnd()), endHidden};
 }
 
 bool CJobTimeEntry::IsTwelveHourClock() const {
@@ -140,6 +141,15 @@ bool CJobTimeEntry::IsTwelveHourClock() const {
 }
 
 CStringLean CJobTimeEntry::FormatStored(const FILETIME& utc) const { return FormatTime(utc, false, true, m_timeFlags); }
+
+std::optional<std::chrono::sys_days> CJobTimeEntry::ListedDate() const {
+  SYSTEMTIME day{};
+  const FILETIME localDay = m_job->GetLocalDay();
+  if (!FileTimeToSystemTime(&localDay, &day)) {
+    return std::nullopt;
+  }
+  return DateOf(day);
+}
 
 const CJobLean* CJobTimeEntry::Previous() const {
   return m_dayList != nullptr && m_index > 0 ? m_dayList->GetAt(m_index - 1) : nullptr;
@@ -209,14 +219,15 @@ bool CJobTimeEntry::ReadTyped(const CStringLean& text, std::chrono::sys_days dat
   int hour = 0;
   int minute = 0;
   int second = 0;
-  bool endsWithDigit = false;
-  if (!ReadTypedTime(text, hour, minute, second, endsWithDigit)) {
+  DayHalfMarker marker = DayHalfMarker::kNone;
+  if (!ReadTypedTime(text, hour, minute, second, marker)) {
     return false;
   }
-  // A 12-hour hour without its marker names a morning and an afternoon wall-clock time.
+  // On a 12-hour clock an hour without "a" or "p", whatever else follows it ("9h"), names its
+  // wall-clock time and the one 12 hours later: 12 names noon, then the next midnight.
   std::vector<int> hours{hour};
-  if (IsTwelveHourClock() && endsWithDigit && hour <= kHalfDayHours) {
-    hours = {hour % kHalfDayHours, hour % kHalfDayHours + kHalfDayHours};
+  if (IsTwelveHourClock() && marker == DayHalfMarker::kNone && hour <= kHalfDayHours) {
+    hours.push_back(hour + kHalfDayHours);
   }
   return Choose(date, hours, minute, second, limits, time);
 }
@@ -229,7 +240,7 @@ bool CJobTimeEntry::ReadStart(const Fields& fields, FILETIME& start) const {
   }
   // On the date the field's time lies on: the activity's day, or the next one for an activity
   // that began after midnight and is listed on the day before.
-  const auto date = ShownDate(shown.time);
+  const auto date = shown.hidden ? ListedDate() : ShownDate(shown.time);
   const CJobLean* previous = Previous();
   std::optional<Limits> limits;
   if (previous != nullptr) {
@@ -241,10 +252,10 @@ bool CJobTimeEntry::ReadStart(const Fields& fields, FILETIME& start) const {
 bool CJobTimeEntry::ReadEnd(const Fields& fields, const FILETIME& start, FILETIME& end, bool& running) const {
   const ShownTime& shown = m_shown[static_cast<int>(Field::kEnd)];
   const bool shownText = fields.endText == shown.text;
-  if (!fields.endEdited || (shownText && fields.newDay == m_initialNextDay)) {
+  if (!fields.endEdited || (shownText && (fields.newDay == m_initialNextDay || shown.hidden))) {
     running = shown.text.GetLength() == 0 && m_job->IsRunning();
     end = running ? m_job->GetEnd() : shown.time;
-    return shown.text.GetLength() > 0 || running;
+    return shown.text.GetLength() > 0 || running || shown.hidden;
   }
   if (Trimmed(fields.endText).GetLength() == 0) {
     // Only the day's last activity may run again.
@@ -292,10 +303,8 @@ FILETIME CJobTimeEntry::SpinOrigin(Field field, const Fields& fields) const {
   int minute = 0;
   int second = 0;
   ParseTime(NormalizeTimeEntry(text), hour, minute, second);
-  SYSTEMTIME day{};
-  const FILETIME localDay = m_job->GetLocalDay();
-  FileTimeToSystemTime(&localDay, &day);
-  const std::vector<FILETIME> moments = Moments(WallClock(DateOf(day), hour, minute, second));
+  const auto day = ListedDate();
+  const std::vector<FILETIME> moments = day ? Moments(WallClock(*day, hour, minute, second)) : std::vector<FILETIME>{};
   return moments.empty() ? FILETIME{} : moments.front();
 }
 
@@ -304,6 +313,9 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   const CStringLean& text = field == Field::kStart ? fields.startText : fields.endText;
   SpinResult result{text, selectionStart, selectionEnd};
   ShownTime& shown = m_shown[static_cast<int>(field)];
+  if (shown.hidden && text == shown.text) {
+    return result;  // a stored time it cannot show is replaced only by a typed one
+  }
   const FILETIME origin = SpinOrigin(field, fields);
   SYSTEMTIME wallClock{};
   if (!GetShownLocalTime(origin, wallClock)) {
@@ -311,12 +323,14 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   }
   const CStringLean tidy = FormatStored(origin);
   if (tidy != text) {
-    shown = {tidy, origin};  // the first press only tidies a hand-typed entry
+    shown = {tidy, origin, OffsetAt(origin)};  // the first press only tidies a hand-typed entry
     result.text = tidy;
     return result;
   }
+  const int pass = text == shown.text ? shown.passOffset : OffsetAt(origin);
   // The wall clock steps; a time the change to summer time skips is stepped over, and of the
-  // two moments of a repeated time the one nearer the time stepped from is meant.
+  // two moments of a repeated time the one in the field's pass is meant (else the one nearer
+  // the time stepped from).
   const int step = delta <= 0 ? 1 : -1;
   const int part = GetCaretField(text, selectionStart);
   FILETIME moments[2]{};
@@ -328,9 +342,14 @@ CJobTimeEntry::SpinResult CJobTimeEntry::Spin(Field field, const Fields& fields,
   if (count == 0) {
     return result;
   }
-  const FILETIME stepped = count == 2 && Distance(moments[1], origin) < Distance(moments[0], origin) ? moments[1] : moments[0];
+  FILETIME stepped = moments[0];
+  if (count == 2) {
+    const bool inPass[2] = {OffsetAt(moments[0]) == pass, OffsetAt(moments[1]) == pass};
+    const bool secondNearer = Distance(moments[1], origin) < Distance(moments[0], origin);
+    stepped = inPass[1] || (!inPass[0] && secondNearer) ? moments[1] : moments[0];
+  }
   result.text = FormatStored(stepped);
-  shown = {result.text, stepped};
+  shown = {result.text, stepped, count == 2 ? OffsetAt(stepped) : pass};
   const int shift = result.text.GetLength() - text.GetLength();
   if (selectionStart == selectionEnd) {
     result.selectionStart += shift;

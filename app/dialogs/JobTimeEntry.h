@@ -12,11 +12,14 @@
 // marker, or a time of the hour repeated in autumn, names more than one moment). Only a text the
 // user typed is read. Its hour is read on the date the field's time lies on (the end on the
 // start's date, or the day after with "Nouveau jour"), as the earliest moment it can name; on a
-// 12-hour clock (with or without the AM/PM marker) an hour typed without "a" or "p" also names
-// the same wall-clock time 12 hours later ("12" names 00 and 12). When that earliest moment lies
-// before the previous activity's end (the start) or before the start (the end), the next moment
-// the text names that is not before the previous activity's start (the start) or the start (the
-// end) is taken instead. Nothing is written into the activity unless both times are accepted.
+// 12-hour clock (with or without the AM/PM marker) an hour typed without "a" or "p", whatever
+// else follows its digits ("9h"), also names the same wall-clock time 12 hours later ("12" names
+// noon, then the next day's 00). When that earliest moment lies before the previous activity's
+// end (the start) or before the start (the end), the next moment the text names that is not
+// before the previous activity's start (the start) or the start (the end) is taken instead.
+// Nothing is written into the activity unless both times are accepted. A stored time that no
+// date holds (another program's -1) shows no text and is kept until the user types a time, which
+// is then read on the activity's day.
 
 #include <chrono>
 #include <optional>
@@ -70,7 +73,8 @@ class CJobTimeEntry {
   // text that is not the tidy form of the time it stands for only gets tidied; otherwise the
   // hour, minute or second under the caret (selectionStart) of that time steps by one on the
   // wall clock, wrapping within its own range, past the hour skipped when daylight saving
-  // starts. The field then stands for the new time.
+  // starts; a time of the hour repeated when it ends is taken in the pass (the offset) the field
+  // was in before its steps began. The field then stands for the new time.
   SpinResult Spin(Field field, const Fields& fields, int selectionStart, int selectionEnd, int delta);
   // 0 hour, 1 minute, 2 second: the part of the text (split at the time separator) the caret is
   // in or at the end of.
@@ -85,6 +89,13 @@ class CJobTimeEntry {
   struct ShownTime {
     CStringLean text;
     FILETIME time{};
+    // The offset from UTC (seconds) of the pass the spin keeps where a stepped time exists twice
+    // (the hour repeated in autumn): that of the time the field stood for before it was spun, so
+    // that a press and the opposite press give back that very moment.
+    int passOffset = 0;
+    // The field stands for a stored time it cannot show (beyond what a date holds, written by
+    // another program) and shows no text: only a typed time replaces it.
+    bool hidden = false;
   };
   // The moments before which a reading of a typed time gives way to a later one, and before
   // which that later one may not lie.
@@ -106,6 +117,8 @@ class CJobTimeEntry {
                      const std::optional<Limits>& limits, FILETIME& time);
   // What the spin steps from: the time the field stands for, or what its typed text reads as.
   FILETIME SpinOrigin(Field field, const Fields& fields) const;
+  // The date of the activity's local day (the day it is listed on).
+  std::optional<std::chrono::sys_days> ListedDate() const;
   const CJobLean* Previous() const;
   bool IsLast() const;
 

@@ -16,7 +16,6 @@ namespace {
 constexpr UINT kTitleModify = 129;  // "Modifier taux horaire"
 constexpr UINT kTitleCreate = 130;  // "Ajouter taux horaire"
 constexpr UINT kNameEmpty = 65122;  // "Le nom de doit pas être vide."
-constexpr UINT kRateInvalid = 150;  // "Le taux ne doit pas être négatif."
 
 CStringLean AmountOf(const CQelTypeLean& item) {
   const auto* rate = dynamic_cast<const CHourlyRateLean*>(&item);
@@ -109,9 +108,8 @@ UINT CDlgHourlyRate::WriteFields() {
     if (rate == nullptr) {
       continue;
     }
-    double amount = 0;
-    if (!m_bMixedRate && !(ReadRateAmount(rateText, amount) && rate->SetRate(amount))) {
-      error = kRateInvalid;
+    if (const UINT warning = m_bMixedRate ? 0 : StoreRateAmount(rateText, *rate); warning != 0) {
+      error = warning;
     }
     if (!m_bMixedUnit) {
       rate->SetUnit(CStringLean(unitText.GetString()));

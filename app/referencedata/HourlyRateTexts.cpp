@@ -32,19 +32,22 @@ CStringLean FormatRateAmount(double amount) {
   return CHourlyRateLean::HundredthsText(hundredths);
 }
 
-bool ReadRateAmount(const CString& text, double& amount) {
+UINT ReadRateAmount(const CString& text, double& amount) {
   // Digits with at most one decimal separator, '.' or the French ','; nothing else around them
   // but blanks: a longer text is refused whole rather than read up to its first stray character.
   static const QRegularExpression wholeAmount(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
-  static const QRegularExpression startsAsNumber(QStringLiteral("^[+-]?[.,]?[0-9]"));
+  static const QRegularExpression anyDigit(QStringLiteral("\\d"));
   QString typed = text.ToQString().trimmed();
   amount = 0;
   if (!wholeAmount.match(typed).hasMatch()) {
-    return !startsAsNumber.match(typed).hasMatch();  // no number at all reads as 0
+    return anyDigit.match(typed).hasMatch() ? kRateNotAnAmount : 0;
   }
   amount = typed.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  if (amount < 0) {
+    return kRateNegative;
+  }
   LONG hundredths = 0;
-  return amount >= 0 && CHourlyRateLean::AmountToHundredths(amount, hundredths);
+  return CHourlyRateLean::AmountToHundredths(amount, hundredths) ? 0 : kRateTooLarge;
 }
 
 CStringLean RateNodeText(const CHourlyRateLean& rate) {

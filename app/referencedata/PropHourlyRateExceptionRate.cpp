@@ -13,7 +13,6 @@ namespace {
 constexpr UINT kTabCaption = 131;    // "Taux"
 constexpr UINT kTitleCreate = 137;   // "Ajouter exception : taux"
 constexpr UINT kTitleModify = 134;   // "Modifier exception : taux"
-constexpr UINT kRateInvalid = 150;   // "Le taux ne doit pas être négatif."
 
 }  // namespace
 
@@ -53,9 +52,8 @@ UINT CPropHourlyRateExceptionRate::ApplyValues() {
     if (exception == nullptr) {
       continue;
     }
-    double amount = 0;
-    if (m_bRateChanged && !(ReadRateAmount(rateText, amount) && exception->SetRate(amount))) {
-      error = kRateInvalid;
+    if (const UINT warning = m_bRateChanged ? StoreRateAmount(rateText, *exception) : 0; warning != 0) {
+      error = warning;
     }
     if (m_bCommentChanged) {
       exception->SetComment(CStringLean(comment.GetString()));

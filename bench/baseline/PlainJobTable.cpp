@@ -411,6 +411,8 @@ bool PlainJobTable::Update(const Job& stored, const Job& changed) {
   return sqlite3_changes(db_) > 0;
 }
 
+std::int64_t PlainJobTable::RowsWritten() const { return sqlite3_total_changes64(db_); }
+
 void PlainJobTable::Delete(std::int64_t row) {
   StatementUse use(Prepared(kDelete).statement);
   sqlite3_bind_int64(*use, 1, row);

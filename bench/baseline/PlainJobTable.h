@@ -94,6 +94,8 @@ class PlainJobTable {
   // true when there was such a row.
   bool Update(const Job& stored, const Job& changed);
   void Delete(std::int64_t row);
+  // The number of rows inserted, changed or deleted since the table was opened.
+  std::int64_t RowsWritten() const;
 
  private:
   struct Statement;

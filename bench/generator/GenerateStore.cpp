@@ -1,11 +1,12 @@
-// Writes a large store for the benchmarks: GenerateStore <data folder> [activities] [reference items]
-// [--unconvertible] [--older] [--projects N] [--depth D] [--rates N] [--exceptions N] [--favourites N]
-// (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference items by default)
-// into the object store of the given data folder, which must not hold a store yet. With
-// --unconvertible, one more activity record of the older format that no conversion can read
-// (another program's, its project number stored as a text) follows the activities. With --older,
-// every activity is written in the older format (19 properties, the references as numbers), as a
-// store that the program's first start converts whole.
+// Writes a large store for the benchmarks: GenerateStore [options] <data folder> [activities]
+// [reference items] (1,000,000 activities, 30 on each day but every tenth, and 5,000 reference
+// items by default) into the object store of the given data folder, which must not hold a store
+// yet, and must be empty unless --add-to-folder is given. --help, an unknown option or a count
+// that is not a number print the usage and write nothing. With --unconvertible, one more
+// activity record of the older format that no conversion can read (another program's, its
+// project number stored as a text) follows the activities. With --older, every activity is
+// written in the older format (19 properties, the references as numbers), as a store that the
+// program's first start converts whole.
 // The options shape the reference data: that many projects (else what the reference items leave
 // over) in a tree up to D levels deep (else two), that many hourly rates with that many
 // exceptions each (else a fifteenth of the items, with two), and that many favourites in tabs of
@@ -14,11 +15,13 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -344,68 +347,143 @@ void AddUnconvertibleRecord(const FILETIME& day) {
 
 }  // namespace
 
-// Takes the named options out of the arguments, leaving the positional ones.
-bool ReadOptions(int& argc, char** argv, Shape& shape, bool& unconvertible, bool& older) {
-  const std::pair<const char*, int*> counts[] = {{"--projects", &shape.projects},     {"--depth", &shape.depth},
-                                                 {"--rates", &shape.rates},           {"--exceptions", &shape.exceptions},
-                                                 {"--favourites", &shape.favourites}};
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--unconvertible") {
-      unconvertible = true;
-      continue;
-    }
-    if (argument == "--older") {
-      older = true;
-      continue;
-    }
-    const auto named = std::find_if(std::begin(counts), std::end(counts),
-                                    [&](const auto& option) { return argument == option.first; });
-    if (named == std::end(counts)) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (i + 1 >= argc) {
-      return false;
-    }
-    *named->second = std::atoi(argv[++i]);
-  }
-  argc = kept;
-  return argc >= 2;
-}
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Arguments {
+  std::filesystem::path folder;
+  long activities = bench::kDefaultActivities;
   Shape shape;
   bool unconvertible = false;
   bool older = false;
-  if (!ReadOptions(argc, argv, shape, unconvertible, older)) {
-    std::fprintf(stderr,
-                 "usage: %s <data folder> [activities] [reference items] [--unconvertible] [--older] [--projects N] "
-                 "[--depth D] [--rates N] [--exceptions N] [--favourites N]\n",
-                 argv[0]);
+  bool addToFolder = false;
+  bool help = false;
+};
+
+void PrintUsage(std::FILE* to, const char* program) {
+  std::fprintf(to,
+               "usage: %s [options] <data folder> [activities] [reference items]\n"
+               "Writes a store for the benchmarks into the data folder: %d activities and %d reference items\n"
+               "unless the counts say otherwise. The folder is made when missing; one that exists must be\n"
+               "empty (unless --add-to-folder) and never holds a store already.\n"
+               "  --unconvertible   one more activity record of the older format that no conversion can read\n"
+               "  --older           every activity in the older format (19 properties, numeric references)\n"
+               "  --projects N      that many projects (else what the reference items leave over)\n"
+               "  --depth D         the project tree up to D levels deep (else 2)\n"
+               "  --rates N         that many hourly rates (else a fifteenth of the reference items)\n"
+               "  --exceptions N    that many exceptions to each hourly rate (else 2)\n"
+               "  --favourites N    that many favourites in tabs of fifty (else none)\n"
+               "  --add-to-folder   write into a folder that holds other files already\n"
+               "  -h, --help        show this text and write nothing\n",
+               program, bench::kDefaultActivities, bench::kDefaultReferenceItems);
+}
+
+// A count: a whole number, not negative, and nothing else.
+template <typename Number>
+bool ReadCount(const char* text, Number& count) {
+  const char* end = text + std::strlen(text);
+  Number value = 0;
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || stop == text || value < 0) {
+    return false;
+  }
+  count = value;
+  return true;
+}
+
+// Reads the command line into the arguments; answers what is wrong with it, empty when nothing.
+std::string ReadArguments(int argc, char** argv, Arguments& arguments) {
+  Shape& shape = arguments.shape;
+  const std::pair<const char*, int*> counts[] = {{"--projects", &shape.projects},     {"--depth", &shape.depth},
+                                                 {"--rates", &shape.rates},           {"--exceptions", &shape.exceptions},
+                                                 {"--favourites", &shape.favourites}};
+  const std::pair<const char*, bool*> switches[] = {{"--unconvertible", &arguments.unconvertible},
+                                                    {"--older", &arguments.older},
+                                                    {"--add-to-folder", &arguments.addToFolder},
+                                                    {"--help", &arguments.help},
+                                                    {"-h", &arguments.help}};
+  std::vector<const char*> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto matches = [&](const auto& option) { return argument == option.first; };
+    if (const auto flag = std::find_if(std::begin(switches), std::end(switches), matches); flag != std::end(switches)) {
+      *flag->second = true;
+    } else if (const auto named = std::find_if(std::begin(counts), std::end(counts), matches);
+               named != std::end(counts)) {
+      if (i + 1 >= argc || !ReadCount(argv[i + 1], *named->second)) {
+        return argument + " wants a count";
+      }
+      ++i;
+    } else if (argument.starts_with('-')) {
+      return "unknown option " + argument;
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (positional.empty()) {
+    return "no data folder given";
+  }
+  if (positional.size() > 3) {
+    return std::string("one argument too many: ") + positional[3];
+  }
+  arguments.folder = positional[0];
+  if (positional.size() > 1 && !ReadCount(positional[1], arguments.activities)) {
+    return std::string("the number of activities is not a count: ") + positional[1];
+  }
+  if (positional.size() > 2 && !ReadCount(positional[2], shape.items)) {
+    return std::string("the number of reference items is not a count: ") + positional[2];
+  }
+  return {};
+}
+
+// Answers what keeps the store from being written into the folder, empty when nothing.
+std::string RefuseFolder(const Arguments& arguments) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(arguments.folder, error);
+  if (!std::filesystem::exists(status)) {
+    return {};
+  }
+  if (!std::filesystem::is_directory(status)) {
+    return arguments.folder.string() + " is not a folder";
+  }
+  if (std::filesystem::exists(arguments.folder / "objectstore.sqlite3")) {
+    return arguments.folder.string() + " already holds a store";
+  }
+  if (!arguments.addToFolder && !std::filesystem::is_empty(arguments.folder, error)) {
+    return arguments.folder.string() + " is not empty (--add-to-folder writes the store beside what it holds)";
+  }
+  return {};
+}
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  const std::string wrong = ReadArguments(argc, argv, arguments);
+  if (arguments.help) {
+    PrintUsage(stdout, argv[0]);
+    return 0;
+  }
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "%s\n", wrong.c_str());
+    PrintUsage(stderr, argv[0]);
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
-  const long activities = argc > 2 ? std::atol(argv[2]) : bench::kDefaultActivities;
-  shape.items = argc > 3 ? std::atoi(argv[3]) : bench::kDefaultReferenceItems;
-  const int items = shape.items;
-  if (std::filesystem::exists(folder / "objectstore.sqlite3")) {
-    std::fprintf(stderr, "%s already holds a store\n", folder.c_str());
-    return 1;
+  if (const std::string refused = RefuseFolder(arguments); !refused.empty()) {
+    std::fprintf(stderr, "%s\n", refused.c_str());
+    PrintUsage(stderr, argv[0]);
+    return 2;
   }
+  const std::filesystem::path& folder = arguments.folder;
+  const Shape& shape = arguments.shape;
   std::filesystem::create_directories(folder);
   setenv("QUELLORAX_HOME", std::filesystem::absolute(folder).c_str(), 1);
 
   const auto start = std::chrono::steady_clock::now();
   const ReferenceIds ids = GenerateReferenceData(shape);
   GenerateFavourites(shape.favourites, ids);
-  const long days = GenerateActivities(activities, ids, older);
-  if (unconvertible) {
+  const long days = GenerateActivities(arguments.activities, ids, arguments.older);
+  if (arguments.unconvertible) {
     AddUnconvertibleRecord(bench::FromTicks(bench::Ticks(FirstDay()) + static_cast<ULONGLONG>(days) * bench::kDay));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%ld activities on %ld days from %d-01-01, %d reference items, in %.1f s\n", activities, days,
-              bench::kFirstYear, items, seconds);
+  std::printf("%ld activities on %ld days from %d-01-01, %d reference items, in %.1f s\n", arguments.activities, days,
+              bench::kFirstYear, shape.items, seconds);
   return 0;
 }

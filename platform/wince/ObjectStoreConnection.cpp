@@ -308,6 +308,8 @@ void ObjectStoreConnection::CreateSchema() {
 
 void ObjectStoreConnection::CheckUsable() const {
   if (damaged_) {
+    // Told at every call it refuses: a change refused so is told as not stored.
+    ReportWriteFailure(file_, ERROR_BADDB);
     throw StoreFailure{ERROR_BADDB};
   }
 }
@@ -329,9 +331,13 @@ StoreStatement& ObjectStoreConnection::Statement(const char* sql) {
 }
 
 DWORD ObjectStoreConnection::ErrorFor(const StoreSqliteFailure& failure, bool writing) {
+  const bool damageMet = !damaged_;
   const DWORD code = DeviceErrorFor(failure, writing);
   if (writing) {
     ObjectStoreTransaction::NoteRefusedWrite(code);
+  }
+  // Damage met while reading is told as well: from now on nothing can be stored in the file.
+  if (writing || (damageMet && damaged_)) {
     ReportWriteFailure(file_, code);
   }
   return code;

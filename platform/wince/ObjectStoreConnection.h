@@ -61,7 +61,8 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   // True in the process that opened the connection (a forked child must open its own).
   bool BelongsToThisProcess() const;
 
-  // Throws StoreFailure(ERROR_BADDB) once the file was found damaged.
+  // Throws StoreFailure(ERROR_BADDB) once the file was found damaged, and reports that refusal
+  // (ReportWriteFailure).
   void CheckUsable() const;
 
   // The statement for `sql`, prepared on first use.
@@ -70,7 +71,8 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   StoreStatement& Statement(const char* sql);
 
   // The device's error code for a failure of SQLite; a damaged file is logged once and refuses
-  // every later call. A write refused by the file system is reported (ReportWriteFailure).
+  // every later call. A write refused by the file system is reported (ReportWriteFailure), and
+  // so is damage met while reading (ERROR_BADDB).
   DWORD ErrorFor(const StoreSqliteFailure& failure, bool writing);
 
   // A new CEOID, unique in the store (databases and records share them) and above every one

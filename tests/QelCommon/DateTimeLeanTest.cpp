@@ -82,44 +82,57 @@ TEST_F(FrenchParis, NormalizeTimeEntryKeepsANullText) {
 }
 
 TEST_F(FrenchParis, ParseTimeReadsNormalisedTimes) {
+  constexpr DayHalfMarker kNone = DayHalfMarker::kNone;
+  constexpr DayHalfMarker kMorning = DayHalfMarker::kMorning;
+  constexpr DayHalfMarker kAfternoon = DayHalfMarker::kAfternoon;
   struct Case {
     std::u16string typed;
     bool normalise;  // as the times pages do before parsing
     bool valid;
     int hour, minute, second;
+    DayHalfMarker marker;
   };
   const std::vector<Case> cases = {
-      {u"930", true, true, 9, 30, 0},
-      {u"9 pm", true, true, 21, 0, 0},
-      {u"12 am", true, true, 0, 0, 0},
-      {u"12 pm", true, true, 12, 0, 0},
-      {u"11:59 PM", true, true, 23, 59, 0},
-      {u"07:45 A", true, true, 7, 45, 0},
-      {u"235959", true, true, 23, 59, 59},
-      {u"00:00", false, true, 0, 0, 0},
-      {u"13:05:09", false, true, 13, 5, 9},
-      {u"08h15", false, true, 8, 15, 0},
-      {u"13", false, true, 13, 0, 0},
-      {u"09:30:5", false, true, 9, 30, 0},  // a run of another length ends the reading
-      {u"13 pm", true, false, 0, 0, 0},
-      {u"13:00am", false, false, 0, 0, 0},
-      {u"24:00", false, false, 0, 0, 0},
-      {u"12:60", false, false, 0, 0, 0},
-      {u"12:30:60", false, false, 0, 0, 0},
-      {u"9:30", false, false, 0, 0, 0},  // one-digit hour: only after normalising
-      {u"", false, false, 0, 0, 0},
-      {u"pm", false, false, 0, 0, 0},
+      {u"930", true, true, 9, 30, 0, kNone},
+      {u"9 pm", true, true, 21, 0, 0, kAfternoon},
+      {u"12 am", true, true, 0, 0, 0, kMorning},
+      {u"12 pm", true, true, 12, 0, 0, kAfternoon},
+      {u"11:59 PM", true, true, 23, 59, 0, kAfternoon},
+      {u"07:45 A", true, true, 7, 45, 0, kMorning},
+      {u"235959", true, true, 23, 59, 59, kNone},
+      {u"00:00", false, true, 0, 0, 0, kNone},
+      {u"13:05:09", false, true, 13, 5, 9, kNone},
+      {u"08h15", false, true, 8, 15, 0, kNone},
+      {u"13", false, true, 13, 0, 0, kNone},
+      {u"9h", true, true, 9, 0, 0, kNone},  // another letter names no half of the day
+      {u"5:30h", true, true, 5, 30, 0, kNone},
+      {u"09:30:5", false, true, 9, 30, 0, kNone},  // a run of another length ends the reading
+      {u"13 pm", true, false, 0, 0, 0, kNone},
+      {u"13:00am", false, false, 0, 0, 0, kNone},
+      {u"24:00", false, false, 0, 0, 0, kNone},
+      {u"12:60", false, false, 0, 0, 0, kNone},
+      {u"12:30:60", false, false, 0, 0, 0, kNone},
+      {u"9:30", false, false, 0, 0, 0, kNone},  // one-digit hour: only after normalising
+      {u"", false, false, 0, 0, 0, kNone},
+      {u"pm", false, false, 0, 0, 0, kNone},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.typed));
     const CStringLean typed(c.typed.c_str());
+    const CStringLean text = c.normalise ? NormalizeTimeEntry(typed) : typed;
     int hour = -1, minute = -1, second = -1;
-    const bool valid = ParseTime(c.normalise ? NormalizeTimeEntry(typed) : typed, hour, minute, second);
-    EXPECT_EQ(valid, c.valid) << Utf8(c.typed);
+    DayHalfMarker marker = kAfternoon;
+    const bool valid = ParseTime(text, hour, minute, second, marker);
+    EXPECT_EQ(valid, c.valid);
     if (c.valid && valid) {
-      EXPECT_EQ(hour, c.hour) << Utf8(c.typed);
-      EXPECT_EQ(minute, c.minute) << Utf8(c.typed);
-      EXPECT_EQ(second, c.second) << Utf8(c.typed);
+      EXPECT_EQ(hour, c.hour);
+      EXPECT_EQ(minute, c.minute);
+      EXPECT_EQ(second, c.second);
+      EXPECT_EQ(marker, c.marker);
     }
+    int plainHour = -1, plainMinute = -1, plainSecond = -1;
+    EXPECT_EQ(ParseTime(text, plainHour, plainMinute, plainSecond), valid);
+    EXPECT_EQ(plainHour, hour);
   }
 }
 
@@ -179,6 +192,25 @@ TEST_F(FrenchParis, FormatsUtcMomentsInLocalTime) {
   EXPECT_EQ(Utf8(FormatDate(lateUtc, false, kDateStyleShort)), "16/12/2026");
   EXPECT_EQ(Utf8(FormatDayName(lateUtc, false)), "mercredi");
   EXPECT_EQ(Utf8(FormatTime(lateUtc, false, false, kTimeDefaultFlags)), "00:30");
+}
+
+TEST_F(FrenchParis, ATimeBeyondWhatADateHoldsShowsNoText) {
+  // Records of another program may hold any 64-bit value; from 2^63 on (-1 included) no date
+  // holds them, and the zone's offset must not carry them round to 1601, nor overflow near the
+  // top of the range.
+  ScopedTestClock clock(MakeSystemTime(2026, 12, 1, 12, 0));
+  for (const ULONGLONG ticks : {~ULONGLONG{0}, ULONGLONG{0xFFFFFFFF00000000}, ULONGLONG{0x8000000000000000},
+                                ULONGLONG{0x7FFFFFFFFFFFFFFF}, ULONGLONG{0x7FFFFFFF00000000}}) {
+    SCOPED_TRACE(ticks);
+    const FILETIME time = qel::TicksToFileTime(ticks);
+    SYSTEMTIME local{};
+    EXPECT_FALSE(GetShownLocalTime(time, local));
+    EXPECT_FALSE(FileTimeToStandardTime(time, local));
+    for (const bool dstCorrect : {true, false}) {
+      EXPECT_EQ(Utf8(FormatTime(time, false, dstCorrect, kTimeDefaultFlags)), "");
+    }
+    EXPECT_EQ(Utf8(FormatDate(time, false, kDateStyleLong)), "");
+  }
 }
 
 TEST_F(FrenchParis, ReadsTheFrenchSeparators) {

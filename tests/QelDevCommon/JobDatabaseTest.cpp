@@ -162,6 +162,7 @@ TEST_F(JobDatabaseTest, ReadDayWithoutAListOrOnAClosedDatabaseReadsNothing) {
   jobs_.CloseDatabase();
   JobList list;
   EXPECT_EQ(jobs_.ReadDay(Day(2024, 3, 12), list.Get(), true), -1) << "not read: no empty day";
+  EXPECT_EQ(jobs_.GetLastErrorCode(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(list.Count(), 0);
 }
 

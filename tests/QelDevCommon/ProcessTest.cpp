@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "DatabaseTestKit.h"
 #include "QelCommon/PersonLean.h"
@@ -89,6 +90,25 @@ TEST_F(ProcessTest, AnActivityWriteFailsCleanlyWhileAnotherProcessHoldsTheMutex)
   ExpectCleanTimeout(device_, u"QelDevJobs", jobs.GetMutex(),
                      [&] { return jobs.AddJob(job.get(), true) != 0; });
   EXPECT_EQ(jobs.GetRecordCount(), 1) << "only the write after the release";
+}
+
+// A day that could not be read for the wait is no empty day, and says why.
+TEST_F(ProcessTest, ADayReadFailsCleanlyWhileAnotherProcessHoldsTheMutex) {
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(true));
+  auto job = MakeJob(u"job", Day(2024, 3, 12), Utc(2024, 3, 12, 8), Utc(2024, 3, 12, 9));
+  ASSERT_NE(jobs.AddJob(job.get(), true), 0u);
+  std::vector<int> counts;
+  std::vector<DWORD> errors;
+  ExpectCleanTimeout(device_, u"QelDevJobs", jobs.GetMutex(), [&] {
+    JobList list;
+    counts.push_back(jobs.ReadDay(Day(2024, 3, 12), list.Get(), true));
+    errors.push_back(jobs.GetLastErrorCode());
+    return counts.back() >= 0;
+  });
+  EXPECT_EQ(counts, (std::vector<int>{-1, 1}));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], static_cast<DWORD>(ERROR_TIMEOUT));
 }
 
 TEST_F(ProcessTest, AReferenceRewriteFailsCleanlyWhileAnotherProcessHoldsTheMutex) {

@@ -622,6 +622,14 @@ TEST_F(ActivityCommandTest, AnActivityStoredAgainOnAnotherDayIsNotAddedTwice) {
   }
 }
 
+// A record that another process deleted already is as good as deleted: the delete goes on.
+TEST_F(ActivityCommandTest, DeletingAnActivityWhoseRecordIsGoneTakesOnlyTheRow) {
+  StoreToday({{u"P", At(8), At(9)}, {u"Q", At(9), At(10)}});
+  ASSERT_TRUE(database_.DeleteJob(Row(0), true));
+  EXPECT_TRUE(Delete(0, 2));
+  Expect({"Q 03-12 09:00:00 - 03-12 10:00:00"});
+}
+
 TEST_F(ActivityCommandTest, ARedoneCreateTakesItsPlaceAfterThePreviousActivityById) {
   StoreToday({{u"A", At(8), At(9)}, {u"B", At(9, 30), At(10)}});
   ASSERT_TRUE(Create(1, 0));  // between A and B

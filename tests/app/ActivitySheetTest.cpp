@@ -112,6 +112,21 @@ void Choose(QWidget* window, int comboId, const std::string& text) {
   ASSERT_EQ(Utf8(combo->currentText()), text);
 }
 
+// Presses the up or down arrow of a time field's spin button with the caret at that place, and
+// answers the field's text then.
+std::string PressSpin(QWidget* window, int editId, int spinId, int caret, bool up) {
+  auto* edit = FindControl<QLineEdit>(window, editId);
+  auto* spin = FindControl<qel::UpDownControl>(window, spinId);
+  if (edit == nullptr || spin == nullptr) {
+    ADD_FAILURE() << "no time field " << editId;
+    return "<none>";
+  }
+  edit->setFocus();
+  edit->setCursorPosition(caret);
+  QTest::mouseClick(up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+  return Utf8(edit->text());
+}
+
 CPropertySheet* SheetOf(QWidget* window) { return dynamic_cast<CPropertySheet*>(CWnd::FromWidget(window)); }
 
 std::string ActiveTab(QWidget* window) {
@@ -234,24 +249,45 @@ TEST_F(ActivitySheetTest, TheSpinButtonsStepTheFieldUnderTheCaret) {
   Start();
   Texts steps;
   EditRow(1, [&steps](QWidget* window) {
-    auto* edit = FindControl<QLineEdit>(window, CPropJobTimes::kStartEdit);
-    auto* spin = FindControl<qel::UpDownControl>(window, CPropJobTimes::kStartSpin);
-    ASSERT_NE(edit, nullptr);
-    ASSERT_NE(spin, nullptr);
-    edit->setFocus();
-    edit->setCursorPosition(4);  // in the minutes
-    QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
-    steps.push_back(Utf8(edit->text()));
-    edit->setCursorPosition(0);  // in the hour
-    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
-    steps.push_back(Utf8(edit->text()));
-    TypeInto(window, CPropJobTimes::kStartEdit, QStringLiteral("915"));
-    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);  // tidies only
-    steps.push_back(Utf8(edit->text()));
+    constexpr int kStart = CPropJobTimes::kStartEdit;
+    constexpr int kSpin = CPropJobTimes::kStartSpin;
+    steps.push_back(PressSpin(window, kStart, kSpin, 4, false));  // in the minutes
+    steps.push_back(PressSpin(window, kStart, kSpin, 0, true));   // in the hour
+    TypeInto(window, kStart, QStringLiteral("915"));
+    steps.push_back(PressSpin(window, kStart, kSpin, 3, true));  // tidies only
     PressCancel(window);
   });
   EXPECT_EQ(steps, (Texts{"09:59", "10:59", "09:15"}));
   EXPECT_EQ(UndoSteps(), 0);
+}
+
+TEST_F(ActivitySheetTest, AnEndBeyondAnyDateFromAnotherProgramShowsNothingAndStaysUntilATimeIsTyped) {
+  constexpr FILETIME kBeyondAnyDate{0, 0xFFFFFFFF};  // 0xFFFFFFFF00000000
+  Store().Add(u"Mail", Today(), At(8), At(9));
+  Store().Add(u"Appel", Today(), At(9), kBeyondAnyDate);
+  // A refused time would close the sheet with the times as they were.
+  boxes_.SetResponder([](const qel::MessageBoxSeam::Call&) { return IDCANCEL; });
+  Start();
+  EXPECT_EQ(Narrow(program_->List().GetItemText(1, 0).GetString()), "09:00");
+  EXPECT_EQ(Narrow(program_->List().GetItemText(1, 1).GetString()), "") << "the end";
+  Texts shown;
+  EditRow(1, [&shown](QWidget* window) {
+    shown.push_back(TextOf(window, CPropJobTimes::kEndEdit));
+    for (const bool up : {true, false}) {
+      shown.push_back(PressSpin(window, CPropJobTimes::kEndEdit, CPropJobTimes::kEndSpin, 0, up));
+    }
+    PressOK(window);
+  });
+  EXPECT_EQ(shown, (Texts{"", "", ""}));
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_EQ(qel::FileTimeToTicks(StoredJob("Appel")->GetEnd()), qel::FileTimeToTicks(kBeyondAnyDate));
+  EXPECT_TRUE(boxes_.Calls().empty());
+
+  EditRow(1, [](QWidget* window) {
+    TypeInto(window, CPropJobTimes::kEndEdit, QStringLiteral("0930"));
+    PressOK(window);
+  });
+  EXPECT_EQ(StoredRows(), (Texts{"08:00-09:00 Mail", "09:00-09:30 Appel"}));
 }
 
 TEST_F(ActivitySheetTest, WithoutADocumentTheDialogCommandsDoNothing) {

@@ -86,6 +86,9 @@ class DayRowTextsTest : public ::testing::Test {
   std::unique_ptr<CQelDevSettings> settings_;
 };
 
+constexpr FILETIME kBeyondAnyDate{0xFFFFFFFF, 0xFFFFFFFF};  // -1
+constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};            // 0xFFFFFFFF00000000
+
 struct CellCase {
   const char* name;
   std::function<void(CJob&)> change;
@@ -141,6 +144,13 @@ TEST_F(DayRowTextsTest, CellTexts) {
       {"modification date and time",
        [](CJob& j) { j.SetLastModified(LocalTime(2024, 3, 11, 17, 45), false); }, CDayRowTexts::kColModified,
        "lundi 11 mars 2024 17:45"},
+      // Another program's records may hold times that no date can: they show nothing.
+      {"a start beyond any date", [](CJob& j) { j.SetStart(kBeyondAnyDate); }, CDayRowTexts::kColStart, ""},
+      {"and no duration", [](CJob& j) { j.SetStart(kBeyondAnyDate); }, CDayRowTexts::kColDuration, ""},
+      {"an end beyond any date", [](CJob& j) { j.SetEnd(kHighHalfOnly); }, CDayRowTexts::kColEnd, ""},
+      {"and no duration", [](CJob& j) { j.SetEnd(kHighHalfOnly); }, CDayRowTexts::kColDuration, ""},
+      {"a modification beyond any date", [](CJob& j) { j.SetLastModified(kBeyondAnyDate, false); },
+       CDayRowTexts::kColModified, ""},
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +204,19 @@ TEST_F(DayRowTextsTest, TheTotalSkipsOnlyTypesKnownNotToBeBillable) {
   EXPECT_FALSE(CDayRowTexts::CountsInTotal(*job, settings_->GetWorkTypes()));
   job->SetWorkTypeId(CStringLean(u"99"));
   EXPECT_TRUE(CDayRowTexts::CountsInTotal(*job, settings_->GetWorkTypes())) << "a missing type counts";
+}
+
+TEST_F(DayRowTextsTest, ASpanThatShowsNoDurationAddsNothingToTheTotal) {
+  for (const FILETIME& beyond : {kBeyondAnyDate, kHighHalfOnly}) {
+    auto ended = Job();
+    ended->SetEnd(beyond);
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*ended, settings_->GetWorkTypes()));
+    auto started = Job();
+    started->SetStart(beyond);
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*started, settings_->GetWorkTypes()));
+    started->SetEnd(FILETIME{});
+    EXPECT_FALSE(CDayRowTexts::CountsInTotal(*started, settings_->GetWorkTypes())) << "nor does a run from it";
+  }
 }
 
 struct ReferenceCase {

@@ -16,6 +16,7 @@
 
 #include "QelCommon/HourlyRateLean.h"
 #include "ReferenceDialogTestSupport.h"
+#include "SheetTestSupport.h"
 #include "app/referencedata/DlgHourlyRate.h"
 #include "framework/core/MessageBoxSeam.h"
 
@@ -63,7 +64,7 @@ QPlainTextEdit* CommentEdit(QWidget* window) { return FindControl<QPlainTextEdit
 void Retype(QLineEdit* edit, const char* text) {
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, QString::fromUtf8(text));
+  qel::test::TypeText(edit, QString::fromUtf8(text));
 }
 
 class DlgHourlyRateTest : public ::testing::Test {
@@ -146,6 +147,8 @@ TEST_F(DlgHourlyRateTest, ANegativeRateAsksAndRetryKeepsTheTypedTexts) {
   EXPECT_EQ(Describe(*edited), (Texts{"Standard|commun|5.00|EUR|V*", "Nuit|commun|5.00|EUR|-*"}));
 }
 
+constexpr char16_t kNotAnAmount[] = u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50.";
+
 struct OneRateCase {
   const char* what;
   BOOL modify;
@@ -158,22 +161,24 @@ struct OneRateCase {
 };
 
 TEST_F(DlgHourlyRateTest, OneRateShowsItsFieldsAndChecksTheNameAndTheRate) {
+  const std::string kept = "Standard|un|45.00|EUR|V";  // refused: as it was
   const std::vector<OneRateCase> cases = {
       {"a name with blanks is stored trimmed", TRUE, "  Jour  ", "45", IDRETRY, IDOK, {}, "Jour|un|45.00|EUR|V*"},
       {"a rate that is no number is 0", TRUE, "Standard", "abc", IDRETRY, IDOK, {}, "Standard|un|0.00|EUR|V*"},
       {"a rate with the French decimal comma", TRUE, "Standard", "85,50", IDRETRY, IDOK, {}, "Standard|un|85.50|EUR|V*"},
-      {"a rate that is not one whole amount", TRUE, "Standard", "85,5x", IDCANCEL, IDCANCEL,
-       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
-      {"a rate with a blank between its digits", TRUE, "Standard", "8 5", IDCANCEL, IDCANCEL,
-       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
-      {"a rate that a float cannot hold", TRUE, "Standard", "1e39", IDCANCEL, IDCANCEL,
-       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
+      {"a rate that is not one whole amount", TRUE, "Standard", "85,5x", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
+      {"a rate with a blank between its digits", TRUE, "Standard", "8 5", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
+      {"a rate with a thousands separator", TRUE, "Standard", "1.234,50", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
+      {"a rate after a currency sign", TRUE, "Standard", "€85", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
+      {"a rate after a letter", TRUE, "Standard", "x85", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
+      {"Retry keeps the dialog, and an amount then is taken", TRUE, "Standard", "x85", IDRETRY, IDOK, {kNotAnAmount},
+       "Standard|un|85.00|EUR|V*"},
+      {"a rate that a float cannot hold", TRUE, "Standard", "1e39", IDCANCEL, IDCANCEL, {kNotAnAmount}, kept},
       {"a rate beyond the stored hundredths", TRUE, "Standard", "30000000", IDCANCEL, IDCANCEL,
-       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
-      {"an empty name while editing", TRUE, "", "45", IDCANCEL, IDCANCEL, {u"Le nom de doit pas être vide."},
-       "Standard|un|45.00|EUR|V"},
+       {u"Le taux ne doit pas dépasser 21474836.47."}, kept},
+      {"an empty name while editing", TRUE, "", "45", IDCANCEL, IDCANCEL, {u"Le nom de doit pas être vide."}, kept},
       {"an empty name and a negative rate say the rate", TRUE, "", "-3", IDCANCEL, IDCANCEL,
-       {u"Le taux ne doit pas être négatif."}, "Standard|un|45.00|EUR|V"},
+       {u"Le taux ne doit pas être négatif."}, kept},
       {"an empty new name is said nothing about", FALSE, "", "45", IDRETRY, IDOK, {}, "|un|45.00|EUR|V"},
   };
   for (const OneRateCase& c : cases) {
@@ -196,6 +201,12 @@ TEST_F(DlgHourlyRateTest, OneRateShowsItsFieldsAndChecksTheNameAndTheRate) {
                          Retype(Line(window, kName), c.name);
                          Retype(Line(window, kRate), c.rate);
                          ClickControl(window, IDOK);
+                         if (c.answer == IDRETRY && !c.messages.empty()) {
+                           EXPECT_TRUE(window->isVisible());
+                           EXPECT_EQ(Line(window, kRate)->text(), QString::fromUtf8(c.rate));
+                           Retype(Line(window, kRate), "85");
+                           ClickControl(window, IDOK);
+                         }
                        }),
               c.result);
     std::vector<std::u16string> messages;

@@ -13,7 +13,9 @@
 #include "QelCommon/HourlyRateLean.h"
 #include "app/QelDevSettings.h"
 #include "app/referencedata/HourlyRateTexts.h"
+#include "support/ScopedTestClock.h"
 #include "support/TempDataFolder.h"
+#include "wince/Time.h"
 
 namespace {
 
@@ -63,41 +65,70 @@ TEST(HourlyRateTextsTest, NodesShowTheAmountWithTwoDecimalsAndTheUnitWhenThereIs
   EXPECT_EQ(Text(ExceptionNodeText(settings, CHourlyRateExceptionLean(true), *rate)), " (0.00 CHF)");
 }
 
+TEST(HourlyRateTextsTest, AnExceptionsTimeBeyondWhatADateHoldsShowsNoText) {
+  // Another program may store any halves; 08:00 is stored with the zone's standard offset.
+  qel::test::TempDataFolder device;
+  qel::test::ScopedTestTimeZone paris("Europe/Paris");
+  CQelDevSettings settings;
+  const FILETIME eight = qel::TicksToFileTime(
+      qel::kTicksPerDay * (qel::kUnixEpochTicks / qel::kTicksPerDay) + 7 * 3600 * qel::kTicksPerSecond);
+  const auto rate = MakeRate(45, u"EUR");
+  for (const ULONGLONG ticks : {ULONGLONG{0xFFFFFFFF00000000}, ULONGLONG{0x7FFFFFFFFFFFFFFF},
+                                ULONGLONG{0x7FFFFFFF00000000}, ~ULONGLONG{0}}) {
+    SCOPED_TRACE(ticks);
+    CHourlyRateExceptionLean exception(true);
+    exception.SetTimeFrom(eight);
+    exception.SetTimeTo(qel::TicksToFileTime(ticks));
+    exception.SetRate(50);
+    EXPECT_EQ(Text(ExceptionNodeText(settings, exception, *rate)), "08:00 -  (50.00 EUR)");
+  }
+}
+
+constexpr UINT kNotAnAmount = kRateNotAnAmount;
+constexpr UINT kNegative = kRateNegative;
+constexpr UINT kTooLarge = kRateTooLarge;
+
 struct AmountCase {
   const char* typed;
-  bool accepted;
+  UINT warning;   // 0: accepted
   double amount;  // when accepted
 };
 
-TEST(HourlyRateTextsTest, ATypedAmountIsReadWholeWithAPointOrACommaAndRefusedWhenItCannotBeStored) {
+TEST(HourlyRateTextsTest, ATypedAmountIsReadWholeWithAPointOrACommaOrRefusedWithTheReason) {
   const std::vector<AmountCase> cases = {
-      {"12.5", true, 12.5f},
-      {" 7.25 ", true, 7.25f},
-      {"85,50", true, 85.5},  // the French decimal comma
-      {"1,5", true, 1.5},
-      {",5", true, 0.5},
-      {"12.", true, 12.0},
-      {"85,5x", false, 0},  // never read up to the stray character
-      {"8 5", false, 0},
-      {"1.234,50", false, 0},
-      {"12,5,0", false, 0},
-      {"abc", true, 0.0f},
-      {"", true, 0.0f},
-      {"0", true, 0.0f},
-      {"1000000", true, 1000000.0f},
-      {"150000.07", true, 150000.07},  // cents that single precision would lose
-      {"21474836.47", true, 21474836.47},
-      {"-1", false, 0},
-      {"-0.01", false, 0},
-      {"1e30", false, 0},    // beyond the hundredths a rate stores
-      {"1e39", false, 0},
-      {"9e999", false, 0},
+      {"12.5", 0, 12.5f},
+      {" 7.25 ", 0, 7.25f},
+      {"85,50", 0, 85.5},  // the French decimal comma
+      {"1,5", 0, 1.5},
+      {",5", 0, 0.5},
+      {"12.", 0, 12.0},
+      {"85,5x", kNotAnAmount, 0},  // never read up to the stray character
+      {"8 5", kNotAnAmount, 0},
+      {"1.234,50", kNotAnAmount, 0},
+      {"12,5,0", kNotAnAmount, 0},
+      {"€85", kNotAnAmount, 0},  // a digit after something else is no amount either
+      {"x85", kNotAnAmount, 0},
+      {"85 €", kNotAnAmount, 0},
+      {"- 5", kNotAnAmount, 0},
+      {"abc", 0, 0.0f},  // only a text without any digit reads as 0
+      {"", 0, 0.0f},
+      {"€", 0, 0.0f},
+      {"0", 0, 0.0f},
+      {"1000000", 0, 1000000.0f},
+      {"150000.07", 0, 150000.07},  // cents that single precision would lose
+      {"21474836.47", 0, 21474836.47},
+      {"-1", kNegative, 0},
+      {"-0.01", kNegative, 0},
+      {"21474836.48", kTooLarge, 0},  // beyond the hundredths a rate stores
+      {"30000000", kTooLarge, 0},
+      {"1e30", kNotAnAmount, 0},
+      {"9e999", kNotAnAmount, 0},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.typed);
     double amount = -99;
-    EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.accepted);
-    if (c.accepted) {
+    EXPECT_EQ(ReadRateAmount(CString(QString::fromUtf8(c.typed)), amount), c.warning);
+    if (c.warning == 0) {
       EXPECT_DOUBLE_EQ(amount, c.amount);
     }
   }

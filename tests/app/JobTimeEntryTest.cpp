@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,6 +43,21 @@ std::string Narrow(const CStringLean& text) {
 std::string Clock(const FILETIME& utc) {
   const std::string text = LocalClock(utc);
   return text == "running" ? text : text.substr(0, 11);
+}
+
+// The fields as the page starts them, with these texts typed over the start and the end (null:
+// that field is not touched).
+CJobTimeEntry::Fields TypedFields(const CJobTimeEntry& entry, const char16_t* start, const char16_t* end) {
+  CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+  if (start != nullptr) {
+    fields.startText = CStringLean(start);
+    fields.startEdited = true;
+  }
+  if (end != nullptr) {
+    fields.endText = CStringLean(end);
+    fields.endEdited = true;
+  }
+  return fields;
 }
 
 // A day of activities as the document lists them, and the copy of one that the sheet edits.
@@ -124,22 +140,69 @@ TEST_F(JobTimeEntryTest, TypedTimesAreReadIntoTheActivityOrRefusedWithoutAChange
     Day day(LocalDay(2024, 3, 12), {{At(18), At(20)}, {At(20), At(21, 30)}});
     CJob& job = day.Edit(c.index);
     CJobTimeEntry entry(&job, &day.List(), c.index, c.flags);
-    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
-    if (c.start != nullptr) {
-      fields.startText = CStringLean(c.start);
-      fields.startEdited = true;
-    }
-    if (c.end != nullptr) {
-      fields.endText = CStringLean(c.end);
-      fields.endEdited = true;
-    }
-    EXPECT_EQ(entry.Apply(fields), c.error);
+    EXPECT_EQ(entry.Apply(TypedFields(entry, c.start, c.end)), c.error);
     EXPECT_EQ(Clock(job.GetStart()), c.startAfter);
     EXPECT_EQ(Clock(job.GetEnd()), c.endAfter);
     if (c.error != 0) {
       EXPECT_FALSE(job.IsModified()) << "an error leaves the activity as it was";
     }
   }
+}
+
+// The time codes of a 12-hour clock the time format dialog gives, with and without the marker.
+constexpr DWORD kTwelveHourCodes[] = {16, 20, 32, 36, 80, 84, 96, 100};
+
+struct HalfDayCase {
+  const char* what;
+  std::vector<std::pair<FILETIME, FILETIME>> day;  // the last activity is edited
+  const char16_t* start;                           // null: not touched
+  const char16_t* end;                             // null: not touched
+  std::string startAfter;
+  std::string endAfter;
+};
+
+TEST_F(JobTimeEntryTest, OnATwelveHourClockATimeWithoutAOrPNamesItsHourFirstAndTheOneTwelveHoursLater) {
+  const std::vector<HalfDayCase> cases = {
+      {"12:30 as the start of the day's first activity is noon", {{At(9), At(14)}}, u"12:30", nullptr, "03-12 12:30",
+       "03-12 14:00"},
+      {"and typed without the separator", {{At(9), At(14)}}, u"1230", nullptr, "03-12 12:30", "03-12 14:00"},
+      {"12:30 after an evening activity is half past midnight", {{At(18), At(20)}, {At(20), At(21)}}, u"12:30",
+       u"01:00", "03-13 00:30", "03-13 01:00"},
+      {"9h after an evening activity is 21:00, as 9 is", {{At(18), At(20)}, {At(20), At(21, 30)}}, u"9h", nullptr,
+       "03-12 21:00", "03-12 21:30"},
+      {"9 h with a blank", {{At(18), At(20)}, {At(20), At(21, 30)}}, u"9 h", nullptr, "03-12 21:00", "03-12 21:30"},
+      {"5:30h as the end of a 09:00 start is 17:30", {{At(9), At(10)}}, nullptr, u"5:30h", "03-12 09:00",
+       "03-12 17:30"},
+      {"17h is read as it stands", {{At(9), At(10)}}, nullptr, u"17h", "03-12 09:00", "03-12 17:00"},
+  };
+  for (const DWORD flags : kTwelveHourCodes) {
+    for (const HalfDayCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", time code " + std::to_string(flags));
+      Day day(LocalDay(2024, 3, 12), c.day);
+      const int index = static_cast<int>(c.day.size()) - 1;
+      CJob& job = day.Edit(index);
+      CJobTimeEntry entry(&job, &day.List(), index, flags);
+      EXPECT_EQ(entry.Apply(TypedFields(entry, c.start, c.end)), 0u);
+      EXPECT_EQ(Clock(job.GetStart()), c.startAfter);
+      EXPECT_EQ(Clock(job.GetEnd()), c.endAfter);
+    }
+  }
+  // The marker names one half of the day, and a 24-hour clock reads the hour as it stands.
+  const std::vector<std::pair<DWORD, const char16_t*>> oneReading = {
+      {k12HourMarker, u"9a"}, {k12HourNoMarker, u"9 am"}, {k24Hour, u"9h"}, {k24Hour, u"9"}};
+  for (const auto& [flags, typed] : oneReading) {
+    SCOPED_TRACE(QString::fromUtf16(typed).toStdString() + ", time code " + std::to_string(flags));
+    Day day(LocalDay(2024, 3, 12), {{At(18), At(20)}, {At(20), At(21, 30)}});
+    CJob& job = day.Edit(1);
+    CJobTimeEntry entry(&job, &day.List(), 1, flags);
+    EXPECT_EQ(entry.Apply({CStringLean(typed), entry.GetInitialEndText(), true, false, false}),
+              CJobTimeEntry::kStartInvalid);
+  }
+  Day day(LocalDay(2024, 3, 12), {{At(9), At(14)}});
+  CJob& job = day.Edit(0);
+  CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+  EXPECT_EQ(entry.Apply({CStringLean(u"1230"), entry.GetInitialEndText(), true, false, false}), 0u);
+  EXPECT_EQ(Clock(job.GetStart()), "03-12 12:30");
 }
 
 TEST_F(JobTimeEntryTest, FieldsShownAgainUnchangedKeepTheirTimesInEveryTimeFormat) {
@@ -170,6 +233,78 @@ TEST_F(JobTimeEntryTest, NewDayPutsTheEndOnTheNextCalendarDayAcrossTheYear) {
   EXPECT_EQ(end.wDay, 1);
   EXPECT_EQ(end.wHour, 1);
   EXPECT_EQ(end.wMinute, 30);
+}
+
+// What the user does on the page of an activity that another program stored with a time no date
+// holds, and the times after OK.
+struct BeyondAnyDateCase {
+  const char* what;
+  FILETIME start;
+  FILETIME end;
+  std::function<void(CJobTimeEntry&, CJobTimeEntry::Fields&)> steps;
+  std::string startAfter;
+  std::string endAfter;
+};
+
+TEST_F(JobTimeEntryTest, ATimeBeyondAnyDateShowsNoTextAndStaysUntilATimeIsTyped) {
+  constexpr FILETIME kMinusOne{0xFFFFFFFF, 0xFFFFFFFF};
+  constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};
+  using Field = CJobTimeEntry::Field;
+  const auto spin = [](Field field, int delta) {
+    return [field, delta](CJobTimeEntry& entry, CJobTimeEntry::Fields& fields) {
+      (field == Field::kStart ? fields.startEdited : fields.endEdited) = true;
+      (field == Field::kStart ? fields.startText : fields.endText) = entry.Spin(field, fields, 0, 0, delta).text;
+    };
+  };
+  const auto typeStart = [](const char16_t* text) {
+    return [text](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+      fields.startText = CStringLean(text);
+      fields.startEdited = true;
+    };
+  };
+  const auto typeEnd = [](const char16_t* text) {
+    return [text](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+      fields.endText = CStringLean(text);
+      fields.endEdited = true;
+    };
+  };
+  const auto tickNewDay = [](CJobTimeEntry&, CJobTimeEntry::Fields& fields) {
+    fields.newDay = true;
+    fields.endEdited = true;
+  };
+  const std::string kept = "kept";
+  const std::vector<BeyondAnyDateCase> cases = {
+      {"an end of 0xFFFFFFFF00000000, untouched", At(9), kHighHalfOnly, nullptr, "03-12 09:00", kept},
+      {"the end spun up", At(9), kHighHalfOnly, spin(Field::kEnd, -1), "03-12 09:00", kept},
+      {"the end spun down", At(9), kHighHalfOnly, spin(Field::kEnd, 1), "03-12 09:00", kept},
+      {"\"Nouveau jour\" ticked", At(9), kHighHalfOnly, tickNewDay, "03-12 09:00", kept},
+      {"the end typed", At(9), kHighHalfOnly, typeEnd(u"1030"), "03-12 09:00", "03-12 10:30"},
+      {"a start and an end of -1, untouched", kMinusOne, kMinusOne, nullptr, kept, kept},
+      {"the start spun", kMinusOne, kMinusOne, spin(Field::kStart, -1), kept, kept},
+      {"the start typed, on the activity's day", kMinusOne, kMinusOne, typeStart(u"0815"), "03-12 08:15", kept},
+  };
+  for (const BeyondAnyDateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(LocalDay(2024, 3, 12), {{c.start, c.end}});
+    CJob& job = day.Edit(0);
+    CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+    if (c.startAfter == kept) {
+      EXPECT_EQ(Narrow(entry.GetInitialStartText()), "");
+    }
+    if (c.endAfter == kept) {
+      EXPECT_EQ(Narrow(entry.GetInitialEndText()), "");
+    }
+    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+    if (c.steps) {
+      c.steps(entry, fields);
+    }
+    EXPECT_EQ(entry.Apply(fields), 0u);
+    const auto after = [&kept](const FILETIME& now, const FILETIME& stored, const std::string& expected) {
+      return expected == kept ? qel::FileTimeToTicks(now) == qel::FileTimeToTicks(stored) : Clock(now) == expected;
+    };
+    EXPECT_TRUE(after(job.GetStart(), c.start, c.startAfter)) << Clock(job.GetStart());
+    EXPECT_TRUE(after(job.GetEnd(), c.end, c.endAfter)) << Clock(job.GetEnd());
+  }
 }
 
 // --- "Nouveau jour" ---
@@ -281,6 +416,59 @@ TEST_F(JobTimeEntryTest, TheCaretFieldFollowsTheTimeSeparator) {
 }
 
 // --- Daylight saving ---
+
+// A UTC moment, for the times of the repeated hour that a local time does not name alone.
+FILETIME Utc(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  return qel::test::MakeFileTime(MakeSystemTime(year, month, day, hour, minute));
+}
+
+struct RepeatedHourCase {
+  const char* what;
+  FILETIME start;  // UTC
+  FILETIME end;
+  CJobTimeEntry::Field field;
+  int caret;  // 0: the hour, 4: the minute
+  int firstDelta;  // -1 up, 1 down; the second press is the opposite
+};
+
+TEST_F(JobTimeEntryTest, APressAndTheOppositePressGiveBackTheStoredMomentInTheRepeatedHour) {
+  // On 27 October 2024 Paris goes from 03:00 summer time back to 02:00: 02:00 to 02:59 come
+  // twice, first at +2 (UTC 00:00-00:59), then at +1 (UTC 01:00-01:59).
+  clock_.Set(MakeSystemTime(2024, 10, 27, 9));
+  const auto utc = [](WORD day, WORD hour, WORD minute) { return Utc(2024, 10, day, hour, minute); };
+  using Field = CJobTimeEntry::Field;
+  const std::vector<RepeatedHourCase> cases = {
+      {"the start's hour, first pass, up then down", utc(27, 0, 20), utc(27, 3, 0), Field::kStart, 0, -1},
+      {"the start's hour, first pass, down then up", utc(27, 0, 20), utc(27, 3, 0), Field::kStart, 0, 1},
+      {"the start's hour, second pass, down then up", utc(27, 1, 20), utc(27, 3, 0), Field::kStart, 0, 1},
+      {"the start's hour, second pass, up then down", utc(27, 1, 20), utc(27, 3, 0), Field::kStart, 0, -1},
+      {"the end's hour, second pass, down then up", utc(26, 23, 30), utc(27, 1, 50), Field::kEnd, 0, 1},
+      {"the end's hour, second pass, up then down", utc(26, 23, 30), utc(27, 1, 50), Field::kEnd, 0, -1},
+      {"the end's hour after a start in the second pass", utc(27, 1, 20), utc(27, 1, 50), Field::kEnd, 0, 1},
+      {"the end's hour, first pass, up then down", utc(26, 23, 30), utc(27, 0, 50), Field::kEnd, 0, -1},
+      {"the start's minute, first pass, down to 02:59 then up", utc(27, 0, 0), utc(27, 3, 0), Field::kStart, 4, 1},
+      {"the start's minute, second pass, up then down", utc(27, 1, 59), utc(27, 3, 0), Field::kStart, 4, -1},
+      {"the end's minute, second pass, down then up", utc(26, 23, 30), utc(27, 1, 0), Field::kEnd, 4, 1},
+  };
+  for (const RepeatedHourCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Day day(LocalDay(2024, 10, 27), {{c.start, c.end}});
+    CJob& job = day.Edit(0);
+    CJobTimeEntry entry(&job, &day.List(), 0, k24Hour);
+    CJobTimeEntry::Fields fields{entry.GetInitialStartText(), entry.GetInitialEndText(), false, false, false};
+    CStringLean& text = c.field == Field::kStart ? fields.startText : fields.endText;
+    (c.field == Field::kStart ? fields.startEdited : fields.endEdited) = true;
+    const CStringLean before = text;
+    for (const int delta : {c.firstDelta, -c.firstDelta}) {
+      text = entry.Spin(c.field, fields, c.caret, c.caret, delta).text;
+    }
+    EXPECT_EQ(Narrow(text), Narrow(before));
+    EXPECT_EQ(entry.Apply(fields), 0u);
+    EXPECT_EQ(qel::FileTimeToTicks(job.GetStart()), qel::FileTimeToTicks(c.start));
+    EXPECT_EQ(qel::FileTimeToTicks(job.GetEnd()), qel::FileTimeToTicks(c.end));
+    EXPECT_FALSE(job.IsModified());
+  }
+}
 
 struct RoundTripCase {
   const char* zone;

@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QelCommon/HourlyRateExceptionLean.h"
@@ -70,7 +72,7 @@ void Retype(QLineEdit* edit, const char* text) {
   if (*text == 0) {
     QTest::keyClick(edit, Qt::Key_Delete);
   }
-  QTest::keyClicks(edit, QString::fromUtf8(text));
+  qel::test::TypeText(edit, QString::fromUtf8(text));
 }
 
 Texts Entries(QComboBox* list) {
@@ -508,6 +510,39 @@ TEST_F(ExceptionSheetTest, WithoutATypeToOfferTheTypeBoxIsDisabled) {
   });
 }
 
+TEST_F(ExceptionSheetTest, AnHourBeyondWhatADateHoldsShowsNoTextAndStaysUnlessHoursAreTyped) {
+  constexpr FILETIME kHighHalfOnly{0, 0xFFFFFFFF};  // written by another program
+  qel::test::ScopedTestTimeZone paris("Europe/Paris");  // whose offset would carry it round to 1601
+  AddException([&](CHourlyRateExceptionLean& exception) {
+    MondayToFridayMorning(exception);
+    exception.SetTimeTo(kHighHalfOnly);
+  });
+  EXPECT_EQ(ShownHours(), (Texts{"08:00", ""}));
+  CPropSheetHourlyRateException sheet(&items, kModify, device.settings.get(), kCaptionModify, nullptr, 0);
+  ASSERT_EQ(RunSheet(sheet,
+                     [&](QWidget* window) {
+                       ClickTab(window, kConditions1Tab);
+                       Choose(Combo(sheet.GetConditions1Page(), Page1::kLastWeekdayList), 3);
+                       qel::test::PressOK(window);
+                     }),
+            IDOK);
+  const CHourlyRateExceptionLean& exception = Edited(sheet, kModify);
+  EXPECT_EQ(qel::FileTimeToTicks(exception.GetTimeTo()), qel::FileTimeToTicks(kHighHalfOnly));
+  EXPECT_EQ(exception.GetWeekdayTo(), 2);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// Typed amounts the rate page refuses, and the warning each gets.
+const std::pair<const char*, std::u16string> kRefusedAmounts[] = {
+    {"-2", u"Le taux ne doit pas être négatif."},
+    {"85,5x", u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50."},
+    {"8 5", u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50."},
+    {"1.234,50", u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50."},
+    {"€85", u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50."},
+    {"x85", u"Le taux saisi n'est pas un montant. Saisissez-le comme 85,50 ou 85.50."},
+    {"30000000", u"Le taux ne doit pas dépasser 21474836.47."},
+};
+
 TEST_F(ExceptionSheetTest, TheRatePageWritesOnlyTheRateAndTheComment) {
   AddException([](CHourlyRateExceptionLean& exception) {
     MondayToFridayMorning(exception);
@@ -524,20 +559,19 @@ TEST_F(ExceptionSheetTest, TheRatePageWritesOnlyTheRateAndTheComment) {
                        EXPECT_EQ(Line(page, 1108)->text(), QStringLiteral("matin"));
                        // Refused, never read up to a stray character: a negative amount, and
                        // texts that are not one whole amount.
-                       for (const char* refused : {"-2", "85,5x", "8 5"}) {
+                       for (const auto& [refused, message] : kRefusedAmounts) {
                          Retype(Line(page, 1107), refused);
                          qel::test::PressOK(window);
                          EXPECT_TRUE(window->isVisible()) << refused;
+                         ASSERT_FALSE(boxes.Calls().empty());
+                         EXPECT_EQ(boxes.Calls().back().text, message) << refused;
                        }
                        Retype(Line(page, 1107), "50,5");  // the French decimal comma
                        Retype(Line(page, 1108), "soir");
                        qel::test::PressOK(window);
                      }),
             IDOK);
-  ASSERT_EQ(boxes.Calls().size(), 3u);
-  for (const auto& call : boxes.Calls()) {
-    EXPECT_EQ(call.text, u"Le taux ne doit pas être négatif.");
-  }
+  EXPECT_EQ(boxes.Calls().size(), std::size(kRefusedAmounts));
   CHourlyRateExceptionLean& exception = Edited(sheet, kModify);
   EXPECT_EQ(Narrow(exception.GetName()), "50.50");
   EXPECT_EQ(Narrow(exception.GetComment()), "soir");

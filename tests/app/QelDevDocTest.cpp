@@ -16,6 +16,7 @@
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogLibrary.h"
+#include "QelDevCommon/DocJobDatabase.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
 #include "framework/core/CmdUI.h"
@@ -579,6 +580,43 @@ TEST_F(ReloadTest, AReloadWhoseReadFailsKeepsTheShownDay) {
   EXPECT_EQ(store_.Rows(Today()), original_);
   EXPECT_EQ(log.CountLines("Can't read the stored day"), 1);
   EXPECT_EQ(log.CountLines("Supprimer"), 0);
+}
+
+// A day that could not be read (here: its database closed under the document) is no empty day:
+// nothing is added to it, undone or redone on it, each refusal told; the history stays, and the
+// next reload reads the day whole rather than taking every stored activity as new.
+TEST_F(ReloadTest, ADayThatCouldNotBeReadRefusesChangesUntilAReloadReadsItWhole) {
+  doc_->OnNewActivity();
+  const Rows stored = store_.Rows(Today());
+  ASSERT_EQ(stored.size(), 4u);
+  doc_->GetJobDatabase()->CloseDatabase();
+  doc_->LoadDay(Today());
+  EXPECT_EQ(doc_->GetDayReadError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_TRUE(Listed().empty());
+
+  qel::MessageBoxSeam seam;
+  doc_->OnUndo();
+  clock_.Advance(1000);
+  doc_->OnNewActivity();
+  std::vector<std::string> told;
+  for (const auto& call : seam.Calls()) {
+    told.push_back(Narrow(call.text.c_str()));
+  }
+  const auto refused = [](const std::string& action) {
+    return "L'action « " + action + " » n'a pas été faite : les activités de ce jour n'ont pas pu être lues, car le "
+           "système de fichiers signale une erreur.\nRien n'a été modifié ni enregistré.";
+  };
+  EXPECT_EQ(told, (std::vector<std::string>{refused("Annuler : Créer une activité"), refused("Créer une activité")}));
+  EXPECT_TRUE(doc_->GetHistory().CanUndo());
+  EXPECT_EQ(store_.Rows(Today()), stored);
+
+  ASSERT_TRUE(doc_->GetJobDatabase()->OpenIfClosed(false));
+  doc_->Reload(TRUE);
+  EXPECT_EQ(doc_->GetDayReadError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(Listed(), stored);
+  doc_->OnUndo();
+  EXPECT_EQ(Listed(), original_) << "the step recorded before is still the one undone";
+  EXPECT_EQ(store_.Rows(Today()), original_);
 }
 
 // The records of the whole store that carry the id.

@@ -61,20 +61,25 @@ inline void WhenNextModal(QWidget* current, std::function<void(QWidget* window)>
   timer->start();
 }
 
-// Types the text into the edit over what it held, as the user does. Each character is a key
-// event that carries its text (QTest's own typing knows ASCII only).
+// Types the text at the widget's cursor, as the user does. Each character is a key event that
+// carries its text (QTest's own typing knows ASCII only).
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+// Types the text into the edit over what it held.
 inline void TypeInto(QWidget* window, int id, const QString& text) {
   auto* edit = FindControl<QLineEdit>(window, id);
   ASSERT_NE(edit, nullptr);
   edit->setFocus();
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(edit, &press);
-    QApplication::sendEvent(edit, &release);
-  }
+  TypeText(edit, text);
 }
 
 // Runs action on the next property sheet once it is the active modal window (a sheet that a

@@ -242,9 +242,17 @@ TEST_F(TimesPageTest, TypedAndSpunTimesOnTheDaysOfTheChangesAndAfterMidnight) {
       {"an end typed in the repeated hour after a start in its second pass", autumn, false, 74, typeEnd("0245"),
        "10-27 02:10:00 +1", "10-27 02:45:00 +1"},
       {"the same on a 12-hour clock", autumn, false, 16, typeEnd("245"), "10-27 02:10:00 +1", "10-27 02:45:00 +1"},
-      {"12-hour clock: 12:50 as shown for 00:50 the next day", acrossMidnight, false, 16, typeEnd("1250"),
-       "03-12 23:10:00 +1", "03-13 00:50:00 +1"},
+      {"the hour of a start in the repeated hour's second pass spun down and up again", autumn, false, 74,
+       [spinStartHour](QWidget* window) {
+         spinStartHour(false)(window);
+         spinStartHour(true)(window);
+       },
+       "10-27 02:10:00 +1", "10-27 02:40:00 +1"},
+      {"12-hour clock: 12:50 typed on the next day (as it shows 00:50) is that day's noon", acrossMidnight, false, 16,
+       typeEnd("1250"), "03-12 23:10:00 +1", "03-13 12:50:00 +1"},
       {"and with the marker left out", acrossMidnight, false, 96, typeEnd("12:50"), "03-12 23:10:00 +1",
+       "03-13 12:50:00 +1"},
+      {"with the morning marker it is 00:50", acrossMidnight, false, 16, typeEnd("1250a"), "03-12 23:10:00 +1",
        "03-13 00:50:00 +1"},
       {"12-hour clock: 12:30 after a morning start is noon", morning, false, 16, typeEnd("1230"),
        "03-12 11:00:00 +1", "03-12 12:30:00 +1"},

@@ -47,11 +47,37 @@ TEST(WriteFailureNotice, NamesTheReasonOfEachRefusal) {
       {ERROR_ACCESS_DENIED, u"l'accès est refusé."},
       {ERROR_TIMEOUT, u"un autre programme l'utilise."},
       {ERROR_WRITE_FAULT, u"le système de fichiers signale une erreur."},
+      {ERROR_BADDB, u"le fichier est endommagé."},
   };
   for (const auto& [error, reason] : cases) {
     EXPECT_NE(WriteFailureNotice::Text(kStore, error).ToQString().toStdU16String().find(reason), std::u16string::npos)
         << error;
   }
+}
+
+// A damaged file refuses every later call, each reported: the damage is told once, in a box of
+// its own that says the next start checks the file; a write refused for another reason is still
+// told in its own box.
+TEST(WriteFailureNotice, DamageIsToldOnceInABoxOfItsOwn) {
+  qel::test::WidgetApplication();
+  qel::MessageBoxSeam boxes;
+  WriteFailureNotice notice;
+  const std::filesystem::path store = "/home/bea/.local/share/Quellorax/objectstore.sqlite3";
+
+  for (int refusal = 0; refusal < 3; ++refusal) {
+    qel::ReportWriteFailure(store, ERROR_BADDB);
+  }
+  ASSERT_TRUE(RunLoopUntil([&] { return !boxes.Calls().empty(); }));
+  qel::ReportWriteFailure(store, ERROR_DISK_FULL);
+  ASSERT_TRUE(RunLoopUntil([&] { return boxes.Calls().size() == 2; }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(boxes.Calls()[0].text, u"Le fichier « " + store.u16string() +
+                                       u" » est endommagé : des données n'ont pas pu y être lues ou enregistrées.\n"
+                                       u"Quellorax le vérifiera en entier à son prochain démarrage.");
+  EXPECT_EQ(boxes.Calls()[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_TRUE(boxes.Calls()[1].text.starts_with(u"La modification n'a pas pu être enregistrée dans"));
+  EXPECT_FALSE(WriteFailureNotice::TakeDamageToTell(store)) << "told already";
 }
 
 TEST(WriteFailureNotice, AGoneNoticeHearsNothing) {

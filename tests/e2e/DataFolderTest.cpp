@@ -1,7 +1,9 @@
 // The built program on data folders as a user meets them: a folder it cannot use at all stops it
 // at start with a box and an exit code that is not zero, and no file of the folder changes; a
 // new folder gives rows whose types have French names; a disk that fills while it runs is told
-// once and keeps what was stored before.
+// once and keeps what was stored before; a page of the store that goes bad while the program runs
+// is told once, and the next start reads the whole store; a store left by a kill just after its log
+// began anew opens at the next start.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -29,9 +31,11 @@
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "ScreenTest.h"
+#include "support/DamagedPages.h"
 #include "support/KilledAtLogRestart.h"
 #include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
+#include "wince/SoundFileMark.h"
 #include "wince/Time.h"
 
 namespace {
@@ -412,6 +416,82 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldForEachRefusedChangeAndK
   EXPECT_EQ(CloseAndWait(*running_), 0);
   fs::remove(device.Path() / "filler");
   EXPECT_EQ(StoredTypeNames(), std::vector<std::string>{"Non classée"}) << "the activity stored before stays";
+}
+
+// Today's local midnight, as the program's activities keep their day.
+FILETIME LocalToday() {
+  SYSTEMTIME midnight{};
+  GetLocalTime(&midnight);
+  midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
+  FILETIME localDay{};
+  SystemTimeToFileTime(&midnight, &localDay);
+  return localDay;
+}
+
+// Two activities of today whose pages go bad, each filling most of a page between two records
+// of another day as large, so that no other record shares their pages: their title is
+// `marker` followed by many letters.
+void StoreTodayOnPagesOfItsOwn(const std::u16string& marker) {
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(true));
+  const FILETIME today = LocalToday();
+  const FILETIME longAgo{0, 0x01D00000};
+  const std::u16string filler(1500, u'-');
+  const std::u16string title = marker + std::u16string(1500, u'x');
+  const std::vector<std::pair<const std::u16string*, FILETIME>> records = {
+      {&filler, longAgo}, {&title, today}, {&title, today}, {&filler, longAgo}};
+  for (const auto& [text, day] : records) {
+    CJobLean job(true);
+    job.SetTitle(text->c_str());
+    job.SetWorkTypeId(CStringLean(u"0"));
+    job.SetLocalDayAsFileTime(day);
+    job.SetStart(day);
+    job.SetEnd(day);
+    ASSERT_NE(jobs.AddJob(&job, true), 0u);
+  }
+}
+
+// The pages of today's activities went bad after the start last found the store sound, so the
+// start does not read them: the program meets the damage when it shows today. One box tells it
+// before the window shows the day as unreadable; a new activity is refused with a box that
+// says why; the next start reads every page and refuses the damaged store.
+TEST_F(OnScreen, APageThatWentBadIsToldOnceTheDayShownUnreadableAndTheNextStartChecksTheStore) {
+  TempDataFolder device;
+  program_.RecordInstallPath();
+  Start(device.Path());  // a first start makes the reference data
+  ASSERT_EQ(CloseAndWait(*running_), 0);
+  const std::u16string marker = u"Page abîmée ";
+  StoreTodayOnPagesOfItsOwn(marker);
+  const fs::path store = device.Path() / "objectstore.sqlite3";
+  ASSERT_GT(qel::test::DamagePagesHolding(store, marker), 0);
+  qel::SoundFileMark::Make(store);
+
+  InstalledProgram::Launch launch;
+  launch.environment = PinnedLookEnvironment();
+  launch.environment.insert(QStringLiteral("QUELLORAX_HOME"), QString::fromStdString(device.Path().string()));
+  running_ = program_.Start(launch);
+  const QString caption = QStringLiteral("Quellorax - Avertissement");
+  const qulonglong damage = screen_->WaitForWindow(caption);
+  ASSERT_NE(damage, 0u) << "the damage is told";
+  screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DamageTold.png"));
+  EXPECT_FALSE(qel::SoundFileMark::Holds(store)) << "taken away as soon as the damage was met";
+  ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, damage));
+  window_ = screen_->WaitForWindow(QStringLiteral("Quellorax"));
+  ASSERT_NE(window_, 0u);
+  EXPECT_FALSE(screen_->IsShown(caption)) << "told once";
+  screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DamagedDay.png"));
+
+  NextSecond();
+  ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
+  const qulonglong refused = screen_->WaitForWindow(caption);
+  ASSERT_NE(refused, 0u) << "the refused activity is told";
+  screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DamagedDayRefusesANewActivity.png"));
+  ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, refused));
+  ASSERT_TRUE(WaitUntil([&] { return !screen_->IsShown(caption); }));
+  EXPECT_EQ(CloseAndWait(*running_), 0);
+
+  EXPECT_FALSE(qel::SoundFileMark::Holds(store));
+  ExpectRefusal(program_, device.Path(), "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données.");
 }
 
 }  // namespace

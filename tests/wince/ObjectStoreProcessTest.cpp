@@ -454,6 +454,12 @@ TEST(ObjectStoreProcess, DamagedStoreFailsAndIsNotWrittenTo) {
   WriteFile(StoreFile(folder), bytes);
 
   LogCapture log;
+  // The damage found by a read is reported as a refusal, and so is every call refused for it.
+  std::vector<std::pair<std::filesystem::path, DWORD>> reported;
+  qel::SetWriteFailureListener([&](const std::filesystem::path& file, DWORD error) { reported.emplace_back(file, error); });
+  const auto refusals = [&folder](size_t count) {
+    return std::vector<std::pair<std::filesystem::path, DWORD>>(count, {StoreFile(folder), ERROR_BADDB});
+  };
   Database db(oid);
   ASSERT_TRUE(db.IsOpen());
   CEOID read = 0;
@@ -461,11 +467,14 @@ TEST(ObjectStoreProcess, DamagedStoreFailsAndIsNotWrittenTo) {
   }
   EXPECT_EQ(read, 0u);
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  EXPECT_EQ(reported, refusals(1));
   // Once found damaged, the store takes no more writes.
   EXPECT_EQ(Write(db.get(), 0, {Int(kCount, 1)}), 0u);
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
   EXPECT_EQ(CreateDatabase(u"Other", 1, {}), 0u);
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_BADDB));
+  qel::SetWriteFailureListener(nullptr);
+  EXPECT_EQ(reported, refusals(3));
   ASSERT_FALSE(log.lines.empty());
   EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
   EXPECT_EQ(FileBytes(StoreFile(folder)), bytes);
