@@ -50,7 +50,9 @@ void CQelDevApp::Refuse(const CString& text) {
 }
 
 bool CQelDevApp::RefuseUnusableDataFolder() {
-  const std::optional<CString> problem = StartupDataCheck::Problem(qel::DataFolderLocation());
+  // Reading every page of a large store on a cold disk takes a while: its progress is shown.
+  CDlgUpgradeProgress progress(std::chrono::seconds(1), CDlgUpgradeProgress::Task::kCheck);
+  const std::optional<CString> problem = StartupDataCheck::Problem(qel::DataFolderLocation(), progress.Callback());
   if (problem) {
     Refuse(*problem);
   }

@@ -33,6 +33,7 @@ constexpr UINT kIdsNamedNotAFolder = 205;    // "« %s » n'est pas un dossier."
 constexpr UINT kIdsNamedForeignOwner = 206;  // "« %s » appartient à un autre utilisateur."
 constexpr UINT kIdsNamedOpenToOthers = 207;  // "D'autres utilisateurs peuvent écrire dans « %s »..."
 constexpr UINT kIdsWrongLayout = 199;        // "Le fichier « %s » n'a pas la structure attendue par Quellorax."
+constexpr UINT kIdsEmptyWithLog = 212;       // "Le fichier « %s » est vide, mais son journal « %s » contient..."
 
 // The files the program keeps in the data folder, with the journal files SQLite keeps beside
 // them.
@@ -40,13 +41,15 @@ constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
 
 // Every page of a file is read, unless the file is the store and as it was when it was last known
 // sound (its connection marks it so when it closes): on a store of many years that reading takes
-// seconds at each start.
-qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format) {
+// seconds at each start, and tells its progress (the registry's is short).
+qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format,
+                             const qel::SqliteCheckProgress& progress) {
   const bool store = file.filename() == qel::ObjectStoreConnection::kFileName;
   if (store && qel::SoundFileMark::Holds(file)) {
     return qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayout);
   }
-  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages);
+  const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages,
+                                                              store ? progress : qel::SqliteCheckProgress());
   if (store && verdict.state == qel::SqliteFileVerdict::State::kOwn) {
     qel::SoundFileMark::Make(file);
   }
@@ -119,12 +122,19 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
       return InFolder(folder, Formatted(kIdsUnknownFormat, name));
     case State::kWrongLayout:
       return InFolder(folder, Formatted(kIdsWrongLayout, name));
+    case State::kEmptyWithLog: {
+      CString text;
+      text.Format(qel::LoadText(kIdsEmptyWithLog), name.GetString(),
+                  PathText(std::string(fileName) + "-wal").GetString());
+      return InFolder(folder, text);
+    }
     default:
       return InFolder(folder, Formatted(kIdsNotReadable, name));
   }
 }
 
-std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder) {
+std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder,
+                                                 const qel::SqliteCheckProgress& progress) {
   if (const qel::FolderProblem problem = qel::CheckDataFolder(folder)) {
     return Describe(folder, problem);
   }
@@ -143,7 +153,7 @@ std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& fo
         return Describe(folder, problem);
       }
     }
-    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format);
+    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format, progress);
     if (!verdict.Usable()) {
       // The box names the file in French; what exactly is wrong goes to the standard error.
       qel::ReportFileProblemOnce(folder / file.name, verdict.detail);

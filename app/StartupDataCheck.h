@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "wince/SqliteFileCheck.h"
+
 #include "framework/core/String.h"
 
 namespace qel {
 struct FolderProblem;
-struct SqliteFileVerdict;
 }  // namespace qel
 
 class StartupDataCheck {
@@ -20,7 +21,9 @@ class StartupDataCheck {
   StartupDataCheck() = delete;
 
   // The problem with the data folder, as the box tells it; nothing when the folder can be used.
-  static std::optional<CString> Problem(const std::filesystem::path& folder);
+  // A reading of every page of the store tells its progress.
+  static std::optional<CString> Problem(const std::filesystem::path& folder,
+                                        const qel::SqliteCheckProgress& progress = {});
 
   // The caption of the box.
   static CString Caption();

@@ -1,5 +1,6 @@
 #include "framework/WindowDirectory.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -39,21 +40,30 @@ bool IsPlainName(const QString& name) {
 }
 
 // The folder must be a folder of this user that no one else may enter; it is made when missing
-// and asked to, and its mode is set to 0700 when it is this user's. A link is followed only when
-// asked (the runtime folder may be one; the window directory in it never is).
+// and asked to. It is judged and its mode set to 0700 through a descriptor of the folder itself,
+// so that what is changed is what was judged. A link is followed only when asked: the runtime
+// folder the session names may be one; the one in the temporary folder that all users share, and
+// the window directory in either, never are (another user could plant one there, pointing at a
+// folder of this user's).
 bool MakePrivate(const std::filesystem::path& folder, bool create, bool followLink) {
   if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return false;
   }
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  if (descriptor < 0) {
+    return false;
+  }
   struct stat info {};
-  const int found = followLink ? ::stat(folder.c_str(), &info) : ::lstat(folder.c_str(), &info);
-  if (found != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-    return false;
-  }
-  if ((info.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) {
-    return false;
-  }
-  return true;
+  const bool own = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+  const bool usable = own && ((info.st_mode & 0777) == 0700 || ::fchmod(descriptor, 0700) == 0);
+  ::close(descriptor);
+  return usable;
+}
+
+// The runtime folder the session names, if any.
+QString SessionRuntimeFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return runtime.startsWith(u'/') ? runtime : QString();
 }
 
 QString UserName() {
@@ -69,8 +79,8 @@ QString UserName() {
 }  // namespace
 
 std::filesystem::path WindowDirectory::RuntimeFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.startsWith(u'/')) {
+  const QString runtime = SessionRuntimeFolder();
+  if (!runtime.isEmpty()) {
     return runtime.toStdString();
   }
   // Where Qt and the desktop's other programs put it without the variable.
@@ -81,7 +91,7 @@ std::filesystem::path WindowDirectory::Folder(bool create) {
   // A runtime folder that another user made (in a temporary folder all users share) could let
   // that user see, take or answer for the program's windows: it is not used.
   const std::filesystem::path runtime = RuntimeFolder();
-  if (!MakePrivate(runtime, create, true)) {
+  if (!MakePrivate(runtime, create, !SessionRuntimeFolder().isEmpty())) {
     return {};
   }
   std::error_code error;

@@ -1,8 +1,9 @@
 #pragma once
 // Where the windows that other processes of the device may find are published: a folder of
-// the user's runtime folder (XDG_RUNTIME_DIR, else "runtime-<user>" in the temporary folder;
-// either only when it is a folder of this user that no one else may enter) with mode 0700, one per device (named after a
-// hash of the data folder, so that two devices of one user never see each other's windows).
+// the user's runtime folder (XDG_RUNTIME_DIR, else "runtime-<user>" in the temporary folder,
+// which must then be a folder itself, never a link; either only when it is a folder of this user
+// that no one else may enter) with mode 0700, one per device (named after a hash of the data
+// folder, so that two devices of one user never see each other's windows).
 // Each published window listens on a local socket in that folder, named after the window's
 // class (or another name the framework gives it), lower-cased: window class names are
 // case-insensitive.

@@ -1,6 +1,7 @@
 #include "wince/DataFolderCheck.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,10 +53,12 @@ int WriteAll(int descriptor, const std::vector<char>& bytes) {
   return ::fsync(descriptor) == 0 ? 0 : errno;
 }
 
-// A trial file written, synced and removed: the folder takes writes and has room for them.
+// A trial file written, synced and removed: the folder takes writes and has room for them. Its
+// name is made unique when it is created (as mkstemp makes it): one left by a start killed during
+// its trial never stands in the way of a later one.
 FolderProblem TryWrite(const std::filesystem::path& folder) {
-  const std::filesystem::path trial = folder / (".write-trial-" + std::to_string(::getpid()));
-  const int descriptor = ::open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::string trial = (folder / ".write-trial-XXXXXX").string();
+  const int descriptor = ::mkostemp(trial.data(), O_CLOEXEC);
   if (descriptor < 0) {
     const int error = errno;
     return Problem(WriteFailureKind(error), folder, error);

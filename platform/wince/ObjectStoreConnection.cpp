@@ -155,15 +155,33 @@ ObjectStoreConnection::~ObjectStoreConnection() {
     db_.release();
     return;
   }
+  if (damaged_) {
+    SoundFileMark::Remove(file_);
+  } else if (!markAtOpen_.empty()) {
+    RenewSoundMark();
+  }
   statementsByAddress_.clear();
   statements_.clear();
   db_.reset();  // the last connection to the file copies the log back into it
-  // A file that was sound at the open and met no damage since is sound as it is left, unless
-  // another process took the mark away meanwhile (it met damage) or made it again.
-  if (damaged_) {
-    SoundFileMark::Remove(file_);
-  } else if (soundAtOpen_) {
-    SoundFileMark::Renew(file_, markAtOpen_);
+}
+
+void ObjectStoreConnection::RenewSoundMark() {
+  // The file is marked as it stands once its log is copied into it and emptied, under the store's
+  // write lock, so that no other process commits between the look and the mark; the close after
+  // it changes nothing in the file. Only what this connection wrote itself went through the
+  // checks: once another connection committed since the open (the data version moved), the mark
+  // is left as it is, and no longer holds for the file.
+  if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+    return;  // another connection reads the log: the file alone is not the store
+  }
+  try {
+    Execute("BEGIN IMMEDIATE");
+    if (OtherCommits() == commitsAtOpen_) {
+      SoundFileMark::Renew(file_, markAtOpen_);
+    }
+    Execute("ROLLBACK");
+  } catch (const StoreSqliteFailure&) {
+    // Busy or failing: not marked, and the next start reads every page.
   }
 }
 
@@ -210,10 +228,6 @@ void ObjectStoreConnection::Open() {
     Refuse((failure.sqliteCode & 0xFF) == SQLITE_FULL ? ERROR_DISK_FULL : ERROR_CANTOPEN,
            "cannot be created (" + failure.message + ")");
   }
-  soundAtOpen_ = SoundFileMark::Holds(file_);
-  if (soundAtOpen_) {
-    markAtOpen_ = SoundFileMark::Read(file_);
-  }
   sqlite3* raw = nullptr;
   // Every call on the connection holds mutex_: SQLite's own locking of it would be a second one.
   const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -231,6 +245,10 @@ void ObjectStoreConnection::Open() {
     if (empty) {
       CreateSchema();
     }
+    // Whether the file is as it was last known sound is looked at after the first count of other
+    // connections' commits: one that committed before it left the file or its log changed.
+    commitsAtOpen_ = OtherCommits();
+    markAtOpen_ = SoundFileMark::Holding(file_);
   } catch (const StoreSqliteFailure& failure) {
     const int primary = failure.sqliteCode & 0xFF;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {

@@ -117,6 +117,8 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   // Builds a complete new store in the empty file, which nobody else sees yet.
   static void BuildNewFile(const std::filesystem::path& building);
   void Execute(const char* sql);
+  // At the close: the sound mark made again for the file as this connection's writes left it.
+  void RenewSoundMark();
   [[noreturn]] void Refuse(DWORD code, const std::string& why);
 
   struct Closer {
@@ -130,8 +132,10 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   std::unordered_map<const char*, StoreStatement*> statementsByAddress_;
   std::mutex mutex_;
   bool damaged_ = false;
-  bool soundAtOpen_ = false;  // the file was as it was last known sound (SoundFileMark)
-  std::string markAtOpen_;     // that mark, renewed at the close only while it stands
+  // The sound mark when it held at the open (SoundFileMark), else empty; renewed at the close
+  // only while it stands and no other connection committed since (commitsAtOpen_).
+  std::string markAtOpen_;
+  std::int64_t commitsAtOpen_ = 0;
   std::uint64_t localWrites_ = 0;
   const volatile unsigned char* walIndex_ = nullptr;  // SQLite's own mapping of the -shm file
 };

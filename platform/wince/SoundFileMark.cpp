@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "wince/FolderLock.h"
+
 namespace qel {
 namespace {
 
@@ -40,15 +42,56 @@ bool LogHoldsWrites(const std::filesystem::path& file) {
   return size > 0;
 }
 
+// The mark is made, renewed and taken away under the data folder's lock, so that a process that
+// compares it and then writes it is never overtaken by one that takes it away meanwhile. Waits
+// are bounded as every wait of the program's.
+constexpr int kLockWaitMs = 10000;
+
+FolderLock LockFor(const std::filesystem::path& file) { return FolderLock(file.parent_path(), kLockWaitMs); }
+
+void RemoveMarkFile(const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::remove(SoundFileMark::MarkFile(file), ignored);
+}
+
+// Writes the mark for the file as it is now, or takes it away; the caller holds the lock.
+void WriteMark(const std::filesystem::path& file) {
+  const std::optional<std::string> state = State(file);
+  if (!state || LogHoldsWrites(file)) {
+    RemoveMarkFile(file);
+    return;
+  }
+  // Written aside and renamed into place: a reader finds the old mark or the new one, whole.
+  const std::string aside = SoundFileMark::MarkFile(file).string() + ".new" + std::to_string(getpid());
+  const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    RemoveMarkFile(file);
+    return;
+  }
+  const std::string line = *state + "\n";
+  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || std::rename(aside.c_str(), SoundFileMark::MarkFile(file).c_str()) != 0) {
+    unlink(aside.c_str());
+    RemoveMarkFile(file);
+  }
+}
+
 }  // namespace
 
 std::filesystem::path SoundFileMark::MarkFile(const std::filesystem::path& file) {
   return file.string() + kMarkSuffix;
 }
 
-bool SoundFileMark::Holds(const std::filesystem::path& file) {
+bool SoundFileMark::Holds(const std::filesystem::path& file) { return !Holding(file).empty(); }
+
+std::string SoundFileMark::Holding(const std::filesystem::path& file) {
   const std::optional<std::string> state = State(file);
-  return state && !LogHoldsWrites(file) && Read(file) == *state;
+  if (!state || LogHoldsWrites(file)) {
+    return {};
+  }
+  std::string mark = Read(file);
+  return mark == *state ? mark : std::string();
 }
 
 std::string SoundFileMark::Read(const std::filesystem::path& file) {
@@ -58,36 +101,25 @@ std::string SoundFileMark::Read(const std::filesystem::path& file) {
 }
 
 void SoundFileMark::Renew(const std::filesystem::path& file, const std::string& seen) {
-  if (!seen.empty() && Read(file) == seen) {
-    Make(file);
+  const FolderLock lock = LockFor(file);
+  if (lock.Error() == 0 && !seen.empty() && Read(file) == seen) {
+    WriteMark(file);
   }
 }
 
 void SoundFileMark::Make(const std::filesystem::path& file) {
-  const std::optional<std::string> state = State(file);
-  if (!state || LogHoldsWrites(file)) {
-    Remove(file);
+  const FolderLock lock = LockFor(file);
+  if (lock.Error() != 0) {
+    RemoveMarkFile(file);  // an older mark would otherwise stand for what was not looked at
     return;
   }
-  // Written aside and renamed into place: a reader finds the old mark or the new one, whole.
-  const std::string aside = MarkFile(file).string() + ".new" + std::to_string(getpid());
-  const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Remove(file);
-    return;
-  }
-  const std::string line = *state + "\n";
-  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(aside.c_str(), MarkFile(file).c_str()) != 0) {
-    unlink(aside.c_str());
-    Remove(file);
-  }
+  WriteMark(file);
 }
 
 void SoundFileMark::Remove(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(MarkFile(file), ignored);
+  // Without the lock too: a mark taken away only makes the next start read every page.
+  const FolderLock lock = LockFor(file);
+  RemoveMarkFile(file);
 }
 
 }  // namespace qel

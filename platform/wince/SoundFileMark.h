@@ -19,12 +19,15 @@ class SoundFileMark {
 
   // True when the file is as it was when the mark was last made.
   static bool Holds(const std::filesystem::path& file);
+  // The mark when it holds (for Renew), else empty.
+  static std::string Holding(const std::filesystem::path& file);
   // Marks the file as it is now (nothing when it cannot be read; the old mark is then removed).
   static void Make(const std::filesystem::path& file);
   // The mark as it stands (empty when there is none), for Renew.
   static std::string Read(const std::filesystem::path& file);
   // Make, only while the mark still reads `seen`: a mark that another process took away (it
-  // found the file damaged) or made again since is left to it.
+  // found the file damaged) or made again since is left to it. Make, Renew and Remove each hold the
+  // data folder's lock (FolderLock) while they compare and write.
   static void Renew(const std::filesystem::path& file, const std::string& seen);
   // Takes the mark away: the next start reads every page.
   static void Remove(const std::filesystem::path& file);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -146,15 +147,28 @@ std::string FileUri(const std::filesystem::path& file) {
   return uri;
 }
 
+// The size of the write-ahead log's header: a log no larger holds no write.
+constexpr std::uintmax_t kLogHeaderBytes = 32;
+
+// The log beside the file holds at least one write (it may hold only stale ones): the file alone
+// is not what its users read.
+bool LogHoldsFrames(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file.string() + "-wal", error);
+  return !error && size > kLogHeaderBytes;
+}
+
 // The file as a URI for a connection that reads only and changes nothing beside the file either.
-// Without a write-ahead log beside it nobody has the file open in that mode, and it is read as
-// immutable: SQLite then makes no journal or shared-memory file beside it (which even a reading
-// connection makes for a file in WAL mode). With a log (a process uses the file, or one ended
-// without closing it) the log is read through the shared-memory file opened read-only: a stale
-// index left by a crash is rebuilt in this process's memory, never in the file.
+// Without a write in a write-ahead log beside it, what its users read is the file alone, and it
+// is read as immutable: SQLite then makes no journal or shared-memory file beside it (which even a
+// reading connection makes for a file in WAL mode), and reads no log. (A log of its header alone,
+// as a process killed just after it began the log anew leaves it, cannot be read through a
+// shared-memory file opened read-only: SQLite retries it for seconds, then gives up.) With writes
+// in the log (a process uses the file, or one ended without closing it) the log is read through
+// the shared-memory file opened read-only: a stale index left by a crash is rebuilt in this
+// process's memory, never in the file.
 std::string ReadOnlyUri(const std::filesystem::path& file) {
-  const bool logged = Exists(file.string() + "-wal");
-  return FileUri(file) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
+  return FileUri(file) + (LogHoldsFrames(file) ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1");
 }
 
 // A private folder of the process's own, removed with everything in it.
@@ -226,19 +240,71 @@ SqliteFileVerdict JudgeLayout(sqlite3* db, const SqliteFileFormat& format) {
   return {State::kOwn, {}};
 }
 
+// What a check is asked to do.
+struct Request {
+  SqliteFileCheck depth;
+  const SqliteCheckProgress& progress;
+};
+
+// Tells the progress of reading every page while the connection reads them: the pages SQLite
+// fetched so far (its cache misses: a check reads each page about once) against the pages of the
+// file, every few thousand steps of SQLite's program. The end is told when the object goes.
+class PageProgress {
+ public:
+  PageProgress(sqlite3* db, const SqliteCheckProgress& progress) : db_(db), progress_(progress) {
+    if (!progress_) {
+      return;
+    }
+    total_ = std::max<std::int64_t>(Pragma(db, "page_count"), 1);
+    firstMisses_ = Misses();
+    sqlite3_progress_handler(db_, kStepsBetweenReports, &PageProgress::OnSteps, this);
+  }
+  ~PageProgress() {
+    if (progress_) {
+      sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+      progress_(total_, total_);
+    }
+  }
+  PageProgress(const PageProgress&) = delete;
+  PageProgress& operator=(const PageProgress&) = delete;
+
+ private:
+  static constexpr int kStepsBetweenReports = 1000;
+
+  std::int64_t Misses() const {
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+    return current;
+  }
+  static int OnSteps(void* self) {
+    auto* progress = static_cast<PageProgress*>(self);
+    // Pages read twice may take it past the count: the end is told once the check ends.
+    progress->progress_(std::min(progress->Misses() - progress->firstMisses_, progress->total_ - 1), progress->total_);
+    return 0;  // go on
+  }
+
+  sqlite3* db_;
+  const SqliteCheckProgress& progress_;
+  std::int64_t total_ = 1;
+  std::int64_t firstMisses_ = 0;
+};
+
 // The pages of every table and index hold together (what reading the schema alone never sees).
-bool PagesAreSound(sqlite3* db) {
+bool PagesAreSound(sqlite3* db, const SqliteCheckProgress& progress) {
+  const PageProgress told(db, progress);
   Query check(db, "PRAGMA quick_check");
   return check.Step() && check.Text(0) == "ok";
 }
 
 // The whole judgement reads one snapshot of the file: a process that writes it meanwhile (a new
 // file's tables and version in one transaction) is seen before or after, never halfway.
-SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format, SqliteFileCheck depth) {
+SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format, const Request& request) {
   Query begin(db, "BEGIN");
   begin.Step();
   SqliteFileVerdict verdict = JudgeLayout(db, format);
-  if (verdict.state == State::kOwn && depth == SqliteFileCheck::kLayoutAndPages && !PagesAreSound(db)) {
+  if (verdict.state == State::kOwn && request.depth == SqliteFileCheck::kLayoutAndPages &&
+      !PagesAreSound(db, request.progress)) {
     verdict = {State::kDamaged, "has damaged pages (PRAGMA quick_check)"};
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -246,7 +312,7 @@ SqliteFileVerdict Judge(sqlite3* db, const SqliteFileFormat& format, SqliteFileC
 }
 
 // `failureCode`, when given, receives SQLite's code of a failure that left the file unjudged.
-SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat& format, SqliteFileCheck depth,
+SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat& format, const Request& request,
                                   int* failureCode = nullptr) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -259,7 +325,7 @@ SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat
   }
   sqlite3_busy_timeout(db.get(), 10000);
   try {
-    return Judge(db.get(), format, depth);
+    return Judge(db.get(), format, request);
   } catch (const QueryFailure& failure) {
     if (failureCode) {
       *failureCode = failure.code;
@@ -274,7 +340,7 @@ SqliteFileVerdict CheckOpenedFile(const std::string& uri, const SqliteFileFormat
 
 // A log without its shared-memory file cannot be read in place without making that file: the
 // file and its log are judged as copies.
-SqliteFileVerdict CheckCopy(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth) {
+SqliteFileVerdict CheckCopy(const std::filesystem::path& file, const SqliteFileFormat& format, const Request& request) {
   const ScratchFolder scratch;
   std::error_code error;
   const std::filesystem::path copy = scratch.Path() / "copy.sqlite3";
@@ -282,7 +348,7 @@ SqliteFileVerdict CheckCopy(const std::filesystem::path& file, const SqliteFileF
       !std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal", error)) {
     return {State::kUnreadable, "cannot be copied to be checked" + (error ? ": " + error.message() : std::string())};
   }
-  return CheckOpenedFile(FileUri(copy) + "?mode=ro", format, depth);
+  return CheckOpenedFile(FileUri(copy) + "?mode=ro", format, request);
 }
 
 struct Reports {
@@ -325,15 +391,16 @@ struct FileStates {
 // its users read it.
 constexpr int kTriesWhileWritten = 5;
 
-SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth);
+SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, const Request& request);
 
 }  // namespace
 
 SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
-                                  SqliteFileCheck depth) {
+                                  SqliteFileCheck depth, const SqliteCheckProgress& progress) {
+  const Request request{depth, progress};
   for (int tried = 1;; ++tried) {
     const FileStates before = FileStates::Of(file.string());
-    SqliteFileVerdict verdict = CheckOnce(file, format, depth);
+    SqliteFileVerdict verdict = CheckOnce(file, format, request);
     // Damage seen in a file that changed while it was read may be only the change.
     if (verdict.state != SqliteFileVerdict::State::kDamaged || tried == kTriesWhileWritten ||
         FileStates::Of(file.string()) == before) {
@@ -344,7 +411,7 @@ SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const Sqlit
 
 namespace {
 
-SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, SqliteFileCheck depth) {
+SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileFormat& format, const Request& request) {
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) {
     return {State::kNew, {}};
@@ -352,20 +419,24 @@ SqliteFileVerdict CheckOnce(const std::filesystem::path& file, const SqliteFileF
   if (!std::filesystem::is_regular_file(file, error)) {
     return {State::kUnreadable, "is not a file"};
   }
+  const bool logged = LogHoldsFrames(file);
   if (std::filesystem::file_size(file, error) == 0 && !error) {
+    if (logged) {
+      // Whatever opens it drops the log (SQLite does, even to read): it is left for the user.
+      return {State::kEmptyWithLog, "is empty, and its write-ahead log holds writes that were never copied into it"};
+    }
     return {State::kNew, {}};
   }
-  const bool logged = Exists(file.string() + "-wal");
   if (logged && !Exists(file.string() + "-shm")) {
-    return CheckCopy(file, format, depth);
+    return CheckCopy(file, format, request);
   }
   int failure = SQLITE_OK;
-  const SqliteFileVerdict verdict = CheckOpenedFile(ReadOnlyUri(file), format, depth, &failure);
+  const SqliteFileVerdict verdict = CheckOpenedFile(ReadOnlyUri(file), format, request, &failure);
   const int primary = failure & 0xFF;
   if (logged && verdict.state == State::kUnreadable && (primary == SQLITE_READONLY || primary == SQLITE_BUSY)) {
     // A reader that may not write the shared-memory file can find no snapshot to read while
     // other processes write the log: the file is in use, and is read as its users read it.
-    return CheckOpenedFile(FileUri(file) + "?mode=ro", format, depth);
+    return CheckOpenedFile(FileUri(file) + "?mode=ro", format, request);
   }
   return verdict;
 }

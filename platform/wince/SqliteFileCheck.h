@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qel {
@@ -26,13 +27,16 @@ struct SqliteFileFormat {
 
 struct SqliteFileVerdict {
   enum class State {
-    kNew,           // no file, an empty file, or a database that holds nothing yet
+    kNew,           // no file, an empty file (with no writes in a log), or a database that holds nothing yet
     kOwn,           // the program's own file in its known format
     kDamaged,       // not a database, or damaged
     kForeign,       // a database of another program
     kUnknownFormat, // the program's file, of a format version this program does not know
     kWrongLayout,   // the program's tables, with other columns or column types
     kUnreadable,    // the file cannot be opened or read
+    // An empty file beside a write-ahead log that holds writes: SQLite reads such a file as a new
+    // database and drops its log, which may hold all that was stored.
+    kEmptyWithLog,
   };
   State state = State::kNew;
   std::string detail;  // English, for the log: what is wrong
@@ -45,9 +49,14 @@ enum class SqliteFileCheck {
   kLayoutAndPages,  // and every page of it read (PRAGMA quick_check): slower, for the start
 };
 
+// The pages read of all the pages of the file, while every page is read; the end (done == total)
+// is told when the reading ends.
+using SqliteCheckProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 // Changes nothing in the folder, not even the files SQLite keeps beside the file.
 SqliteFileVerdict CheckSqliteFile(const std::filesystem::path& file, const SqliteFileFormat& format,
-                                  SqliteFileCheck depth = SqliteFileCheck::kLayout);
+                                  SqliteFileCheck depth = SqliteFileCheck::kLayout,
+                                  const SqliteCheckProgress& progress = {});
 
 // True the first time this process meets the problem for that file: a problem found at every
 // open is reported once.

@@ -13,7 +13,10 @@ namespace qel {
 
 // Makes the file when it does not exist or is empty (an older program's placeholder): `build`
 // gets the path of an empty file of mode 0600 beside it and must leave it complete and closed.
-// Nothing happens when the file is there. An exception of `build` leaves nothing behind and goes
+// A write-ahead log or rollback journal left beside the missing or empty file is first renamed to
+// "<its name>.orphan-<date>-<time>" (and named on standard error): it is kept, but never applied
+// to the new file. The caller has judged the file first (CheckSqliteFile): an empty file whose log
+// holds writes is not to be made anew. Nothing happens when the file is there. An exception of `build` leaves nothing behind and goes
 // on to the caller; a failure of the folder's lock, of the build file or of the rename gives its
 // errno (0 when the file exists afterwards).
 int MakeSqliteFileWhole(const std::filesystem::path& file,

@@ -1,19 +1,32 @@
-// The progress window of the first start's conversion of older records: up only when the
-// conversion lasts, with its text and a bar that follows the records looked at, down at the end.
+// The progress window of the start's long work (the full check of the data files, the first
+// start's conversion of older records): up only when the work lasts, with its text and a bar that
+// follows it, down at the end; while it is up, nothing else of the program runs.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLocalSocket>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "QelCommon/JobLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "DialogTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "QelDevCommon/JobDatabase.h"
 #include "app/dialogs/DlgUpgradeProgress.h"
+#include "framework/PublishedWindow.h"
+#include "framework/WindowClass.h"
+#include "framework/WindowDirectory.h"
+#include "framework/WindowRequest.h"
 #include "support/TempDataFolder.h"
+#include "wince/ObjectStore.h"
 #include "wince/ObjectStoreBatch.h"
 
 namespace {
@@ -35,43 +48,137 @@ TEST(DlgUpgradeProgress, AShortConversionShowsNothing) {
   EXPECT_EQ(progress.Window(), nullptr);
 }
 
-TEST(DlgUpgradeProgress, ALongConversionShowsItsTextAndABarUntilItsEnd) {
+TEST(DlgUpgradeProgress, ALongTaskShowsItsTextAndABarUntilItsEnd) {
   qel::test::WidgetApplication();
-  CDlgUpgradeProgress progress(0ms);  // as if a second had passed
-  progress.Report(250, 1000);
-  ASSERT_TRUE(progress.WasShown());
-  QProgressDialog* window = progress.Window();
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(window->isModal());
-  EXPECT_EQ(LabelText(*window), QString::fromUtf8("Mise à jour des données…"));
-  EXPECT_EQ(window->findChild<QPushButton*>(), nullptr) << "the conversion cannot be cancelled";
-  EXPECT_EQ(window->maximum(), 1000);
-  EXPECT_EQ(window->value(), 250);
-  progress.Report(600, 1000);
-  EXPECT_EQ(window->value(), 600);
-  progress.Report(1000, 1000);
-  EXPECT_EQ(progress.Window(), nullptr) << "taken down at the end";
+  const std::vector<std::pair<CDlgUpgradeProgress::Task, const char*>> tasks = {
+      {CDlgUpgradeProgress::Task::kConversion, "Mise à jour des données…"},
+      {CDlgUpgradeProgress::Task::kCheck, "Vérification des données…"},
+  };
+  for (const auto& [task, text] : tasks) {
+    SCOPED_TRACE(text);
+    CDlgUpgradeProgress progress(0ms, task);  // as if a second had passed
+    progress.Report(250, 1000);
+    ASSERT_TRUE(progress.WasShown());
+    QProgressDialog* window = progress.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isModal());
+    EXPECT_EQ(LabelText(*window), QString::fromUtf8(text));
+    EXPECT_EQ(window->findChild<QPushButton*>(), nullptr) << "the work cannot be cancelled";
+    EXPECT_EQ(window->maximum(), 1000);
+    EXPECT_EQ(window->value(), 250);
+    progress.Report(600, 1000);
+    EXPECT_EQ(window->value(), 600);
+    progress.Report(1000, 1000);
+    EXPECT_EQ(progress.Window(), nullptr) << "taken down at the end";
+  }
+}
+
+// Activity records of the older format, in the activities' database of the device.
+void StoreOlderRecords(int count) {
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenDatabase(u"QelDevJobs", true));
+  qel::ObjectStoreBatch batch(jobs.GetHandle());
+  for (int i = 0; i < count; ++i) {
+    CJobLean job(true);
+    job.SetLocalDayAsFileTime(FILETIME{0, static_cast<DWORD>(30000000 + i / 30)});
+    WORD properties = 0;
+    qel::RecordValues values = CJobDatabase::AllocPropValArray(properties);
+    CJobDatabase::FillPropValArray(values, job, properties);
+    ASSERT_NE(CeWriteRecordProps(jobs.GetHandle(), 0, CJobDatabase::kVersion0PropertyCount, values.Data()), 0u);
+  }
+  ASSERT_TRUE(batch.Commit());
+}
+
+// A window of the program's class, which other processes find, whose handlers reach the store:
+// each notes whether it ran while the work held the store (it would then lock it a second time).
+class StoreReachingWindow : public CWnd {
+ public:
+  static constexpr UINT kChanged = WM_USER + 102;
+  static constexpr WPARAM kPosted = 1;  // the message posted in the process; 0 from another one
+
+  explicit StoreReachingWindow(const bool& working) : working_(working) {
+    OnMessage(kChanged, [this](WPARAM wParam, LPARAM) {
+      Reach(wParam == kPosted ? "posted message" : "message of another process");
+      return 0;
+    });
+  }
+  void OnTimer(UINT_PTR nIDEvent) override {
+    KillTimer(nIDEvent);
+    Reach("window timer");
+  }
+  void Reach(const std::string& what) {
+    if (working_) {
+      inside.push_back(what);
+      return;
+    }
+    CloseHandle(CeFindFirstDatabaseEx(nullptr, 0));
+    after.push_back(what);
+  }
+
+  std::vector<std::string> inside;
+  std::vector<std::string> after;
+
+ private:
+  const bool& working_;
+};
+
+// What qeldev-post sends to the program's window, written into its socket.
+void SendAsQelDevPost(QLocalSocket& socket) {
+  socket.connectToServer(qel::WindowDirectory::SocketPath(u"QelDev", false));
+  ASSERT_TRUE(socket.waitForConnected(qel::test::kPatienceMs));
+  qel::WindowRequest request;
+  request.message = StoreReachingWindow::kChanged;
+  socket.write(request.Encode());
+  ASSERT_TRUE(socket.waitForBytesWritten(qel::test::kPatienceMs));
+}
+
+// The window is painted while the work holds the store: a message posted to a window, a window's
+// timer, a timer of Qt and a message of another process that came meanwhile are handled after the
+// window is taken down, never inside.
+TEST(DlgUpgradeProgress, NothingElseOfTheProgramRunsWhileTheWindowIsUp) {
+  qel::test::WidgetApplication();
+  qel::test::TempDataFolder device;
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpszClassName = u"QelDev";
+  ASSERT_TRUE(AfxRegisterClass(&windowClass));
+  bool working = false;
+  StoreReachingWindow window(working);
+  ASSERT_TRUE(window.Create(u"QelDev", u"Quellorax", 0, RECT{0, 0, 100, 100}, nullptr, 0));
+  qel::PublishedWindow::AllowMessages(window.GetWidget(), {StoreReachingWindow::kChanged});
+  ASSERT_TRUE(window.PostMessage(StoreReachingWindow::kChanged, StoreReachingWindow::kPosted));
+  ASSERT_NE(window.SetTimer(1, 1), 0u);
+  QTimer::singleShot(1, [&window] { window.Reach("Qt timer"); });
+  QLocalSocket otherProcess;
+  SendAsQelDevPost(otherProcess);
+
+  working = true;
+  {
+    CDlgUpgradeProgress progress(0ms);
+    constexpr int kSteps = 1000;  // each one moves the bar, and the window is painted
+    for (int done = 0; done < kSteps; ++done) {
+      progress.Report(done, kSteps);
+    }
+    ASSERT_TRUE(progress.WasShown());
+    working = false;
+    progress.Report(kSteps, kSteps);
+  }
+  EXPECT_EQ(window.inside, std::vector<std::string>{});
+  ASSERT_TRUE(qel::test::RunLoopUntil([&] { return window.after.size() == 4; }))
+      << testing::PrintToString(window.after);
+  std::sort(window.after.begin(), window.after.end());
+  EXPECT_EQ(window.after, (std::vector<std::string>{"Qt timer", "message of another process", "posted message",
+                                                    "window timer"}))
+      << "each handled once the window is down";
+  window.DestroyWindow();
 }
 
 // Driven by a real conversion of older records: the bar moves on while it runs.
 TEST(DlgUpgradeProgress, FollowsARealConversion) {
   qel::test::WidgetApplication();
   qel::test::TempDataFolder device;
-  {
-    CJobDatabase jobs(u"QelDevJobs");
-    ASSERT_TRUE(jobs.OpenDatabase(u"QelDevJobs", true));
-    qel::ObjectStoreBatch batch(jobs.GetHandle());
-    for (int i = 0; i < 9000; ++i) {
-      CJobLean job(true);
-      job.SetLocalDayAsFileTime(FILETIME{0, static_cast<DWORD>(30000000 + i / 30)});
-      WORD count = 0;
-      qel::RecordValues values = CJobDatabase::AllocPropValArray(count);
-      CJobDatabase::FillPropValArray(values, job, count);
-      ASSERT_NE(CeWriteRecordProps(jobs.GetHandle(), 0, CJobDatabase::kVersion0PropertyCount, values.Data()), 0u);
-    }
-    ASSERT_TRUE(batch.Commit());
-  }
+  StoreOlderRecords(9000);
   CDlgUpgradeProgress progress(0ms);
   std::vector<int> values;
   const CJobDatabase::UpgradeProgress shown = progress.Callback();

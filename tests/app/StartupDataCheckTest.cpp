@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -59,6 +60,23 @@ void DamagePage(const fs::path& file) {
   damage << std::string(64, '\x5A');
 }
 
+// A sound store whose writer ended without copying its log back into it, then the store emptied:
+// its writes are in the log alone.
+void EmptiedStoreWithWritesInItsLog(const fs::path& file) {
+  SoundStore(file);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO records(db, props) VALUES (1, zeroblob(100));", nullptr,
+                 nullptr, nullptr);
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  fs::resize_file(file, 0);
+}
+
 void StoreWithADamagedPage(const fs::path& file) {
   SoundStore(file);
   DamagePage(file);
@@ -96,6 +114,13 @@ TEST(StartupDataCheck, NamesTheFolderTheFileAndWhatIsWrong) {
          return device;
        },
        "Le fichier « objectstore.sqlite3 » est endommagé ou n'est pas une base de données."},
+      {"an empty store beside a log with writes",
+       [](const fs::path& device) {
+         EmptiedStoreWithWritesInItsLog(device / "objectstore.sqlite3");
+         return device;
+       },
+       "Le fichier « objectstore.sqlite3 » est vide, mais son journal « objectstore.sqlite3-wal » contient des "
+       "écritures qui n'y ont jamais été recopiées."},
       {"another program's file as registry",
        [](const fs::path& device) {
          Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)");
@@ -211,6 +236,65 @@ TEST(StartupDataCheck, ARuntimeFolderMadeByAnotherAccountEndsTheStartUpWithABox)
   EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
   EXPECT_TRUE(fs::is_empty(planted)) << "nothing put in the other account's folder";
   EXPECT_FALSE(fs::exists(device.Path() / "locks"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without XDG_RUNTIME_DIR the runtime folder lies in the temporary folder that all users share:
+// a link planted there in its name (by another account), even to a folder of this user's, is
+// never followed; the start ends with the box, and the link's target stays as it was.
+TEST(StartupDataCheck, ARuntimeFolderThatIsALinkEndsTheStartUpAndItsTargetStaysAsItWas) {
+  qel::test::WidgetApplication();
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  qel::test::TempDataFolder device;
+  ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedVariable tmp("TMPDIR", temporary.path().toStdString().c_str());
+  const fs::path target = fs::path(temporary.path().toStdString()) / "mine";
+  fs::create_directory(target);
+  fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path planted = qel::WindowDirectory::RuntimeFolder();
+  fs::create_directory_symlink(target, planted);
+  if (geteuid() == 0) {
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);  // as another account leaves it
+  }
+  qel::MessageBoxSeam boxes;
+
+  CQelDevApp app;
+  EXPECT_FALSE(app.InitApplication());
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_NE(Utf8(CString(boxes.Calls()[0].text.c_str())).find("ne peut pas utiliser le dossier « " + planted.string()),
+            std::string::npos);
+  EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(fs::is_empty(target)) << "nothing put in the link's target";
+}
+
+}  // namespace
+
+namespace {
+
+// A start that reads every page of the store tells how far it got, to its end (the window that
+// shows it is put up after a second); a store as it was last found sound is not read again and
+// tells nothing.
+TEST(StartupDataCheck, ReadingEveryPageOfTheStoreTellsItsProgress) {
+  qel::test::TempDataFolder device;
+  const fs::path store = device.Path() / "objectstore.sqlite3";
+  SoundStore(store);
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const auto progress = [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); };
+
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path(), progress).has_value());
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(told.back().first, told.back().second) << "the end";
+  EXPECT_LT(told.front().first, told.front().second);
+  told.clear();
+  EXPECT_FALSE(StartupDataCheck::Problem(device.Path(), progress).has_value());
+  EXPECT_TRUE(told.empty()) << "marked sound: the layout alone is read";
 }
 
 }  // namespace

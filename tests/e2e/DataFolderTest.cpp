@@ -2,7 +2,8 @@
 // at start with a box and an exit code that is not zero, and no file of the folder changes; a
 // new folder gives rows whose types have French names; a disk that fills while it runs is told
 // once and keeps what was stored before; a page of the store that goes bad while the program runs
-// is told once, and the next start reads the whole store.
+// is told once, and the next start reads the whole store; a store left by a kill just after its log
+// began anew opens at the next start.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -31,6 +32,7 @@
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "ScreenTest.h"
 #include "support/DamagedPages.h"
+#include "support/KilledAtLogRestart.h"
 #include "support/ReadJobs.h"
 #include "support/TempDataFolder.h"
 #include "wince/SoundFileMark.h"
@@ -335,6 +337,30 @@ void StoreEndedActivity() {
   CJobDatabase jobs(u"QelDevJobs");
   ASSERT_TRUE(jobs.OpenIfClosed(true));
   ASSERT_NE(jobs.AddJob(&job, true), 0u);
+}
+
+// A kill just after the store (or the registry) began its write-ahead log anew leaves the log
+// with its header alone and the dead process's shared memory: the next start opens the store
+// with no box, and nothing stored is lost.
+TEST(DataFolder, AStoreLeftByAKillJustAfterItsLogBeganAnewOpensAtTheNextStart) {
+  InstalledProgram program;
+  TempDataFolder device;
+  RunOnce(program);
+  StoreEndedActivity();
+  {
+    TempDataFolder elsewhere;  // this process lets go of the store and the registry
+    StoredActivities();
+  }
+  for (const char* file : {"objectstore.sqlite3", "registry.sqlite3"}) {
+    qel::test::LeaveKilledAtLogRestart(device.Path() / file, "", "CREATE TABLE never_made(x)");
+  }
+
+  InstalledProgram::Launch launch;
+  launch.keepErrors = true;
+  auto running = program.Start(launch);
+  ASSERT_TRUE(program.WaitForMainWindow()) << running->readAllStandardError().toStdString();
+  EXPECT_EQ(CloseAndWait(*running), 0);
+  EXPECT_EQ(StoredActivities(), 1);
 }
 
 TEST_F(OnScreen, ANewDataFolderGivesRowsWithFrenchTypeNames) {

@@ -131,6 +131,12 @@ TEST(CheckDataFolder, RefusesWhatCannotServeAsThisUsersDataFolderAndChangesNothi
       {"a usable folder", [](const fs::path& base) { return base; }, Kind::kNone},
       {"a missing folder is made",
        [](const fs::path& base) { return base / "new" / "Quellorax"; }, Kind::kNone},
+      {"a trial file left by a start killed during its trial, under this process's id",
+       [](const fs::path& base) {
+         std::ofstream(base / (".write-trial-" + std::to_string(::getpid()))).flush();
+         return base;
+       },
+       Kind::kNone},
       {"a file in its place",
        [](const fs::path& base) {
          std::ofstream(base / "notes") << "mine";

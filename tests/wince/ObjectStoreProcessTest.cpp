@@ -323,6 +323,88 @@ TEST(ObjectStoreProcess, FilesThatAreNoObjectStoreAreRefusedAndLeftAlone) {
   }
 }
 
+// The files set aside as "<store><suffix>.orphan-…", each told by whether it holds `bytes`.
+std::vector<bool> SetAside(const qel::test::TempDataFolder& folder, const std::string& suffix, const std::string& bytes) {
+  std::vector<bool> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().starts_with(StoreFile(folder).filename().string() + suffix + ".orphan-")) {
+      files.push_back(FileBytes(entry.path()) == bytes);
+    }
+  }
+  return files;
+}
+
+// A writer killed before it copied its log back into the store, then the store removed: the next
+// start makes a new store, and the log (or a rollback journal) left behind is set aside beside it
+// and never applied to the new store, which holds nothing and is sound.
+TEST(ObjectStoreProcess, ALogLeftByAStoreThatIsGoneIsSetAsideAndNeverApplied) {
+  struct Case {
+    const char* what;
+    const char* leftover;
+    std::function<void(const qel::test::TempDataFolder& folder)> leave;
+  };
+  const auto killedWriter = [] {
+    const pid_t writer = Fork([] {
+      const CEOID oid = CreateDatabase(u"QelDevJobs", 0x4715E, {SortOrder({{kCount, 0}})});
+      Database db(oid);
+      for (int i = 0; i < 300; ++i) {
+        if (Write(db.get(), 0, {Int(kCount, i), Text(kTitle, std::u16string(200, u'w'))}) == 0) {
+          return 1;
+        }
+      }
+      return 0;  // ends without closing, as a kill leaves it
+    });
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+  };
+  const std::vector<Case> cases = {
+      {"a write-ahead log with writes", "-wal",
+       [&](const qel::test::TempDataFolder& folder) {
+         killedWriter();
+         ASSERT_GT(std::filesystem::file_size(StoreFile(folder).string() + "-wal"), 32u);
+         std::filesystem::remove(StoreFile(folder));
+       }},
+      {"a rollback journal of a writer killed mid-transaction", "-journal",
+       [&](const qel::test::TempDataFolder& folder) {
+         killedWriter();
+         OutsideQuery(StoreFile(folder), "SELECT count(*) FROM records");  // the log copied back
+         ASSERT_FALSE(std::filesystem::exists(StoreFile(folder).string() + "-wal"));
+         const std::filesystem::path other = folder.Path() / "other.sqlite3";
+         std::filesystem::copy_file(StoreFile(folder), other);
+         const pid_t writer = Fork([&] {
+           sqlite3* db = nullptr;
+           sqlite3_open(other.c_str(), &db);
+           sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=4; BEGIN; UPDATE records SET props = "
+                            "zeroblob(300); DELETE FROM databases;", nullptr, nullptr, nullptr);
+           return 0;  // ends in the transaction: the journal is hot
+         });
+         int status = -1;
+         ASSERT_EQ(waitpid(writer, &status, 0), writer);
+         ASSERT_GT(std::filesystem::file_size(other.string() + "-journal"), 0u);
+         std::filesystem::rename(other.string() + "-journal", StoreFile(folder).string() + "-journal");
+         std::filesystem::remove(other);
+         std::filesystem::remove(StoreFile(folder));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder folder;
+    c.leave(folder);
+    const std::string leftover = FileBytes(StoreFile(folder).string() + c.leftover);
+
+    HANDLE find = CeFindFirstDatabaseEx(nullptr, 0);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << Error();
+    EXPECT_EQ(CeFindNextDatabase(find), 0u) << "the new store holds no database";
+    CloseHandle(find);
+    ASSERT_NE(CreateDatabase(u"QelDevFavJobs", 0x4715E, {}), 0u) << Error();
+    LetGoOfStore();
+    EXPECT_EQ(OutsideQuery(StoreFile(folder), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(OutsideQuery(StoreFile(folder), "SELECT count(*) FROM records"), "0");
+    EXPECT_EQ(SetAside(folder, c.leftover, leftover), std::vector<bool>{true}) << "kept, byte for byte";
+  }
+}
+
 TEST(ObjectStoreProcess, ASortOrderWithoutOneToThreePropertiesIsADamagedStore) {
   for (int count : {-1, 0, 4, 65535}) {
     SCOPED_TRACE(count);
@@ -420,8 +502,8 @@ TEST(ObjectStoreProcess, WritesRefusedByTheFileSystemAreReported) {
 
 // A start reads every page of the store unless the store is as it was last known sound: a
 // connection that opened it so and met no damage marks it again when it closes, unless another
-// process took the mark away meanwhile; a process killed while writing, or a connection that found
-// damage (from the moment it does), leaves it unmarked.
+// process took the mark away meanwhile or wrote into the store; a process killed while writing, or
+// a connection that found damage (from the moment it does), leaves it unmarked.
 TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   qel::test::TempDataFolder folder;
   const CEOID oid = CreateDatabase(u"QelDevJobs", 1, {SortOrder({{kCount, 0}})});
@@ -459,6 +541,14 @@ TEST(ObjectStoreProcess, OnlyAStoreLeftSoundByItsConnectionIsMarkedSound) {
   LetGoOfStore();
   EXPECT_FALSE(std::filesystem::exists(qel::SoundFileMark::MarkFile(StoreFile(folder))))
       << "a mark taken away meanwhile is not made again";
+
+  qel::SoundFileMark::Make(StoreFile(folder));
+  ASSERT_TRUE(writeRecords(5));
+  OutsideQuery(StoreFile(folder), "UPDATE store SET next_oid = next_oid + 1");  // another program's write
+  ASSERT_TRUE(writeRecords(5));
+  LetGoOfStore();
+  EXPECT_FALSE(qel::SoundFileMark::Holds(StoreFile(folder)))
+      << "another program wrote while the store was open: its bytes were never read through";
 
   LetGoOfStore();
   std::string bytes = FileBytes(StoreFile(folder));

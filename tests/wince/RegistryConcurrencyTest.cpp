@@ -148,3 +148,33 @@ TEST(RegistryConcurrency, TwoProcessesWritingTheSameKeyLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer killed before it copied its log back into the registry, then the registry removed: the
+// next use makes a new registry, and the log left behind is set aside, never applied to it.
+TEST(RegistryConcurrency, ALogLeftByARegistryThatIsGoneIsSetAsideAndNeverApplied) {
+  qel::test::TempDataFolder device;
+  const std::filesystem::path file = device.Path() / "registry.sqlite3";
+  for (int status : RunTwoWriters(CreateSubKeys)) {  // each ends without closing the registry
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+  }
+  ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 32u);
+  std::filesystem::remove(file);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Quellorax\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kSharedKey, 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "nothing of the log replayed";
+  int setAside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(device.Path())) {
+    setAside += entry.path().filename().string().starts_with("registry.sqlite3-wal.orphan-");
+  }
+  EXPECT_EQ(setAside, 1);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/KilledAtLogRestart.h"
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/Registry.h"
@@ -135,6 +136,24 @@ TEST(CheckSqliteFile, TellsTheProgramsOwnFileFromEveryOtherAndChangesNothing) {
          fs::remove(file.string() + "-shm");
        },
        State::kOwn},
+      {"the program's own, left by a kill just after its log began anew (the log holds its header alone)",
+       [&](const fs::path& file) {
+         qel::test::LeaveKilledAtLogRestart(file, ownFile + "INSERT INTO notes(text) VALUES ('kept');",
+                                            "INSERT INTO notes(text) VALUES ('never written');");
+       },
+       State::kOwn},
+      {"an empty file beside a log of its header alone",
+       [&](const fs::path& file) {
+         qel::test::LeaveKilledAtLogRestart(file, ownFile, "INSERT INTO notes(text) VALUES ('never written');");
+         fs::resize_file(file, 0);
+       },
+       State::kNew},
+      {"an empty file beside a log that holds writes",
+       [&](const fs::path& file) {
+         LeftByACrash(file, ownFile + "INSERT INTO notes(text) VALUES ('x');");
+         fs::resize_file(file, 0);
+       },
+       State::kEmptyWithLog},
       {"another program's database sharing a table name, unmarked format",
        [](const fs::path& file) {
          Outside(file, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT NOT NULL); PRAGMA user_version=7;");
@@ -212,6 +231,31 @@ TEST(CheckSqliteFile, DamagedPagesAreFoundWhenEveryPageIsRead) {
   EXPECT_EQ(qel::CheckSqliteFile(file, kNotes).state, State::kOwn) << "the layout alone is sound";
   const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages);
   EXPECT_EQ(verdict.state, State::kDamaged) << verdict.detail;
+}
+
+// Reading every page tells how far it got, in pages of the file, up to its end; the layout alone
+// tells nothing.
+TEST(CheckSqliteFile, ReadingEveryPageTellsItsProgress) {
+  qel::test::TempDataFolder folder;
+  const fs::path file = folder.Path() / "notes.sqlite3";
+  Outside(file, std::string(kNotesSchema) + "PRAGMA application_id=1313821765; PRAGMA user_version=3;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                " INSERT INTO notes(text) SELECT printf('%.300c', 'n') FROM n;");
+  const std::int64_t pages = static_cast<std::int64_t>(fs::file_size(file) / 4096);
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const qel::SqliteCheckProgress progress = [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); };
+
+  ASSERT_EQ(qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayout, progress).state, State::kOwn);
+  EXPECT_TRUE(told.empty());
+  ASSERT_EQ(qel::CheckSqliteFile(file, kNotes, qel::SqliteFileCheck::kLayoutAndPages, progress).state, State::kOwn);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told.back(), std::make_pair(pages, pages)) << "the end, once";
+  for (size_t i = 0; i + 1 < told.size(); ++i) {
+    EXPECT_EQ(told[i].second, pages);
+    EXPECT_LT(told[i].first, pages);
+    EXPECT_LE(i == 0 ? 0 : told[i - 1].first, told[i].first) << "never back";
+  }
+  EXPECT_GT(told[told.size() - 2].first, pages / 2) << "the pages read before the end";
 }
 
 TEST(CheckSqliteFile, TheProgramsOwnFormatsKnowTheirOwnFiles) {
