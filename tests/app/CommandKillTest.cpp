@@ -400,10 +400,12 @@ std::string Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// The installer's record of the program's folder: the data folder, where no logging library is.
+// The installer's record of the program's folder: the folder of the seed's data folder, where no
+// logging library is; the copies of the seed keep it.
 void RecordInstallFolder() {
   CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false);
-  key.WriteString(u"InstallPath", CStringLean((qel::ToDevicePath(qel::DataFolderLocation()) + u"\\").c_str()));
+  const std::u16string folder = qel::ToDevicePath(qel::DataFolderLocation().parent_path()) + u"\\";
+  key.WriteString(u"InstallPath", CStringLean(folder.c_str()));
 }
 
 void SeedDevice(const KillCommand& command) {
@@ -416,7 +418,6 @@ void SeedDevice(const KillCommand& command) {
 // Gives the command; the process stops before write number stop of it.
 void RunCommand(const KillCommand& command, int stop, std::ofstream& result, qel::test::ScopedTestClock& clock) {
   qel::test::StopAtWrite::Install(0);  // before the store is opened, counting nothing yet
-  RecordInstallFolder();
   qel::MessageBoxSeam boxes;
   Program program;
   ASSERT_TRUE(program.started);
@@ -433,7 +434,6 @@ void RunCommand(const KillCommand& command, int stop, std::ofstream& result, qel
 
 // Starts the program as its entry point does, and closes it once its main window is up.
 void StartProgram(std::ofstream& result) {
-  RecordInstallFolder();
   qel::test::EnsureGuiApplication();
   qel::MessageBoxSeam boxes;
   CQelDevApp app;
