@@ -708,7 +708,9 @@ TEST_P(CommandKillTest, KilledAtAnyOfItsWritesTheNextStartShowsNoBoxAndFindsItWh
       seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     std::cout << "Campaign for " << GetParam() << ": seed " << seed << ", " << campaignKills << " kills\n";
-    random = std::make_unique<std::mt19937>(seed);
+    // Each command its own positions from one seed.
+    std::seed_seq seeds{seed, static_cast<unsigned>(std::hash<std::string>{}(GetParam()))};
+    random = std::make_unique<std::mt19937>(seeds);
   }
 
   RunChild("seed", "seed");
