@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +32,7 @@
 #include "app/commands/ModifyQelTypeCommand.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "support/ScopedTestClock.h"
+#include "support/StopAtWrite.h"
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStoreTransaction.h"
 
@@ -46,6 +46,7 @@ using document_test::SecondProcess;
 using document_test::Sorted;
 using document_test::Store;
 using qel::StoreWriteStep;
+using qel::test::StopAtWrite;
 using qel::test::MakeSystemTime;
 using Rows = std::vector<Row>;
 
@@ -262,88 +263,6 @@ TEST_F(StoreFaultTest, AnUndoWhoseStoreFailsChangesNothingAndCanBeTriedAgain) {
 }
 
 // --- A kill at any write ---
-
-// A file-system layer under SQLite that stops the process before its n-th write or sync of the
-// object store's files, for its parent to kill it there.
-class StopAtWrite {
- public:
-  static void Install(int stopAt) {
-    static bool registered = false;
-    if (!registered) {
-      real_ = sqlite3_vfs_find(nullptr);
-      vfs_ = *real_;
-      vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-      vfs_.zName = "qel-stop-at-write";
-      vfs_.xOpen = Open;
-      sqlite3_vfs_register(&vfs_, 1);
-      registered = true;
-    }
-    writes_ = 0;
-    stopAt_ = stopAt;
-  }
-
- private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-    bool counted;
-  };
-  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
-  static void Count(sqlite3_file* file) {
-    if (reinterpret_cast<File*>(file)->counted && ++writes_ == stopAt_) {
-      raise(SIGSTOP);
-    }
-  }
-
-  static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* wrapper = reinterpret_cast<File*>(file);
-    wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
-    wrapper->counted = name != nullptr && std::strstr(name, "objectstore.sqlite3") != nullptr;
-    const int result = real_->xOpen(real_, name, wrapper->real, flags, outFlags);
-    wrapper->base.pMethods = wrapper->real->pMethods != nullptr ? &methods_ : nullptr;
-    return result;
-  }
-
-  static inline sqlite3_vfs* real_ = nullptr;
-  static inline sqlite3_vfs vfs_{};
-  static inline int writes_ = 0;
-  static inline int stopAt_ = 0;
-  static const sqlite3_io_methods methods_;
-};
-
-const sqlite3_io_methods StopAtWrite::methods_ = {
-    3,
-    [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
-    [](sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
-      return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
-    },
-    [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-      Count(f);
-      return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
-    },
-    [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
-    [](sqlite3_file* f, int flags) {
-      Count(f);
-      return Real(f)->pMethods->xSync(Real(f), flags);
-    },
-    [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
-    [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
-    [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
-    [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
-    [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
-    [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
-    [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-      return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
-    },
-    [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
-    [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
-    [](sqlite3_file* f, int remove) { return Real(f)->pMethods->xShmUnmap(Real(f), remove); },
-    [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-      return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
-    },
-    [](sqlite3_file* f, sqlite3_int64 offset, void* page) { return Real(f)->pMethods->xUnfetch(Real(f), offset, page); },
-};
 
 TEST(StoreKillTest, AKillAtAnyWriteOfACreateCommandLeavesAtMostOneRunningActivity) {
   constexpr int kPositions = 20;

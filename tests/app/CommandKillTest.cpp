@@ -1,0 +1,760 @@
+// A kill at any write of every command that writes, each given as the user gives it in the
+// running program, and the start that follows: the start shows no box, at most one activity
+// runs, and the three databases hold the command whole or not at all.
+//
+// The work is done in child processes of this test program, started afresh with the filter of
+// the child test CommandKillChild.Role (a process that already runs Qt is never forked). The
+// variables QEL_KILL_ROLE, QEL_KILL_COMMAND, QEL_KILL_STOP and QEL_KILL_RESULT tell a child what
+// to do, and QUELLORAX_HOME names its data folder:
+//   seed   makes a device with the command's day, favourites and reference data;
+//   run    starts the program (the program kit), readies the command (selects its row, copies
+//          an activity), then gives it as the user does, stopping itself before the store's
+//          n-th write from the command's beginning (QEL_KILL_STOP; 0 never) for this process to
+//          kill it there; a run that ends writes the number of writes the command made and dies
+//          at once, as a kill after its last write would leave the device;
+//   start  starts the program as its entry point does (the check of the data folder and its
+//          files, the settings, the document, the main window, the message loop) and closes it;
+//          it writes the boxes shown, whether the window showed the stored day, the number of
+//          running activities and every record of the store.
+// Per command: a seed; a start on a copy of it gives the state before; a run to the end on
+// another copy counts the command's writes W, and the start after it gives the state after;
+// then, for each chosen position n of 1..W, a run on a new copy killed at its n-th write and the
+// next start on that folder. The records are compared with the ids that the command made
+// replaced by one mark, since a new record's id differs from run to run.
+//
+// The positions are the first, the last and four evenly between, so the test never fails by
+// chance. For a longer campaign, QEL_KILL_CAMPAIGN=<seed>:<count> (a seed of 0 takes one from
+// the clock) chooses <count> random positions per command instead, and prints the seed and the
+// counts:
+//   QEL_KILL_CAMPAIGN=0:20 ctest -R CommandKill --output-on-failure -V
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DocumentTestKit.h"
+#include "ProgramTestKit.h"
+#include "ReferenceDialogTestSupport.h"
+#include "SheetTestSupport.h"
+#include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/HourlyRateLean.h"
+#include "QelCommon/JobTexts.h"
+#include "QelCommon/ProjectLean.h"
+#include "QelCommon/RegistryKey.h"
+#include "QelCommon/WorkTypeLean.h"
+#include "QelDevCommon/DocJobDatabase.h"
+#include "app/DayViewDialogCommands.h"
+#include "app/QelDevApp.h"
+#include "app/commands/FavoriteCommands.h"
+#include "app/dialogs/DlgSelFavAct.h"
+#include "app/dialogs/PropJobComment.h"
+#include "app/dialogs/PropJobTimes.h"
+#include "app/referencedata/DlgHourlyRate.h"
+#include "app/referencedata/DlgModHourlyRate.h"
+#include "app/referencedata/DlgModProj.h"
+#include "app/referencedata/DlgModWorkType.h"
+#include "app/referencedata/PropProjectName.h"
+#include "framework/CloseRequests.h"
+#include "framework/core/MessageBoxSeam.h"
+#include "support/ScopedTestClock.h"
+#include "support/StopAtWrite.h"
+#include "wince/DataFolder.h"
+#include "wince/DevicePath.h"
+#include "wince/ObjectStore.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using document_test::LocalDay;
+using document_test::LocalTime;
+using document_test::Narrow;
+using program_test::Program;
+using qel::test::ClickControl;
+using qel::test::FindControl;
+using qel::test::ManagedRows;
+using qel::test::PressOK;
+using qel::test::TypeInto;
+using qel::test::WhenNestedModal;
+using Lines = std::vector<std::string>;
+
+constexpr char kRoleVariable[] = "QEL_KILL_ROLE";
+constexpr char kCommandVariable[] = "QEL_KILL_COMMAND";
+constexpr char kStopVariable[] = "QEL_KILL_STOP";
+constexpr char kResultVariable[] = "QEL_KILL_RESULT";
+constexpr char kCampaignVariable[] = "QEL_KILL_CAMPAIGN";
+constexpr char kChildFilter[] = "--gtest_filter=CommandKillChild.Role";
+constexpr int kSpreadPositions = 6;
+
+constexpr FILETIME kRunning{};
+constexpr char16_t kConseilId[] = u"CE-7-0-0-1";
+constexpr char16_t kFormationId[] = u"CE-7-0-0-2";
+constexpr char16_t kAlphaId[] = u"CE-7-0-0-3";
+constexpr char16_t kBravoId[] = u"CE-7-0-0-4";
+constexpr char16_t kStandardRateId[] = u"CE-7-0-0-5";
+
+// Tuesday 12 March 2024, 10:00 in Paris, in every process of a case.
+SYSTEMTIME Now() { return qel::test::MakeSystemTime(2024, 3, 12, 9); }
+FILETIME Today() { return LocalDay(2024, 3, 12); }
+FILETIME At(WORD hour, WORD minute = 0) { return LocalTime(2024, 3, 12, hour, minute); }
+
+// --- The commands, as the user gives them ---
+
+// Mail 08:00-09:00, Réunion 09:00-09:30, Code since 09:30 and running.
+void SeedDay() {
+  document_test::Store store;
+  store.Add(u"Mail", Today(), At(8), At(9));
+  store.Add(u"Réunion", Today(), At(9), At(9, 30));
+  store.Add(u"Code", Today(), At(9, 30), kRunning);
+}
+
+// Three favourites of the default tab.
+void SeedFavorites() {
+  CDocJobDatabase favorites(u"QelDevFavJobs");
+  ASSERT_TRUE(favorites.OpenIfClosed(true));
+  const std::u16string category = std::u16string(kDefaultFavoriteCategoryId) + u" Activités favorites";
+  int position = 0;
+  for (const char16_t* title : {u"Courrier", u"Appel", u"Pause"}) {
+    CJob favorite(true);
+    favorite.SetTitle(title);
+    favorite.SetCategory(category.c_str());
+    qel::SetFavoritePosition(favorite, position++);
+    ASSERT_NE(favorites.AddJob(&favorite, true), 0u);
+  }
+}
+
+// Two activity types, two projects and a rate of two exceptions that nothing names.
+void SeedReferenceData() {
+  for (const auto& [id, name] : {std::pair{kConseilId, u"Conseil"}, std::pair{kFormationId, u"Formation"}}) {
+    CWorkTypeLean type(true);
+    type.SetId(CStringLean(id));
+    type.SetName(CStringLean(name));
+    program_test::Device::StoreItem(type);
+  }
+  for (const auto& [id, name] : {std::pair{kAlphaId, u"Alpha"}, std::pair{kBravoId, u"Bravo"}}) {
+    CProjectLean project(true);
+    project.SetId(CStringLean(id));
+    project.SetName(CStringLean(name));
+    program_test::Device::StoreItem(project);
+  }
+  CHourlyRateLean rate(true);
+  rate.SetId(CStringLean(kStandardRateId));
+  rate.SetName(CStringLean(u"Standard"));
+  rate.SetRate(45);
+  rate.SetUnit(CStringLean(u"EUR"));
+  for (LONG weekday : {0, 5}) {
+    auto* exception = new CHourlyRateExceptionLean(true);
+    exception->SetWeekdayFrom(weekday);
+    exception->SetWeekdayTo(weekday);
+    exception->SetRate(60);
+    exception->SetOwner(&rate);
+    rate.GetExceptions()->AddType(exception);  // the rate's list owns it
+  }
+  program_test::Device::StoreItem(rate);
+}
+
+// Runs the dialog command; once the dialog is shown, action runs on it.
+void RunDialog(const Program& program, UINT command, std::function<void(QWidget*)> action) {
+  qel::test::WhenModal([action = std::move(action)](QWidget* window) {
+    QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });  // a failure never hangs
+    action(window);
+  });
+  program.Command(command);
+}
+
+template <class Dialog>
+Dialog& DialogOf(QWidget* window) {
+  return *dynamic_cast<Dialog*>(CWnd::FromWidget(window));
+}
+
+CListCtrl& FavoriteList(QWidget* window) {
+  return *dynamic_cast<CListCtrl*>(CWnd::FromWidget(FindControl(window, CDlgSelFavAct::kList)));
+}
+
+struct KillCommand {
+  const char* name;
+  std::function<void()> seed;                  // the device it starts from, beside the day
+  std::function<void(Program&)> ready;         // what comes before the command, not counted
+  std::function<void(Program&)> give;          // the command as the user gives it
+};
+
+void Nothing(Program&) {}
+
+const std::vector<KillCommand>& Commands() {
+  static const std::vector<KillCommand> commands = {
+      {"create", [] {}, Nothing, [](Program& p) { p.Command(CQelDevDoc::kIdNewActivity); }},
+      {"insert", [] {}, [](Program& p) { p.TapRow(1); },
+       [](Program& p) { p.Command(CQelDevView::kIdInsertActivity); }},
+      {"split", [] {}, [](Program& p) { p.TapRow(0); }, [](Program& p) { p.Command(CQelDevView::kIdSplitActivity); }},
+      {"resume", [] {}, [](Program& p) { p.TapRow(0); },
+       [](Program& p) { p.Command(CQelDevView::kIdResumeActivity); }},
+      {"delete", [] {}, [](Program& p) { p.TapRow(1); },
+       [](Program& p) { p.Command(CQelDevView::kIdDeleteActivity); }},
+      {"paste", [] {},
+       [](Program& p) {
+         p.TapRow(0);
+         p.Command(CQelDevView::kIdCopyActivity);
+       },
+       [](Program& p) { p.Command(CQelDevView::kIdPasteActivity); }},
+      {"sheet", [] {}, [](Program& p) { p.TapRow(1); },
+       [](Program& p) {
+         WhenNestedModal(nullptr, [](QWidget* sheet) {
+           TypeInto(sheet, CPropJobTimes::kStartEdit, QStringLiteral("0845"));
+           PressOK(sheet);
+         });
+         p.Command(CQelDevView::kIdProperties);
+       }},
+      {"favourites", SeedFavorites, Nothing,
+       [](Program& p) {
+         RunDialog(p, CQelDevDoc::kIdManageFavorites, [](QWidget* window) {
+           program_test::TapRow(FavoriteList(window), 0);
+           qel::test::WhenSheetShown([](QWidget* sheet) {
+             qel::test::ClickTab(sheet, 1);  // "Commentaire"
+             TypeInto(sheet, CPropJobComment::kTitleEdit, QStringLiteral("Nouveau"));
+             PressOK(sheet);
+           });
+           DialogOf<CDlgSelFavAct>(window).SendMessage(WM_COMMAND, CDlgSelFavAct::kCmdAdd, 0);
+           ClickControl(window, IDOK);
+         });
+       }},
+      {"projectRename", SeedReferenceData, Nothing,
+       [](Program& p) {
+         RunDialog(p, CDayViewDialogCommands::kIdManageProjects, [](QWidget* window) {
+           auto& dialog = DialogOf<CDlgModProj>(window);
+           dialog.SendMessage(WM_COMMAND, CDlgModTypeTree::kCmdListView, 0);
+           ManagedRows rows{dialog, dialog.GetListCtrl()};
+           rows.Select(rows.RowOf("Alpha", 0));
+           WhenNestedModal(window, [](QWidget* sheet) {
+             TypeInto(sheet, CPropProjectName::kNameEdit, QStringLiteral("Apex"));
+             PressOK(sheet);
+           });
+           rows.Command(CDlgModTypeTree::kCmdProperties);
+           dialog.EndDialog(IDOK);
+         });
+       }},
+      {"typeDeleted", SeedReferenceData, Nothing,
+       [](Program& p) {
+         RunDialog(p, CDayViewDialogCommands::kIdManageWorkTypes, [](QWidget* window) {
+           auto& dialog = DialogOf<CDlgModWorkType>(window);
+           ManagedRows rows{dialog};
+           rows.Select(rows.RowOf("Conseil", 0));
+           rows.Command(CDlgModTypeList::kCmdDelete);
+           dialog.EndDialog(IDOK);
+         });
+       }},
+      {"rateChanged", SeedReferenceData, Nothing,
+       [](Program& p) {
+         RunDialog(p, CDayViewDialogCommands::kIdManageHourlyRates, [](QWidget* window) {
+           auto& dialog = DialogOf<CDlgModHourlyRate>(window);
+           dialog.GetTreeCtrl().SelectItem(dialog.FindRateItem(CStringLean(kStandardRateId)));
+           WhenNestedModal(window, [](QWidget* editor) {
+             TypeInto(editor, CDlgHourlyRate::kRateEdit, QStringLiteral("47.5"));
+             ClickControl(editor, IDOK);
+           });
+           dialog.SendMessage(WM_COMMAND, CDlgModHourlyRate::kCmdProperties, 0);
+           dialog.EndDialog(IDOK);
+         });
+       }},
+  };
+  return commands;
+}
+
+const KillCommand& CommandNamed(const std::string& name) {
+  for (const KillCommand& command : Commands()) {
+    if (name == command.name) {
+      return command;
+    }
+  }
+  throw std::invalid_argument("no command " + name);
+}
+
+// --- The store as text ---
+
+// The text with its line breaks written as \n and \r, for a line of a child's result.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    line += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  }
+  return line;
+}
+
+std::string ValueText(const CEPROPVAL& value) {
+  std::ostringstream text;
+  switch (TypeFromPropID(value.propid)) {
+    case CEVT_I2:
+      text << value.val.iVal;
+      break;
+    case CEVT_UI2:
+      text << value.val.uiVal;
+      break;
+    case CEVT_I4:
+      text << value.val.lVal;
+      break;
+    case CEVT_UI4:
+      text << value.val.ulVal;
+      break;
+    case CEVT_BOOL:
+      text << value.val.boolVal;
+      break;
+    case CEVT_R8:
+      text << std::setprecision(17) << value.val.dblVal;
+      break;
+    case CEVT_FILETIME:
+      text << std::hex << value.val.filetime.dwHighDateTime << ':' << value.val.filetime.dwLowDateTime;
+      break;
+    case CEVT_LPWSTR:
+      text << std::quoted(Narrow(value.val.lpwstr));
+      break;
+    case CEVT_BLOB:
+      text << std::hex << std::setfill('0');
+      for (DWORD index = 0; index < value.val.blob.dwCount; ++index) {
+        text << std::setw(2) << static_cast<int>(value.val.blob.lpb[index]);
+      }
+      break;
+    default:
+      text << '?';
+  }
+  return OneLine(text.str());
+}
+
+// Every record of every database of the store, a line each, "database property=value ...", the
+// records of a database in a fixed order and the properties in their stored order.
+Lines StoreRecords() {
+  Lines lines;
+  HANDLE databases = CeFindFirstDatabaseEx(nullptr, 0);
+  for (CEOID database = CeFindNextDatabase(databases); database != 0; database = CeFindNextDatabase(databases)) {
+    CEOIDINFOEX info{};
+    info.wVersion = CEOIDINFOEX_VERSION;
+    CeOidGetInfoEx2(nullptr, database, &info);
+    const std::string name = Narrow(info.infDatabase.szDbaseName);
+    CEOID opened = database;
+    HANDLE handle = CeOpenDatabaseEx2(nullptr, &opened, nullptr, nullptr, CEDB_AUTOINCREMENT, nullptr);
+    Lines records;
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    while (CeReadRecordPropsEx(handle, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr) != 0) {
+      std::string record = name;
+      const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
+      for (WORD index = 0; index < count; ++index) {
+        std::ostringstream property;
+        property << ' ' << std::hex << values[index].propid << '=';
+        record += property.str() + ValueText(values[index]);
+      }
+      records.push_back(record);
+    }
+    LocalFree(buffer);
+    CloseHandle(handle);
+    std::sort(records.begin(), records.end());
+    lines.insert(lines.end(), records.begin(), records.end());
+  }
+  CloseHandle(databases);
+  return lines;
+}
+
+int RunningActivities() {
+  CJobDatabase jobs(u"QelDevJobs");
+  CJobListLean all(true, 100);
+  if (!jobs.OpenIfClosed(false) || !jobs.Read(&all, true)) {
+    return 0;
+  }
+  int running = 0;
+  for (const auto& job : document_test::TakeRecords(all)) {
+    running += job->IsRunning() ? 1 : 0;
+  }
+  return running;
+}
+
+// --- The children ---
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The installer's record of the program's folder: the folder of the seed's data folder, where no
+// logging library is; the copies of the seed keep it.
+void RecordInstallFolder() {
+  CRegistryKey key(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax", true, false);
+  const std::u16string folder = qel::ToDevicePath(qel::DataFolderLocation().parent_path()) + u"\\";
+  key.WriteString(u"InstallPath", CStringLean(folder.c_str()));
+}
+
+void SeedDevice(const KillCommand& command) {
+  RecordInstallFolder();
+  { Program first; }  // a first start makes the databases and the predefined reference data
+  SeedDay();
+  command.seed();
+}
+
+// Gives the command; the process stops before write number stop of it.
+void RunCommand(const KillCommand& command, int stop, std::ofstream& result, qel::test::ScopedTestClock& clock) {
+  qel::test::StopAtWrite::Install(0);  // before the store is opened, counting nothing yet
+  qel::MessageBoxSeam boxes;
+  Program program;
+  ASSERT_TRUE(program.started);
+  clock.Advance(1000);  // a second after the start: a new activity is allowed
+  command.ready(program);
+  qel::test::StopAtWrite::Install(stop);
+  command.give(program);
+  result << "writes " << qel::test::StopAtWrite::Writes() << "\nboxes " << boxes.Calls().size() << "\n";
+  result.close();
+  // Dies at once, as a kill after the command's last write leaves the device.
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// Starts the program as its entry point does, and closes it once its main window is up.
+void StartProgram(std::ofstream& result) {
+  qel::test::EnsureGuiApplication();
+  qel::MessageBoxSeam boxes;
+  CQelDevApp app;
+  bool windowShown = false;
+  bool dayAsStored = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+    if (!app.IsRunning() || frame == nullptr || QApplication::activeModalWidget() != nullptr) {
+      return;
+    }
+    poll.stop();
+    windowShown = frame->GetWidget()->isVisible();
+    if (auto* document = dynamic_cast<CQelDevDoc*>(frame->GetActiveDocument())) {
+      document_test::Store stored;
+      dayAsStored = document_test::Sorted(document_test::RowsOf(*document->GetJobList())) ==
+                    document_test::Sorted(stored.Rows(Today()));
+    }
+    qel::CloseRequests::Request();
+  });
+  poll.start();
+  char name[] = "QelDev";
+  char* argv[] = {name, nullptr};
+  const int exitCode = AfxWinMain(1, argv);
+  result << "exit " << exitCode << "\nwindow " << windowShown << "\nday " << dayAsStored << "\nrunning "
+         << RunningActivities() << "\n";
+  for (const auto& box : boxes.Calls()) {
+    result << "box " << OneLine(Narrow(box.text.c_str())) << "\n";
+  }
+  for (const std::string& record : StoreRecords()) {
+    result << "record " << record << "\n";
+  }
+}
+
+TEST(CommandKillChild, Role) {
+  const std::string role = Variable(kRoleVariable);
+  if (role.empty()) {
+    GTEST_SKIP() << "a child of CommandKillTest only";
+  }
+  qel::test::ScopedTestTimeZone zone{"Europe/Paris"};
+  qel::test::ScopedTestClock clock{Now()};
+  const KillCommand& command = CommandNamed(Variable(kCommandVariable));
+  std::ofstream result(Variable(kResultVariable));
+  if (role == "seed") {
+    SeedDevice(command);
+  } else if (role == "run") {
+    RunCommand(command, std::stoi(Variable(kStopVariable)), result, clock);
+  } else if (role == "start") {
+    StartProgram(result);
+  } else {
+    FAIL() << "no role " << role;
+  }
+}
+
+// --- The parent ---
+
+// A child of this program: its role, command and stop position, on the data folder `device`,
+// with its own runtime folder. Its output goes to `log`.
+class Child {
+ public:
+  Child(const std::string& role, const std::string& command, int stop, const fs::path& device,
+        const fs::path& result, const fs::path& log) {
+    fs::create_directories(device / "data");
+    fs::create_directories(device / "runtime");
+    fs::permissions(device / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    const std::map<std::string, std::string> own = {
+        {kRoleVariable, role},
+        {kCommandVariable, command},
+        {kStopVariable, std::to_string(stop)},
+        {kResultVariable, result.string()},
+        {"QUELLORAX_HOME", (device / "data").string()},
+        {"XDG_RUNTIME_DIR", (device / "runtime").string()},
+    };
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string text = *variable;
+      if (own.count(text.substr(0, text.find('='))) == 0) {
+        variables.push_back(text);
+      }
+    }
+    for (const auto& [name, value] : own) {
+      variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+      envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = kChildFilter;
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+      m_pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // Waits until the child ends or stops itself; a stopped child is killed. True when it stopped.
+  bool EndOrKill() {
+    int status = 0;
+    if (m_pid < 0 || waitpid(m_pid, &status, WUNTRACED) != m_pid) {
+      return false;
+    }
+    if (WIFSTOPPED(status)) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+      return true;
+    }
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  int ExitCode() const { return m_exitCode; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_exitCode = -1;
+};
+
+// What a child wrote: its lines by their first word.
+struct Result {
+  std::multimap<std::string, std::string> values;
+
+  static Result Read(const fs::path& file) {
+    Result result;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      const auto space = line.find(' ');
+      result.values.emplace(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+    }
+    return result;
+  }
+  std::string One(const std::string& key) const {
+    const auto found = values.find(key);
+    return found != values.end() ? found->second : "<none>";
+  }
+  Lines All(const std::string& key) const {
+    Lines lines;
+    for (auto [it, end] = values.equal_range(key); it != end; ++it) {
+      lines.push_back(it->second);
+    }
+    return lines;
+  }
+};
+
+// The ids in the records, as the device makes them.
+const std::regex& DeviceId() {
+  static const std::regex id("CE(-[0-9a-f]+){4}");
+  return id;
+}
+
+std::set<std::string> IdsIn(const Lines& records) {
+  std::set<std::string> ids;
+  for (const std::string& record : records) {
+    for (std::sregex_iterator it(record.begin(), record.end(), DeviceId()), end; it != end; ++it) {
+      ids.insert(it->str());
+    }
+  }
+  return ids;
+}
+
+// The records with every id that is not among `known` written as one mark, in a fixed order.
+Lines WithNewIdsMarked(const Lines& records, const std::set<std::string>& known) {
+  Lines marked;
+  for (const std::string& record : records) {
+    std::string text;
+    std::size_t from = 0;
+    for (std::sregex_iterator it(record.begin(), record.end(), DeviceId()), end; it != end; ++it) {
+      text += record.substr(from, it->position() - from) + (known.count(it->str()) != 0 ? it->str() : "<new id>");
+      from = it->position() + it->length();
+    }
+    marked.push_back(text + record.substr(from));
+  }
+  std::sort(marked.begin(), marked.end());
+  return marked;
+}
+
+// Positions 1..writes: the first, the last and evenly between; with a campaign, random ones.
+std::vector<int> Positions(int writes, std::mt19937* random, int count) {
+  std::vector<int> positions;
+  if (random != nullptr) {
+    std::uniform_int_distribution<int> any(1, writes);
+    for (int kill = 0; kill < count; ++kill) {
+      positions.push_back(any(*random));
+    }
+    return positions;
+  }
+  const int spread = std::min(writes, kSpreadPositions);
+  for (int index = 0; index < spread; ++index) {
+    const int position = spread == 1 ? 1 : 1 + (index * (writes - 1) + (spread - 1) / 2) / (spread - 1);
+    if (positions.empty() || positions.back() != position) {
+      positions.push_back(position);
+    }
+  }
+  return positions;
+}
+
+class CommandKillTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qelkill-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::error_code ignored;
+      fs::remove_all(root_, ignored);
+    } else {
+      std::cout << "The children's folders and output are kept in " << root_ << "\n";
+    }
+  }
+
+  fs::path Folder(const std::string& name) const { return root_ / name; }
+
+  // Runs a child to its end (or its stop, which kills it); answers whether it was killed.
+  bool RunChild(const std::string& role, const std::string& folder, int stop = 0) {
+    Child child(role, GetParam(), stop, Folder(folder), Folder(folder) / (role + ".txt"), root_ / "children.log");
+    const bool killed = child.EndOrKill();
+    if (!killed) {
+      EXPECT_EQ(child.ExitCode(), 0) << role << " in " << folder << " failed; see " << root_ / "children.log";
+    }
+    return killed;
+  }
+  Result ResultOf(const std::string& role, const std::string& folder) const {
+    return Result::Read(Folder(folder) / (role + ".txt"));
+  }
+
+  // A copy of the seeded data folder, without the locks of the processes that used it.
+  void CopySeed(const std::string& folder) const {
+    const fs::path to = Folder(folder) / "data";
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder("seed") / "data")) {
+      if (entry.path().filename() != "locks") {
+        fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
+      }
+    }
+  }
+
+  // The next start on the folder: no box, the window up with the stored day, at most one running
+  // activity; answers its records.
+  Lines StartAndCheck(const std::string& folder) {
+    RunChild("start", folder);
+    const Result start = ResultOf("start", folder);
+    EXPECT_EQ(start.All("box"), Lines{}) << "a box at the start in " << folder;
+    EXPECT_EQ(start.One("exit"), "0") << folder;
+    EXPECT_EQ(start.One("window"), "1") << folder;
+    EXPECT_EQ(start.One("day"), "1") << "the day shown is not the day stored, in " << folder;
+    EXPECT_TRUE(start.One("running") == "0" || start.One("running") == "1") << start.One("running") << " running in " << folder;
+    if (!start.All("box").empty()) {
+      ++startsWithABox_;
+    }
+    return start.All("record");
+  }
+
+  fs::path root_;
+  int startsWithABox_ = 0;
+};
+
+TEST_P(CommandKillTest, KilledAtAnyOfItsWritesTheNextStartShowsNoBoxAndFindsItWholeOrAbsent) {
+  // A longer campaign of random positions, when asked.
+  std::unique_ptr<std::mt19937> random;
+  int campaignKills = 0;
+  if (const std::string campaign = Variable(kCampaignVariable); !campaign.empty()) {
+    unsigned seed = static_cast<unsigned>(std::stoul(campaign.substr(0, campaign.find(':'))));
+    campaignKills = std::stoi(campaign.substr(campaign.find(':') + 1));
+    if (seed == 0) {
+      seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    std::cout << "Campaign for " << GetParam() << ": seed " << seed << ", " << campaignKills << " kills\n";
+    // Each command its own positions from one seed.
+    std::seed_seq seeds{seed, static_cast<unsigned>(std::hash<std::string>{}(GetParam()))};
+    random = std::make_unique<std::mt19937>(seeds);
+  }
+
+  RunChild("seed", "seed");
+  ASSERT_FALSE(HasFailure());
+  CopySeed("before");
+  const Lines seeded = StartAndCheck("before");
+  const std::set<std::string> known = IdsIn(seeded);
+  const Lines before = WithNewIdsMarked(seeded, known);
+  CopySeed("whole");
+  ASSERT_FALSE(RunChild("run", "whole")) << "a run that stops nowhere was stopped";
+  const int writes = std::stoi(ResultOf("run", "whole").One("writes"));
+  EXPECT_EQ(ResultOf("run", "whole").One("boxes"), "0");
+  const Lines after = WithNewIdsMarked(StartAndCheck("whole"), known);
+  ASSERT_NE(after, before) << "the command changed nothing";
+  ASSERT_GT(writes, 0);
+
+  int kills = 0;
+  int whole = 0;
+  int absent = 0;
+  for (const int position : Positions(writes, random.get(), campaignKills)) {
+    const std::string folder = "kill-" + std::to_string(++kills);
+    SCOPED_TRACE(folder + " at write " + std::to_string(position) + " of " + std::to_string(writes));
+    CopySeed(folder);
+    EXPECT_TRUE(RunChild("run", folder, position)) << "the run was not stopped";
+    const Lines found = WithNewIdsMarked(StartAndCheck(folder), known);
+    whole += found == after ? 1 : 0;
+    absent += found == before ? 1 : 0;
+    EXPECT_TRUE(found == after || found == before) << "the command is stored in part";
+    if (!HasFailure()) {
+      fs::remove_all(Folder(folder));
+    }
+  }
+  std::cout << GetParam() << ": " << writes << " writes, " << kills << " kills, " << whole << " whole, " << absent
+            << " absent, " << startsWithABox_ << " starts with a box\n";
+  EXPECT_EQ(startsWithABox_, 0);
+}
+
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const KillCommand& command : Commands()) {
+    names.push_back(command.name);
+  }
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommandThatWrites, CommandKillTest, ::testing::ValuesIn(CommandNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
