@@ -187,11 +187,11 @@ int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
   return index != kNone ? m_ranks[static_cast<std::size_t>(index)] : std::numeric_limits<int>::max();
 }
 
-void CQelTypeAncestry::MakeRanks() const { m_ranks = RanksIn(qel::WordCollator()); }
-
-std::vector<int> CQelTypeAncestry::RanksIn(const QCollator& collator) const {
+void CQelTypeAncestry::MakeRanks() const {
+  const QCollator& collator = qel::WordCollator();
   if (std::optional<std::vector<int>> ranks = RanksByWalk(collator)) {
-    return std::move(*ranks);
+    m_ranks = std::move(*ranks);
+    return;
   }
   std::vector<QStringView> longNames;
   longNames.reserve(m_items.size());
@@ -199,15 +199,17 @@ std::vector<int> CQelTypeAncestry::RanksIn(const QCollator& collator) const {
     const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
     longNames.emplace_back(longName.GetBuffer(), longName.GetLength());
   }
-  return qel::CollatedRanks(longNames, collator);
+  m_ranks = qel::CollatedRanks(longNames, collator);
 }
 
-std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder(const QCollator& collator) const {
-  const std::vector<int> ranks = RanksIn(collator);
+std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
+  if (m_ranks.empty()) {
+    MakeRanks();
+  }
   std::vector<int> order(m_items.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&ranks](int a, int b) {
-    return ranks[static_cast<std::size_t>(a)] < ranks[static_cast<std::size_t>(b)];
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    return m_ranks[static_cast<std::size_t>(a)] < m_ranks[static_cast<std::size_t>(b)];
   });
   std::vector<CQelTypeLean*> items;
   items.reserve(order.size());

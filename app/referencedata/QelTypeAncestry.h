@@ -37,10 +37,10 @@ class CQelTypeAncestry {
   // lstrcmpiW (the session locale's words, ignoring case); equal long names share a place. Two places compare as the long names compare: a sort by
   // long name compares two numbers, all of them found at the first call.
   int LongNameRank(const CQelTypeLean& item) const;
-  // Every item of the list in the order of the long names under the collator, items whose long
-  // names compare equal in list order: what a stable sort by the collator's sort keys gives,
-  // without a sort key of every long name where the tree's own order holds.
-  std::vector<CQelTypeLean*> InLongNameOrder(const QCollator& collator) const;
+  // Every item of the list in the order of the long names (LongNameRank's), items whose long
+  // names compare equal in list order: what a stable sort by lstrcmpiW gives, without a sort key
+  // of every long name where the tree's own order holds.
+  std::vector<CQelTypeLean*> InLongNameOrder() const;
   // Every item of the list that descends from one of the given items through the parent ids,
   // each once, depth first in list order below each given item; the given items themselves are
   // left out.
@@ -70,9 +70,8 @@ class CQelTypeAncestry {
   bool VisibleAt(int index) const;
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
+  // Each item's place among the long names (LongNameRank's numbers).
   void MakeRanks() const;
-  // Each item's place among the long names in the collator's order (LongNameRank's numbers).
-  std::vector<int> RanksIn(const QCollator& collator) const;
   // The places found by a walk of the tree, or nothing when its order is not the collator's.
   std::optional<std::vector<int>> RanksByWalk(const QCollator& collator) const;
   void MakeChildren() const;

@@ -115,7 +115,8 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR picture, LPWSTR text,
                    int count);
 // Compares two texts as words of the user's locale, ignoring case (accented letters sort beside
-// their base letters): negative, 0 or positive. A null text counts as empty.
+// their base letters): negative, 0 or positive. A null text counts as empty; the empty text goes
+// before every other one, also before one of ignorable characters alone (a soft hyphen).
 int lstrcmpiW(LPCWSTR first, LPCWSTR second);
 
 namespace qel {

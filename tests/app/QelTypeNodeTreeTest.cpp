@@ -449,9 +449,9 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale)
 }
 
 // The places are found by a walk of the tree where its order is the word order of the long
-// names, and by collating every long name where it is not: both answer alike. The same holds
-// for the order under a collator of its own (the activity sheet's, which tells case apart): it
-// is the order a stable sort by the collator's keys gives, equal long names in list order.
+// names, and by collating every long name where it is not: both answer alike. The order of the
+// items (the activity sheet's project list) is the one a stable sort by lstrcmpiW gives, equal
+// long names in list order.
 TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTheWordOrder) {
   struct Project {
     const char16_t* id;
@@ -461,7 +461,7 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
   struct Case {
     const char* what;
     std::vector<Project> projects;
-    std::vector<std::string> order;  // the long names under the case-telling collator
+    std::vector<std::string> order;  // the long names in word order
   };
   const std::vector<Case> cases = {
       {"a plain tree, children before their parents in the list",
@@ -474,6 +474,12 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
       {"siblings whose names differ only in case, each with children",
        {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}},
        {"alpha", "Alpha", "Alpha.beta", "alpha.zeta"}},
+      {"names that differ only in case keep their list order",
+       {{u"U", u"Zèbre", u""}, {u"A2", u"Alpha", u""}, {u"A1", u"alpha", u""}, {u"L", u"ALPHA", u"U"}},
+       {"Alpha", "alpha", "Zèbre", "Zèbre.ALPHA"}},
+      {"a name of a soft hyphen alone beside an empty name",
+       {{u"S", u"\u00AD", u""}, {u"E", u"", u""}, {u"X", u"x", u"S"}, {u"Y", u"y", u"E"}},
+       {"", "\u00AD", "\u00AD.x", ".y"}},
       {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}, {"A", "A.B", "A.B"}},
       {"equal names under equal parents",
        {{u"P1", u"P", u""}, {u"P2", u"P", u""}, {u"X2", u"x", u"P2"}, {u"X1", u"x", u"P1"}},
@@ -482,7 +488,6 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
        {{u"C1", u"Un", u"C2"}, {u"C2", u"Deux", u"C1"}, {u"M", u"Manque", u"X"}, {u"A", u"Alpha", u""}},
        {"Alpha", "Deux.Un", "Manque", "Un.Deux"}},
   };
-  QCollator collator(QLocale(QLocale::French, QLocale::France));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     projects.RemoveAll(true);
@@ -492,19 +497,19 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
     const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
     ExpectRanksInWordOrder(projects, ancestry);
 
-    const std::vector<CQelTypeLean*> ordered = ancestry.InLongNameOrder(collator);
-    // What sorting the long names by their keys gives, item for item.
-    std::vector<std::pair<QCollatorSortKey, CQelTypeLean*>> keys;
+    const std::vector<CQelTypeLean*> ordered = ancestry.InLongNameOrder();
+    // What sorting the items by lstrcmpiW of their long names gives, item for item.
+    std::vector<CQelTypeLean*> sorted;
     for (int index = 0; index < projects.GetCount(); ++index) {
-      const CStringLean& longName = ancestry.LongName(*projects.GetAt(index));
-      keys.emplace_back(collator.sortKey(QString::fromUtf16(longName.GetBuffer(), longName.GetLength())),
-                        projects.GetAt(index));
+      sorted.push_back(projects.GetAt(index));
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    ASSERT_EQ(ordered.size(), keys.size());
+    std::stable_sort(sorted.begin(), sorted.end(), [&ancestry](const CQelTypeLean* a, const CQelTypeLean* b) {
+      return lstrcmpiW(ancestry.LongName(*a).GetBuffer(), ancestry.LongName(*b).GetBuffer()) < 0;
+    });
+    ASSERT_EQ(ordered.size(), sorted.size());
     std::vector<std::string> longNames;
     for (std::size_t at = 0; at < ordered.size(); ++at) {
-      EXPECT_EQ(ordered[at], keys[at].second) << at;
+      EXPECT_EQ(ordered[at], sorted[at]) << at;
       longNames.push_back(Narrow(ancestry.LongName(*ordered[at])));
     }
     EXPECT_EQ(longNames, c.order);
