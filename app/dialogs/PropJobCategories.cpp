@@ -242,7 +242,7 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
   // Thousands of projects in the order of their long names, the tree's own order where it
   // holds; an entry spells its long name when it is first shown.
   std::vector<const CQelTypeLean*> listed;
-  for (CQelTypeLean* project : CQelTypeAncestry(*projects, separator).InLongNameOrder()) {
+  for (CQelTypeLean* project : CQelTypeAncestry::Of(*projects, separator)->InLongNameOrder()) {
     if (project->IsFlagSet(CQelTypeLean::kFlagVisible)) {
       listed.push_back(project);
     }

@@ -245,10 +245,10 @@ int CDlgModTypeTree::CompareCommonColumns(const CQelTypeLean* item1, const CQelT
 }
 
 const CQelTypeAncestry& CDlgModTypeTree::Ancestry() {
-  if (!m_ancestry.has_value()) {
+  if (m_ancestry == nullptr) {
     static const CQelTypeListLean kEmpty(false, 1);
     const CQelTypeListLean* model = m_rows.GetModelList();
-    m_ancestry.emplace(model != nullptr ? *model : kEmpty, m_separator);
+    m_ancestry = CQelTypeAncestry::Of(model != nullptr ? *model : kEmpty, m_separator);
   }
   return *m_ancestry;
 }

@@ -18,7 +18,7 @@
 // descriptions), the list-view and tree-view labels, the sub-item warning, its menu bar and
 // toolbar images.
 
-#include <optional>
+#include <memory>
 
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/StringLean.h"
@@ -177,7 +177,7 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   int m_nView = kViewNone;
   BOOL m_bAutoExpand = FALSE;
   bool m_bKeyOpens = false;
-  std::optional<CQelTypeAncestry> m_ancestry;
+  std::shared_ptr<const CQelTypeAncestry> m_ancestry;
   // Whether the list holds the rows and the tree control mirrors the plain tree: a view is
   // filled when it is shown, then follows the model list as long as the dialog lives.
   bool m_bFilledOnce = false;

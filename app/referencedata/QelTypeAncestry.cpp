@@ -36,6 +36,24 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   m_visible.assign(count, -1);
 }
 
+std::shared_ptr<const CQelTypeAncestry> CQelTypeAncestry::Of(const CQelTypeListLean& list, const CStringLean& separator) {
+  // One list's index at a time: the projects' (the one list with long names).
+  struct Kept {
+    unsigned long long listStamp = 0;
+    CStringLean separator;
+    unsigned long long wordOrder = 0;
+    std::shared_ptr<const CQelTypeAncestry> ancestry;
+  };
+  static Kept kept;
+  const unsigned long long listStamp = list.GetContentStamp();
+  const unsigned long long wordOrder = qel::WordOrderGeneration();
+  if (kept.ancestry == nullptr || kept.listStamp != listStamp || kept.wordOrder != wordOrder ||
+      !(kept.separator == separator)) {
+    kept = Kept{listStamp, separator, wordOrder, std::make_shared<const CQelTypeAncestry>(list, separator)};
+  }
+  return kept.ancestry;
+}
+
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
   const auto found = m_byAddress.constFind(item);
   return found != m_byAddress.constEnd() ? found.value() : kNone;

@@ -7,10 +7,14 @@
 // items asks through this index instead, and keeps each answer once found.
 //
 // The index describes the list as it stood when it was made: whoever holds one drops it as
-// soon as the list or one of its items changes.
+// soon as the list or one of its items changes. Of() hands out one index of a list as it stands,
+// kept between callers (one opening of a dialog after another) until the list, one of its items,
+// the separator or the locale's word order changes: the long names and their places are then
+// found once for all of them.
 
 #include <QHash>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +29,10 @@ class CQelTypeAncestry {
  public:
   // separator joins the names of the long names.
   CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator);
+
+  // The index of the list as it stands with this separator: the one handed out last when nothing
+  // changed since, else a new one.
+  static std::shared_ptr<const CQelTypeAncestry> Of(const CQelTypeListLean& list, const CStringLean& separator);
 
   // The first item of the list whose current id is the item's parent id, or null.
   CQelTypeLean* Parent(const CQelTypeLean& item) const;

@@ -46,28 +46,40 @@ QLocale SessionLocale() {
   return locale.language() == QLocale::C ? fallback : locale;
 }
 
-const QCollator& WordCollator() {
-  // Made once per locale: a collator is costly to open, and a sort compares thousands of times.
-  // The variable's value is looked at by address first: a sort asks at every comparison.
-  struct Cached {
-    const char* value = nullptr;
-    std::string name;
-    std::optional<QCollator> collator;
-  };
-  thread_local Cached cached;
+namespace {
+
+// The collator of lstrcmpiW, made once per locale: a collator is costly to open, and a sort
+// compares thousands of times. The variable's value is looked at by address first: a sort asks
+// at every comparison.
+struct CachedCollator {
+  const char* value = nullptr;
+  std::string name;
+  std::optional<QCollator> collator;
+  unsigned long long generation = 0;
+};
+
+CachedCollator& CurrentWordCollator() {
+  thread_local CachedCollator cached;
   const char* value = SessionLocaleValue();
   if (cached.collator && value == cached.value) {
-    return *cached.collator;
+    return cached;
   }
   std::string name = SessionLocaleName();
   if (!cached.collator || cached.name != name) {
     cached.collator.emplace(SessionLocale());
     cached.collator->setCaseSensitivity(Qt::CaseInsensitive);
     cached.name = std::move(name);
+    ++cached.generation;
   }
   cached.value = value;
-  return *cached.collator;
+  return cached;
 }
+
+}  // namespace
+
+const QCollator& WordCollator() { return *CurrentWordCollator().collator; }
+
+unsigned long long WordOrderGeneration() { return CurrentWordCollator().generation; }
 
 std::vector<int> WordRanks(const std::vector<QStringView>& texts) { return CollatedRanks(texts, WordCollator()); }
 

@@ -126,6 +126,9 @@ QLocale SessionLocale();
 // The comparison of lstrcmpiW: the session locale's collation, ignoring case. A sort that
 // compares many texts may take their sort keys from it; they order as lstrcmpiW does.
 const QCollator& WordCollator();
+// Changes whenever WordCollator is made anew for another locale: an order found with it before
+// may no longer hold.
+unsigned long long WordOrderGeneration();
 // Each text's place in lstrcmpiW's order: two places compare as their texts compare, texts
 // that compare equal share one. Each distinct text is collated once, so that a sort of many
 // rows compares numbers.

@@ -501,6 +501,41 @@ TEST_F(DlgModProjTest, NamesSortAsWordsOfTheLocaleInTheListAndAmongSiblings) {
   });
 }
 
+// What a reopened dialog shows follows every change of the projects made since the last opening,
+// though the long names and their order are kept from one opening to the next.
+TEST_F(DlgModProjTest, AReopenedDialogShowsTheProjectsAsTheyStandNow) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made after the case before
+    Texts longNames;               // by the cost centres (all empty), then by the long names
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {},
+       {"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Bravo", "Orphelin"}},
+      {"a parent renamed", [this] { Project(u"A")->SetName(CStringLean(u"Zoé")); },
+       {"Bravo", "Orphelin", "Zoé", "Zoé.Analyse", "Zoé.Analyse.Atelier", "Zoé.Audit"}},
+      {"a project moved", [this] { Project(u"A1")->SetParentId(CStringLean(u"B")); },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Orphelin", "Zoé", "Zoé.Audit"}},
+      {"a project added", [this] { AddProject(device, {u"C", u"Charlie", u"B"}); },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé", "Zoé.Audit"}},
+      {"a project deleted",
+       [this] {
+         device.sink.ExecuteCommand(
+             std::make_unique<CDeleteQelTypeCommand>(0, &Projects(), nullptr, CStringLean(u"A2"), FALSE));
+       },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé"}},
+  };
+  Run([&](Dialog& dialog, ManagedRows&, ShownTree&) { Close(dialog); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+      EXPECT_EQ(rows.Column(0), c.longNames);
+      Close(dialog);
+    });
+  }
+}
+
 TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
   Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
     // Added from outside: first under the root until the next fill.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -432,6 +433,53 @@ TEST_F(ProjectTreeTest, TheAncestryIndexAnswersAsTheItemsOwnWalks) {
     EXPECT_EQ(ancestry.Parent(*item), item->GetParent(&projects));
   }
   EXPECT_EQ(Narrow(ancestry.LongName(*Item(u"C"))), "Alpha / Beta / Gamma");
+}
+
+// One index serves one caller after another while nothing changes; after any change of the
+// projects or of the separator the next caller gets one that answers for the list as it stands.
+TEST_F(ProjectTreeTest, TheSharedIndexServesUntilTheProjectsOrTheSeparatorChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* separator;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}, u"."},
+      {"a parent renamed", [this] { Item(u"A")->SetName(CStringLean(u"Zoé")); }, u"."},
+      {"a project moved", [this] { Item(u"C")->SetParentId(CStringLean(u"D")); }, u"."},
+      {"a parent hidden", [this] { Item(u"B")->SetVisible(false); }, u"."},
+      {"a project added", [this] { Add(u"E", u"Aaron", u"D"); }, u"."},
+      {"a parent removed", [this] { projects.RemoveAt(projects.IndexOf(Item(u"B")), false); }, u"."},
+      {"another separator", [] {}, u" / "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    projects.RemoveAll(true);
+    Add(u"A", u"Alpha");
+    Add(u"B", u"Beta", u"A");
+    Add(u"C", u"Gamma", u"B");
+    Add(u"D", u"Delta");
+    const std::shared_ptr<const CQelTypeAncestry> first = CQelTypeAncestry::Of(projects, CStringLean(u"."));
+    EXPECT_EQ(CQelTypeAncestry::Of(projects, CStringLean(u".")), first);
+    for (int index = 0; index < projects.GetCount(); ++index) {  // every answer found once
+      first->LongName(*projects.GetAt(index));
+      first->LongNameRank(*projects.GetAt(index));
+      first->IsVisible(*projects.GetAt(index));
+    }
+
+    c.change();
+    const CStringLean separator(c.separator);
+    const std::shared_ptr<const CQelTypeAncestry> next = CQelTypeAncestry::Of(projects, separator);
+    EXPECT_EQ(next == first, std::string(c.what) == "nothing changed");
+    for (int index = 0; index < projects.GetCount(); ++index) {
+      const CQelTypeLean* item = projects.GetAt(index);
+      CStringLean longName;
+      item->GetLongName(longName, separator, &projects);
+      EXPECT_EQ(Narrow(next->LongName(*item)), Narrow(longName));
+      EXPECT_EQ(next->IsVisible(*item), item->IsVisible(&projects));
+    }
+    ExpectRanksInWordOrder(projects, *next);
+  }
 }
 
 TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale) {
