@@ -92,34 +92,26 @@ CStringLean CDlgModProj::RateName(const CQelTypeLean& project) const {
 }
 
 void CDlgModProj::UpdateRow(int row, CQelTypeLean* item) {
-  for (int subItem = 0; item != nullptr && GetColumns() != nullptr; ++subItem) {
-    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
-    if (column == nullptr) {
-      break;
-    }
-    if (GetCommonColumnText(column, row, subItem, item)) {
-      continue;
-    }
-    CStringLean text;
-    switch (column->GetId()) {
-      case kColRate:
-        text = RateName(*item);
-        break;
-      case kColName:
-        text = qel::DisplayNameOf(*item);
-        break;
-      case kColCostCenter:
-        text = CostCenter(*item);
-        break;
-      case kColLongName:
-        text = GetLongName(*item);
-        break;
-      default:
-        continue;
-    }
-    GetListCtrl().SetItemText(row, subItem, text.GetBuffer());
+  for (int subItem = 0; item != nullptr && GetColumns() != nullptr && GetColumns()->GetShownColumn(subItem) != nullptr;
+       ++subItem) {
+    GetListCtrl().SetItemText(row, subItem, LPSTR_TEXTCALLBACKW);
   }
   GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));
+}
+
+CString CDlgModProj::GetCellText(const CListColumn* column, const CQelTypeLean& item) {
+  switch (column != nullptr ? column->GetId() : -1) {
+    case kColRate:
+      return CString(RateName(item).GetBuffer());
+    case kColName:
+      return CString(qel::DisplayNameOf(item).GetBuffer());
+    case kColCostCenter:
+      return CString(CostCenter(item).GetBuffer());
+    case kColLongName:
+      return CString(GetLongName(item).GetBuffer());
+    default:
+      return CDlgModTypeTree::GetCellText(column, item);
+  }
 }
 
 void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {

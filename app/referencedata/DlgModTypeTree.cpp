@@ -78,7 +78,9 @@ CDlgModTypeTree::CDlgModTypeTree(CCommandSink* sink, CQelDevSettings* settings, 
       return 0;
     }
     const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-    if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_COLUMNCLICK) {
+    if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_GETDISPINFOW) {
+      AnswerCellText(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+    } else if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_COLUMNCLICK) {
       m_rows.OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
     } else if ((header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_ITEMCHANGED) ||
                (header.idFrom == static_cast<UINT_PTR>(kTree) && header.code == TVN_SELCHANGED)) {
@@ -237,6 +239,20 @@ BOOL CDlgModTypeTree::CanDelete() { return TRUE; }
 
 BOOL CDlgModTypeTree::GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item) {
   return m_rows.GetCommonColumnText(column, row, subItem, item);
+}
+
+CString CDlgModTypeTree::GetCellText(const CListColumn* column, const CQelTypeLean& item) {
+  return m_rows.CommonColumnText(column, item).value_or(CString());
+}
+
+void CDlgModTypeTree::AnswerCellText(NMLVDISPINFOW& info) {
+  const auto* item = reinterpret_cast<const CQelTypeLean*>(info.item.lParam);
+  const CListColumnArray* columns = GetColumns();
+  if (item == nullptr || columns == nullptr || (info.item.mask & LVIF_TEXT) == 0) {
+    return;
+  }
+  m_cellText = GetCellText(columns->GetShownColumn(info.item.iSubItem), *item);
+  info.item.pszText = const_cast<LPWSTR>(m_cellText.GetString());
 }
 
 int CDlgModTypeTree::CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,

@@ -84,6 +84,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
 
   // The text of a common column written into the cell (TRUE), or FALSE for another column.
   BOOL GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item);
+  // The text of the item's cell in the column, for a cell whose text the list asks for
+  // (LPSTR_TEXTCALLBACKW): a common column's here, the subclass's own columns there.
+  virtual CString GetCellText(const CListColumn* column, const CQelTypeLean& item);
   // Compares by the sort column when it is a common column or the check column; 0 otherwise.
   static int CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2, CDlgModTypeTree* dialog);
 
@@ -165,6 +168,8 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   // Rewrites the rows of the items' descendants (their long names follow their ancestors').
   void UpdateDescendantRows(const std::vector<CStringLean>& ids);
   void WriteDword(LPCWSTR name, DWORD value) const;
+  // The list asks for a cell's text (LVN_GETDISPINFOW).
+  void AnswerCellText(NMLVDISPINFOW& info);
 
   CQelDevListCtrl m_list;
   CQelDevTreeCtrl m_tree;
@@ -174,6 +179,7 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   CWnd m_headerStatic;
   CWnd m_labelStatic;
   CStringLean m_separator;
+  CString m_cellText;  // the last text given to the list, until it asks again
   int m_nView = kViewNone;
   BOOL m_bAutoExpand = FALSE;
   bool m_bKeyOpens = false;

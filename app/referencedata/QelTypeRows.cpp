@@ -386,34 +386,34 @@ void CQelTypeRows::FitColumns() {
 
 BOOL CQelTypeRows::GetCommonColumnText(const CListColumn* column, int row, int subItem,
                                        const CQelTypeLean* item) const {
-  if (column == nullptr || item == nullptr) {
+  const std::optional<CString> text = item != nullptr ? CommonColumnText(column, *item) : std::nullopt;
+  if (!text.has_value()) {
     return FALSE;
   }
-  CString text;
+  m_list.SetItemText(row, subItem, *text);
+  return TRUE;
+}
+
+std::optional<CString> CQelTypeRows::CommonColumnText(const CListColumn* column, const CQelTypeLean& item) const {
+  if (column == nullptr) {
+    return std::nullopt;
+  }
   switch (static_cast<int>(column->GetCaptionId())) {
     case kColComment:
-      text = CString(item->GetComment().GetBuffer());
-      break;
+      return CString(item.GetComment().GetBuffer());
     case kColVisible:
-      text = item->IsVisible() ? m_strYes : m_strNo;
-      break;
+      return item.IsVisible() ? m_strYes : m_strNo;
     case kColCreated:
-      text = DateAndTime(item->GetCreated(), m_pSettings);
-      break;
+      return DateAndTime(item.GetCreated(), m_pSettings);
     case kColModified:
-      text = DateAndTime(item->GetLastModified(), m_pSettings);
-      break;
+      return DateAndTime(item.GetLastModified(), m_pSettings);
     case kColSourceSystem:
-      text = MadeOnDevice(item) ? m_strPocketPC : m_strPC;
-      break;
+      return MadeOnDevice(&item) ? m_strPocketPC : m_strPC;
     case kColNumber:
-      text = CString(item->GetShortNumber().GetBuffer());
-      break;
+      return CString(item.GetShortNumber().GetBuffer());
     default:
-      return FALSE;
+      return std::nullopt;
   }
-  m_list.SetItemText(row, subItem, text);
-  return TRUE;
 }
 
 int CQelTypeRows::CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,

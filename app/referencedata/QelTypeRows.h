@@ -167,6 +167,8 @@ class CQelTypeRows {
   // --- Common columns ---
   // The text of a common column written into the cell (TRUE), or FALSE for another column.
   BOOL GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item) const;
+  // The text of a common column, or nothing for another column.
+  std::optional<CString> CommonColumnText(const CListColumn* column, const CQelTypeLean& item) const;
   // Compares by the sort column when it is a common column or the check column; 0 otherwise.
   // The result is for ascending order.
   static int CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,

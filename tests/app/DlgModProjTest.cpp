@@ -536,6 +536,43 @@ TEST_F(DlgModProjTest, AReopenedDialogShowsTheProjectsAsTheyStandNow) {
   }
 }
 
+// The list of thousands of projects spells the cells it shows (and those read), not a long name
+// per project at the opening.
+TEST_F(DlgModProjTest, AListOfThousandsSpellsTheRowsItShows) {
+  class Counting : public CDlgModProj {
+   public:
+    using CDlgModProj::CDlgModProj;
+    CString GetCellText(const CListColumn* column, const CQelTypeLean& item) override {
+      ++spelt;
+      return CDlgModProj::GetCellText(column, item);
+    }
+    int spelt = 0;
+  };
+  std::vector<std::u16string> ids;
+  for (int index = 0; index < 3000; ++index) {
+    ids.push_back(u"P" + QString::number(index).toStdU16String());
+  }
+  for (std::size_t index = 0; index < ids.size(); ++index) {  // listed only: no store write each
+    auto* project = new CProjectLean(false);
+    project->SetId(CStringLean(ids[index].c_str()));
+    project->SetName(CStringLean(ids[index].c_str()));
+    project->SetParentId(CStringLean(index % 2 == 1 ? ids[index - 1].c_str() : u""));
+    Projects().AddType(project);
+  }
+  Run([](Dialog& dialog, ManagedRows&, ShownTree&) { Close(dialog); });  // fits the widths and stores them
+  Counting dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  RunModal(dialog, [&](QWidget* window) {
+    ManagedRows rows{dialog, dialog.GetListCtrl()};
+    window->grab();
+    EXPECT_GT(dialog.spelt, 0);
+    EXPECT_LT(dialog.spelt, 500) << "cells spelt to show the list";
+    const int last = rows.List().GetItemCount() - 1;
+    EXPECT_EQ(last, 3005);
+    EXPECT_EQ(Narrow(rows.List().GetItemText(last, 0)), "P998.P999") << "sorted by the long names";
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
   Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
     // Added from outside: first under the root until the next fill.
