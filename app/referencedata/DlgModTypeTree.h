@@ -157,6 +157,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   // list view does not show it): before anything reads it or follows a change of the model
   // list in it.
   void MakeNodes();
+  // The index of the model list as it stands (shared with whoever asked before while nothing
+  // changed), and the dialog's hold on it until the list changes.
+  std::shared_ptr<const CQelTypeAncestry> AncestryOfModel() const;
   const CQelTypeAncestry& Ancestry();
   void ForgetAncestry() { m_ancestry.reset(); }
   void FocusView();
@@ -190,9 +193,15 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   bool m_bRowsMade = false;
   bool m_bTreeMirrored = false;
   BOOL m_bLayoutLoaded = FALSE;
-  // The items the last fill kept, as they stood then, while the plain tree is not made yet;
-  // and whether a placed sub-item's ancestors open, as the fill chose it.
-  std::vector<CQelTypeNodeTree::FillEntry> m_unplaced;
+  // The items the last fill kept while the plain tree is not made yet: their places in the
+  // index of the list as the fill found it, which the dialog holds until then; and whether a
+  // placed sub-item's ancestors open, as the fill chose it.
+  struct Unplaced {
+    int place;
+    bool preselected;
+  };
+  std::vector<Unplaced> m_unplaced;
+  std::shared_ptr<const CQelTypeAncestry> m_fillAncestry;
   bool m_bNodesMade = false;
   bool m_bFillAutoExpand = false;
   // The items of the nodes the last fill selected and showed, for the tree control made later.

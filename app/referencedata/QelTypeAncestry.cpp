@@ -28,10 +28,20 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   for (std::size_t index = count; index-- > 0;) {
     m_byAddress.insert(m_items[index], static_cast<int>(index));
   }
-  // The parents through the list's own index of the current ids, which the list keeps.
+  // The parents and the groups of the ids through the list's own index of the current ids,
+  // which the list keeps.
+  m_names.reserve(count);
   m_parents.reserve(count);
-  for (const CQelTypeLean* item : m_items) {
-    m_parents.push_back(ParentIndexById(*item));
+  m_groups.reserve(count);
+  m_topLevel.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    const CQelTypeLean& item = *m_items[index];
+    m_names.push_back(qel::DisplayNameOf(item));
+    const CStringLean parentId = qel::ParentIdOf(item);
+    m_topLevel.push_back(parentId.IsEmpty());
+    m_parents.push_back(parentId.IsEmpty() ? kNone : IndexOf(list.FindByCurrentId(parentId)));
+    const int first = IndexOf(list.FindByCurrentId(item.GetId()));
+    m_groups.push_back(first != kNone ? first : static_cast<int>(index));
   }
   m_visible.assign(count, -1);
 }
@@ -64,6 +74,29 @@ int CQelTypeAncestry::ParentIndexById(const CQelTypeLean& item) const {
   return parentId.IsEmpty() ? kNone : IndexOf(m_list.FindByCurrentId(parentId));
 }
 
+int CQelTypeAncestry::PlaceOf(const CQelTypeLean& item, int hint) const {
+  if (hint >= 0 && static_cast<std::size_t>(hint) < m_items.size() && m_items[static_cast<std::size_t>(hint)] == &item) {
+    return hint;
+  }
+  return IndexOf(&item);
+}
+
+CQelTypeNodeTree::FillEntry CQelTypeAncestry::FillEntryAt(int place, bool preselected) const {
+  if (m_nameRanks.empty()) {
+    std::vector<QStringView> names;
+    names.reserve(m_names.size());
+    for (const CStringLean& name : m_names) {
+      names.emplace_back(name.GetBuffer(), name.GetLength());
+    }
+    m_nameRanks = qel::WordRanks(names);
+  }
+  const auto at = static_cast<std::size_t>(place);
+  const int parentGroup = m_topLevel[at] ? CQelTypeNodeTree::FillEntry::kTopLevel
+                                         : (m_parents[at] != kNone ? m_groups[static_cast<std::size_t>(m_parents[at])]
+                                                                   : CQelTypeNodeTree::FillEntry::kNoGroup);
+  return {m_items[at], preselected, m_names[at], m_groups[at], parentGroup, m_nameRanks[at]};
+}
+
 int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
   const int index = IndexOf(&item);
   return index != kNone ? m_parents[static_cast<std::size_t>(index)] : ParentIndexById(item);
@@ -88,11 +121,11 @@ void CQelTypeAncestry::WalkAncestors(int index, Visit visit) const {
   }
 }
 
-bool CQelTypeAncestry::IsVisible(const CQelTypeLean& item) const {
+bool CQelTypeAncestry::IsVisible(const CQelTypeLean& item, int hint) const {
   if (!item.IsVisible()) {
     return false;
   }
-  const int index = IndexOf(&item);
+  const int index = PlaceOf(item, hint);
   return index != kNone ? VisibleAt(index) : item.IsVisible(&m_list);  // not an item of the list
 }
 
@@ -133,10 +166,10 @@ bool CQelTypeAncestry::VisibleAt(int index) const {
 }
 
 CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
-  if (m_names.empty()) {
-    m_names.resize(m_items.size());  // only for a question about long names
+  if (m_longNames.empty()) {
+    m_longNames.resize(m_items.size());  // only for a question about long names
   }
-  Names& wanted = m_names[static_cast<std::size_t>(index)];
+  Names& wanted = m_longNames[static_cast<std::size_t>(index)];
   if (wanted.made) {
     return wanted;
   }
@@ -147,9 +180,9 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
        ancestor = m_parents[static_cast<std::size_t>(ancestor)]) {
     if (std::find(chain.begin(), chain.end(), ancestor) != chain.end()) {
       // Where a walk through a cycle stops depends on where it starts: this item's own walk.
-      CStringLean name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(index)]);
+      CStringLean name = m_names[static_cast<std::size_t>(index)];
       WalkAncestors(index, [&](int next) {
-        name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(next)]) + m_separator + name;
+        name = m_names[static_cast<std::size_t>(next)] + m_separator + name;
         return true;
       });
       wanted.longName = name;
@@ -158,7 +191,7 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
       return wanted;
     }
     // A name found by a walk through a cycle is no prefix for the names below it.
-    if (m_names[static_cast<std::size_t>(ancestor)].made && !m_names[static_cast<std::size_t>(ancestor)].fromCycle) {
+    if (m_longNames[static_cast<std::size_t>(ancestor)].made && !m_longNames[static_cast<std::size_t>(ancestor)].fromCycle) {
       known = ancestor;
       break;
     }
@@ -166,10 +199,10 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
   }
   // Without a cycle every long name of the chain is its parent's, the separator and its own
   // name. A parent keeps its long name with the separator for its other children.
-  Names* parent = known != kNone ? &m_names[static_cast<std::size_t>(known)] : nullptr;
+  Names* parent = known != kNone ? &m_longNames[static_cast<std::size_t>(known)] : nullptr;
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
-    const CStringLean own = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(*member)]);
-    Names& names = m_names[static_cast<std::size_t>(*member)];
+    const CStringLean& own = m_names[static_cast<std::size_t>(*member)];
+    Names& names = m_longNames[static_cast<std::size_t>(*member)];
     if (parent == nullptr) {
       names.longName = own;
     } else {
@@ -245,13 +278,10 @@ std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk(const QCollator& c
   // the caller collates every long name. The walk spells each long name in one buffer, its
   // parent's long name being the buffer's start: no long name is kept.
   const std::size_t count = m_items.size();
-  std::vector<CStringLean> names;
   std::vector<QStringView> views;
-  names.reserve(count);
   views.reserve(count);
-  for (const CQelTypeLean* item : m_items) {
-    names.push_back(qel::DisplayNameOf(*item));
-    views.emplace_back(names.back().GetBuffer(), names.back().GetLength());
+  for (const CStringLean& name : m_names) {
+    views.emplace_back(name.GetBuffer(), name.GetLength());
   }
   MakeChildren();
   // The top items, then every item's children, each group in the order of its names. Siblings

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "QelCommon/StringLean.h"
+#include "app/referencedata/QelTypeNodeTree.h"
 
 class QCollator;
 
@@ -34,10 +35,16 @@ class CQelTypeAncestry {
   // changed since, else a new one.
   static std::shared_ptr<const CQelTypeAncestry> Of(const CQelTypeListLean& list, const CStringLean& separator);
 
+  // The item's place in the list, or -1 for an item the list does not hold. hint, the place
+  // where the item stands in the list when the caller knows it, saves a search.
+  int PlaceOf(const CQelTypeLean& item, int hint = -1) const;
   // The first item of the list whose current id is the item's parent id, or null.
   CQelTypeLean* Parent(const CQelTypeLean& item) const;
-  // The item's own visible flag and that of every ancestor found.
-  bool IsVisible(const CQelTypeLean& item) const;
+  // The item's own visible flag and that of every ancestor found (hint as for PlaceOf).
+  bool IsVisible(const CQelTypeLean& item, int hint = -1) const;
+  // What a fill of the tree takes of the item at the place (PlaceOf), as the list stood when
+  // this index was made: the index may be held for a fill made later, after the items changed.
+  CQelTypeNodeTree::FillEntry FillEntryAt(int place, bool preselected) const;
   // The ancestors' display names from the top down, then the item's own, joined by the
   // separator.
   const CStringLean& LongName(const CQelTypeLean& item) const;
@@ -87,11 +94,17 @@ class CQelTypeAncestry {
   const CQelTypeListLean& m_list;
   CStringLean m_separator;
   std::vector<CQelTypeLean*> m_items;   // in list order
+  std::vector<CStringLean> m_names;     // their display names
   std::vector<int> m_parents;           // each item's parent's place, or kNone
+  // Each item's group for a fill: the place of the first item of its id; and whether its
+  // parent id is empty.
+  std::vector<int> m_groups;
+  std::vector<bool> m_topLevel;
+  mutable std::vector<int> m_nameRanks;  // the places of the display names; empty until made
   // An open hash table: made for every item each time a dialog fills.
   QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   mutable std::vector<signed char> m_visible;           // -1 until known
-  mutable std::vector<Names> m_names;
+  mutable std::vector<Names> m_longNames;
   mutable std::vector<int> m_ranks;                     // empty until made
   // The children of item i, in list order: m_childList from m_childStart[i] up to
   // m_childStart[i + 1]; empty until made.

@@ -1,5 +1,8 @@
 #include "app/referencedata/QelTypeRows.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/QelTypeLean.h"
@@ -192,8 +195,7 @@ void CQelTypeRows::FinishInit(BOOL layoutLoaded) {
 
 // --- Fill and sort ---
 
-std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
-                                                   const std::function<bool(const CQelTypeLean&)>& shown) {
+std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect, const Shown& shown) {
   FillScope scope(*this);
   m_list.DeleteAllItems();
   // The view hears of the new rows at once, at the end.
@@ -205,10 +207,10 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
   for (int index = 0; index < count; ++index) {
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
-    if (!Keeps(item, shown, keptForPicker)) {
+    if (!Keeps(item, index, shown, keptForPicker)) {
       continue;
     }
-    const int row = m_list.InsertItem(index, u"");
+    const int row = m_list.InsertItem(index, NewRowText());
     if (row < 0) {
       continue;
     }
@@ -220,27 +222,25 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (preselected) {
       m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
-    kept.push_back(Kept{item, preselected});
+    kept.push_back(Kept{item, index, preselected});
   }
   m_list.SetRedraw(TRUE);
   OnEndUpdate();
   return kept;
 }
 
-bool CQelTypeRows::Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown,
-                         bool& keptForPicker) {
+bool CQelTypeRows::Keeps(CQelTypeLean* item, int index, const Shown& shown, bool& keptForPicker) {
   if (item == nullptr) {
     return false;
   }
   keptForPicker = m_bCheckBoxes && !m_preChecked.empty() && Contains(m_preChecked, item->GetId());
-  if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
+  if (!m_bShowHidden && !keptForPicker && !shown(*item, index)) {
     return false;
   }
   return m_owner.IncludeItem(item) != FALSE;
 }
 
-std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
-                                                              const std::function<bool(const CQelTypeLean&)>& shown) {
+std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect, const Shown& shown) {
   FillScope scope(*this);
   m_list.DeleteAllItems();
   std::vector<Kept> kept;
@@ -249,29 +249,57 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
   for (int index = 0; index < count; ++index) {
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
-    if (Keeps(item, shown, keptForPicker)) {
-      kept.push_back(Kept{item, preselect && IsPreselected(*item)});
+    if (Keeps(item, index, shown, keptForPicker)) {
+      kept.push_back(Kept{item, index, preselect && IsPreselected(*item)});
     }
   }
   return kept;
 }
 
-void CQelTypeRows::SortOnce() {
+void CQelTypeRows::SortOnce(SortPasses& passes) {
   if (m_ranker && m_pColumns != nullptr) {
-    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
-    std::vector<CQelTypeLean*> items(static_cast<std::size_t>(m_list.GetItemCount()));
-    for (std::size_t row = 0; row < items.size(); ++row) {
-      items[row] = GetRowItem(static_cast<int>(row));
+    if (passes.items.empty()) {
+      passes.items.resize(static_cast<std::size_t>(m_list.GetItemCount()));
+      for (std::size_t row = 0; row < passes.items.size(); ++row) {
+        passes.items[row] = GetRowItem(static_cast<int>(row));
+      }
     }
-    const std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, items);
-    if (ranks.has_value() &&
-        m_list.SortItemsByRank(*ranks, m_pColumns->GetSortDirection() == 1 ? FALSE : TRUE) != FALSE) {
+    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
+    std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, passes.items);
+    if (ranks.has_value() && ranks->size() == passes.items.size()) {
+      passes.ranked.push_back({std::move(*ranks), m_pColumns->GetSortDirection() != 1});
       return;
     }
   }
+  ApplyRankedPasses(passes);
   if (m_pfnCompare != nullptr) {
     m_list.SortItems(m_pfnCompare, m_sortParam);
   }
+}
+
+void CQelTypeRows::ApplyRankedPasses(SortPasses& passes) {
+  // Stable sorts one after another order the rows as one stable sort by the last pass's ranks,
+  // then by the pass before, and so on: the rows move once.
+  if (!passes.ranked.empty()) {
+    std::vector<int> order(passes.items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&passes](int a, int b) {
+      for (auto pass = passes.ranked.rbegin(); pass != passes.ranked.rend(); ++pass) {
+        const int first = pass->ranks[static_cast<std::size_t>(a)];
+        const int second = pass->ranks[static_cast<std::size_t>(b)];
+        if (first != second) {
+          return pass->descending ? first > second : first < second;
+        }
+      }
+      return false;
+    });
+    std::vector<int> place(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      place[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
+    }
+    m_list.SortItemsByRank(place, FALSE);
+  }
+  passes = SortPasses();
 }
 
 void CQelTypeRows::CopyChecksToItems() {
@@ -289,27 +317,30 @@ void CQelTypeRows::SortRows() {
   FillScope scope(*this);
   const int position = m_pColumns->GetSortShownIndex();
   const BYTE direction = m_pColumns->GetSortDirection();
+  SortPasses passes;
   bool sorted = false;
   if (m_nFixedSortColumnId != -1) {
     const int fixedPosition = m_pColumns->GetShownIndex(m_nFixedSortColumnId);
     if (fixedPosition >= 0) {
       m_pColumns->SetSortColumn(fixedPosition, false);
       m_pColumns->SetSortDirection(1);
-      SortOnce();
+      SortOnce(passes);
       sorted = true;
     }
   }
   if (!sorted || m_pColumns->GetSortShownIndex() != position || m_pColumns->GetSortDirection() != direction) {
     m_pColumns->SetSortColumn(position, false);
     m_pColumns->SetSortDirection(direction);
-    SortOnce();
+    SortOnce(passes);
   }
   if (m_bCheckBoxes) {
+    ApplyRankedPasses(passes);  // the checks go by the rows as they stand
     CopyChecksToItems();
     m_pColumns->SetSortColumn(0, false);
     m_pColumns->SetSortDirection(1);
-    SortOnce();
+    SortOnce(passes);
   }
+  ApplyRankedPasses(passes);
   m_pColumns->SetSortColumn(position, false);
   m_pColumns->SetSortDirection(direction);
 }
@@ -326,7 +357,9 @@ void CQelTypeRows::OnColumnClick(int position) {
   m_pColumns->SetSortColumn(position, false);
   CopyChecksToItems();
   FillScope scope(*this);
-  SortOnce();
+  SortPasses passes;
+  SortOnce(passes);
+  ApplyRankedPasses(passes);
 }
 
 void CQelTypeRows::RememberChecks() {
@@ -627,7 +660,7 @@ bool CQelTypeRows::IsModelList(const CPtrListLean* list) const {
 void CQelTypeRows::OnItemInserted(CQelTypeLean* item, int index) {
   {
     FillScope scope(*this);
-    const int row = m_list.InsertItem(index, u"");
+    const int row = m_list.InsertItem(index, NewRowText());
     if (row >= 0) {
       m_owner.UpdateRow(row, item);
       if (!m_bUpdating) {

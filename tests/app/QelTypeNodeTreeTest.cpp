@@ -154,6 +154,7 @@ class ProjectTreeTest : public ::testing::Test {
 
   // Every project of the list kept, those of preselected ids pre-selected.
   CQelTypeNodeTree::FillResult Fill(bool autoExpand = false, const std::vector<std::u16string>& preselected = {}) {
+    const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
     std::vector<CQelTypeNodeTree::FillEntry> entries;
     for (int index = 0; index < projects.GetCount(); ++index) {
       CQelTypeLean* item = projects.GetAt(index);
@@ -161,7 +162,7 @@ class ProjectTreeTest : public ::testing::Test {
       for (const std::u16string& id : preselected) {
         chosen = chosen || item->GetId() == CStringLean(id.c_str());
       }
-      entries.push_back({item, chosen});
+      entries.push_back(ancestry.FillEntryAt(ancestry.PlaceOf(*item, index), chosen));
     }
     auto result = tree.Fill(entries, autoExpand);
     shadow.Rebuild();
