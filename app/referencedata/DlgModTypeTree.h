@@ -139,6 +139,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   void ShowListView();
   void ShowTreeView();
 
+  // The index of the model list as it stands, held by the dialog until the list changes.
+  const CQelTypeAncestry& Ancestry();
+
   // Set by the subclass.
   CString m_strLabel;
   int m_nListLabelId = -1;
@@ -158,9 +161,8 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   // list in it.
   void MakeNodes();
   // The index of the model list as it stands (shared with whoever asked before while nothing
-  // changed), and the dialog's hold on it until the list changes.
+  // changed).
   std::shared_ptr<const CQelTypeAncestry> AncestryOfModel() const;
-  const CQelTypeAncestry& Ancestry();
   void ForgetAncestry() { m_ancestry.reset(); }
   void FocusView();
   void ShowView(int view);

@@ -253,6 +253,23 @@ void CQelTypeAncestry::MakeRanks() const {
   m_ranks = qel::CollatedRanks(longNames, collator);
 }
 
+const std::vector<int>& CQelTypeAncestry::TextRanks(int key,
+                                                    const std::function<CStringLean(const CQelTypeLean&)>& textOf) const {
+  const auto found = m_textRanks.find(key);
+  if (found != m_textRanks.end()) {
+    return found->second;
+  }
+  std::vector<CStringLean> texts;
+  texts.reserve(m_items.size());
+  std::vector<QStringView> views;
+  views.reserve(m_items.size());
+  for (const CQelTypeLean* item : m_items) {
+    texts.push_back(textOf(*item));
+    views.emplace_back(texts.back().GetBuffer(), texts.back().GetLength());
+  }
+  return m_textRanks.emplace(key, qel::WordRanks(views)).first->second;
+}
+
 std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
   if (m_ranks.empty()) {
     MakeRanks();

@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +54,10 @@ class CQelTypeAncestry {
   // lstrcmpiW (the session locale's words, ignoring case); equal long names share a place. Two places compare as the long names compare: a sort by
   // long name compares two numbers, all of them found at the first call.
   int LongNameRank(const CQelTypeLean& item) const;
+  // Each item's place (by PlaceOf) among the texts textOf gives of every item of the list, in
+  // the order of lstrcmpiW, equal texts sharing a place: found once for each key the caller
+  // chooses for a text that depends on the item alone (a column's).
+  const std::vector<int>& TextRanks(int key, const std::function<CStringLean(const CQelTypeLean&)>& textOf) const;
   // Every item of the list in the order of the long names (LongNameRank's), items whose long
   // names compare equal in list order: what a stable sort by lstrcmpiW gives, without a sort key
   // of every long name where the tree's own order holds.
@@ -101,6 +107,7 @@ class CQelTypeAncestry {
   std::vector<int> m_groups;
   std::vector<bool> m_topLevel;
   mutable std::vector<int> m_nameRanks;  // the places of the display names; empty until made
+  mutable std::map<int, std::vector<int>> m_textRanks;  // by the callers' keys
   // An open hash table: made for every item each time a dialog fills.
   QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   mutable std::vector<signed char> m_visible;           // -1 until known

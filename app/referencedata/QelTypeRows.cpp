@@ -278,21 +278,17 @@ void CQelTypeRows::SortOnce(SortPasses& passes) {
 }
 
 void CQelTypeRows::ApplyRankedPasses(SortPasses& passes) {
-  // Stable sorts one after another order the rows as one stable sort by the last pass's ranks,
-  // then by the pass before, and so on: the rows move once.
-  if (!passes.ranked.empty()) {
+  if (passes.ranked.size() == 1) {
+    m_list.SortItemsByRank(passes.ranked.front().ranks, passes.ranked.front().descending ? TRUE : FALSE);
+  } else if (!passes.ranked.empty()) {
+    // Stable sorts one after another order the rows as one stable sort by the last pass's
+    // ranks, then by the pass before, and so on: the rows move once, to their places in that
+    // order.
     std::vector<int> order(passes.items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&passes](int a, int b) {
-      for (auto pass = passes.ranked.rbegin(); pass != passes.ranked.rend(); ++pass) {
-        const int first = pass->ranks[static_cast<std::size_t>(a)];
-        const int second = pass->ranks[static_cast<std::size_t>(b)];
-        if (first != second) {
-          return pass->descending ? first > second : first < second;
-        }
-      }
-      return false;
-    });
+    for (const SortPasses::Ranked& pass : passes.ranked) {
+      StableSortByRank(order, pass.ranks, pass.descending);
+    }
     std::vector<int> place(order.size());
     for (std::size_t at = 0; at < order.size(); ++at) {
       place[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
@@ -300,6 +296,30 @@ void CQelTypeRows::ApplyRankedPasses(SortPasses& passes) {
     m_list.SortItemsByRank(place, FALSE);
   }
   passes = SortPasses();
+}
+
+void CQelTypeRows::StableSortByRank(std::vector<int>& order, const std::vector<int>& ranks, bool descending) {
+  const auto count = static_cast<int>(order.size());
+  const auto key = [&](int row) {
+    const int rank = ranks[static_cast<std::size_t>(row)];
+    return descending ? count - 1 - rank : rank;
+  };
+  const bool small = std::all_of(ranks.begin(), ranks.end(), [count](int rank) { return rank >= 0 && rank < count; });
+  if (!small) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    return;
+  }
+  // Places run from 0 to the count: a counting sort.
+  std::vector<int> start(static_cast<std::size_t>(count) + 1, 0);
+  for (int row : order) {
+    ++start[static_cast<std::size_t>(key(row)) + 1];
+  }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<int> sorted(order.size());
+  for (int row : order) {
+    sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(key(row))]++)] = row;
+  }
+  order = std::move(sorted);
 }
 
 void CQelTypeRows::CopyChecksToItems() {

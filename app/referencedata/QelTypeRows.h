@@ -245,6 +245,9 @@ class CQelTypeRows {
   // waiting passes are applied and the rows sorted by the comparison.
   void SortOnce(SortPasses& passes);
   void ApplyRankedPasses(SortPasses& passes);
+  // Reorders the rows of `order` by their ranks (one per row, by row), keeping the order of
+  // equal ranks.
+  static void StableSortByRank(std::vector<int>& order, const std::vector<int>& ranks, bool descending);
   // Whether a fill keeps the item (and whether for the picker's checks).
   bool Keeps(CQelTypeLean* item, int index, const Shown& shown, bool& keptForPicker);
   // The text a new row is made with.

@@ -573,6 +573,40 @@ TEST_F(DlgModProjTest, AListOfThousandsSpellsTheRowsItShows) {
   });
 }
 
+// A header click sorts by its column, the same column again the other way, rows of equal texts
+// in the order they stood; the opening sorts by the long names, then by the stored sort column
+// in its stored direction.
+TEST_F(DlgModProjTest, HeaderClicksAndTheOpeningSortByTheColumnsAsLstrcmpiWOrdersTheirTexts) {
+  const std::pair<const char16_t*, const char16_t*> centres[] = {{u"A", u"cc2"}, {u"A1", u"CC1"}, {u"A2", u"cc1"},
+                                                                  {u"B", u"Cc2"}};
+  for (const auto& [id, centre] : centres) {
+    dynamic_cast<CProjectLean*>(Project(id))->SetCostCenter(CStringLean(centre));
+  }
+  const auto click = [](Dialog& dialog, int column) {
+    NMLISTVIEW header{};
+    header.hdr.idFrom = CDlgModTypeTree::kList;
+    header.hdr.code = LVN_COLUMNCLICK;
+    header.iSubItem = column;
+    dialog.SendMessage(WM_NOTIFY, CDlgModTypeTree::kList, reinterpret_cast<LPARAM>(&header));
+  };
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha.Analyse.Atelier", "Orphelin", "Alpha.Analyse", "Alpha.Audit", "Alpha", "Bravo"}));
+    click(dialog, 0);
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Bravo", "Orphelin"}));
+    click(dialog, 0);
+    EXPECT_EQ(rows.Column(0), (Texts{"Orphelin", "Bravo", "Alpha.Audit", "Alpha.Analyse.Atelier", "Alpha.Analyse", "Alpha"}));
+    click(dialog, 1);
+    EXPECT_EQ(rows.Column(0), (Texts{"Orphelin", "Alpha.Analyse.Atelier", "Alpha.Audit", "Alpha.Analyse", "Bravo", "Alpha"}));
+    click(dialog, 1);
+    EXPECT_EQ(rows.Column(0), (Texts{"Bravo", "Alpha", "Alpha.Audit", "Alpha.Analyse", "Orphelin", "Alpha.Analyse.Atelier"}));
+    Close(dialog);
+  });
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Bravo", "Alpha.Analyse", "Alpha.Audit", "Alpha.Analyse.Atelier", "Orphelin"}));
+    Close(dialog);
+  });
+}
+
 TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
   Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
     // Added from outside: first under the root until the next fill.
