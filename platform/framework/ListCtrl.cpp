@@ -342,12 +342,28 @@ BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const {
   const UINT wanted = ((nFlags & LVNI_SELECTED) ? LVIS_SELECTED : 0U) | ((nFlags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0U);
-  for (int row = std::max(nItem + 1, 0); row < GetItemCount(); ++row) {
-    if (GetItemState(row, wanted) == wanted) {
-      return row;
-    }
+  const int from = std::max(nItem + 1, 0);
+  const qel::ListView* view = GetListView();
+  if (wanted == 0 || view == nullptr) {
+    return view != nullptr && from < GetItemCount() ? from : -1;
   }
-  return -1;
+  // Only the focused row and the selected ones can qualify: a list of thousands of rows is not
+  // walked row by row.
+  int next = -1;
+  const auto consider = [&](int row) {
+    if (row >= from && row < GetItemCount() && (next < 0 || row < next) && GetItemState(row, wanted) == wanted) {
+      next = row;
+    }
+  };
+  if ((wanted & LVIS_FOCUSED) != 0) {
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    consider(current.isValid() ? current.row() : -1);
+    return next;
+  }
+  for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
+    consider(std::max(range.top(), from));
+  }
+  return next;
 }
 
 UINT CListCtrl::GetSelectedCount() const {
