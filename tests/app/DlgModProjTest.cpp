@@ -524,6 +524,8 @@ TEST_F(DlgModProjTest, AReopenedDialogShowsTheProjectsAsTheyStandNow) {
              std::make_unique<CDeleteQelTypeCommand>(0, &Projects(), nullptr, CStringLean(u"A2"), FALSE));
        },
        {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé"}},
+      {"a cost centre given", [this] { dynamic_cast<CProjectLean*>(Project(u"B"))->SetCostCenter(CStringLean(u"a")); },
+       {"Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé", "Bravo"}},
   };
   Run([&](Dialog& dialog, ManagedRows&, ShownTree&) { Close(dialog); });
   for (const Case& c : cases) {
