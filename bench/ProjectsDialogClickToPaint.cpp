@@ -12,7 +12,8 @@
 // paint, the picture handed to the window system and the window system synchronised. The dialog
 // is then closed and opened again, as many times as the argument says (7 by default) for each
 // view, and the medians are reported with the first opening apart: the first one after the
-// start also finds the projects' long names and their order, which the next ones reuse.
+// start also finds the projects' long names and their order, which the next ones reuse. With a
+// folder as second argument, the first opening of each view is also pictured there.
 
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QelCommon/RegistryKey.h"
@@ -100,7 +104,7 @@ double Median(std::vector<double> values) {
 // opening, and ends the program when every opening is done.
 class Driver : public QObject {
  public:
-  explicit Driver(int openings) : m_openings(openings) {}
+  Driver(int openings, QString pictures) : m_openings(openings), m_pictures(std::move(pictures)) {}
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
@@ -172,7 +176,12 @@ class Driver : public QObject {
   void Painted(QWidget* widget) {
     // The picture is with the window system once it has answered.
     QGuiApplication::sync();
-    m_views[m_view].times.push_back(MillisecondsSince(m_click));
+    View& view = m_views[m_view];
+    view.times.push_back(MillisecondsSince(m_click));
+    if (view.times.size() == 1 && !m_pictures.isEmpty()) {
+      widget->window()->grab().save(m_pictures + QStringLiteral("/projects-") + QString::number(m_view) +
+                                    QStringLiteral(".png"));
+    }
     if (CDlgModProj* dialog = ProjectsDialogOf(widget)) {
       dialog->EndDialog(IDCANCEL);
     }
@@ -189,6 +198,7 @@ class Driver : public QObject {
   }
 
   int m_openings;
+  QString m_pictures;
   View m_views[2] = {{"list view", 0, {}}, {"tree view", 1, {}}};
   std::size_t m_view = 0;
   bool m_started = false;
@@ -221,7 +231,7 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", runtime, 1);
   int qtArgc = 1;
   QApplication qtApp(qtArgc, argv);  // the framework takes this one
-  Driver driver(openings);
+  Driver driver(openings, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
   qtApp.installEventFilter(&driver);
   CQelDevApp app;
   const int result = AfxWinMain(qtArgc, argv);
