@@ -211,8 +211,21 @@ void CQelTypeListLean::CopyFrom(const CQelTypeListLean& other) {
   }
 }
 
+unsigned long long CQelTypeListLean::GetContentStamp() const {
+  // Stamps are counted for the whole process: a list made where another one was never takes
+  // over its stamp.
+  static unsigned long long s_lastStamp = 0;
+  if (m_stamp == 0 || m_stampListChanges != GetChangeCount() || m_stampItemChanges != m_itemChanges) {
+    m_stamp = ++s_lastStamp;
+    m_stampListChanges = GetChangeCount();
+    m_stampItemChanges = m_itemChanges;
+  }
+  return m_stamp;
+}
+
 void CQelTypeListLean::OnAfterModify(void* item) {
   LogEnter("CQelTypeListLean::OnAfterModify");
+  ++m_itemChanges;
   const int index = IndexOf(item);
   if (GetObserverCount() > 0 && index >= 0) {
     // The count is read again for each call: an observer may leave while it is told.

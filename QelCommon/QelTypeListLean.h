@@ -55,6 +55,11 @@ class CQelTypeListLean : public CKeyedPtrListLean, public CItemListenerLean {
   // An item of the list changed: every observer hears OnItemChanged with its index.
   void OnAfterModify(void* item) override;
 
+  // A stamp of the list as it stands: it changes with every change of the list or of one of its
+  // items, and no other list of the process ever bears it. What is made from the list (long
+  // names, their order) holds as long as the stamp is the same.
+  unsigned long long GetContentStamp() const;
+
  private:
   // The index of the current ids: for each id the first item that bears it, in list order, and
   // how many bear it. It is kept up to date through the list's own additions and removals and
@@ -77,6 +82,13 @@ class CQelTypeListLean : public CKeyedPtrListLean, public CItemListenerLean {
   // The entry of an item the list has just let go (maybe deleted: only its address is used).
   void LeaveId(const CQelTypeLean* item, const CStringLean& id);
   void LeaveAllItems();
+
+  // The changes of listed items (OnAfterModify), and the stamp given for the list as it stood
+  // after so many changes of the list and of its items.
+  unsigned long long m_itemChanges = 0;
+  mutable unsigned long long m_stamp = 0;
+  mutable unsigned long long m_stampListChanges = 0;
+  mutable unsigned long long m_stampItemChanges = 0;
 
   mutable std::unordered_map<std::u16string_view, IdEntry> m_currentIds;
   mutable bool m_idIndexMade = false;

@@ -1,6 +1,5 @@
 #include "app/dialogs/PropJobCategories.h"
 
-#include <QCollator>
 #include <QComboBox>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "app/referencedata/DlgModWorkType.h"
 #include "app/referencedata/QelTypeAncestry.h"
 #include "ui_PropJobCategories.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -49,19 +49,22 @@ struct Entry {
   QString id;
 };
 
-// The entries in the order of a sorted list (the locale's collation, as localeAwareCompare
-// orders them); the empty entry comes first. Thousands of entries: each text's collation key is
-// made once, and the rows enter the list's model at once.
+// The entries in the order of a sorted list: by text as lstrcmpiW compares them, equal texts
+// in the order given; the empty entry comes first. Thousands of entries: each distinct text is
+// collated once, and the rows enter the list's model at once.
 void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
-  // The collator of the default locale, made once: asking for the default one per text costs
-  // more than the key.
-  const QCollator collator;
-  std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+  std::vector<QStringView> texts;
+  texts.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    texts.emplace_back(entry.text);
+  }
+  const std::vector<int> ranks = qel::WordRanks(texts);
+  std::vector<std::pair<int, std::size_t>> keys;
   keys.reserve(entries.size());
   for (std::size_t index = 0; index < entries.size(); ++index) {
-    keys.emplace_back(collator.sortKey(entries[index].text), index);
+    keys.emplace_back(ranks[index], index);
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   auto* model = dynamic_cast<CComboEntryModel*>(combo->model());
   if (model == nullptr) {
     for (const auto& key : keys) {
@@ -239,7 +242,7 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
   // Thousands of projects in the order of their long names, the tree's own order where it
   // holds; an entry spells its long name when it is first shown.
   std::vector<const CQelTypeLean*> listed;
-  for (CQelTypeLean* project : CQelTypeAncestry(*projects, separator).InLongNameOrder(QCollator())) {
+  for (CQelTypeLean* project : CQelTypeAncestry::Of(*projects, separator)->InLongNameOrder()) {
     if (project->IsFlagSet(CQelTypeLean::kFlagVisible)) {
       listed.push_back(project);
     }

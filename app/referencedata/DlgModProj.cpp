@@ -92,34 +92,26 @@ CStringLean CDlgModProj::RateName(const CQelTypeLean& project) const {
 }
 
 void CDlgModProj::UpdateRow(int row, CQelTypeLean* item) {
-  for (int subItem = 0; item != nullptr && GetColumns() != nullptr; ++subItem) {
-    const CListColumn* column = GetColumns()->GetShownColumn(subItem);
-    if (column == nullptr) {
-      break;
-    }
-    if (GetCommonColumnText(column, row, subItem, item)) {
-      continue;
-    }
-    CStringLean text;
-    switch (column->GetId()) {
-      case kColRate:
-        text = RateName(*item);
-        break;
-      case kColName:
-        text = qel::DisplayNameOf(*item);
-        break;
-      case kColCostCenter:
-        text = CostCenter(*item);
-        break;
-      case kColLongName:
-        text = GetLongName(*item);
-        break;
-      default:
-        continue;
-    }
-    GetListCtrl().SetItemText(row, subItem, text.GetBuffer());
+  for (int subItem = 0; item != nullptr && GetColumns() != nullptr && GetColumns()->GetShownColumn(subItem) != nullptr;
+       ++subItem) {
+    GetListCtrl().SetItemText(row, subItem, LPSTR_TEXTCALLBACKW);
   }
   GetListCtrl().SetItemData(row, reinterpret_cast<DWORD_PTR>(item));
+}
+
+CString CDlgModProj::GetCellText(const CListColumn* column, const CQelTypeLean& item) {
+  switch (column != nullptr ? column->GetId() : -1) {
+    case kColRate:
+      return CString(RateName(item).GetBuffer());
+    case kColName:
+      return CString(qel::DisplayNameOf(item).GetBuffer());
+    case kColCostCenter:
+      return CString(CostCenter(item).GetBuffer());
+    case kColLongName:
+      return CString(GetLongName(item).GetBuffer());
+    default:
+      return CDlgModTypeTree::GetCellText(column, item);
+  }
 }
 
 void CDlgModProj::UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) {
@@ -164,40 +156,40 @@ CQelTypeListLean* CDlgModProj::EditItems(CQelTypeListLean* list) {
 }
 
 std::optional<std::vector<int>> CDlgModProj::RankItems(int columnId, const std::vector<CQelTypeLean*>& items) {
+  const CQelTypeAncestry& ancestry = Ancestry();
+  std::vector<int> ranks;
+  ranks.reserve(items.size());
   if (columnId == kColLongName) {
-    std::vector<int> ranks;
-    ranks.reserve(items.size());
     for (const CQelTypeLean* item : items) {
-      ranks.push_back(item != nullptr ? GetLongNameRank(*item) : std::numeric_limits<int>::max());
+      ranks.push_back(item != nullptr ? ancestry.LongNameRank(*item) : std::numeric_limits<int>::max());
     }
     return ranks;
   }
-  const auto textOf = [this, columnId](const CQelTypeLean& item) -> std::optional<CStringLean> {
-    switch (columnId) {
-      case kColRate:
-        return RateName(item);
-      case kColName:
-        return qel::DisplayNameOf(item);
-      case kColCostCenter:
-        return CostCenter(item);
-      default:
-        return std::nullopt;
+  if (columnId == kColName || columnId == kColCostCenter) {
+    // Texts of the project alone: their places are kept with the projects' index.
+    const std::vector<int>& places = ancestry.TextRanks(columnId, [columnId](const CQelTypeLean& item) {
+      return columnId == kColName ? qel::DisplayNameOf(item) : CostCenter(item);
+    });
+    for (const CQelTypeLean* item : items) {
+      const int place = item != nullptr ? ancestry.PlaceOf(*item) : -1;
+      if (place < 0) {
+        return std::nullopt;  // not a listed project: compared one by one
+      }
+      ranks.push_back(places[static_cast<std::size_t>(place)]);
     }
-  };
-  // The texts CompareItems compares, ranked in lstrcmpiW's order.
+    return ranks;
+  }
+  if (columnId != kColRate) {
+    return std::nullopt;
+  }
+  // The rates' names, ranked in lstrcmpiW's order.
   std::vector<CStringLean> texts;
   texts.reserve(items.size());
-  for (const CQelTypeLean* item : items) {
-    std::optional<CStringLean> text = item != nullptr ? textOf(*item) : CStringLean(u"");
-    if (!text.has_value()) {
-      return std::nullopt;
-    }
-    texts.push_back(std::move(*text));
-  }
   std::vector<QStringView> views;
-  views.reserve(texts.size());
-  for (const CStringLean& text : texts) {
-    views.emplace_back(text.GetBuffer(), text.GetLength());
+  views.reserve(items.size());
+  for (const CQelTypeLean* item : items) {
+    texts.push_back(item != nullptr ? RateName(*item) : CStringLean(u""));
+    views.emplace_back(texts.back().GetBuffer(), texts.back().GetLength());
   }
   return qel::WordRanks(views);
 }

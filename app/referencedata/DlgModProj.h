@@ -26,7 +26,10 @@ class CDlgModProj : public CDlgModTypeTree {
   ~CDlgModProj() override;
 
   CQelTypeLean* CreateItem() override;
+  // The row's cells are spelt when the list shows or reads them (GetCellText): a list of
+  // thousands of projects spells the rows it shows.
   void UpdateRow(int row, CQelTypeLean* item) override;
+  CString GetCellText(const CListColumn* column, const CQelTypeLean& item) override;
   void UpdateTreeItem(HTREEITEM node, CQelTypeLean* item) override;
   // Every project is shown; its cost centre joins those the sheet offers.
   BOOL IncludeItem(CQelTypeLean* item) override;

@@ -103,7 +103,7 @@ void CDlgModTypeList::RememberSelection() {
 }
 
 void CDlgModTypeList::Fill(bool preselect) {
-  m_rows.Fill(preselect, [](const CQelTypeLean& item) { return item.IsVisible(); });
+  m_rows.Fill(preselect, [](const CQelTypeLean& item, int) { return item.IsVisible(); });
 }
 
 BOOL CDlgModTypeList::GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item) {

@@ -44,6 +44,7 @@ CDlgModTypeTree::CDlgModTypeTree(CCommandSink* sink, CQelDevSettings* settings, 
       m_nodes(Text(kRootText), Text(kOrphansText)),
       m_mirror(m_tree, m_nodes, [this](HTREEITEM node, CQelTypeLean* item) { UpdateTreeItem(node, item); }) {
   qel::RegisterDialogTemplate<Ui::DlgModTypeTree>(IDD);
+  m_rows.SetRowsSpeltWhenShown(true);
   m_nodes.SetListener(&m_mirror);
   m_nMenuBarId = kMenuBarId;
   m_nToolbarId = kToolbarId;
@@ -78,7 +79,9 @@ CDlgModTypeTree::CDlgModTypeTree(CCommandSink* sink, CQelDevSettings* settings, 
       return 0;
     }
     const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-    if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_COLUMNCLICK) {
+    if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_GETDISPINFOW) {
+      AnswerCellText(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+    } else if (header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_COLUMNCLICK) {
       m_rows.OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
     } else if ((header.idFrom == static_cast<UINT_PTR>(kList) && header.code == LVN_ITEMCHANGED) ||
                (header.idFrom == static_cast<UINT_PTR>(kTree) && header.code == TVN_SELCHANGED)) {
@@ -239,16 +242,34 @@ BOOL CDlgModTypeTree::GetCommonColumnText(const CListColumn* column, int row, in
   return m_rows.GetCommonColumnText(column, row, subItem, item);
 }
 
+CString CDlgModTypeTree::GetCellText(const CListColumn* column, const CQelTypeLean& item) {
+  return m_rows.CommonColumnText(column, item).value_or(CString());
+}
+
+void CDlgModTypeTree::AnswerCellText(NMLVDISPINFOW& info) {
+  const auto* item = reinterpret_cast<const CQelTypeLean*>(info.item.lParam);
+  const CListColumnArray* columns = GetColumns();
+  if (item == nullptr || columns == nullptr || (info.item.mask & LVIF_TEXT) == 0) {
+    return;
+  }
+  m_cellText = GetCellText(columns->GetShownColumn(info.item.iSubItem), *item);
+  info.item.pszText = const_cast<LPWSTR>(m_cellText.GetString());
+}
+
 int CDlgModTypeTree::CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,
                                           CDlgModTypeTree* dialog) {
   return CQelTypeRows::CompareCommonColumns(item1, item2, dialog != nullptr ? dialog->GetColumns() : nullptr);
 }
 
+std::shared_ptr<const CQelTypeAncestry> CDlgModTypeTree::AncestryOfModel() const {
+  static const CQelTypeListLean kEmpty(false, 1);
+  const CQelTypeListLean* model = m_rows.GetModelList();
+  return CQelTypeAncestry::Of(model != nullptr ? *model : kEmpty, m_separator);
+}
+
 const CQelTypeAncestry& CDlgModTypeTree::Ancestry() {
-  if (!m_ancestry.has_value()) {
-    static const CQelTypeListLean kEmpty(false, 1);
-    const CQelTypeListLean* model = m_rows.GetModelList();
-    m_ancestry.emplace(model != nullptr ? *model : kEmpty, m_separator);
+  if (m_ancestry == nullptr) {
+    m_ancestry = AncestryOfModel();
   }
   return *m_ancestry;
 }
@@ -263,14 +284,17 @@ void CDlgModTypeTree::FillBothViews(bool preselect, bool listToo) {
   CQelTypeRows::FillScope scope(m_rows);
   ForgetAncestry();
   m_bFilledOnce = true;
-  const auto shown = [this](const CQelTypeLean& item) { return Ancestry().IsVisible(item); };
+  // The index of the list as the fill finds it; it holds the items as they stand now for the
+  // tree made later.
+  m_fillAncestry = m_ancestry = AncestryOfModel();
+  const auto shown = [this](const CQelTypeLean& item, int index) { return m_fillAncestry->IsVisible(item, index); };
   m_bRowsMade = listToo || m_nView != kViewTree;
   const std::vector<CQelTypeRows::Kept> kept =
       m_bRowsMade ? m_rows.Fill(preselect, shown) : m_rows.KeepWithoutRows(preselect, shown);
   m_unplaced.clear();
   m_unplaced.reserve(kept.size());
   for (const CQelTypeRows::Kept& row : kept) {
-    m_unplaced.emplace_back(row.item, row.preselected);
+    m_unplaced.push_back({m_fillAncestry->PlaceOf(*row.item, row.index), row.preselected});
   }
   // The deletes and the tree's placement rules go by the plain tree. The list view does not
   // show it: it is made when first needed, from the items as the fill kept them.
@@ -292,9 +316,15 @@ void CDlgModTypeTree::MakeNodes() {
     return;
   }
   m_bNodesMade = true;
-  const CQelTypeNodeTree::FillResult placed = m_nodes.Fill(m_unplaced, m_bFillAutoExpand);
+  std::vector<CQelTypeNodeTree::FillEntry> entries;
+  entries.reserve(m_unplaced.size());
+  for (const Unplaced& kept : m_unplaced) {
+    entries.push_back(m_fillAncestry->FillEntryAt(kept.place, kept.preselected));
+  }
+  const CQelTypeNodeTree::FillResult placed = m_nodes.Fill(entries, m_bFillAutoExpand);
   m_unplaced.clear();
   m_unplaced.shrink_to_fit();
+  m_fillAncestry.reset();
   m_filledSelectedId = placed.selected != nullptr && placed.selected->item != nullptr ? placed.selected->item->GetId()
                                                                                       : CStringLean();
   m_filledShownId = placed.shown != nullptr && placed.shown->item != nullptr ? placed.shown->item->GetId()
@@ -303,7 +333,7 @@ void CDlgModTypeTree::MakeNodes() {
 
 void CDlgModTypeTree::FillRows(bool preselect) {
   CQelTypeRows::FillScope scope(m_rows);
-  m_rows.Fill(preselect, [this](const CQelTypeLean& item) { return Ancestry().IsVisible(item); });
+  m_rows.Fill(preselect, [this](const CQelTypeLean& item, int index) { return Ancestry().IsVisible(item, index); });
   m_bRowsMade = true;
 }
 
@@ -599,6 +629,7 @@ void CDlgModTypeTree::OnAllRemoved(CPtrListLean* list) {
   CQelTypeRows::FillScope scope(m_rows);
   // The items kept by the fill are going: the tree starts again from nothing.
   m_unplaced.clear();
+  m_fillAncestry.reset();
   m_bNodesMade = true;
   m_nodes.Clear();
   m_mirror.Clear();

@@ -18,7 +18,7 @@
 // descriptions), the list-view and tree-view labels, the sub-item warning, its menu bar and
 // toolbar images.
 
-#include <optional>
+#include <memory>
 
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/StringLean.h"
@@ -84,6 +84,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
 
   // The text of a common column written into the cell (TRUE), or FALSE for another column.
   BOOL GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item);
+  // The text of the item's cell in the column, for a cell whose text the list asks for
+  // (LPSTR_TEXTCALLBACKW): a common column's here, the subclass's own columns there.
+  virtual CString GetCellText(const CListColumn* column, const CQelTypeLean& item);
   // Compares by the sort column when it is a common column or the check column; 0 otherwise.
   static int CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2, CDlgModTypeTree* dialog);
 
@@ -136,6 +139,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   void ShowListView();
   void ShowTreeView();
 
+  // The index of the model list as it stands, held by the dialog until the list changes.
+  const CQelTypeAncestry& Ancestry();
+
   // Set by the subclass.
   CString m_strLabel;
   int m_nListLabelId = -1;
@@ -154,7 +160,9 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   // list view does not show it): before anything reads it or follows a change of the model
   // list in it.
   void MakeNodes();
-  const CQelTypeAncestry& Ancestry();
+  // The index of the model list as it stands (shared with whoever asked before while nothing
+  // changed).
+  std::shared_ptr<const CQelTypeAncestry> AncestryOfModel() const;
   void ForgetAncestry() { m_ancestry.reset(); }
   void FocusView();
   void ShowView(int view);
@@ -165,6 +173,8 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   // Rewrites the rows of the items' descendants (their long names follow their ancestors').
   void UpdateDescendantRows(const std::vector<CStringLean>& ids);
   void WriteDword(LPCWSTR name, DWORD value) const;
+  // The list asks for a cell's text (LVN_GETDISPINFOW).
+  void AnswerCellText(NMLVDISPINFOW& info);
 
   CQelDevListCtrl m_list;
   CQelDevTreeCtrl m_tree;
@@ -174,19 +184,26 @@ class CDlgModTypeTree : public CQelDevDlgBase,
   CWnd m_headerStatic;
   CWnd m_labelStatic;
   CStringLean m_separator;
+  CString m_cellText;  // the last text given to the list, until it asks again
   int m_nView = kViewNone;
   BOOL m_bAutoExpand = FALSE;
   bool m_bKeyOpens = false;
-  std::optional<CQelTypeAncestry> m_ancestry;
+  std::shared_ptr<const CQelTypeAncestry> m_ancestry;
   // Whether the list holds the rows and the tree control mirrors the plain tree: a view is
   // filled when it is shown, then follows the model list as long as the dialog lives.
   bool m_bFilledOnce = false;
   bool m_bRowsMade = false;
   bool m_bTreeMirrored = false;
   BOOL m_bLayoutLoaded = FALSE;
-  // The items the last fill kept, as they stood then, while the plain tree is not made yet;
-  // and whether a placed sub-item's ancestors open, as the fill chose it.
-  std::vector<CQelTypeNodeTree::FillEntry> m_unplaced;
+  // The items the last fill kept while the plain tree is not made yet: their places in the
+  // index of the list as the fill found it, which the dialog holds until then; and whether a
+  // placed sub-item's ancestors open, as the fill chose it.
+  struct Unplaced {
+    int place;
+    bool preselected;
+  };
+  std::vector<Unplaced> m_unplaced;
+  std::shared_ptr<const CQelTypeAncestry> m_fillAncestry;
   bool m_bNodesMade = false;
   bool m_bFillAutoExpand = false;
   // The items of the nodes the last fill selected and showed, for the tree control made later.

@@ -15,6 +15,7 @@
 #include "app/ResourceText.h"
 #include "app/dialogs/DialogTemplate.h"
 #include "ui_PropHourlyRateExceptionConditions2.h"
+#include "wince/Locale.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void CPropHourlyRateExceptionConditions2::FillWorkTypes(const CStringLean& selec
   if (list == nullptr || types == nullptr || types->GetCount() == 0) {
     return;
   }
-  // (name, id), sorted by name as the list control sorts its entries.
+  // (name, id), sorted by name as the list control sorts its entries: as lstrcmpiW orders them.
   std::vector<std::pair<QString, QString>> entries;
   for (int index = 0; index < types->GetCount(); ++index) {
     const auto* type = dynamic_cast<const CWorkTypeLean*>(types->GetAt(index));
@@ -95,7 +96,7 @@ void CPropHourlyRateExceptionConditions2::FillWorkTypes(const CStringLean& selec
     entries.emplace_back(qel::ToQt(name), qel::ToQt(type->GetId()));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& first, const auto& second) {
-    return QString::localeAwareCompare(first.first, second.first) < 0;
+    return lstrcmpiW(reinterpret_cast<LPCWSTR>(first.first.utf16()), reinterpret_cast<LPCWSTR>(second.first.utf16())) < 0;
   });
   list->addItem(QString());
   for (const auto& [name, id] : entries) {

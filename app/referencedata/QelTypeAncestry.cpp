@@ -28,12 +28,40 @@ CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLe
   for (std::size_t index = count; index-- > 0;) {
     m_byAddress.insert(m_items[index], static_cast<int>(index));
   }
-  // The parents through the list's own index of the current ids, which the list keeps.
+  // The parents and the groups of the ids through the list's own index of the current ids,
+  // which the list keeps.
+  m_names.reserve(count);
   m_parents.reserve(count);
-  for (const CQelTypeLean* item : m_items) {
-    m_parents.push_back(ParentIndexById(*item));
+  m_groups.reserve(count);
+  m_topLevel.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    const CQelTypeLean& item = *m_items[index];
+    m_names.push_back(qel::DisplayNameOf(item));
+    const CStringLean parentId = qel::ParentIdOf(item);
+    m_topLevel.push_back(parentId.IsEmpty());
+    m_parents.push_back(parentId.IsEmpty() ? kNone : IndexOf(list.FindByCurrentId(parentId)));
+    const int first = IndexOf(list.FindByCurrentId(item.GetId()));
+    m_groups.push_back(first != kNone ? first : static_cast<int>(index));
   }
   m_visible.assign(count, -1);
+}
+
+std::shared_ptr<const CQelTypeAncestry> CQelTypeAncestry::Of(const CQelTypeListLean& list, const CStringLean& separator) {
+  // One list's index at a time: the projects' (the one list with long names).
+  struct Kept {
+    unsigned long long listStamp = 0;
+    CStringLean separator;
+    unsigned long long wordOrder = 0;
+    std::shared_ptr<const CQelTypeAncestry> ancestry;
+  };
+  static Kept kept;
+  const unsigned long long listStamp = list.GetContentStamp();
+  const unsigned long long wordOrder = qel::WordOrderGeneration();
+  if (kept.ancestry == nullptr || kept.listStamp != listStamp || kept.wordOrder != wordOrder ||
+      !(kept.separator == separator)) {
+    kept = Kept{listStamp, separator, wordOrder, std::make_shared<const CQelTypeAncestry>(list, separator)};
+  }
+  return kept.ancestry;
 }
 
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
@@ -44,6 +72,29 @@ int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
 int CQelTypeAncestry::ParentIndexById(const CQelTypeLean& item) const {
   const CStringLean parentId = qel::ParentIdOf(item);
   return parentId.IsEmpty() ? kNone : IndexOf(m_list.FindByCurrentId(parentId));
+}
+
+int CQelTypeAncestry::PlaceOf(const CQelTypeLean& item, int hint) const {
+  if (hint >= 0 && static_cast<std::size_t>(hint) < m_items.size() && m_items[static_cast<std::size_t>(hint)] == &item) {
+    return hint;
+  }
+  return IndexOf(&item);
+}
+
+CQelTypeNodeTree::FillEntry CQelTypeAncestry::FillEntryAt(int place, bool preselected) const {
+  if (m_nameRanks.empty()) {
+    std::vector<QStringView> names;
+    names.reserve(m_names.size());
+    for (const CStringLean& name : m_names) {
+      names.emplace_back(name.GetBuffer(), name.GetLength());
+    }
+    m_nameRanks = qel::WordRanks(names);
+  }
+  const auto at = static_cast<std::size_t>(place);
+  const int parentGroup = m_topLevel[at] ? CQelTypeNodeTree::FillEntry::kTopLevel
+                                         : (m_parents[at] != kNone ? m_groups[static_cast<std::size_t>(m_parents[at])]
+                                                                   : CQelTypeNodeTree::FillEntry::kNoGroup);
+  return {m_items[at], preselected, m_names[at], m_groups[at], parentGroup, m_nameRanks[at]};
 }
 
 int CQelTypeAncestry::ParentIndex(const CQelTypeLean& item) const {
@@ -70,11 +121,11 @@ void CQelTypeAncestry::WalkAncestors(int index, Visit visit) const {
   }
 }
 
-bool CQelTypeAncestry::IsVisible(const CQelTypeLean& item) const {
+bool CQelTypeAncestry::IsVisible(const CQelTypeLean& item, int hint) const {
   if (!item.IsVisible()) {
     return false;
   }
-  const int index = IndexOf(&item);
+  const int index = PlaceOf(item, hint);
   return index != kNone ? VisibleAt(index) : item.IsVisible(&m_list);  // not an item of the list
 }
 
@@ -115,10 +166,10 @@ bool CQelTypeAncestry::VisibleAt(int index) const {
 }
 
 CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
-  if (m_names.empty()) {
-    m_names.resize(m_items.size());  // only for a question about long names
+  if (m_longNames.empty()) {
+    m_longNames.resize(m_items.size());  // only for a question about long names
   }
-  Names& wanted = m_names[static_cast<std::size_t>(index)];
+  Names& wanted = m_longNames[static_cast<std::size_t>(index)];
   if (wanted.made) {
     return wanted;
   }
@@ -129,9 +180,9 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
        ancestor = m_parents[static_cast<std::size_t>(ancestor)]) {
     if (std::find(chain.begin(), chain.end(), ancestor) != chain.end()) {
       // Where a walk through a cycle stops depends on where it starts: this item's own walk.
-      CStringLean name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(index)]);
+      CStringLean name = m_names[static_cast<std::size_t>(index)];
       WalkAncestors(index, [&](int next) {
-        name = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(next)]) + m_separator + name;
+        name = m_names[static_cast<std::size_t>(next)] + m_separator + name;
         return true;
       });
       wanted.longName = name;
@@ -140,7 +191,7 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
       return wanted;
     }
     // A name found by a walk through a cycle is no prefix for the names below it.
-    if (m_names[static_cast<std::size_t>(ancestor)].made && !m_names[static_cast<std::size_t>(ancestor)].fromCycle) {
+    if (m_longNames[static_cast<std::size_t>(ancestor)].made && !m_longNames[static_cast<std::size_t>(ancestor)].fromCycle) {
       known = ancestor;
       break;
     }
@@ -148,10 +199,10 @@ CQelTypeAncestry::Names& CQelTypeAncestry::NamesAt(int index) const {
   }
   // Without a cycle every long name of the chain is its parent's, the separator and its own
   // name. A parent keeps its long name with the separator for its other children.
-  Names* parent = known != kNone ? &m_names[static_cast<std::size_t>(known)] : nullptr;
+  Names* parent = known != kNone ? &m_longNames[static_cast<std::size_t>(known)] : nullptr;
   for (auto member = chain.rbegin(); member != chain.rend(); ++member) {
-    const CStringLean own = qel::DisplayNameOf(*m_items[static_cast<std::size_t>(*member)]);
-    Names& names = m_names[static_cast<std::size_t>(*member)];
+    const CStringLean& own = m_names[static_cast<std::size_t>(*member)];
+    Names& names = m_longNames[static_cast<std::size_t>(*member)];
     if (parent == nullptr) {
       names.longName = own;
     } else {
@@ -187,11 +238,11 @@ int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
   return index != kNone ? m_ranks[static_cast<std::size_t>(index)] : std::numeric_limits<int>::max();
 }
 
-void CQelTypeAncestry::MakeRanks() const { m_ranks = RanksIn(qel::WordCollator()); }
-
-std::vector<int> CQelTypeAncestry::RanksIn(const QCollator& collator) const {
+void CQelTypeAncestry::MakeRanks() const {
+  const QCollator& collator = qel::WordCollator();
   if (std::optional<std::vector<int>> ranks = RanksByWalk(collator)) {
-    return std::move(*ranks);
+    m_ranks = std::move(*ranks);
+    return;
   }
   std::vector<QStringView> longNames;
   longNames.reserve(m_items.size());
@@ -199,15 +250,34 @@ std::vector<int> CQelTypeAncestry::RanksIn(const QCollator& collator) const {
     const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
     longNames.emplace_back(longName.GetBuffer(), longName.GetLength());
   }
-  return qel::CollatedRanks(longNames, collator);
+  m_ranks = qel::CollatedRanks(longNames, collator);
 }
 
-std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder(const QCollator& collator) const {
-  const std::vector<int> ranks = RanksIn(collator);
+const std::vector<int>& CQelTypeAncestry::TextRanks(int key,
+                                                    const std::function<CStringLean(const CQelTypeLean&)>& textOf) const {
+  const auto found = m_textRanks.find(key);
+  if (found != m_textRanks.end()) {
+    return found->second;
+  }
+  std::vector<CStringLean> texts;
+  texts.reserve(m_items.size());
+  std::vector<QStringView> views;
+  views.reserve(m_items.size());
+  for (const CQelTypeLean* item : m_items) {
+    texts.push_back(textOf(*item));
+    views.emplace_back(texts.back().GetBuffer(), texts.back().GetLength());
+  }
+  return m_textRanks.emplace(key, qel::WordRanks(views)).first->second;
+}
+
+std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
+  if (m_ranks.empty()) {
+    MakeRanks();
+  }
   std::vector<int> order(m_items.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&ranks](int a, int b) {
-    return ranks[static_cast<std::size_t>(a)] < ranks[static_cast<std::size_t>(b)];
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    return m_ranks[static_cast<std::size_t>(a)] < m_ranks[static_cast<std::size_t>(b)];
   });
   std::vector<CQelTypeLean*> items;
   items.reserve(order.size());
@@ -225,13 +295,10 @@ std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk(const QCollator& c
   // the caller collates every long name. The walk spells each long name in one buffer, its
   // parent's long name being the buffer's start: no long name is kept.
   const std::size_t count = m_items.size();
-  std::vector<CStringLean> names;
   std::vector<QStringView> views;
-  names.reserve(count);
   views.reserve(count);
-  for (const CQelTypeLean* item : m_items) {
-    names.push_back(qel::DisplayNameOf(*item));
-    views.emplace_back(names.back().GetBuffer(), names.back().GetLength());
+  for (const CStringLean& name : m_names) {
+    views.emplace_back(name.GetBuffer(), name.GetLength());
   }
   MakeChildren();
   // The top items, then every item's children, each group in the order of its names. Siblings

@@ -7,14 +7,21 @@
 // items asks through this index instead, and keeps each answer once found.
 //
 // The index describes the list as it stood when it was made: whoever holds one drops it as
-// soon as the list or one of its items changes.
+// soon as the list or one of its items changes. Of() hands out one index of a list as it stands,
+// kept between callers (one opening of a dialog after another) until the list, one of its items,
+// the separator or the locale's word order changes: the long names and their places are then
+// found once for all of them.
 
 #include <QHash>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "QelCommon/StringLean.h"
+#include "app/referencedata/QelTypeNodeTree.h"
 
 class QCollator;
 
@@ -26,10 +33,20 @@ class CQelTypeAncestry {
   // separator joins the names of the long names.
   CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator);
 
+  // The index of the list as it stands with this separator: the one handed out last when nothing
+  // changed since, else a new one.
+  static std::shared_ptr<const CQelTypeAncestry> Of(const CQelTypeListLean& list, const CStringLean& separator);
+
+  // The item's place in the list, or -1 for an item the list does not hold. hint, the place
+  // where the item stands in the list when the caller knows it, saves a search.
+  int PlaceOf(const CQelTypeLean& item, int hint = -1) const;
   // The first item of the list whose current id is the item's parent id, or null.
   CQelTypeLean* Parent(const CQelTypeLean& item) const;
-  // The item's own visible flag and that of every ancestor found.
-  bool IsVisible(const CQelTypeLean& item) const;
+  // The item's own visible flag and that of every ancestor found (hint as for PlaceOf).
+  bool IsVisible(const CQelTypeLean& item, int hint = -1) const;
+  // What a fill of the tree takes of the item at the place (PlaceOf), as the list stood when
+  // this index was made: the index may be held for a fill made later, after the items changed.
+  CQelTypeNodeTree::FillEntry FillEntryAt(int place, bool preselected) const;
   // The ancestors' display names from the top down, then the item's own, joined by the
   // separator.
   const CStringLean& LongName(const CQelTypeLean& item) const;
@@ -37,10 +54,14 @@ class CQelTypeAncestry {
   // lstrcmpiW (the session locale's words, ignoring case); equal long names share a place. Two places compare as the long names compare: a sort by
   // long name compares two numbers, all of them found at the first call.
   int LongNameRank(const CQelTypeLean& item) const;
-  // Every item of the list in the order of the long names under the collator, items whose long
-  // names compare equal in list order: what a stable sort by the collator's sort keys gives,
-  // without a sort key of every long name where the tree's own order holds.
-  std::vector<CQelTypeLean*> InLongNameOrder(const QCollator& collator) const;
+  // Each item's place (by PlaceOf) among the texts textOf gives of every item of the list, in
+  // the order of lstrcmpiW, equal texts sharing a place: found once for each key the caller
+  // chooses for a text that depends on the item alone (a column's).
+  const std::vector<int>& TextRanks(int key, const std::function<CStringLean(const CQelTypeLean&)>& textOf) const;
+  // Every item of the list in the order of the long names (LongNameRank's), items whose long
+  // names compare equal in list order: what a stable sort by lstrcmpiW gives, without a sort key
+  // of every long name where the tree's own order holds.
+  std::vector<CQelTypeLean*> InLongNameOrder() const;
   // Every item of the list that descends from one of the given items through the parent ids,
   // each once, depth first in list order below each given item; the given items themselves are
   // left out.
@@ -70,9 +91,8 @@ class CQelTypeAncestry {
   bool VisibleAt(int index) const;
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
+  // Each item's place among the long names (LongNameRank's numbers).
   void MakeRanks() const;
-  // Each item's place among the long names in the collator's order (LongNameRank's numbers).
-  std::vector<int> RanksIn(const QCollator& collator) const;
   // The places found by a walk of the tree, or nothing when its order is not the collator's.
   std::optional<std::vector<int>> RanksByWalk(const QCollator& collator) const;
   void MakeChildren() const;
@@ -80,11 +100,18 @@ class CQelTypeAncestry {
   const CQelTypeListLean& m_list;
   CStringLean m_separator;
   std::vector<CQelTypeLean*> m_items;   // in list order
+  std::vector<CStringLean> m_names;     // their display names
   std::vector<int> m_parents;           // each item's parent's place, or kNone
+  // Each item's group for a fill: the place of the first item of its id; and whether its
+  // parent id is empty.
+  std::vector<int> m_groups;
+  std::vector<bool> m_topLevel;
+  mutable std::vector<int> m_nameRanks;  // the places of the display names; empty until made
+  mutable std::map<int, std::vector<int>> m_textRanks;  // by the callers' keys
   // An open hash table: made for every item each time a dialog fills.
   QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   mutable std::vector<signed char> m_visible;           // -1 until known
-  mutable std::vector<Names> m_names;
+  mutable std::vector<Names> m_longNames;
   mutable std::vector<int> m_ranks;                     // empty until made
   // The children of item i, in list order: m_childList from m_childStart[i] up to
   // m_childStart[i + 1]; empty until made.

@@ -27,6 +27,9 @@ struct CQelTypeNode {
   CQelTypeNode* parent = nullptr;
   std::vector<std::unique_ptr<CQelTypeNode>> children;
   bool expanded = false;
+  // The place of its text among the texts of the fill that made it: a fill puts siblings in this
+  // order.
+  int nameRank = 0;
   // The node's handle in the view that mirrors the tree; null while it has none.
   void* viewHandle = nullptr;
 };

@@ -1,18 +1,12 @@
 #include "app/referencedata/QelTypeNodeTree.h"
 
-#include <QHash>
-#include <QStringView>
-
 #include <algorithm>
 
 #include "QelCommon/QelTypeLean.h"
 #include "app/referencedata/QelTypeTexts.h"
 #include "app/referencedata/QelTypeNodeListener.h"
-#include "wince/Locale.h"
 
 namespace {
-
-QStringView QtView(const CStringLean& text) { return QStringView(text.GetBuffer(), text.GetLength()); }
 
 void ExpandAncestors(CQelTypeNode* node) {
   for (CQelTypeNode* ancestor = node->parent; ancestor != nullptr && ancestor->kind != CQelTypeNode::Kind::kTop;
@@ -36,13 +30,6 @@ int CQelTypeNode::IndexInParent() const {
   return -1;
 }
 
-CQelTypeNodeTree::FillEntry::FillEntry(CQelTypeLean* keptItem, bool isPreselected)
-    : item(keptItem),
-      preselected(isPreselected),
-      id(keptItem->GetId()),
-      parentId(qel::ParentIdOf(*keptItem)),
-      name(qel::DisplayNameOf(*keptItem)) {}
-
 CQelTypeNodeTree::CQelTypeNodeTree(const CStringLean& rootText, const CStringLean& orphansText)
     : m_rootText(rootText), m_orphansText(orphansText), m_top(CQelTypeNode::Kind::kTop, nullptr, CStringLean(u"")) {}
 
@@ -57,13 +44,10 @@ CQelTypeNode* CQelTypeNodeTree::Link(CQelTypeNode* parent, std::unique_ptr<CQelT
     at = siblings.begin();
   } else if (place == Place::kSorted) {
     // After every sibling whose text sorts before it or equals it, as the tree control's
-    // sorted insertion does; a fill only ever inserts in order, so the siblings are sorted.
-    // The order of lstrcmpiW, through its collator taken once.
-    const QCollator& collator = qel::WordCollator();
-    at = std::upper_bound(siblings.begin(), siblings.end(), node->text,
-                          [&collator](const CStringLean& text, const std::unique_ptr<CQelTypeNode>& sibling) {
-                            return collator.compare(QtView(text), QtView(sibling->text)) < 0;
-                          });
+    // sorted insertion does; a fill only ever inserts in order, so the siblings are sorted. The
+    // places of the texts compare as lstrcmpiW compares the texts.
+    at = std::upper_bound(siblings.begin(), siblings.end(), node->nameRank,
+                          [](int rank, const std::unique_ptr<CQelTypeNode>& sibling) { return rank < sibling->nameRank; });
   }
   node->parent = parent;
   return siblings.insert(at, std::move(node))->get();
@@ -84,8 +68,10 @@ CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* 
 }
 
 CQelTypeNode* CQelTypeNodeTree::AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name,
-                                            Place place) {
-  return Link(parent, std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, name), place);
+                                            Place place, int nameRank) {
+  auto node = std::make_unique<CQelTypeNode>(CQelTypeNode::Kind::kItem, item, name);
+  node->nameRank = nameRank;
+  return Link(parent, std::move(node), place);
 }
 
 CQelTypeNode* CQelTypeNodeTree::MakeRoot() {
@@ -210,47 +196,38 @@ CQelTypeNodeTree::FillResult CQelTypeNodeTree::PlaceAll(const std::vector<FillEn
     result.selected = node;
     result.shown = node;
   };
-  // Entries of one id form a group; the group's node is the last one placed with that id, as a
-  // map from id to node kept up to date would answer. Each entry's parent group is looked up
-  // once: the passes then look at the group's node, not at a map.
-  constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
-  QHash<QStringView, std::size_t> groupOfId;
-  groupOfId.reserve(static_cast<qsizetype>(entries.size()));
-  std::vector<std::size_t> group(entries.size());
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    const QStringView id = QtView(entries[entry].id);
-    auto found = groupOfId.constFind(id);
-    if (found == groupOfId.constEnd()) {
-      found = groupOfId.insert(id, static_cast<std::size_t>(groupOfId.size()));
-    }
-    group[entry] = found.value();
+  // The group's node is the last one placed with that id, as a map from id to node kept up to
+  // date would answer: the passes look at the parent group's node.
+  int groups = 0;
+  for (const FillEntry& entry : entries) {
+    groups = std::max({groups, entry.group + 1, entry.parentGroup + 1});
   }
-  std::vector<CQelTypeNode*> groupNode(groupOfId.size(), nullptr);
+  std::vector<CQelTypeNode*> groupNode(static_cast<std::size_t>(groups), nullptr);
   const auto place = [&](std::size_t entry, CQelTypeNode* parent) {
-    CQelTypeNode* node = AddItemNode(parent, entries[entry].item, entries[entry].name, Place::kSorted);
-    groupNode[group[entry]] = node;
-    if (entries[entry].preselected) {
+    const FillEntry& kept = entries[entry];
+    CQelTypeNode* node = AddItemNode(parent, kept.item, kept.name, Place::kSorted, kept.nameRank);
+    if (kept.group >= 0) {
+      groupNode[static_cast<std::size_t>(kept.group)] = node;
+    }
+    if (kept.preselected) {
       choose(node);
     }
     return node;
   };
   std::vector<std::size_t> waiting;
-  std::vector<std::size_t> parentGroup(entries.size(), kNoGroup);
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    const CStringLean& parentId = entries[entry].parentId;
-    if (parentId.IsEmpty()) {
+    if (entries[entry].parentGroup == FillEntry::kTopLevel) {
       place(entry, m_root);
-      continue;
+    } else {
+      waiting.push_back(entry);
     }
-    const auto found = groupOfId.constFind(QtView(parentId));
-    parentGroup[entry] = found != groupOfId.constEnd() ? found.value() : kNoGroup;
-    waiting.push_back(entry);
   }
   for (; result.passes < kPlacementPasses && !waiting.empty(); ++result.passes) {
     std::vector<bool> done(waiting.size(), false);
     for (std::size_t at = waiting.size(); at-- > 0;) {
       const std::size_t entry = waiting[at];
-      CQelTypeNode* parent = parentGroup[entry] != kNoGroup ? groupNode[parentGroup[entry]] : nullptr;
+      const int parentGroup = entries[entry].parentGroup;
+      CQelTypeNode* parent = parentGroup >= 0 ? groupNode[static_cast<std::size_t>(parentGroup)] : nullptr;
       if (parent == nullptr) {
         continue;
       }

@@ -32,16 +32,21 @@ class CQelTypeNodeTree {
   // The most passes a fill makes over the items that wait for their parent.
   static constexpr int kPlacementPasses = 100;
 
-  // A kept item as it stood when the fill kept it: its id, parent id and display name are
-  // taken at once, so that the tree may be built later from them, as it would have been then
-  // (the item may have changed since; the change then follows as it would have).
+  // A kept item as it stood when the fill kept it, so that the tree may be built later, as it
+  // would have been then (the item may have changed since; the change then follows as it
+  // would have): its display name; the group of its id (the items of one id share a group,
+  // numbered from 0); the group of its parent id, kTopLevel for an empty one, kNoGroup for an
+  // id no item bears; and the place of its name among the names (lstrcmpiW's order, equal
+  // names sharing a place). CQelTypeAncestry::FillEntryAt makes them.
   struct FillEntry {
-    FillEntry(CQelTypeLean* keptItem, bool isPreselected);
+    static constexpr int kTopLevel = -2;
+    static constexpr int kNoGroup = -1;
     CQelTypeLean* item;
     bool preselected;
-    CStringLean id;
-    CStringLean parentId;
     CStringLean name;
+    int group;
+    int parentGroup;
+    int nameRank;
   };
   struct FillResult {
     CQelTypeNode* selected;  // the node of a pre-selected item, or null
@@ -98,7 +103,8 @@ class CQelTypeNodeTree {
   // A node for the item as a child of parent: at its alphabetical place (a fill), first, or last.
   enum class Place { kSorted, kFirst, kLast };
   static CQelTypeNode* AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, Place place);
-  static CQelTypeNode* AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name, Place place);
+  static CQelTypeNode* AddItemNode(CQelTypeNode* parent, CQelTypeLean* item, const CStringLean& name, Place place,
+                                   int nameRank = 0);
   static CQelTypeNode* Link(CQelTypeNode* parent, std::unique_ptr<CQelTypeNode> node, Place place);
   static std::unique_ptr<CQelTypeNode> Unlink(CQelTypeNode* node);
   // Takes the node out with its subtree and puts it last under target, telling the listener.

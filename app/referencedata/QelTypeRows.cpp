@@ -1,5 +1,8 @@
 #include "app/referencedata/QelTypeRows.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/ListLeanObserver.h"
 #include "QelCommon/QelTypeLean.h"
@@ -194,8 +197,7 @@ void CQelTypeRows::FinishInit(BOOL layoutLoaded) {
 
 // --- Fill and sort ---
 
-std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
-                                                   const std::function<bool(const CQelTypeLean&)>& shown) {
+std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect, const Shown& shown) {
   FillScope scope(*this);
   m_list.DeleteAllItems();
   // The view hears of the new rows at once, at the end.
@@ -207,10 +209,10 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
   for (int index = 0; index < count; ++index) {
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
-    if (!Keeps(item, shown, keptForPicker)) {
+    if (!Keeps(item, index, shown, keptForPicker)) {
       continue;
     }
-    const int row = m_list.InsertItem(index, u"");
+    const int row = m_list.InsertItem(index, NewRowText());
     if (row < 0) {
       continue;
     }
@@ -222,27 +224,25 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::Fill(bool preselect,
     if (preselected) {
       m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
-    kept.push_back(Kept{item, preselected});
+    kept.push_back(Kept{item, index, preselected});
   }
   m_list.SetRedraw(TRUE);
   OnEndUpdate();
   return kept;
 }
 
-bool CQelTypeRows::Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown,
-                         bool& keptForPicker) {
+bool CQelTypeRows::Keeps(CQelTypeLean* item, int index, const Shown& shown, bool& keptForPicker) {
   if (item == nullptr) {
     return false;
   }
   keptForPicker = m_bCheckBoxes && !m_preChecked.empty() && Contains(m_preChecked, item->GetId());
-  if (!m_bShowHidden && !keptForPicker && !shown(*item)) {
+  if (!m_bShowHidden && !keptForPicker && !shown(*item, index)) {
     return false;
   }
   return m_owner.IncludeItem(item) != FALSE;
 }
 
-std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
-                                                              const std::function<bool(const CQelTypeLean&)>& shown) {
+std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect, const Shown& shown) {
   FillScope scope(*this);
   m_list.DeleteAllItems();
   std::vector<Kept> kept;
@@ -251,29 +251,77 @@ std::vector<CQelTypeRows::Kept> CQelTypeRows::KeepWithoutRows(bool preselect,
   for (int index = 0; index < count; ++index) {
     CQelTypeLean* item = m_pModelList->GetAt(index);
     bool keptForPicker = false;
-    if (Keeps(item, shown, keptForPicker)) {
-      kept.push_back(Kept{item, preselect && IsPreselected(*item)});
+    if (Keeps(item, index, shown, keptForPicker)) {
+      kept.push_back(Kept{item, index, preselect && IsPreselected(*item)});
     }
   }
   return kept;
 }
 
-void CQelTypeRows::SortOnce() {
+void CQelTypeRows::SortOnce(SortPasses& passes) {
   if (m_ranker && m_pColumns != nullptr) {
-    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
-    std::vector<CQelTypeLean*> items(static_cast<std::size_t>(m_list.GetItemCount()));
-    for (std::size_t row = 0; row < items.size(); ++row) {
-      items[row] = GetRowItem(static_cast<int>(row));
+    if (passes.items.empty()) {
+      passes.items.resize(static_cast<std::size_t>(m_list.GetItemCount()));
+      for (std::size_t row = 0; row < passes.items.size(); ++row) {
+        passes.items[row] = GetRowItem(static_cast<int>(row));
+      }
     }
-    const std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, items);
-    if (ranks.has_value() &&
-        m_list.SortItemsByRank(*ranks, m_pColumns->GetSortDirection() == 1 ? FALSE : TRUE) != FALSE) {
+    const CListColumn* sortColumn = m_pColumns->GetSortColumn();
+    std::optional<std::vector<int>> ranks = m_ranker(sortColumn != nullptr ? sortColumn->GetId() : -1, passes.items);
+    if (ranks.has_value() && ranks->size() == passes.items.size()) {
+      passes.ranked.push_back({std::move(*ranks), m_pColumns->GetSortDirection() != 1});
       return;
     }
   }
+  ApplyRankedPasses(passes);
   if (m_pfnCompare != nullptr) {
     m_list.SortItems(m_pfnCompare, m_sortParam);
   }
+}
+
+void CQelTypeRows::ApplyRankedPasses(SortPasses& passes) {
+  if (passes.ranked.size() == 1) {
+    m_list.SortItemsByRank(passes.ranked.front().ranks, passes.ranked.front().descending ? TRUE : FALSE);
+  } else if (!passes.ranked.empty()) {
+    // Stable sorts one after another order the rows as one stable sort by the last pass's
+    // ranks, then by the pass before, and so on: the rows move once, to their places in that
+    // order.
+    std::vector<int> order(passes.items.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (const SortPasses::Ranked& pass : passes.ranked) {
+      StableSortByRank(order, pass.ranks, pass.descending);
+    }
+    std::vector<int> place(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      place[static_cast<std::size_t>(order[at])] = static_cast<int>(at);
+    }
+    m_list.SortItemsByRank(place, FALSE);
+  }
+  passes = SortPasses();
+}
+
+void CQelTypeRows::StableSortByRank(std::vector<int>& order, const std::vector<int>& ranks, bool descending) {
+  const auto count = static_cast<int>(order.size());
+  const auto key = [&](int row) {
+    const int rank = ranks[static_cast<std::size_t>(row)];
+    return descending ? count - 1 - rank : rank;
+  };
+  const bool small = std::all_of(ranks.begin(), ranks.end(), [count](int rank) { return rank >= 0 && rank < count; });
+  if (!small) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    return;
+  }
+  // Places run from 0 to the count: a counting sort.
+  std::vector<int> start(static_cast<std::size_t>(count) + 1, 0);
+  for (int row : order) {
+    ++start[static_cast<std::size_t>(key(row)) + 1];
+  }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<int> sorted(order.size());
+  for (int row : order) {
+    sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(key(row))]++)] = row;
+  }
+  order = std::move(sorted);
 }
 
 void CQelTypeRows::CopyChecksToItems() {
@@ -291,27 +339,30 @@ void CQelTypeRows::SortRows() {
   FillScope scope(*this);
   const int position = m_pColumns->GetSortShownIndex();
   const BYTE direction = m_pColumns->GetSortDirection();
+  SortPasses passes;
   bool sorted = false;
   if (m_nFixedSortColumnId != -1) {
     const int fixedPosition = m_pColumns->GetShownIndex(m_nFixedSortColumnId);
     if (fixedPosition >= 0) {
       m_pColumns->SetSortColumn(fixedPosition, false);
       m_pColumns->SetSortDirection(1);
-      SortOnce();
+      SortOnce(passes);
       sorted = true;
     }
   }
   if (!sorted || m_pColumns->GetSortShownIndex() != position || m_pColumns->GetSortDirection() != direction) {
     m_pColumns->SetSortColumn(position, false);
     m_pColumns->SetSortDirection(direction);
-    SortOnce();
+    SortOnce(passes);
   }
   if (m_bCheckBoxes) {
+    ApplyRankedPasses(passes);  // the checks go by the rows as they stand
     CopyChecksToItems();
     m_pColumns->SetSortColumn(0, false);
     m_pColumns->SetSortDirection(1);
-    SortOnce();
+    SortOnce(passes);
   }
+  ApplyRankedPasses(passes);
   m_pColumns->SetSortColumn(position, false);
   m_pColumns->SetSortDirection(direction);
   m_pColumns->ShowSortIndicator(m_list);
@@ -329,7 +380,9 @@ void CQelTypeRows::OnColumnClick(int position) {
   m_pColumns->SetSortColumn(position, false);
   CopyChecksToItems();
   FillScope scope(*this);
-  SortOnce();
+  SortPasses passes;
+  SortOnce(passes);
+  ApplyRankedPasses(passes);
   m_pColumns->ShowSortIndicator(m_list);
 }
 
@@ -402,34 +455,34 @@ void CQelTypeRows::FitUnsizedColumns() {
 
 BOOL CQelTypeRows::GetCommonColumnText(const CListColumn* column, int row, int subItem,
                                        const CQelTypeLean* item) const {
-  if (column == nullptr || item == nullptr) {
+  const std::optional<CString> text = item != nullptr ? CommonColumnText(column, *item) : std::nullopt;
+  if (!text.has_value()) {
     return FALSE;
   }
-  CString text;
+  m_list.SetItemText(row, subItem, *text);
+  return TRUE;
+}
+
+std::optional<CString> CQelTypeRows::CommonColumnText(const CListColumn* column, const CQelTypeLean& item) const {
+  if (column == nullptr) {
+    return std::nullopt;
+  }
   switch (static_cast<int>(column->GetCaptionId())) {
     case kColComment:
-      text = CString(item->GetComment().GetBuffer());
-      break;
+      return CString(item.GetComment().GetBuffer());
     case kColVisible:
-      text = item->IsVisible() ? m_strYes : m_strNo;
-      break;
+      return item.IsVisible() ? m_strYes : m_strNo;
     case kColCreated:
-      text = DateAndTime(item->GetCreated(), m_pSettings);
-      break;
+      return DateAndTime(item.GetCreated(), m_pSettings);
     case kColModified:
-      text = DateAndTime(item->GetLastModified(), m_pSettings);
-      break;
+      return DateAndTime(item.GetLastModified(), m_pSettings);
     case kColSourceSystem:
-      text = MadeOnDevice(item) ? m_strPocketPC : m_strPC;
-      break;
+      return MadeOnDevice(&item) ? m_strPocketPC : m_strPC;
     case kColNumber:
-      text = CString(item->GetShortNumber().GetBuffer());
-      break;
+      return CString(item.GetShortNumber().GetBuffer());
     default:
-      return FALSE;
+      return std::nullopt;
   }
-  m_list.SetItemText(row, subItem, text);
-  return TRUE;
 }
 
 int CQelTypeRows::CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,
@@ -643,7 +696,7 @@ bool CQelTypeRows::IsModelList(const CPtrListLean* list) const {
 void CQelTypeRows::OnItemInserted(CQelTypeLean* item, int index) {
   {
     FillScope scope(*this);
-    const int row = m_list.InsertItem(index, u"");
+    const int row = m_list.InsertItem(index, NewRowText());
     if (row >= 0) {
       m_owner.UpdateRow(row, item);
       if (!m_bUpdating) {

@@ -138,18 +138,24 @@ class CQelTypeRows {
   void FinishInit(BOOL layoutLoaded);
 
   // --- Fill and sort ---
-  // Rebuilds the rows from the model list. shown decides whether an invisible item is listed
-  // while hidden items are not shown; an item the caller pre-checked is listed in check-box
-  // mode whatever it says. Answers the kept items in list order, each with whether it was
-  // pre-selected (only with preselect).
+  // Rebuilds the rows from the model list. shown (an item and its place in the model list)
+  // decides whether an invisible item is listed while hidden items are not shown; an item the
+  // caller pre-checked is listed in check-box mode whatever it says. Answers the kept items in
+  // list order, each with its place in the model list and whether it was pre-selected (only
+  // with preselect).
   struct Kept {
     CQelTypeLean* item;
+    int index;
     bool preselected;
   };
-  std::vector<Kept> Fill(bool preselect, const std::function<bool(const CQelTypeLean&)>& shown);
+  using Shown = std::function<bool(const CQelTypeLean& item, int index)>;
+  std::vector<Kept> Fill(bool preselect, const Shown& shown);
   // The items Fill would keep, with no row made; the rows are deleted (a view not shown is
   // filled when it is shown).
-  std::vector<Kept> KeepWithoutRows(bool preselect, const std::function<bool(const CQelTypeLean&)>& shown);
+  std::vector<Kept> KeepWithoutRows(bool preselect, const Shown& shown);
+  // New rows are made with texts the list asks for (LPSTR_TEXTCALLBACKW), which the owner's
+  // UpdateRow leaves so: the list spells the rows it shows.
+  void SetRowsSpeltWhenShown(bool on) { m_bSpeltWhenShown = on; }
   // The sort passes: the fixed sort column first, then the user's sort column, then in
   // check-box mode the checked rows first; the user's sort column stays the sort column.
   void SortRows();
@@ -169,6 +175,8 @@ class CQelTypeRows {
   // --- Common columns ---
   // The text of a common column written into the cell (TRUE), or FALSE for another column.
   BOOL GetCommonColumnText(const CListColumn* column, int row, int subItem, const CQelTypeLean* item) const;
+  // The text of a common column, or nothing for another column.
+  std::optional<CString> CommonColumnText(const CListColumn* column, const CQelTypeLean& item) const;
   // Compares by the sort column when it is a common column or the check column; 0 otherwise.
   // The result is for ascending order.
   static int CompareCommonColumns(const CQelTypeLean* item1, const CQelTypeLean* item2,
@@ -225,9 +233,27 @@ class CQelTypeRows {
   void StopObserving();
 
  private:
-  void SortOnce();
+  // The sort passes by ranks wait, so that the rows move once for all of them: each pass's ranks
+  // of the rows as they stood before the first one.
+  struct SortPasses {
+    struct Ranked {
+      std::vector<int> ranks;
+      bool descending;
+    };
+    std::vector<CQelTypeLean*> items;  // the rows' items
+    std::vector<Ranked> ranked;
+  };
+  // One pass by the sort column: ranked to wait when the ranker knows the column, else the
+  // waiting passes are applied and the rows sorted by the comparison.
+  void SortOnce(SortPasses& passes);
+  void ApplyRankedPasses(SortPasses& passes);
+  // Reorders the rows of `order` by their ranks (one per row, by row), keeping the order of
+  // equal ranks.
+  static void StableSortByRank(std::vector<int>& order, const std::vector<int>& ranks, bool descending);
   // Whether a fill keeps the item (and whether for the picker's checks).
-  bool Keeps(CQelTypeLean* item, const std::function<bool(const CQelTypeLean&)>& shown, bool& keptForPicker);
+  bool Keeps(CQelTypeLean* item, int index, const Shown& shown, bool& keptForPicker);
+  // The text a new row is made with.
+  LPCWSTR NewRowText() const { return m_bSpeltWhenShown ? LPSTR_TEXTCALLBACKW : u""; }
   void CopyChecksToItems();
   static bool Contains(const std::vector<CStringLean>& ids, const CStringLean& id);
   bool IsPreselected(const CQelTypeLean& item) const;
@@ -258,6 +284,7 @@ class CQelTypeRows {
   BOOL m_bUpdating = FALSE;
   int m_nFillDepth = 0;
   BOOL m_bShowHidden = TRUE;
+  bool m_bSpeltWhenShown = false;
   CString m_strYes;
   CString m_strNo;
   CString m_strPC;

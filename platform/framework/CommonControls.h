@@ -141,6 +141,32 @@ struct LVHITTESTINFO {
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 
+// A cell's text that the list asks its parent for (LVN_GETDISPINFOW) each time it needs it, in
+// place of a text it keeps: given as the text of InsertItem or SetItemText. A list of thousands
+// of rows then spells the texts of the rows it shows.
+#define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<INT_PTR>(-1)))
+#define LVN_GETDISPINFOW (LVN_FIRST - 77)
+
+struct LVITEMW {
+  UINT mask = 0;  // LVIF_*
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  LPWSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = -1;
+  LPARAM lParam = 0;  // the item's data
+};
+
+// The cell whose text the list asks for: the parent copies the text into pszText (at most
+// cchTextMax characters, the terminator included), or points pszText at a text of its own that
+// stays until its next answer.
+struct NMLVDISPINFOW {
+  NMHDR hdr;
+  LVITEMW item;
+};
+
 struct NMLISTVIEW {
   NMHDR hdr;
   int iItem = -1;

@@ -185,7 +185,11 @@ int CListCtrl::InsertItem(int nItem, LPCWSTR lpszItem, int nImage) {
   if (view == nullptr) {
     return -1;
   }
-  const int row = view->Model()->InsertRow(nItem, CString(lpszItem).ToQString(), nImage);
+  const bool asked = lpszItem == LPSTR_TEXTCALLBACKW;
+  const int row = view->Model()->InsertRow(nItem, asked ? QString() : CString(lpszItem).ToQString(), nImage);
+  if (asked) {
+    view->Model()->SetTextAsked(row, 0);
+  }
   if (GetExtendedStyle() & LVS_EX_CHECKBOXES) {
     view->Model()->SetState(row, INDEXTOSTATEIMAGEMASK(1));
   }
@@ -217,7 +221,37 @@ BOOL CListCtrl::DeleteAllItems() {
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCWSTR lpszText) {
   qel::ListView* view = GetListView();
-  return view != nullptr && view->Model()->SetText(nItem, nSubItem, CString(lpszText).ToQString());
+  if (view == nullptr) {
+    return FALSE;
+  }
+  if (lpszText == LPSTR_TEXTCALLBACKW) {
+    return view->Model()->SetTextAsked(nItem, nSubItem);
+  }
+  return view->Model()->SetText(nItem, nSubItem, CString(lpszText).ToQString());
+}
+
+QString CListCtrl::AskText(int nItem, int nSubItem) {
+  // Room for the longest texts a cell is asked for (long names of deep trees).
+  constexpr int kTextRoom = 1024;
+  WCHAR room[kTextRoom] = {};
+  NMLVDISPINFOW info{};
+  info.hdr.code = LVN_GETDISPINFOW;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = nItem;
+  info.item.iSubItem = nSubItem;
+  info.item.pszText = room;
+  info.item.cchTextMax = kTextRoom;
+  info.item.lParam = static_cast<LPARAM>(GetItemData(nItem));
+  Notify(info.hdr);
+  if (info.item.pszText == nullptr || info.item.pszText == LPSTR_TEXTCALLBACKW) {
+    return {};
+  }
+  if (info.item.pszText != room) {
+    return QString::fromUtf16(info.item.pszText);  // the parent's own text
+  }
+  // A text copied into the room ends at its terminator or at the room's end.
+  const std::u16string_view copied(room, static_cast<std::size_t>(kTextRoom));
+  return QString::fromUtf16(room, static_cast<qsizetype>(std::min(copied.find(u'\0'), copied.size())));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
@@ -335,12 +369,28 @@ BOOL CListCtrl::SetCheck(int nItem, BOOL bCheck) {
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const {
   const UINT wanted = ((nFlags & LVNI_SELECTED) ? LVIS_SELECTED : 0U) | ((nFlags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0U);
-  for (int row = std::max(nItem + 1, 0); row < GetItemCount(); ++row) {
-    if (GetItemState(row, wanted) == wanted) {
-      return row;
-    }
+  const int from = std::max(nItem + 1, 0);
+  const qel::ListView* view = GetListView();
+  if (wanted == 0 || view == nullptr) {
+    return view != nullptr && from < GetItemCount() ? from : -1;
   }
-  return -1;
+  // Only the focused row and the selected ones can qualify: a list of thousands of rows is not
+  // walked row by row.
+  int next = -1;
+  const auto consider = [&](int row) {
+    if (row >= from && row < GetItemCount() && (next < 0 || row < next) && GetItemState(row, wanted) == wanted) {
+      next = row;
+    }
+  };
+  if ((wanted & LVIS_FOCUSED) != 0) {
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    consider(current.isValid() ? current.row() : -1);
+    return next;
+  }
+  for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
+    consider(std::max(range.top(), from));
+  }
+  return next;
 }
 
 UINT CListCtrl::GetSelectedCount() const {

@@ -72,7 +72,9 @@ class CListCtrl : public CWnd {
   void SetSortIndicator(int nCol, BOOL bAscending);
 
   // Rows. InsertItem answers the new row's index (nItem beyond the last appends), -1 without
-  // a list.
+  // a list. A text of LPSTR_TEXTCALLBACKW (InsertItem, SetItemText) makes the cell's text one
+  // that the parent is asked for (WM_NOTIFY LVN_GETDISPINFOW with the row's data) each time it is
+  // needed: when the row is drawn, or read with GetItemText.
   int GetItemCount() const;
   int InsertItem(int nItem, LPCWSTR lpszItem, int nImage = -1);
   BOOL DeleteItem(int nItem);
@@ -145,6 +147,8 @@ class CListCtrl : public CWnd {
   // The list's own handling of the messages its widget sends.
   void DefaultButtonDown(WPARAM wParam, POINT point);
   void ToggleCheck(int nItem);
+  // The parent's answer for a cell whose text is asked for.
+  QString AskText(int nItem, int nSubItem);
   // Called by the widget when selection or focus changed; NMLISTVIEW to the parent.
   void NotifyItemChanged(int nItem, UINT uOldState, UINT uNewState);
   LRESULT Notify(NMHDR& header);

@@ -28,14 +28,20 @@ const ListModel::Column* ListModel::GetColumn(int column) const {
   return column >= 0 && column < ColumnCount() ? &m_columns[static_cast<std::size_t>(column)] : nullptr;
 }
 
+std::uint64_t ListModel::AskedBit(int column) {
+  return column >= 0 && column < 64 ? std::uint64_t{1} << column : 0;
+}
+
 int ListModel::InsertColumn(int at, const QString& caption, int format, int width) {
   Announce();
   at = std::clamp(at, 0, ColumnCount());
   const auto shiftTexts = [this, at] {
+    const std::uint64_t below = AskedBit(at) - 1;  // the columns before the new one
     for (Row& row : m_rows) {
       if (static_cast<int>(row.texts.size()) > at) {
         row.texts.insert(row.texts.begin() + at, QString());
       }
+      row.askedTexts = (row.askedTexts & below) | ((row.askedTexts & ~below) << 1);
     }
   };
   if (m_columns.empty()) {
@@ -58,10 +64,12 @@ bool ListModel::RemoveColumn(int column) {
   }
   Announce();
   const auto dropTexts = [this, column] {
+    const std::uint64_t below = AskedBit(column) - 1;
     for (Row& row : m_rows) {
       if (static_cast<int>(row.texts.size()) > column) {
         row.texts.erase(row.texts.begin() + column);
       }
+      row.askedTexts = (row.askedTexts & below) | ((row.askedTexts & ~below & ~AskedBit(column)) >> 1);
     }
   };
   if (m_columns.size() == 1) {
@@ -159,11 +167,28 @@ bool ListModel::SetText(int row, int column, const QString& text) {
   if (GetRow(row) == nullptr || column < 0 || column >= std::max(ColumnCount(), 1)) {
     return false;
   }
-  std::vector<QString>& texts = m_rows[static_cast<std::size_t>(row)].texts;
+  Row& changed = m_rows[static_cast<std::size_t>(row)];
+  std::vector<QString>& texts = changed.texts;
   if (static_cast<int>(texts.size()) <= column) {
     texts.resize(static_cast<std::size_t>(column) + 1);
   }
   texts[static_cast<std::size_t>(column)] = text;
+  changed.askedTexts &= ~AskedBit(column);
+  if (row < AnnouncedCount()) {
+    emit dataChanged(index(row, column), index(row, column));
+  }
+  return true;
+}
+
+bool ListModel::SetTextAsked(int row, int column) {
+  if (GetRow(row) == nullptr || column < 0 || column >= std::max(ColumnCount(), 1) || AskedBit(column) == 0) {
+    return false;
+  }
+  Row& changed = m_rows[static_cast<std::size_t>(row)];
+  if (column < static_cast<int>(changed.texts.size())) {
+    changed.texts[static_cast<std::size_t>(column)] = QString();
+  }
+  changed.askedTexts |= AskedBit(column);
   if (row < AnnouncedCount()) {
     emit dataChanged(index(row, column), index(row, column));
   }
@@ -172,7 +197,13 @@ bool ListModel::SetText(int row, int column, const QString& text) {
 
 QString ListModel::Text(int row, int column) const {
   const Row* found = GetRow(row);
-  if (found == nullptr || column < 0 || column >= static_cast<int>(found->texts.size())) {
+  if (found == nullptr || column < 0) {
+    return {};
+  }
+  if ((found->askedTexts & AskedBit(column)) != 0) {
+    return m_textSource ? m_textSource(row, column) : QString();
+  }
+  if (column >= static_cast<int>(found->texts.size())) {
     return {};
   }
   return found->texts[static_cast<std::size_t>(column)];

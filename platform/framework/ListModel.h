@@ -7,6 +7,9 @@
 // Qt always sees at least one column, so the rows stay reachable (and selected) while the
 // header is empty; that column then has no caption.
 //
+// A cell's text may be asked for rather than kept (SetTextAsked): each time it is needed (the
+// view's paint, a caller's Text) the text source answers it.
+//
 // While rows are held (Hold(true), the list's redraw turned off), rows appended at the end are
 // stored and written at once but the view hears of them only when they are announced: when the
 // hold ends, or before anything else changes the rows' order or count, so the view is told of a
@@ -15,6 +18,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +30,7 @@ class ListModel : public QAbstractTableModel {
  public:
   struct Row {
     std::vector<QString> texts;  // by column; missing ones read empty
+    std::uint64_t askedTexts = 0;  // bit c: column c's text is asked for, not kept
     DWORD_PTR data = 0;
     int image = -1;
     UINT state = 0;  // LVIS_CUT, LVIS_DROPHILITED, overlay and state image bits
@@ -57,7 +62,11 @@ class ListModel : public QAbstractTableModel {
   bool RemoveRow(int row);
   void RemoveAllRows();
   bool SetText(int row, int column, const QString& text);
+  // The cell's text is asked for from now on (up to column 63); false for a cell that is not there.
+  bool SetTextAsked(int row, int column);
   QString Text(int row, int column) const;
+  // Answers the texts asked for (row, column).
+  void SetTextSource(std::function<QString(int row, int column)> source) { m_textSource = std::move(source); }
   bool SetData(int row, DWORD_PTR data);
   bool SetImage(int row, int image);
   bool SetState(int row, UINT state);
@@ -90,8 +99,12 @@ class ListModel : public QAbstractTableModel {
   void RowChanged(int row);
   void AllRowsChanged();
 
+  // The bit of a column among a row's asked texts; 0 beyond the last one a row can mark.
+  static std::uint64_t AskedBit(int column);
+
   std::vector<Row> m_rows;
   std::vector<Column> m_columns;
+  std::function<QString(int row, int column)> m_textSource;
   bool m_holding = false;
   int m_announced = 0;  // while holding: the rows the view knows of
   bool m_checkBoxes = false;

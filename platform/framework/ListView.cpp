@@ -59,6 +59,10 @@ ListView::ListView(QWidget* parent)
     : QTreeView(parent), m_model(new ListModel(this)), m_delegate(new RowDelegate(this)) {
   setModel(m_model);
   setItemDelegate(m_delegate);
+  m_model->SetTextSource([this](int row, int column) {
+    CListCtrl* list = Wrapper();
+    return list != nullptr ? list->AskText(row, column) : QString();
+  });
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setIndentation(0);

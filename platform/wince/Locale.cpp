@@ -46,28 +46,40 @@ QLocale SessionLocale() {
   return locale.language() == QLocale::C ? fallback : locale;
 }
 
-const QCollator& WordCollator() {
-  // Made once per locale: a collator is costly to open, and a sort compares thousands of times.
-  // The variable's value is looked at by address first: a sort asks at every comparison.
-  struct Cached {
-    const char* value = nullptr;
-    std::string name;
-    std::optional<QCollator> collator;
-  };
-  thread_local Cached cached;
+namespace {
+
+// The collator of lstrcmpiW, made once per locale: a collator is costly to open, and a sort
+// compares thousands of times. The variable's value is looked at by address first: a sort asks
+// at every comparison.
+struct CachedCollator {
+  const char* value = nullptr;
+  std::string name;
+  std::optional<QCollator> collator;
+  unsigned long long generation = 0;
+};
+
+CachedCollator& CurrentWordCollator() {
+  thread_local CachedCollator cached;
   const char* value = SessionLocaleValue();
   if (cached.collator && value == cached.value) {
-    return *cached.collator;
+    return cached;
   }
   std::string name = SessionLocaleName();
   if (!cached.collator || cached.name != name) {
     cached.collator.emplace(SessionLocale());
     cached.collator->setCaseSensitivity(Qt::CaseInsensitive);
     cached.name = std::move(name);
+    ++cached.generation;
   }
   cached.value = value;
-  return *cached.collator;
+  return cached;
 }
+
+}  // namespace
+
+const QCollator& WordCollator() { return *CurrentWordCollator().collator; }
+
+unsigned long long WordOrderGeneration() { return CurrentWordCollator().generation; }
 
 std::vector<int> WordRanks(const std::vector<QStringView>& texts) { return CollatedRanks(texts, WordCollator()); }
 
@@ -76,7 +88,12 @@ std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCol
   // ones (cost centres, rates) are collated once.
   QHash<QStringView, int> distinctOf;
   std::vector<int> distinct(texts.size());
-  std::vector<std::pair<QCollatorSortKey, int>> keys;
+  struct Key {
+    QCollatorSortKey key;
+    bool empty;
+    int distinct;
+  };
+  std::vector<Key> keys;
   for (std::size_t at = 0; at < texts.size(); ++at) {
     const auto found = distinctOf.constFind(texts[at]);
     if (found != distinctOf.constEnd()) {
@@ -86,16 +103,24 @@ std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCol
     const int next = static_cast<int>(keys.size());
     distinctOf.insert(texts[at], next);
     distinct[at] = next;
-    keys.emplace_back(collator.sortKey(QString::fromRawData(texts[at].data(), texts[at].size())), next);
+    keys.push_back({collator.sortKey(QString::fromRawData(texts[at].data(), texts[at].size())), texts[at].isEmpty(), next});
   }
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+  // The collator's comparison puts the empty text before every other one, also before a text of
+  // ignorable characters alone (a soft hyphen), whose sort key is the empty text's.
+  const auto compare = [](const Key& a, const Key& b) {
+    if (a.empty != b.empty) {
+      return a.empty ? -1 : 1;
+    }
+    return a.empty ? 0 : a.key.compare(b.key);
+  };
+  std::sort(keys.begin(), keys.end(), [&compare](const Key& a, const Key& b) { return compare(a, b) < 0; });
   std::vector<int> rankOfDistinct(keys.size(), 0);
   int rank = 0;
   for (std::size_t at = 0; at < keys.size(); ++at) {
-    if (at > 0 && keys[at].first.compare(keys[at - 1].first) != 0) {
+    if (at > 0 && compare(keys[at], keys[at - 1]) != 0) {
       rank = static_cast<int>(at);
     }
-    rankOfDistinct[static_cast<std::size_t>(keys[at].second)] = rank;
+    rankOfDistinct[static_cast<std::size_t>(keys[at].distinct)] = rank;
   }
   std::vector<int> ranks(texts.size());
   for (std::size_t at = 0; at < texts.size(); ++at) {

@@ -115,7 +115,8 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR picture, LPWSTR text,
                    int count);
 // Compares two texts as words of the user's locale, ignoring case (accented letters sort beside
-// their base letters): negative, 0 or positive. A null text counts as empty.
+// their base letters): negative, 0 or positive. A null text counts as empty; the empty text goes
+// before every other one, also before one of ignorable characters alone (a soft hyphen).
 int lstrcmpiW(LPCWSTR first, LPCWSTR second);
 
 namespace qel {
@@ -125,6 +126,9 @@ QLocale SessionLocale();
 // The comparison of lstrcmpiW: the session locale's collation, ignoring case. A sort that
 // compares many texts may take their sort keys from it; they order as lstrcmpiW does.
 const QCollator& WordCollator();
+// Changes whenever WordCollator is made anew for another locale: an order found with it before
+// may no longer hold.
+unsigned long long WordOrderGeneration();
 // Each text's place in lstrcmpiW's order: two places compare as their texts compare, texts
 // that compare equal share one. Each distinct text is collated once, so that a sort of many
 // rows compares numbers.

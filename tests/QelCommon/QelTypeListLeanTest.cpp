@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +316,51 @@ TEST_F(QelTypeListLeanTest, AChangeReachesTheObserversOfEveryListHoldingTheItemO
   item.SetComment(u"c");
   EXPECT_EQ(firstObserver.changes.size(), 2u);
   EXPECT_EQ(secondObserver.changes.size(), 1u);
+}
+
+// Every change of the list or of a listed item gives the list a new stamp, and a look without a
+// change the same one; no two lists share one, also a list made where another one was.
+TEST_F(QelTypeListLeanTest, TheContentStampChangesWithEveryChangeAndIsNeverAnotherListsStamp) {
+  struct Case {
+    const char* what;
+    std::function<void(CQelTypeListLean&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"an item renamed", [](CQelTypeListLean& list) { list.GetAt(0)->SetName(u"renamed"); }},
+      {"an item's id changed", [](CQelTypeListLean& list) { list.GetAt(1)->SetId(u"c"); }},
+      {"an item hidden", [](CQelTypeListLean& list) { list.GetAt(0)->SetVisible(false); }},
+      {"an item copied over", [](CQelTypeListLean& list) {
+         CountedType other(u"other");
+         list.GetAt(0)->CopyFrom(other);
+       }},
+      {"an item added", [](CQelTypeListLean& list) { list.AddType(new CountedType(u"new")); }},
+      {"an item inserted", [](CQelTypeListLean& list) { list.InsertType(0, new CountedType(u"new")); }},
+      {"an item removed", [](CQelTypeListLean& list) { list.RemoveAt(0, false); }},
+      {"an item replaced", [](CQelTypeListLean& list) { list.SetAt(0, new CountedType(u"a"), false); }},
+      {"every item removed", [](CQelTypeListLean& list) { list.RemoveAll(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQelTypeListLean list(true, 100);
+    list.AddType(new CountedType(u"a"));
+    list.AddType(new CountedType(u"b"));
+    const unsigned long long before = list.GetContentStamp();
+    EXPECT_EQ(list.GetContentStamp(), before);
+    list.GetAt(0)->SetChecked(true);  // a mark of the dialogs' sort, no change of the item
+    EXPECT_EQ(list.GetContentStamp(), before);
+    c.change(list);
+    EXPECT_NE(list.GetContentStamp(), before);
+  }
+
+  std::vector<unsigned long long> stamps;
+  for (int made = 0; made < 3; ++made) {
+    auto list = std::make_unique<CQelTypeListLean>(true, 100);
+    list->AddType(new CountedType(u"a"));
+    stamps.push_back(list->GetContentStamp());
+  }
+  EXPECT_NE(stamps[0], stamps[1]);
+  EXPECT_NE(stamps[1], stamps[2]);
+  EXPECT_NE(stamps[0], stamps[2]);
 }
 
 // ---------------------------------------------------------------------------------------------

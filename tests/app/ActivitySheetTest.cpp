@@ -619,6 +619,41 @@ TEST_F(ActivityTypesTest, TheProjectPickerChoiceLandsInTheCopyAndItsCancelLeaves
   }
 }
 
+// Every list of names on the page orders its names as lstrcmpiW compares them, names that compare
+// equal in stored order; the projects dialog lists the projects' long names in the same order.
+TEST_F(ActivityTypesTest, TheListsOfNamesAndTheProjectsDialogOrderNamesAsLstrcmpiWDoes) {
+  StoreDayWithTypes(u"1", u"1", u"1");
+  StoreType<CWorkTypeLean>(u"WT4", u"conseil", false);
+  StoreType<CCollaborationTypeLean>(u"CT3", u"équipe", false);
+  StoreProject(u"PR1", u"Zèbre");
+  StoreProject(u"PR2", u"Alpha");
+  StoreProject(u"PR3", u"alpha");
+  StoreProject(u"PR4", u"ALPHA", u"PR1");
+  StoreProject(u"PR5", u"\u00AD");  // a soft hyphen alone: after the empty entry
+  Start();
+  const Texts longNames{"\u00AD", "Alpha", "alpha", "Zèbre", "Zèbre.ALPHA"};
+  Texts listed;
+  EditRow(1, [&](QWidget* window) {
+    ClickTab(window, 1);
+    EXPECT_EQ(Entries(window, CPropJobCategories::kWorkTypeCombo), (Texts{"Conseil", "conseil", "Seul"}));
+    EXPECT_EQ(Entries(window, CPropJobCategories::kCollaborationCombo), (Texts{"", "Absent", "Équipe", "équipe", "Seul"}));
+    Texts projects{""};
+    projects.insert(projects.end(), longNames.begin(), longNames.end());
+    EXPECT_EQ(Entries(window, CPropJobCategories::kProjectCombo), projects);
+    WhenNestedModal(window, [&listed](QWidget* picker) {
+      auto* dialog = dynamic_cast<CDlgModProj*>(CWnd::FromWidget(picker));
+      ASSERT_NE(dialog, nullptr);
+      ManagedRows rows{*dialog, dialog->GetListCtrl()};
+      rows.Command(CDlgModTypeTree::kCmdListView);
+      listed = rows.Column(0);
+      ClickControl(picker, IDCANCEL);
+    });
+    ClickControl(window, CPropJobCategories::kProjectButton);
+    PressOK(window);
+  });
+  EXPECT_EQ(listed, longNames) << "the projects dialog's list, sorted by the long names";
+}
+
 // --- Comment and remembered page ---
 
 TEST_F(ActivitySheetTest, ACommentTypedOverThreeLinesIsStoredWithLineFeedsAndShownAgain) {

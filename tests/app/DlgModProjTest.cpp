@@ -527,6 +527,115 @@ TEST_F(DlgModProjTest, NamesSortAsWordsOfTheLocaleInTheListAndAmongSiblings) {
   });
 }
 
+// What a reopened dialog shows follows every change of the projects made since the last opening,
+// though the long names and their order are kept from one opening to the next.
+TEST_F(DlgModProjTest, AReopenedDialogShowsTheProjectsAsTheyStandNow) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made after the case before
+    Texts longNames;               // by the cost centres (all empty), then by the long names
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {},
+       {"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Bravo", "Orphelin"}},
+      {"a parent renamed", [this] { Project(u"A")->SetName(CStringLean(u"Zoé")); },
+       {"Bravo", "Orphelin", "Zoé", "Zoé.Analyse", "Zoé.Analyse.Atelier", "Zoé.Audit"}},
+      {"a project moved", [this] { Project(u"A1")->SetParentId(CStringLean(u"B")); },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Orphelin", "Zoé", "Zoé.Audit"}},
+      {"a project added", [this] { AddProject(device, {u"C", u"Charlie", u"B"}); },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé", "Zoé.Audit"}},
+      {"a project deleted",
+       [this] {
+         device.sink.ExecuteCommand(
+             std::make_unique<CDeleteQelTypeCommand>(0, &Projects(), nullptr, CStringLean(u"A2"), FALSE));
+       },
+       {"Bravo", "Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé"}},
+      {"a cost centre given", [this] { dynamic_cast<CProjectLean*>(Project(u"B"))->SetCostCenter(CStringLean(u"a")); },
+       {"Bravo.Analyse", "Bravo.Analyse.Atelier", "Bravo.Charlie", "Orphelin", "Zoé", "Bravo"}},
+  };
+  Run([&](Dialog& dialog, ManagedRows&, ShownTree&) { Close(dialog); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+      EXPECT_EQ(rows.Column(0), c.longNames);
+      Close(dialog);
+    });
+  }
+}
+
+// The list of thousands of projects spells the cells it shows (and those read), not a long name
+// per project at the opening.
+TEST_F(DlgModProjTest, AListOfThousandsSpellsTheRowsItShows) {
+  class Counting : public CDlgModProj {
+   public:
+    using CDlgModProj::CDlgModProj;
+    CString GetCellText(const CListColumn* column, const CQelTypeLean& item) override {
+      ++spelt;
+      return CDlgModProj::GetCellText(column, item);
+    }
+    int spelt = 0;
+  };
+  std::vector<std::u16string> ids;
+  for (int index = 0; index < 3000; ++index) {
+    ids.push_back(u"P" + QString::number(index).toStdU16String());
+  }
+  for (std::size_t index = 0; index < ids.size(); ++index) {  // listed only: no store write each
+    auto* project = new CProjectLean(false);
+    project->SetId(CStringLean(ids[index].c_str()));
+    project->SetName(CStringLean(ids[index].c_str()));
+    project->SetParentId(CStringLean(index % 2 == 1 ? ids[index - 1].c_str() : u""));
+    Projects().AddType(project);
+  }
+  Run([](Dialog& dialog, ManagedRows&, ShownTree&) { Close(dialog); });  // fits the widths and stores them
+  Counting dialog(&device.sink, device.settings.get(), 0, nullptr, nullptr);
+  RunModal(dialog, [&](QWidget* window) {
+    ManagedRows rows{dialog, dialog.GetListCtrl()};
+    window->grab();
+    EXPECT_GT(dialog.spelt, 0);
+    // The rows in view and the bounded sample each fit of the widths measures, not the 6,000 cells.
+    EXPECT_LT(dialog.spelt, 1000) << "cells spelt to show the list";
+    const int last = rows.List().GetItemCount() - 1;
+    EXPECT_EQ(last, 3005);
+    EXPECT_EQ(Narrow(rows.List().GetItemText(last, 0)), "P998.P999") << "sorted by the long names";
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+// A header click sorts by its column, the same column again the other way, rows of equal texts
+// in the order they stood; the opening sorts by the long names, then by the stored sort column
+// in its stored direction.
+TEST_F(DlgModProjTest, HeaderClicksAndTheOpeningSortByTheColumnsAsLstrcmpiWOrdersTheirTexts) {
+  const std::pair<const char16_t*, const char16_t*> centres[] = {{u"A", u"cc2"}, {u"A1", u"CC1"}, {u"A2", u"cc1"},
+                                                                  {u"B", u"Cc2"}};
+  for (const auto& [id, centre] : centres) {
+    dynamic_cast<CProjectLean*>(Project(id))->SetCostCenter(CStringLean(centre));
+  }
+  const auto click = [](Dialog& dialog, int column) {
+    NMLISTVIEW header{};
+    header.hdr.idFrom = CDlgModTypeTree::kList;
+    header.hdr.code = LVN_COLUMNCLICK;
+    header.iSubItem = column;
+    dialog.SendMessage(WM_NOTIFY, CDlgModTypeTree::kList, reinterpret_cast<LPARAM>(&header));
+  };
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha.Analyse.Atelier", "Orphelin", "Alpha.Analyse", "Alpha.Audit", "Alpha", "Bravo"}));
+    click(dialog, 0);
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Alpha.Analyse", "Alpha.Analyse.Atelier", "Alpha.Audit", "Bravo", "Orphelin"}));
+    click(dialog, 0);
+    EXPECT_EQ(rows.Column(0), (Texts{"Orphelin", "Bravo", "Alpha.Audit", "Alpha.Analyse.Atelier", "Alpha.Analyse", "Alpha"}));
+    click(dialog, 1);
+    EXPECT_EQ(rows.Column(0), (Texts{"Orphelin", "Alpha.Analyse.Atelier", "Alpha.Audit", "Alpha.Analyse", "Bravo", "Alpha"}));
+    click(dialog, 1);
+    EXPECT_EQ(rows.Column(0), (Texts{"Bravo", "Alpha", "Alpha.Audit", "Alpha.Analyse", "Orphelin", "Alpha.Analyse.Atelier"}));
+    Close(dialog);
+  });
+  Run([&](Dialog& dialog, ManagedRows& rows, ShownTree&) {
+    EXPECT_EQ(rows.Column(0), (Texts{"Alpha", "Bravo", "Alpha.Analyse", "Alpha.Audit", "Alpha.Analyse.Atelier", "Orphelin"}));
+    Close(dialog);
+  });
+}
+
 TEST_F(DlgModProjTest, ASeparatorChangeRefillsBothViews) {
   Run([&](Dialog& dialog, ManagedRows& rows, ShownTree& tree) {
     // Added from outside: first under the root until the next fill.

@@ -543,6 +543,21 @@ const std::pair<const char*, std::u16string> kRefusedAmounts[] = {
     {"30000000", u"Le taux ne doit pas dépasser 21474836.47."},
 };
 
+// The types are offered in the order of lstrcmpiW: names that differ only in case in the order of
+// the list.
+TEST_F(ExceptionSheetTest, TheActivityTypesAreOfferedInWordOrder) {
+  device.AddWorkType(u"WT15", u"Conseil");
+  device.AddWorkType(u"WT16", u"voyage");
+  AddException();
+  CPropSheetHourlyRateException sheet(&items, kCreate, device.settings.get(), kCaptionCreate, nullptr, 0);
+  RunSheet(sheet, [&](QWidget* window) {
+    ClickTab(window, kConditions2Tab);
+    EXPECT_EQ(Entries(Combo(sheet.GetConditions2Page(), Page2::kWorkTypeList)),
+              (Texts{"", "conseil", "Conseil", "Voyage", "voyage"}));
+    qel::test::PressCancel(window);
+  });
+}
+
 TEST_F(ExceptionSheetTest, TheRatePageWritesOnlyTheRateAndTheComment) {
   AddException([](CHourlyRateExceptionLean& exception) {
     MondayToFridayMorning(exception);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,6 +154,7 @@ class ProjectTreeTest : public ::testing::Test {
 
   // Every project of the list kept, those of preselected ids pre-selected.
   CQelTypeNodeTree::FillResult Fill(bool autoExpand = false, const std::vector<std::u16string>& preselected = {}) {
+    const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
     std::vector<CQelTypeNodeTree::FillEntry> entries;
     for (int index = 0; index < projects.GetCount(); ++index) {
       CQelTypeLean* item = projects.GetAt(index);
@@ -160,7 +162,7 @@ class ProjectTreeTest : public ::testing::Test {
       for (const std::u16string& id : preselected) {
         chosen = chosen || item->GetId() == CStringLean(id.c_str());
       }
-      entries.push_back({item, chosen});
+      entries.push_back(ancestry.FillEntryAt(ancestry.PlaceOf(*item, index), chosen));
     }
     auto result = tree.Fill(entries, autoExpand);
     shadow.Rebuild();
@@ -434,6 +436,53 @@ TEST_F(ProjectTreeTest, TheAncestryIndexAnswersAsTheItemsOwnWalks) {
   EXPECT_EQ(Narrow(ancestry.LongName(*Item(u"C"))), "Alpha / Beta / Gamma");
 }
 
+// One index serves one caller after another while nothing changes; after any change of the
+// projects or of the separator the next caller gets one that answers for the list as it stands.
+TEST_F(ProjectTreeTest, TheSharedIndexServesUntilTheProjectsOrTheSeparatorChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* separator;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}, u"."},
+      {"a parent renamed", [this] { Item(u"A")->SetName(CStringLean(u"Zoé")); }, u"."},
+      {"a project moved", [this] { Item(u"C")->SetParentId(CStringLean(u"D")); }, u"."},
+      {"a parent hidden", [this] { Item(u"B")->SetVisible(false); }, u"."},
+      {"a project added", [this] { Add(u"E", u"Aaron", u"D"); }, u"."},
+      {"a parent removed", [this] { projects.RemoveAt(projects.IndexOf(Item(u"B")), false); }, u"."},
+      {"another separator", [] {}, u" / "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    projects.RemoveAll(true);
+    Add(u"A", u"Alpha");
+    Add(u"B", u"Beta", u"A");
+    Add(u"C", u"Gamma", u"B");
+    Add(u"D", u"Delta");
+    const std::shared_ptr<const CQelTypeAncestry> first = CQelTypeAncestry::Of(projects, CStringLean(u"."));
+    EXPECT_EQ(CQelTypeAncestry::Of(projects, CStringLean(u".")), first);
+    for (int index = 0; index < projects.GetCount(); ++index) {  // every answer found once
+      first->LongName(*projects.GetAt(index));
+      first->LongNameRank(*projects.GetAt(index));
+      first->IsVisible(*projects.GetAt(index));
+    }
+
+    c.change();
+    const CStringLean separator(c.separator);
+    const std::shared_ptr<const CQelTypeAncestry> next = CQelTypeAncestry::Of(projects, separator);
+    EXPECT_EQ(next == first, std::string(c.what) == "nothing changed");
+    for (int index = 0; index < projects.GetCount(); ++index) {
+      const CQelTypeLean* item = projects.GetAt(index);
+      CStringLean longName;
+      item->GetLongName(longName, separator, &projects);
+      EXPECT_EQ(Narrow(next->LongName(*item)), Narrow(longName));
+      EXPECT_EQ(next->IsVisible(*item), item->IsVisible(&projects));
+    }
+    ExpectRanksInWordOrder(projects, *next);
+  }
+}
+
 TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale) {
   Add(u"E1", u"Étude");
   Add(u"E2", u"étude");
@@ -449,9 +498,9 @@ TEST_F(ProjectTreeTest, LongNamePlacesCompareAsTheLongNamesDoAsWordsOfTheLocale)
 }
 
 // The places are found by a walk of the tree where its order is the word order of the long
-// names, and by collating every long name where it is not: both answer alike. The same holds
-// for the order under a collator of its own (the activity sheet's, which tells case apart): it
-// is the order a stable sort by the collator's keys gives, equal long names in list order.
+// names, and by collating every long name where it is not: both answer alike. The order of the
+// items (the activity sheet's project list) is the one a stable sort by lstrcmpiW gives, equal
+// long names in list order.
 TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTheWordOrder) {
   struct Project {
     const char16_t* id;
@@ -461,7 +510,7 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
   struct Case {
     const char* what;
     std::vector<Project> projects;
-    std::vector<std::string> order;  // the long names under the case-telling collator
+    std::vector<std::string> order;  // the long names in word order
   };
   const std::vector<Case> cases = {
       {"a plain tree, children before their parents in the list",
@@ -474,6 +523,12 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
       {"siblings whose names differ only in case, each with children",
        {{u"A1", u"alpha", u""}, {u"A2", u"Alpha", u""}, {u"B1", u"zeta", u"A1"}, {u"B2", u"beta", u"A2"}},
        {"alpha", "Alpha", "Alpha.beta", "alpha.zeta"}},
+      {"names that differ only in case keep their list order",
+       {{u"U", u"Zèbre", u""}, {u"A2", u"Alpha", u""}, {u"A1", u"alpha", u""}, {u"L", u"ALPHA", u"U"}},
+       {"Alpha", "alpha", "Zèbre", "Zèbre.ALPHA"}},
+      {"a name of a soft hyphen alone beside an empty name",
+       {{u"S", u"\u00AD", u""}, {u"E", u"", u""}, {u"X", u"x", u"S"}, {u"Y", u"y", u"E"}},
+       {"", "\u00AD", "\u00AD.x", ".y"}},
       {"the same long name twice", {{u"A", u"A", u""}, {u"B", u"B", u"A"}, {u"C", u"A.B", u""}}, {"A", "A.B", "A.B"}},
       {"equal names under equal parents",
        {{u"P1", u"P", u""}, {u"P2", u"P", u""}, {u"X2", u"x", u"P2"}, {u"X1", u"x", u"P1"}},
@@ -482,7 +537,6 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
        {{u"C1", u"Un", u"C2"}, {u"C2", u"Deux", u"C1"}, {u"M", u"Manque", u"X"}, {u"A", u"Alpha", u""}},
        {"Alpha", "Deux.Un", "Manque", "Un.Deux"}},
   };
-  QCollator collator(QLocale(QLocale::French, QLocale::France));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     projects.RemoveAll(true);
@@ -492,19 +546,19 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
     const CQelTypeAncestry ancestry(projects, CStringLean(u"."));
     ExpectRanksInWordOrder(projects, ancestry);
 
-    const std::vector<CQelTypeLean*> ordered = ancestry.InLongNameOrder(collator);
-    // What sorting the long names by their keys gives, item for item.
-    std::vector<std::pair<QCollatorSortKey, CQelTypeLean*>> keys;
+    const std::vector<CQelTypeLean*> ordered = ancestry.InLongNameOrder();
+    // What sorting the items by lstrcmpiW of their long names gives, item for item.
+    std::vector<CQelTypeLean*> sorted;
     for (int index = 0; index < projects.GetCount(); ++index) {
-      const CStringLean& longName = ancestry.LongName(*projects.GetAt(index));
-      keys.emplace_back(collator.sortKey(QString::fromUtf16(longName.GetBuffer(), longName.GetLength())),
-                        projects.GetAt(index));
+      sorted.push_back(projects.GetAt(index));
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    ASSERT_EQ(ordered.size(), keys.size());
+    std::stable_sort(sorted.begin(), sorted.end(), [&ancestry](const CQelTypeLean* a, const CQelTypeLean* b) {
+      return lstrcmpiW(ancestry.LongName(*a).GetBuffer(), ancestry.LongName(*b).GetBuffer()) < 0;
+    });
+    ASSERT_EQ(ordered.size(), sorted.size());
     std::vector<std::string> longNames;
     for (std::size_t at = 0; at < ordered.size(); ++at) {
-      EXPECT_EQ(ordered[at], keys[at].second) << at;
+      EXPECT_EQ(ordered[at], sorted[at]) << at;
       longNames.push_back(Narrow(ancestry.LongName(*ordered[at])));
     }
     EXPECT_EQ(longNames, c.order);

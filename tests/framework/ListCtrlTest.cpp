@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FrameworkTestSupport.h"
@@ -340,6 +342,83 @@ TEST_F(ListCtrlTest, AColumnClickReachesTheParent) {
   ASSERT_EQ(parent.notices.size(), 1U);
   EXPECT_EQ(parent.notices[0].code, LVN_COLUMNCLICK);
   EXPECT_EQ(parent.notices[0].subItem, 1);
+}
+
+// A parent that answers the texts its list asks for: "<column>:<data>", copied into the list's
+// room for column 0, its own text for the others; it counts the questions.
+class AnsweringParent : public CWnd {
+ public:
+  AnsweringParent() {
+    Application();
+    Create(nullptr, u"Parent", WS_VISIBLE, RECT{0, 0, 360, 240}, nullptr, 0);
+    OnMessage(WM_NOTIFY, [this](WPARAM, LPARAM lParam) {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code != LVN_GETDISPINFOW) {
+        return LRESULT{0};
+      }
+      auto& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+      ++asked;
+      own = QString(u"%1:%2"_qs).arg(item.iSubItem).arg(item.lParam).toStdU16String();
+      if (item.iSubItem == 0) {
+        const std::size_t count = std::min(own.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+        std::copy_n(own.begin(), count, item.pszText);
+        item.pszText[count] = u'\0';
+      } else {
+        item.pszText = own.data();
+      }
+      return LRESULT{0};
+    });
+  }
+  ~AnsweringParent() override { DestroyWindow(); }
+
+  int asked = 0;
+  std::u16string own;
+};
+
+TEST(ListCtrlTextsAskedFor, AreAnsweredByTheParentEachTimeTheyAreNeededAndFollowTheirColumns) {
+  AnsweringParent parent;
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 360, 240}, &parent, 1059));
+  list.InsertColumn(0, u"Nom", LVCFMT_LEFT, 150);
+  list.InsertColumn(1, u"No.", LVCFMT_LEFT, 60);
+  list.SetRedraw(FALSE);
+  for (int i = 0; i < 1000; ++i) {
+    const int row = list.InsertItem(i, LPSTR_TEXTCALLBACKW);
+    list.SetItemText(row, 1, LPSTR_TEXTCALLBACKW);
+    list.SetItemData(row, static_cast<DWORD_PTR>(100 + i));
+  }
+  list.SetRedraw(TRUE);
+  EXPECT_EQ(parent.asked, 0) << "nothing is asked for before it is needed";
+
+  // Shown: the view asks for the rows it draws, not for every row.
+  list.GetWidget()->grab();
+  EXPECT_GT(parent.asked, 0);
+  EXPECT_LT(parent.asked, 200);
+  EXPECT_EQ(list.GetListView()->model()->data(list.GetListView()->model()->index(1, 0)).toString(), u"0:101"_qs);
+
+  // Read: asked again each time, copied into the room or the parent's own text.
+  parent.asked = 0;
+  EXPECT_EQ(list.GetItemText(3, 0).ToQString(), u"0:103"_qs);
+  EXPECT_EQ(list.GetItemText(3, 1).ToQString(), u"1:103"_qs);
+  EXPECT_EQ(list.GetItemText(3, 1).ToQString(), u"1:103"_qs);
+  EXPECT_EQ(parent.asked, 3);
+
+  // A text set in its place is kept and no longer asked for.
+  list.SetItemText(3, 1, u"trois");
+  EXPECT_EQ(list.GetItemText(3, 1).ToQString(), u"trois"_qs);
+  EXPECT_EQ(parent.asked, 3);
+
+  // The cells asked for go with their columns.
+  list.InsertColumn(0, u"Avant", LVCFMT_LEFT, 50);
+  EXPECT_EQ(list.GetItemText(3, 0).ToQString(), QString());
+  EXPECT_EQ(list.GetItemText(3, 1).ToQString(), u"1:103"_qs);  // asked for the column where it stands now
+  EXPECT_EQ(list.GetItemText(3, 2).ToQString(), u"trois"_qs);
+  EXPECT_EQ(list.GetItemText(4, 2).ToQString(), u"2:104"_qs);
+  ASSERT_TRUE(list.DeleteColumn(1));
+  EXPECT_EQ(list.GetItemText(3, 1).ToQString(), u"trois"_qs);
+  EXPECT_EQ(list.GetItemText(4, 1).ToQString(), u"1:104"_qs);
+  EXPECT_EQ(list.GetItemText(4, 0).ToQString(), QString());
+  list.DestroyWindow();
 }
 
 class TreeCtrlTest : public ::testing::Test {

@@ -317,6 +317,16 @@ TEST_F(FrenchSession, ComparesWordsWithoutCaseAndAccentsBesideTheirLetters) {
       {u"Activités favorites", u"alpha", -1},
       {nullptr, u"", 0},
       {u"b", nullptr, 1},
+      // A text of ignorable characters alone (a soft hyphen) is not empty: the empty text goes
+      // first; beside letters the soft hyphen counts for nothing.
+      {u"\u00AD", u"", 1},
+      {u"", u"\u00AD", -1},
+      {u"\u00AD", u"a", -1},
+      {u"co\u00ADop", u"coop", 0},
+      {u"\u00AD", u"\u200B", 0},
+      {u"ÉLAN", u"élan", 0},
+      {u"élan", u"elan", 1},
+      {u"élan", u"Eland", -1},
   };
   for (const Case& c : cases) {
     const int result = lstrcmpiW(c.first, c.second);
@@ -326,8 +336,9 @@ TEST_F(FrenchSession, ComparesWordsWithoutCaseAndAccentsBesideTheirLetters) {
 
 // The places of many texts compare as lstrcmpiW compares the texts themselves.
 TEST_F(FrenchSession, WordRanksOrderTextsAsTheComparisonDoes) {
-  const std::vector<std::u16string> texts = {u"Zeta", u"alpha", u"ALPHA", u"Échéances", u"", u"alpha",
-                                             u"étude", u"Etude", u"b", u"A.B", u"A-", u"A"};
+  const std::vector<std::u16string> texts = {u"Zeta", u"alpha", u"ALPHA", u"Échéances", u"",     u"alpha",
+                                             u"étude", u"Etude", u"b", u"A.B",       u"A-",   u"A",
+                                             u"\u00AD", u"\u200B", u"", u"co\u00ADop", u"coop", u"\u00ADb"};
   std::vector<QStringView> views;
   for (const std::u16string& text : texts) {
     views.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
