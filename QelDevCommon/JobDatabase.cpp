@@ -1,17 +1,13 @@
 #include "QelDevCommon/JobDatabase.h"
 
-#include <algorithm>
-
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogSite.h"
-#include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/JobIdOrder.h"
-#include "QelDevCommon/OldReferenceTexts.h"
+#include "QelDevCommon/JobRecordUpgrade.h"
 #include "QelDevCommon/RecordReader.h"
-#include "wince/RecordRewrite.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 #include "wince/WideText.h"
@@ -19,10 +15,6 @@
 namespace {
 
 constexpr DWORD kSortPropertyFlags = CEDB_SORT_NONNULL;
-constexpr LPCWSTR kVersionKey = u"SOFTWARE\\Quellorax";
-constexpr LPCWSTR kVersionValue = u"DatabaseVersion";
-constexpr LPCWSTR kFavouritesName = u"QelDevFavJobs";
-constexpr LPCWSTR kActivitiesName = u"QelDevJobs";
 // FILETIME ticks of one hour.
 constexpr ULONGLONG kHourTicks = 36000000000ULL;
 
@@ -115,12 +107,6 @@ void ApplyOldReference(CJobLean& job, LONG number, Setter setter) {
     return;
   }
   (job.*setter)(number == -1 ? CStringLean(u"") : CStringLean(static_cast<int>(number)));
-}
-
-void LogSkipped(const char* method, CEOID oid, WORD count) {
-  QEL_LOG_SITE(method, kLogUnexpected)
-      .Write(u"Record skipped: not an activity record; CEOID = %ld; Properties = %d", static_cast<LONG>(oid),
-             static_cast<int>(count));
 }
 
 void LogJob(const char* method, DWORD level, LPCWSTR format, const CJobLean& job) {
@@ -221,6 +207,12 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   ApplyOldReference(job, values[kPosOldCollaborationType].val.lVal, &CJobLean::SetCollaborationTypeId);
   job.EndLoad(lastModified);
   return true;
+}
+
+void CJobDatabase::LogSkipped(const char* method, CEOID oid, WORD count) {
+  QEL_LOG_SITE(method, kLogUnexpected)
+      .Write(u"Record skipped: not an activity record; CEOID = %ld; Properties = %d", static_cast<LONG>(oid),
+             static_cast<int>(count));
 }
 
 bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
@@ -662,135 +654,13 @@ void CJobDatabase::DeleteAllRecords(bool lock) {
 }
 
 void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
-  CJobDatabase favourites(kFavouritesName);
-  CJobDatabase activities(kActivitiesName);
-  CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
-  if (!key.IsOpen() || key.ReadDword(kVersionValue, 0) >= 1) {
-    // Nothing to convert: a database that lacks the order on the id gets it on its own.
-    AddIdSortOrders(progress);
-    return;
-  }
-  // Each database that exists is converted; the version is recorded once every one was read to
-  // its end and written without failure, so that an interrupted conversion runs again. A record
-  // that no conversion can read does not hold it back: it would cost a full reading at every
-  // start for ever.
-  bool allCurrent = true;
-  std::vector<CJobDatabase*> existing;
-  std::int64_t total = 0;
-  for (CJobDatabase* database : {&favourites, &activities}) {
-    const std::u16string name = database->GetName();
-    if (database->FindDatabase(name.c_str(), nullptr) == 0) {
-      continue;
-    }
-    if (!database->OpenDatabase(name.c_str(), false)) {
-      allCurrent = false;
-      continue;
-    }
-    existing.push_back(database);
-    total += database->GetRecordCount();
-  }
-  std::int64_t done = 0;
-  for (CJobDatabase* database : existing) {
-    const std::int64_t before = done;
-    const bool converted = database->UpgradeRecords([&](std::int64_t looked) {
-      done = before + looked;
-      if (progress) {
-        // Records added meanwhile by another process may take it past the count.
-        progress(std::min(done, total), total);
-      }
-    });
-    allCurrent = allCurrent && converted;
-    database->CloseDatabase();
-  }
-  if (progress) {
-    progress(total, total);
-  }
-  if (allCurrent) {
-    key.WriteDword(kVersionValue, kCurrentDatabaseVersion);
-  }
+  qel::JobRecordUpgrade::UpgradeDatabases(progress);
 }
 
 bool CJobDatabase::AddIdSortOrders(const UpgradeProgress& progress) {
-  CJobDatabase favourites(kFavouritesName);
-  CJobDatabase activities(kActivitiesName);
-  std::vector<CEOID> lacking;
-  for (CJobDatabase* database : {&favourites, &activities}) {
-    CEOIDINFOEX info{};
-    const CEOID oid = database->FindDatabase(database->GetName(), &info);
-    if (oid != 0 && !qel::JobIdOrder::IsIn(info.infDatabase)) {
-      lacking.push_back(oid);
-    }
-  }
-  if (lacking.empty()) {
-    return true;
-  }
-  // Each database's mutex is held while its records are keyed, as for every record operation.
-  qel::DatabaseLock favouritesGuard(favourites.mutex_, true, "CJobDatabase::AddIdSortOrders");
-  qel::DatabaseLock activitiesGuard(activities.mutex_, true, "CJobDatabase::AddIdSortOrders");
-  if (favouritesGuard.Failed() || activitiesGuard.Failed()) {
-    return false;
-  }
-  const bool added = qel::JobIdOrder::AddTo(lacking, progress);
-  if (!added) {
-    QEL_LOG_SITE("CJobDatabase::AddIdSortOrders", kLogFailure)
-        .Write(u"Sort order on the id not added; Error = %d", static_cast<int>(GetLastError()));
-  }
-  return added;
+  return qel::JobRecordUpgrade::AddIdSortOrders(progress);
 }
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
-  // Records looked at in one transaction, between two progress reports.
-  constexpr int kLookedTogether = 4096;
-  qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
-  if (guard.Failed() || !IsOpen()) {
-    return false;
-  }
-  qel::OldReferenceTexts references;
-  // Records of the current format are passed over unread (only keyed when the order on the id
-  // is added on the way); the others are converted when they hold the older format's properties.
-  const qel::RecordRewrite::Change convert = [&](CEOID oid, const CEPROPVAL* values, WORD count,
-                                                 const CEPROPVAL*& changes) -> WORD {
-    if (!qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount)) {
-      // Not an activity record of either format: logged, and left as it is.
-      LogSkipped("CJobDatabase::UpgradeRecords", oid, count);
-      return 0;
-    }
-    changes = references.Of(values);
-    return qel::OldReferenceTexts::kCount;
-  };
-  qel::RecordRewrite rewrite(handle_);
-  CEOIDINFOEX info{};
-  info.wVersion = CEOIDINFOEX_VERSION;
-  if (CeOidGetInfoEx2(nullptr, oid_, &info) && info.wObjType == OBJTYPE_DATABASE &&
-      qel::JobIdOrder::MakeAddition(info.infDatabase)) {
-    // A database of a store older than the order on the id: every record is converted and keyed
-    // in it in one pass, a group at a time; the order joins the database at the end.
-    const bool added = rewrite.AddSortOrdersRewriting(info.infDatabase, kPropertyCount, convert,
-                                                      [&](std::int64_t done, std::int64_t) {
-                                                        if (looked) {
-                                                          looked(done);
-                                                        }
-                                                      });
-    return added || LogWriteFailure();
-  }
-  std::int64_t count = 0;
-  for (int group = -1; group != 0;) {
-    group = rewrite.Next(kLookedTogether, kPropertyCount, convert);
-    if (group < 0) {
-      return LogWriteFailure();
-    }
-    count += group;
-    if (looked) {
-      looked(count);
-    }
-  }
-  // The version is recorded only once every conversion is sure to stay.
-  return rewrite.MakeDurable() || LogWriteFailure();
-}
-
-bool CJobDatabase::LogWriteFailure() {
-  lastError_ = GetLastError();
-  QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-      .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
-  return false;
+  return qel::JobRecordUpgrade(*this).UpgradeRecords(looked);
 }
