@@ -537,6 +537,41 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
   return oid_;
 }
 
+std::int64_t DatabaseCursor::ReadEvery(const RecordVisit& visit) {
+  ahead_.usable = false;
+  Recycle(ahead_.rows);
+  // From the first key on (every key is at or above the empty one); a statement reads the store
+  // as it stood at its first step, however long the visits take.
+  StoreStatementRun run(*statements_.recordsFromKey);
+  run->Bind(1, database_);
+  run->BindBlobInPlace(2, std::string_view());
+  std::int64_t count = 0;
+  std::string lastKey;
+  CEOID lastOid = 0;
+  while (run->Step()) {
+    lastOid = static_cast<CEOID>(run->Int64(0));
+    lastKey.assign(run->Blob(1));
+    // A record damaged by another program gives its properties in front of the damage.
+    DecodeRecord(run->Blob(2), decoded_);
+    selected_.clear();
+    for (const StoredProperty& property : decoded_) {
+      selected_.push_back(&property);
+    }
+    const size_t bytes = ReadBufferSize(selected_);
+    visitBuffer_.resize(std::max<size_t>(1, (bytes + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL)));
+    FillReadBuffer(reinterpret_cast<BYTE*>(visitBuffer_.data()), selected_, nullptr);
+    visit(lastOid, visitBuffer_.data(), static_cast<WORD>(selected_.size()));
+    ++count;
+  }
+  // After the last record read, where reading them one by one would have left the cursor.
+  place_ = Place::kAfter;
+  key_ = std::move(lastKey);
+  oid_ = lastOid;
+  readsSinceSeek_ = 0;
+  seekGroup_.clear();
+  return count;
+}
+
 // ---- Writing.
 
 void DatabaseCursor::ReadStored(CEOID record, const std::vector<SORTORDERSPECEX>& orders, Stored& stored) {

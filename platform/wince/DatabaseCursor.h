@@ -43,6 +43,9 @@ class DatabaseCursor : public KernelObject {
              LPDWORD bufferSize);
   CEOID Write(CEOID record, WORD count, const CEPROPVAL* values);
   void Delete(CEOID record);
+  // ReadEveryRecord: every record in the sort order of this handle, read by one statement; the
+  // number read.
+  std::int64_t ReadEvery(const RecordVisit& visit);
 
  private:
   enum class Place { kOn, kAfter, kEnd };
@@ -157,6 +160,7 @@ class DatabaseCursor : public KernelObject {
   std::vector<StoredProperty> decoded_;  // reused by every read
   std::vector<std::string> keyValues_;  // the values decoded_ points to when read from a key
   std::vector<const StoredProperty*> selected_;
+  std::vector<CEPROPVAL> visitBuffer_;  // ReadEvery's read buffer, reused by every record
 };
 
 }  // namespace qel

@@ -216,6 +216,38 @@ TEST_F(ObjectStoreDaySeek, AutoIncrementReadsToTheEndAndGoesOnWithNewRecords) {
   EXPECT_EQ(Label(Read(still.get()).oid), 'b');
 }
 
+TEST_F(ObjectStoreDaySeek, AReadingOfEveryRecordGivesWhatReadingThemOneByOneGives) {
+  Database second(dbOid_);
+  const std::vector<Record> oneByOne = ReadOneByOne(second.get());
+  ASSERT_EQ(oneByOne.size(), 6u);
+  // From wherever the cursor stands: every record, in the sort order.
+  ASSERT_EQ(SeekValues(db(), CEDB_SEEK_VALUEFIRSTEQUAL, {SeekTime(kDay, DayTime(3))}), oids_['d']);
+  LONG count = 0;
+  EXPECT_EQ(ReadEvery(db(), count), oneByOne);
+  EXPECT_EQ(count, 6);
+
+  // The cursor stands after the last record, as after the reads one by one.
+  EXPECT_EQ(Read(db()).oid, 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  const CEOID g = Write(db(), 0, {FileTime(kDay, DayTime(8)), FileTime(kStart, DayTime(8, 1))});
+  EXPECT_EQ(Read(db()).oid, g);
+
+  // Without records, and without a database.
+  for (const auto& [label, oid] : oids_) {
+    ASSERT_TRUE(CeDeleteRecord(db(), oid)) << label;
+  }
+  ASSERT_TRUE(CeDeleteRecord(db(), g));
+  EXPECT_TRUE(ReadEvery(db(), count).empty());
+  EXPECT_EQ(count, 0);
+  const CEOID h = Write(db(), 0, {FileTime(kDay, DayTime(9)), FileTime(kStart, DayTime(9, 1))});
+  EXPECT_EQ(Read(db()).oid, h) << "a record added after an empty reading is read next";
+  const HANDLE closed = db();
+  db_.reset();
+  EXPECT_TRUE(ReadEvery(closed, count).empty());
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(ObjectStoreDaySeek, IterationGoesOnWhileRecordsAreAddedAndDeleted) {
   EXPECT_EQ(Label(Read(db()).oid), 'b');
   // The next record disappears: the one after it comes.
