@@ -56,6 +56,18 @@ CQelTypeLean::CQelTypeLean(bool makeNew) {
   LogLeave("CQelTypeLean::CQelTypeLean");
 }
 
+CQelTypeLean::CQelTypeLean(ForStoredValues) {
+  std::copy(kDefaultFlags, kDefaultFlags + kFlagCount + 1, flags_);
+  // One empty text shared by every field until its value is loaded.
+  const CStringLean empty(u"");
+  id_ = empty;
+  name_ = empty;
+  secondText_ = empty;
+  comment_ = empty;
+  extraText_ = empty;
+  thirdText_ = empty;
+}
+
 CQelTypeLean::~CQelTypeLean() {
   QEL_LOG_SITE("CQelTypeLean::~CQelTypeLean", kLogVerbose)
       .Write(u"this = %ld", AddressForLog(this));
@@ -251,10 +263,19 @@ void CQelTypeLean::SetModified(bool modified) {
 
 void CQelTypeLean::StampChange() {
   modified_ = true;
+  if (loading_) {
+    return;
+  }
   if (!notificationsOn_) {
     changedByCopy_ = true;
   }
   SetLastModified(NowUtc(), true);
+}
+
+void CQelTypeLean::EndLoad(const FILETIME& storedLastModified) {
+  loading_ = false;
+  modified_ = true;
+  lastModified_ = SameFileTime(storedLastModified, FILETIME{}) ? NowUtc() : storedLastModified;
 }
 
 // --- Stamping setters ------------------------------------------------------------------------

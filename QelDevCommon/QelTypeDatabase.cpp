@@ -44,7 +44,18 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 CStringLean Text(const CEPROPVAL& value) { return CStringLean(value.val.lpwstr ? value.val.lpwstr : u""); }
 
-bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+// A new item of the kind's class, built with `argument`; null for a kind without a class.
+template <typename Argument>
+std::unique_ptr<CQelTypeLean> MakeOfKind(int kind, Argument argument) {
+  switch (kind) {
+    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(argument);
+    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(argument);
+    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(argument);
+    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(argument);
+    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(argument);
+    default: return nullptr;
+  }
+}
 
 void LogSkipped(const char* method, CEOID oid, WORD count) {
   QEL_LOG_SITE(method, kLogUnexpected)
@@ -74,14 +85,11 @@ CQelTypeDatabase::~CQelTypeDatabase() {
 }
 
 std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelType(int kind, bool makeNew) {
-  switch (kind) {
-    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(makeNew);
-    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(makeNew);
-    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(makeNew);
-    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(makeNew);
-    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(makeNew);
-    default: return nullptr;
-  }
+  return MakeOfKind(kind, makeNew);
+}
+
+std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelTypeForStoredValues(int kind) {
+  return MakeOfKind(kind, CQelTypeLean::ForStoredValues{});
 }
 
 bool CQelTypeDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
@@ -128,6 +136,7 @@ bool CQelTypeDatabase::FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* valu
   if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
     return false;
   }
+  item.BeginLoad();
   item.SetKind(values[kPosKind].val.lVal);
   item.SetId(Text(values[kPosId]));
   item.SetSpareNumber(values[kPosSpareNumber].val.lVal);
@@ -143,9 +152,7 @@ bool CQelTypeDatabase::FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* valu
   item.SetFirstNumber(values[kPosFirstNumber].val.lVal);
   item.SetSecondNumber(values[kPosSecondNumber].val.lVal);
   item.SetExtraTime(values[kPosExtraTime].val.filetime);
-  if (!IsZero(lastModified)) {
-    item.SetLastModified(lastModified, false);
-  }
+  item.EndLoad(lastModified);
   return true;
 }
 
@@ -153,7 +160,7 @@ std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* val
   if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
     return nullptr;
   }
-  std::unique_ptr<CQelTypeLean> item = CreateQelType(values[kPosKind].val.lVal, true);
+  std::unique_ptr<CQelTypeLean> item = CreateQelTypeForStoredValues(values[kPosKind].val.lVal);
   if (item && !FillQelTypeBase(*item, values, count)) {
     return nullptr;
   }
@@ -168,26 +175,42 @@ int CQelTypeDatabase::Read(CQelTypeListLean* list, bool lock) {
   if (guard.Failed()) {
     return -1;
   }
-  int count = 0;
-  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   if (list) {
     list->NotifyBeginUpdate(0);
   }
-  qel::RecordReader reader(handle_);
-  while (CEOID oid = reader.Read()) {
-    std::unique_ptr<CQelTypeLean> item = MakeQelType(reader.Values(), reader.Count());
-    if (!item) {
-      LogSkipped("CQelTypeDatabase::Read", oid, reader.Count());
-      continue;
-    }
-    if (list) {
-      list->AddType(item.release());
-    }
-    ++count;
-  }
+  const int count = ReadItems(
+      [list](std::unique_ptr<CQelTypeLean> item) {
+        if (list) {
+          list->AddType(item.release());
+        }
+      },
+      false);
   if (list) {
     list->NotifyEndUpdate(0);
   }
+  return count;
+}
+
+int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
+  if (!IsOpen()) {
+    return -1;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::Read");
+  if (guard.Failed()) {
+    return -1;
+  }
+  int count = 0;
+  // A failed reading ends with the items read before it, as a failed read of the next record
+  // would.
+  qel::ReadEveryRecord(handle_, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
+    std::unique_ptr<CQelTypeLean> item = MakeQelType(values, valueCount);
+    if (!item) {
+      LogSkipped("CQelTypeDatabase::Read", oid, valueCount);
+      return;
+    }
+    take(std::move(item));
+    ++count;
+  });
   return count;
 }
 
