@@ -47,8 +47,9 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 LPCWSTR Text(const CEPROPVAL& value) { return value.val.lpwstr ? value.val.lpwstr : u""; }
 
-// A read of the id alone.
+// A read of the id alone, and of the local day alone.
 const CEPROPID kIdOnly[] = {CJobDatabase::kPropId};
+const CEPROPID kLocalDayOnly[] = {CJobDatabase::kPropLocalDay};
 
 // True when the value read by kIdOnly is an id, and that one.
 bool CarriesId(const CEPROPVAL& value, const CStringLean& id) {
@@ -581,16 +582,7 @@ CEOID CJobDatabase::FindFirstJobByPreviousLocalDay(const FILETIME& day, FILETIME
     // The store's value seeks answer 0 in an empty database and land on the first record of the
     // key they find, here the first record of the nearest earlier day: no seek to the end before
     // and no second seek to the day's first record after are needed.
-    CEPROPVAL value = LocalDayValue(day);
-    const CEOID first =
-        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUESMALLER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
-    if (first) {
-      const CEPROPVAL* stored = ReadLocalDay(first);
-      if (stored) {
-        foundDay = stored->val.filetime;
-        result = first;
-      }
-    }
+    result = SeekDay(CEDB_SEEK_VALUESMALLER, day, foundDay);
   }
   QEL_LOG_SITE("CJobDatabase::FindFirstJobByPreviousLocalDay", kLogResults)
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
@@ -608,18 +600,11 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
   if (IsOpen() && !guard.Failed()) {
     // One hour into the day: every record of the day itself lies at or below it. The seek
     // answers 0 in an empty database.
-    CEPROPVAL value = LocalDayValue(FromTicks(Ticks(day) + kHourTicks));
-    const CEOID first =
-        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
-    if (first) {
-      const CEPROPVAL* stored = ReadLocalDay(first);
-      if (stored) {
-        result = first;
-        foundDay = stored->val.filetime;
-        QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
-            .Write(u"Next local day = %s %s", qel::LocalDayDateText(foundDay).GetBuffer(),
-                   qel::LocalDayTimeText(foundDay).GetBuffer());
-      }
+    result = SeekDay(CEDB_SEEK_VALUEGREATER, FromTicks(Ticks(day) + kHourTicks), foundDay);
+    if (result) {
+      QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
+          .Write(u"Next local day = %s %s", qel::LocalDayDateText(foundDay).GetBuffer(),
+                 qel::LocalDayTimeText(foundDay).GetBuffer());
     }
   }
   QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogResults)
@@ -628,19 +613,17 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
   return result;
 }
 
-const CEPROPVAL* CJobDatabase::ReadLocalDay(CEOID expected) {
-  CEPROPID id = kPropLocalDay;
-  WORD count = 1;
-  DWORD size = sizeof localDayBuffer_;
-  LPBYTE buffer = localDayBuffer_;
-  // The local day alone, into a buffer of this object: no allocation.
-  const CEOID oid = CeReadRecordPropsEx(handle_, 0, &count, &id, &buffer, &size, nullptr);
-  const auto* value = reinterpret_cast<const CEPROPVAL*>(localDayBuffer_);
-  if (oid != expected || count != 1 || (value->wFlags & CEDB_PROPNOTFOUND) ||
-      value->propid != kPropLocalDay) {
-    return nullptr;
+CEOID CJobDatabase::SeekDay(DWORD seekType, const FILETIME& day, FILETIME& foundDay) {
+  const CEPROPVAL value = LocalDayValue(day);
+  CEPROPVAL stored{};
+  // The local day of the record found comes from its key, in the seek's own look: the local day
+  // is a sort property that every record holds.
+  const CEOID oid = qel::SeekByValueReadingKey(handle_, seekType, &value, 1, &kLocalDayOnly[0], 1, &stored);
+  if (oid == 0 || (stored.wFlags & CEDB_PROPNOTFOUND)) {
+    return 0;
   }
-  return value;
+  foundDay = stored.val.filetime;
+  return oid;
 }
 
 void CJobDatabase::DeleteAllRecords(bool lock) {

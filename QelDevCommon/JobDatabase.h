@@ -204,12 +204,11 @@ class CJobDatabase : public CDatabaseAid {
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
-  // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
-  // null when it cannot be read.
-  const CEPROPVAL* ReadLocalDay(CEOID expected);
+  // The value seek of that type on the local day: the CEOID of the record it lands on (the first
+  // of its day), `foundDay` receiving that record's local day; 0, `foundDay` untouched, when none.
+  CEOID SeekDay(DWORD seekType, const FILETIME& day, FILETIME& foundDay);
 
   HANDLE mutex_ = nullptr;
-  alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
   // The room of the records that ReadDay and FindJob read whole (one reader at a time), kept from
   // one call to the next.
   qel::RecordReader::Buffer recordBuffer_;

@@ -334,4 +334,14 @@ using RecordVisit = std::function<void(CEOID oid, const CEPROPVAL* values, WORD 
 // they could not be read to the end (those handed over before stay handed over).
 LONG ReadEveryRecord(HANDLE database, const RecordVisit& visit);
 
+// A seek by value (CeSeekDatabaseEx with a CEDB_SEEK_VALUE* type) that gives, with the CEOID of
+// the record found, the values of its sort properties `ids` (properties of fixed size of the
+// order the handle reads in), taken from the record's key in the same look: `found` receives them
+// in that order as CeReadRecordPropsEx would after the seek (a property the record lacks with
+// CEDB_PROPNOTFOUND). The cursor stands on the record found. 0 when none is found
+// (ERROR_NO_MORE_ITEMS) or the seek fails; a seek type or property that does not fit fails the
+// call before anything moves (ERROR_INVALID_PARAMETER).
+CEOID SeekByValueReadingKey(HANDLE database, DWORD seekType, const CEPROPVAL* values, WORD valueCount,
+                            const CEPROPID* ids, WORD idCount, CEPROPVAL* found);
+
 }  // namespace qel
