@@ -57,15 +57,8 @@ CQelTypeLean::CQelTypeLean(bool makeNew) {
 }
 
 CQelTypeLean::CQelTypeLean(ForStoredValues) {
+  // The texts stay null until a load gives them their stored values.
   std::copy(kDefaultFlags, kDefaultFlags + kFlagCount + 1, flags_);
-  // One empty text shared by every field until its value is loaded.
-  const CStringLean empty(u"");
-  id_ = empty;
-  name_ = empty;
-  secondText_ = empty;
-  comment_ = empty;
-  extraText_ = empty;
-  thirdText_ = empty;
 }
 
 CQelTypeLean::~CQelTypeLean() {
@@ -289,6 +282,12 @@ void CQelTypeLean::StampIfChanged(T& field, const T& value) {
 }
 
 void CQelTypeLean::StampIfChanged(CStringLean& field, const CStringLean& value) {
+  if (loading_) {
+    // Taken as given, so that an empty stored text replaces a null one.
+    field = value;
+    modified_ = true;
+    return;
+  }
   if (field != value) {
     field = value;
     StampChange();

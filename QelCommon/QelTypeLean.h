@@ -49,8 +49,7 @@ class CQelTypeLean {
   // With makeNew the item gets a new device-made id; otherwise its id is empty (not null).
   explicit CQelTypeLean(bool makeNew);
   // An item about to take every value of a stored record (CQelTypeDatabase): no id is made and
-  // the clock is not read; its texts are empty (not null) and its times 0 until the values are
-  // loaded.
+  // the clock is not read; its texts are null and its times 0 until the values are loaded.
   struct ForStoredValues {};
   explicit CQelTypeLean(ForStoredValues);
   CQelTypeLean(const CQelTypeLean&) = delete;
@@ -157,9 +156,10 @@ class CQelTypeLean {
   void SetChangedDuringSync(bool value) { SetFlag(kFlagChangedDuringSync, value); }
 
   // Loading the values of a stored record into an item that no list holds yet: in between, the
-  // stamping setters compare and store as ever and mark the item modified, but neither stamp the
-  // modification time nor tell a listener. The end leaves the item modified, with the stored
-  // modification time, or now when none is stored (what the stamps would have left).
+  // stamping setters store and mark the item modified (a text as given, also an empty one over a
+  // null one), but neither stamp the modification time nor tell a listener. The end leaves the
+  // item modified, with the stored modification time, or now when none is stored (what the stamps
+  // would have left).
   void BeginLoad() { loading_ = true; }
   void EndLoad(const FILETIME& storedLastModified);
 

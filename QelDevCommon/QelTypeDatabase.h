@@ -99,8 +99,9 @@ class CQelTypeDatabase : public CDatabaseAid {
 
  private:
   CEOID WriteQelType(CEOID oid, const CQelTypeLean& item);
-  // The record read, made into an item; null for a record of another shape or kind.
-  std::unique_ptr<CQelTypeLean> MakeQelType(const CEPROPVAL* values, WORD count);
+  // The record read, made into an item; null for a record of another shape or kind. Its empty
+  // texts share `empty`.
+  std::unique_ptr<CQelTypeLean> MakeQelType(const CEPROPVAL* values, WORD count, const CStringLean& empty);
   bool FindAndModifyQelType(CQelTypeLean* item, bool lock);
 
   HANDLE mutex_ = nullptr;
