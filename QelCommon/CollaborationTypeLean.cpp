@@ -4,6 +4,10 @@ CCollaborationTypeLean::CCollaborationTypeLean(bool makeNew) : CQelTypeLean(make
   SetKind(kKindCollaborationType);
 }
 
+CCollaborationTypeLean::CCollaborationTypeLean(ForStoredValues tag) : CQelTypeLean(tag) {
+  SetKind(kKindCollaborationType);
+}
+
 CQelTypeLean* CCollaborationTypeLean::Clone() const {
   return FinishClone(new CCollaborationTypeLean(false));
 }

@@ -10,6 +10,8 @@ class CCollaborationTypeLean : public CQelTypeLean {
   static constexpr int kFlagSolo = 5;
 
   explicit CCollaborationTypeLean(bool makeNew);
+  // Of this kind, about to take the values of a stored record (CQelTypeLean::ForStoredValues).
+  explicit CCollaborationTypeLean(ForStoredValues tag);
 
   CQelTypeLean* Clone() const override;
   // The name.

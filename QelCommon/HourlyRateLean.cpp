@@ -20,6 +20,10 @@ CHourlyRateLean::CHourlyRateLean(bool makeNew) : CQelTypeLean(makeNew) {
   SetKind(kKindHourlyRate);
 }
 
+CHourlyRateLean::CHourlyRateLean(ForStoredValues tag) : CQelTypeLean(tag) {
+  SetKind(kKindHourlyRate);
+}
+
 CHourlyRateLean::~CHourlyRateLean() = default;
 
 CQelTypeLean* CHourlyRateLean::Clone() const {

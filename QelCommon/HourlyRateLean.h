@@ -15,6 +15,8 @@
 class CHourlyRateLean : public CQelTypeLean {
  public:
   explicit CHourlyRateLean(bool makeNew);
+  // Of this kind, about to take the values of a stored record (CQelTypeLean::ForStoredValues).
+  explicit CHourlyRateLean(ForStoredValues tag);
   // Deletes the exception list and with it the exceptions.
   ~CHourlyRateLean() override;
 

@@ -4,6 +4,10 @@ CPersonLean::CPersonLean(bool makeNew) : CQelTypeLean(makeNew) {
   SetKind(kKindPerson);
 }
 
+CPersonLean::CPersonLean(ForStoredValues tag) : CQelTypeLean(tag) {
+  SetKind(kKindPerson);
+}
+
 CQelTypeLean* CPersonLean::Clone() const {
   return FinishClone(new CPersonLean(false));
 }

@@ -7,6 +7,8 @@
 class CPersonLean : public CQelTypeLean {
  public:
   explicit CPersonLean(bool makeNew);
+  // Of this kind, about to take the values of a stored record (CQelTypeLean::ForStoredValues).
+  explicit CPersonLean(ForStoredValues tag);
 
   CQelTypeLean* Clone() const override;
   // The first name, then one space and the last name when there is one.

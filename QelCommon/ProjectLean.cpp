@@ -9,6 +9,10 @@ CProjectLean::CProjectLean(bool makeNew) : CQelTypeLean(makeNew) {
   SetKind(kKindProject);
 }
 
+CProjectLean::CProjectLean(ForStoredValues tag) : CQelTypeLean(tag) {
+  SetKind(kKindProject);
+}
+
 CQelTypeLean* CProjectLean::Clone() const {
   return FinishClone(new CProjectLean(false));
 }

@@ -10,6 +10,8 @@
 class CProjectLean : public CQelTypeLean {
  public:
   explicit CProjectLean(bool makeNew);
+  // Of this kind, about to take the values of a stored record (CQelTypeLean::ForStoredValues).
+  explicit CProjectLean(ForStoredValues tag);
 
   CQelTypeLean* Clone() const override;
   void GetParentId(CStringLean& out) const override;

@@ -56,6 +56,11 @@ CQelTypeLean::CQelTypeLean(bool makeNew) {
   LogLeave("CQelTypeLean::CQelTypeLean");
 }
 
+CQelTypeLean::CQelTypeLean(ForStoredValues) {
+  // The texts stay null until a load gives them their stored values.
+  std::copy(kDefaultFlags, kDefaultFlags + kFlagCount + 1, flags_);
+}
+
 CQelTypeLean::~CQelTypeLean() {
   QEL_LOG_SITE("CQelTypeLean::~CQelTypeLean", kLogVerbose)
       .Write(u"this = %ld", AddressForLog(this));
@@ -251,10 +256,19 @@ void CQelTypeLean::SetModified(bool modified) {
 
 void CQelTypeLean::StampChange() {
   modified_ = true;
+  if (loading_) {
+    return;
+  }
   if (!notificationsOn_) {
     changedByCopy_ = true;
   }
   SetLastModified(NowUtc(), true);
+}
+
+void CQelTypeLean::EndLoad(const FILETIME& storedLastModified) {
+  loading_ = false;
+  modified_ = true;
+  lastModified_ = SameFileTime(storedLastModified, FILETIME{}) ? NowUtc() : storedLastModified;
 }
 
 // --- Stamping setters ------------------------------------------------------------------------
@@ -268,6 +282,12 @@ void CQelTypeLean::StampIfChanged(T& field, const T& value) {
 }
 
 void CQelTypeLean::StampIfChanged(CStringLean& field, const CStringLean& value) {
+  if (loading_) {
+    // Taken as given, so that an empty stored text replaces a null one.
+    field = value;
+    modified_ = true;
+    return;
+  }
   if (field != value) {
     field = value;
     StampChange();

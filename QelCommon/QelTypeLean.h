@@ -48,6 +48,10 @@ class CQelTypeLean {
 
   // With makeNew the item gets a new device-made id; otherwise its id is empty (not null).
   explicit CQelTypeLean(bool makeNew);
+  // An item about to take every value of a stored record (CQelTypeDatabase): no id is made and
+  // the clock is not read; its texts are null and its times 0 until the values are loaded.
+  struct ForStoredValues {};
+  explicit CQelTypeLean(ForStoredValues);
   CQelTypeLean(const CQelTypeLean&) = delete;
   // CopyFrom; nothing for self-assignment.
   CQelTypeLean& operator=(const CQelTypeLean& other);
@@ -151,6 +155,14 @@ class CQelTypeLean {
   void SetSyncFlag(int index, bool value);
   void SetChangedDuringSync(bool value) { SetFlag(kFlagChangedDuringSync, value); }
 
+  // Loading the values of a stored record into an item that no list holds yet: in between, the
+  // stamping setters store and mark the item modified (a text as given, also an empty one over a
+  // null one), but neither stamp the modification time nor tell a listener. The end leaves the
+  // item modified, with the stored modification time, or now when none is stored (what the stamps
+  // would have left).
+  void BeginLoad() { loading_ = true; }
+  void EndLoad(const FILETIME& storedLastModified);
+
   // Takes every value of the other item through the comparisons of the stamping setters, with
   // the listeners silent meanwhile; the kind and the check mark are taken as they are. An item
   // the copy changed ends with the current time and one notification; an item it did not
@@ -209,4 +221,6 @@ class CQelTypeLean {
   FILETIME savedLastModified_{};
   // Set by every stamp while CopyFrom runs.
   bool changedByCopy_ = false;
+  // Between BeginLoad and EndLoad.
+  bool loading_ = false;
 };

@@ -8,6 +8,11 @@ CWorkTypeLean::CWorkTypeLean(bool makeNew) : CQelTypeLean(makeNew) {
   SetModified(false);
 }
 
+CWorkTypeLean::CWorkTypeLean(ForStoredValues tag) : CQelTypeLean(tag) {
+  // Billable or not, as the stored flag string says.
+  SetKind(kKindWorkType);
+}
+
 CQelTypeLean* CWorkTypeLean::Clone() const {
   return FinishClone(new CWorkTypeLean(false));
 }

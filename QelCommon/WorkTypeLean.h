@@ -11,6 +11,8 @@ class CWorkTypeLean : public CQelTypeLean {
 
   // A new activity type is billable and not modified.
   explicit CWorkTypeLean(bool makeNew);
+  // Of this kind, about to take the values of a stored record (CQelTypeLean::ForStoredValues).
+  explicit CWorkTypeLean(ForStoredValues tag);
 
   CQelTypeLean* Clone() const override;
   // The name.

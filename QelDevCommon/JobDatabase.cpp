@@ -1,17 +1,13 @@
 #include "QelDevCommon/JobDatabase.h"
 
-#include <algorithm>
-
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/LogSite.h"
-#include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/JobIdOrder.h"
-#include "QelDevCommon/OldReferenceTexts.h"
+#include "QelDevCommon/JobRecordUpgrade.h"
 #include "QelDevCommon/RecordReader.h"
-#include "wince/RecordRewrite.h"
 #include "wince/Synchronization.h"
 #include "wince/Time.h"
 #include "wince/WideText.h"
@@ -19,10 +15,6 @@
 namespace {
 
 constexpr DWORD kSortPropertyFlags = CEDB_SORT_NONNULL;
-constexpr LPCWSTR kVersionKey = u"SOFTWARE\\Quellorax";
-constexpr LPCWSTR kVersionValue = u"DatabaseVersion";
-constexpr LPCWSTR kFavouritesName = u"QelDevFavJobs";
-constexpr LPCWSTR kActivitiesName = u"QelDevJobs";
 // FILETIME ticks of one hour.
 constexpr ULONGLONG kHourTicks = 36000000000ULL;
 
@@ -55,8 +47,9 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 LPCWSTR Text(const CEPROPVAL& value) { return value.val.lpwstr ? value.val.lpwstr : u""; }
 
-// A read of the id alone.
+// A read of the id alone, and of the local day alone.
 const CEPROPID kIdOnly[] = {CJobDatabase::kPropId};
+const CEPROPID kLocalDayOnly[] = {CJobDatabase::kPropLocalDay};
 
 // True when the value read by kIdOnly is an id, and that one.
 bool CarriesId(const CEPROPVAL& value, const CStringLean& id) {
@@ -115,12 +108,6 @@ void ApplyOldReference(CJobLean& job, LONG number, Setter setter) {
     return;
   }
   (job.*setter)(number == -1 ? CStringLean(u"") : CStringLean(static_cast<int>(number)));
-}
-
-void LogSkipped(const char* method, CEOID oid, WORD count) {
-  QEL_LOG_SITE(method, kLogUnexpected)
-      .Write(u"Record skipped: not an activity record; CEOID = %ld; Properties = %d", static_cast<LONG>(oid),
-             static_cast<int>(count));
 }
 
 void LogJob(const char* method, DWORD level, LPCWSTR format, const CJobLean& job) {
@@ -221,6 +208,12 @@ bool CJobDatabase::FillJobBaseVersion0(CJobLean& job, const CEPROPVAL* values, W
   ApplyOldReference(job, values[kPosOldCollaborationType].val.lVal, &CJobLean::SetCollaborationTypeId);
   job.EndLoad(lastModified);
   return true;
+}
+
+void CJobDatabase::LogSkipped(const char* method, CEOID oid, WORD count) {
+  QEL_LOG_SITE(method, kLogUnexpected)
+      .Write(u"Record skipped: not an activity record; CEOID = %ld; Properties = %d", static_cast<LONG>(oid),
+             static_cast<int>(count));
 }
 
 bool CJobDatabase::IsOlderFormat(const CEPROPVAL* values, WORD count) {
@@ -591,16 +584,7 @@ CEOID CJobDatabase::FindFirstJobByPreviousLocalDay(const FILETIME& day, FILETIME
     // The store's value seeks answer 0 in an empty database and land on the first record of the
     // key they find, here the first record of the nearest earlier day: no seek to the end before
     // and no second seek to the day's first record after are needed.
-    CEPROPVAL value = LocalDayValue(day);
-    const CEOID first =
-        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUESMALLER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
-    if (first) {
-      const CEPROPVAL* stored = ReadLocalDay(first);
-      if (stored) {
-        foundDay = stored->val.filetime;
-        result = first;
-      }
-    }
+    result = SeekDay(CEDB_SEEK_VALUESMALLER, day, foundDay);
   }
   QEL_LOG_SITE("CJobDatabase::FindFirstJobByPreviousLocalDay", kLogResults)
       .Write(u"Result (CEOID) = %ld", static_cast<LONG>(result));
@@ -618,18 +602,11 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
   if (IsOpen() && !guard.Failed()) {
     // One hour into the day: every record of the day itself lies at or below it. The seek
     // answers 0 in an empty database.
-    CEPROPVAL value = LocalDayValue(FromTicks(Ticks(day) + kHourTicks));
-    const CEOID first =
-        CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
-    if (first) {
-      const CEPROPVAL* stored = ReadLocalDay(first);
-      if (stored) {
-        result = first;
-        foundDay = stored->val.filetime;
-        QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
-            .Write(u"Next local day = %s %s", qel::LocalDayDateText(foundDay).GetBuffer(),
-                   qel::LocalDayTimeText(foundDay).GetBuffer());
-      }
+    result = SeekDay(CEDB_SEEK_VALUEGREATER, FromTicks(Ticks(day) + kHourTicks), foundDay);
+    if (result) {
+      QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogProgress)
+          .Write(u"Next local day = %s %s", qel::LocalDayDateText(foundDay).GetBuffer(),
+                 qel::LocalDayTimeText(foundDay).GetBuffer());
     }
   }
   QEL_LOG_SITE("CJobDatabase::FindFirstJobByNextLocalDay", kLogResults)
@@ -638,19 +615,17 @@ CEOID CJobDatabase::FindFirstJobByNextLocalDay(const FILETIME& day, FILETIME& fo
   return result;
 }
 
-const CEPROPVAL* CJobDatabase::ReadLocalDay(CEOID expected) {
-  CEPROPID id = kPropLocalDay;
-  WORD count = 1;
-  DWORD size = sizeof localDayBuffer_;
-  LPBYTE buffer = localDayBuffer_;
-  // The local day alone, into a buffer of this object: no allocation.
-  const CEOID oid = CeReadRecordPropsEx(handle_, 0, &count, &id, &buffer, &size, nullptr);
-  const auto* value = reinterpret_cast<const CEPROPVAL*>(localDayBuffer_);
-  if (oid != expected || count != 1 || (value->wFlags & CEDB_PROPNOTFOUND) ||
-      value->propid != kPropLocalDay) {
-    return nullptr;
+CEOID CJobDatabase::SeekDay(DWORD seekType, const FILETIME& day, FILETIME& foundDay) {
+  const CEPROPVAL value = LocalDayValue(day);
+  CEPROPVAL stored{};
+  // The local day of the record found comes from its key, in the seek's own look: the local day
+  // is a sort property that every record holds.
+  const CEOID oid = qel::SeekByValueReadingKey(handle_, seekType, &value, 1, &kLocalDayOnly[0], 1, &stored);
+  if (oid == 0 || (stored.wFlags & CEDB_PROPNOTFOUND)) {
+    return 0;
   }
-  return value;
+  foundDay = stored.val.filetime;
+  return oid;
 }
 
 void CJobDatabase::DeleteAllRecords(bool lock) {
@@ -664,135 +639,13 @@ void CJobDatabase::DeleteAllRecords(bool lock) {
 }
 
 void CJobDatabase::UpgradeDatabases(const UpgradeProgress& progress) {
-  CJobDatabase favourites(kFavouritesName);
-  CJobDatabase activities(kActivitiesName);
-  CRegistryKey key(HKEY_LOCAL_MACHINE, kVersionKey, true, false);
-  if (!key.IsOpen() || key.ReadDword(kVersionValue, 0) >= 1) {
-    // Nothing to convert: a database that lacks the order on the id gets it on its own.
-    AddIdSortOrders(progress);
-    return;
-  }
-  // Each database that exists is converted; the version is recorded once every one was read to
-  // its end and written without failure, so that an interrupted conversion runs again. A record
-  // that no conversion can read does not hold it back: it would cost a full reading at every
-  // start for ever.
-  bool allCurrent = true;
-  std::vector<CJobDatabase*> existing;
-  std::int64_t total = 0;
-  for (CJobDatabase* database : {&favourites, &activities}) {
-    const std::u16string name = database->GetName();
-    if (database->FindDatabase(name.c_str(), nullptr) == 0) {
-      continue;
-    }
-    if (!database->OpenDatabase(name.c_str(), false)) {
-      allCurrent = false;
-      continue;
-    }
-    existing.push_back(database);
-    total += database->GetRecordCount();
-  }
-  std::int64_t done = 0;
-  for (CJobDatabase* database : existing) {
-    const std::int64_t before = done;
-    const bool converted = database->UpgradeRecords([&](std::int64_t looked) {
-      done = before + looked;
-      if (progress) {
-        // Records added meanwhile by another process may take it past the count.
-        progress(std::min(done, total), total);
-      }
-    });
-    allCurrent = allCurrent && converted;
-    database->CloseDatabase();
-  }
-  if (progress) {
-    progress(total, total);
-  }
-  if (allCurrent) {
-    key.WriteDword(kVersionValue, kCurrentDatabaseVersion);
-  }
+  qel::JobRecordUpgrade::UpgradeDatabases(progress);
 }
 
 bool CJobDatabase::AddIdSortOrders(const UpgradeProgress& progress) {
-  CJobDatabase favourites(kFavouritesName);
-  CJobDatabase activities(kActivitiesName);
-  std::vector<CEOID> lacking;
-  for (CJobDatabase* database : {&favourites, &activities}) {
-    CEOIDINFOEX info{};
-    const CEOID oid = database->FindDatabase(database->GetName(), &info);
-    if (oid != 0 && !qel::JobIdOrder::IsIn(info.infDatabase)) {
-      lacking.push_back(oid);
-    }
-  }
-  if (lacking.empty()) {
-    return true;
-  }
-  // Each database's mutex is held while its records are keyed, as for every record operation.
-  qel::DatabaseLock favouritesGuard(favourites.mutex_, true, "CJobDatabase::AddIdSortOrders");
-  qel::DatabaseLock activitiesGuard(activities.mutex_, true, "CJobDatabase::AddIdSortOrders");
-  if (favouritesGuard.Failed() || activitiesGuard.Failed()) {
-    return false;
-  }
-  const bool added = qel::JobIdOrder::AddTo(lacking, progress);
-  if (!added) {
-    QEL_LOG_SITE("CJobDatabase::AddIdSortOrders", kLogFailure)
-        .Write(u"Sort order on the id not added; Error = %d", static_cast<int>(GetLastError()));
-  }
-  return added;
+  return qel::JobRecordUpgrade::AddIdSortOrders(progress);
 }
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
-  // Records looked at in one transaction, between two progress reports.
-  constexpr int kLookedTogether = 4096;
-  qel::DatabaseLock guard(mutex_, true, "CJobDatabase::UpgradeRecords");
-  if (guard.Failed() || !IsOpen()) {
-    return false;
-  }
-  qel::OldReferenceTexts references;
-  // Records of the current format are passed over unread (only keyed when the order on the id
-  // is added on the way); the others are converted when they hold the older format's properties.
-  const qel::RecordRewrite::Change convert = [&](CEOID oid, const CEPROPVAL* values, WORD count,
-                                                 const CEPROPVAL*& changes) -> WORD {
-    if (!qel::HoldsLayout(values, count, kLayout, kVersion0PropertyCount)) {
-      // Not an activity record of either format: logged, and left as it is.
-      LogSkipped("CJobDatabase::UpgradeRecords", oid, count);
-      return 0;
-    }
-    changes = references.Of(values);
-    return qel::OldReferenceTexts::kCount;
-  };
-  qel::RecordRewrite rewrite(handle_);
-  CEOIDINFOEX info{};
-  info.wVersion = CEOIDINFOEX_VERSION;
-  if (CeOidGetInfoEx2(nullptr, oid_, &info) && info.wObjType == OBJTYPE_DATABASE &&
-      qel::JobIdOrder::MakeAddition(info.infDatabase)) {
-    // A database of a store older than the order on the id: every record is converted and keyed
-    // in it in one pass, a group at a time; the order joins the database at the end.
-    const bool added = rewrite.AddSortOrdersRewriting(info.infDatabase, kPropertyCount, convert,
-                                                      [&](std::int64_t done, std::int64_t) {
-                                                        if (looked) {
-                                                          looked(done);
-                                                        }
-                                                      });
-    return added || LogWriteFailure();
-  }
-  std::int64_t count = 0;
-  for (int group = -1; group != 0;) {
-    group = rewrite.Next(kLookedTogether, kPropertyCount, convert);
-    if (group < 0) {
-      return LogWriteFailure();
-    }
-    count += group;
-    if (looked) {
-      looked(count);
-    }
-  }
-  // The version is recorded only once every conversion is sure to stay.
-  return rewrite.MakeDurable() || LogWriteFailure();
-}
-
-bool CJobDatabase::LogWriteFailure() {
-  lastError_ = GetLastError();
-  QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-      .Write(u"Write failed; Error = %d", static_cast<int>(lastError_));
-  return false;
+  return qel::JobRecordUpgrade(*this).UpgradeRecords(looked);
 }

@@ -24,6 +24,9 @@
 
 class CJobLean;
 class CJobListLean;
+namespace qel {
+class JobRecordUpgrade;
+}
 
 class CJobDatabase : public CDatabaseAid {
  public:
@@ -172,12 +175,17 @@ class CJobDatabase : public CDatabaseAid {
   // database. True when every record was looked at and every conversion written. A database
   // without the sort order on the id gets it too, every record written once with its reference
   // texts and its key, a group at a time, and the order added at the end (a kill or failure
-  // leaves the database without it, some records converted).
+  // leaves the database without it, some records converted). The conversion itself is
+  // qel::JobRecordUpgrade's.
   bool UpgradeRecords(const RecordsLooked& looked = {});
 
   HANDLE GetMutex() const { return mutex_; }
 
  private:
+  // The conversion of the older format's records (JobRecordUpgrade.h) keeps its write failures
+  // in lastError_ and logs the records it passes over as the readings do.
+  friend class qel::JobRecordUpgrade;
+
   // The job's record as a new record (oid 0) or over an existing one.
   CEOID WriteJob(CEOID oid, const CJobLean& job);
   // The first record carrying the id, found in the order on the id through `byId`.
@@ -191,17 +199,16 @@ class CJobDatabase : public CDatabaseAid {
   // The record last seen with the job's id, when it is still there, with that id, on the job's
   // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
   CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
-  // Keeps and logs the last error of a conversion's write; false.
-  bool LogWriteFailure();
+  // Logs a record that holds neither format, passed over by `method`.
+  static void LogSkipped(const char* method, CEOID oid, WORD count);
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 
-  // The local day of the record at the cursor, which must be `expected` (the cursor moves on);
-  // null when it cannot be read.
-  const CEPROPVAL* ReadLocalDay(CEOID expected);
+  // The value seek of that type on the local day: the CEOID of the record it lands on (the first
+  // of its day), `foundDay` receiving that record's local day; 0, `foundDay` untouched, when none.
+  CEOID SeekDay(DWORD seekType, const FILETIME& day, FILETIME& foundDay);
 
   HANDLE mutex_ = nullptr;
-  alignas(CEPROPVAL) BYTE localDayBuffer_[sizeof(CEPROPVAL)];
   // The room of the records that ReadDay and FindJob read whole (one reader at a time), kept from
   // one call to the next.
   qel::RecordReader::Buffer recordBuffer_;

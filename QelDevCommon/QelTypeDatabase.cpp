@@ -44,7 +44,45 @@ enum Position {
 // Records of other programs may hold a null text: it reads as the empty text.
 CStringLean Text(const CEPROPVAL& value) { return CStringLean(value.val.lpwstr ? value.val.lpwstr : u""); }
 
-bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+// A stored text; an empty one shares `empty`, made once for many records.
+CStringLean Text(const CEPROPVAL& value, const CStringLean& empty) {
+  return value.val.lpwstr && value.val.lpwstr[0] != 0 ? CStringLean(value.val.lpwstr) : empty;
+}
+
+// The values of a record of the format's 15 properties, by position, loaded into the item
+// (CQelTypeLean::BeginLoad): the item ends modified, with the stored last-modified time.
+void ApplyStoredValues(CQelTypeLean& item, const CEPROPVAL* values, const CStringLean& empty) {
+  item.BeginLoad();
+  item.SetKind(values[kPosKind].val.lVal);
+  item.SetId(Text(values[kPosId], empty));
+  item.SetSpareNumber(values[kPosSpareNumber].val.lVal);
+  const FILETIME lastModified = values[kPosLastModified].val.filetime;
+  item.SetCreated(values[kPosCreated].val.filetime);
+  item.SetSpareNumber2(values[kPosSpareNumber2].val.lVal);
+  item.SetName(Text(values[kPosName], empty));
+  item.SetSecondText(Text(values[kPosSecondText], empty));
+  item.SetComment(Text(values[kPosComment], empty));
+  item.SetFlags(values[kPosFlags].val.lpwstr ? values[kPosFlags].val.lpwstr : u"");
+  item.SetExtraText(Text(values[kPosExtraText], empty));
+  item.SetThirdText(Text(values[kPosThirdText], empty));
+  item.SetFirstNumber(values[kPosFirstNumber].val.lVal);
+  item.SetSecondNumber(values[kPosSecondNumber].val.lVal);
+  item.SetExtraTime(values[kPosExtraTime].val.filetime);
+  item.EndLoad(lastModified);
+}
+
+// A new item of the kind's class, built with `argument`; null for a kind without a class.
+template <typename Argument>
+std::unique_ptr<CQelTypeLean> MakeOfKind(int kind, Argument argument) {
+  switch (kind) {
+    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(argument);
+    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(argument);
+    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(argument);
+    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(argument);
+    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(argument);
+    default: return nullptr;
+  }
+}
 
 void LogSkipped(const char* method, CEOID oid, WORD count) {
   QEL_LOG_SITE(method, kLogUnexpected)
@@ -74,14 +112,11 @@ CQelTypeDatabase::~CQelTypeDatabase() {
 }
 
 std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelType(int kind, bool makeNew) {
-  switch (kind) {
-    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(makeNew);
-    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(makeNew);
-    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(makeNew);
-    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(makeNew);
-    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(makeNew);
-    default: return nullptr;
-  }
+  return MakeOfKind(kind, makeNew);
+}
+
+std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelTypeForStoredValues(int kind) {
+  return MakeOfKind(kind, CQelTypeLean::ForStoredValues{});
 }
 
 bool CQelTypeDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
@@ -128,34 +163,18 @@ bool CQelTypeDatabase::FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* valu
   if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
     return false;
   }
-  item.SetKind(values[kPosKind].val.lVal);
-  item.SetId(Text(values[kPosId]));
-  item.SetSpareNumber(values[kPosSpareNumber].val.lVal);
-  const FILETIME lastModified = values[kPosLastModified].val.filetime;
-  item.SetCreated(values[kPosCreated].val.filetime);
-  item.SetSpareNumber2(values[kPosSpareNumber2].val.lVal);
-  item.SetName(Text(values[kPosName]));
-  item.SetSecondText(Text(values[kPosSecondText]));
-  item.SetComment(Text(values[kPosComment]));
-  item.SetFlags(values[kPosFlags].val.lpwstr ? values[kPosFlags].val.lpwstr : u"");
-  item.SetExtraText(Text(values[kPosExtraText]));
-  item.SetThirdText(Text(values[kPosThirdText]));
-  item.SetFirstNumber(values[kPosFirstNumber].val.lVal);
-  item.SetSecondNumber(values[kPosSecondNumber].val.lVal);
-  item.SetExtraTime(values[kPosExtraTime].val.filetime);
-  if (!IsZero(lastModified)) {
-    item.SetLastModified(lastModified, false);
-  }
+  ApplyStoredValues(item, values, CStringLean(u""));
   return true;
 }
 
-std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* values, WORD count) {
+std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* values, WORD count,
+                                                            const CStringLean& empty) {
   if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
     return nullptr;
   }
-  std::unique_ptr<CQelTypeLean> item = CreateQelType(values[kPosKind].val.lVal, true);
-  if (item && !FillQelTypeBase(*item, values, count)) {
-    return nullptr;
+  std::unique_ptr<CQelTypeLean> item = CreateQelTypeForStoredValues(values[kPosKind].val.lVal);
+  if (item) {
+    ApplyStoredValues(*item, values, empty);
   }
   return item;
 }
@@ -168,26 +187,43 @@ int CQelTypeDatabase::Read(CQelTypeListLean* list, bool lock) {
   if (guard.Failed()) {
     return -1;
   }
-  int count = 0;
-  CeSeekDatabase(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
   if (list) {
     list->NotifyBeginUpdate(0);
   }
-  qel::RecordReader reader(handle_);
-  while (CEOID oid = reader.Read()) {
-    std::unique_ptr<CQelTypeLean> item = MakeQelType(reader.Values(), reader.Count());
-    if (!item) {
-      LogSkipped("CQelTypeDatabase::Read", oid, reader.Count());
-      continue;
-    }
-    if (list) {
-      list->AddType(item.release());
-    }
-    ++count;
-  }
+  const int count = ReadItems(
+      [list](std::unique_ptr<CQelTypeLean> item) {
+        if (list) {
+          list->AddType(item.release());
+        }
+      },
+      false);
   if (list) {
     list->NotifyEndUpdate(0);
   }
+  return count;
+}
+
+int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
+  if (!IsOpen()) {
+    return -1;
+  }
+  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::Read");
+  if (guard.Failed()) {
+    return -1;
+  }
+  int count = 0;
+  const CStringLean empty(u"");
+  // A failed reading ends with the items read before it, as a failed read of the next record
+  // would.
+  qel::ReadEveryRecord(handle_, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
+    std::unique_ptr<CQelTypeLean> item = MakeQelType(values, valueCount, empty);
+    if (!item) {
+      LogSkipped("CQelTypeDatabase::Read", oid, valueCount);
+      return;
+    }
+    take(std::move(item));
+    ++count;
+  });
   return count;
 }
 
@@ -222,7 +258,7 @@ CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQ
           Text(reader.Values()[kPosId]) != id) {
         continue;
       }
-      std::unique_ptr<CQelTypeLean> made = MakeQelType(reader.Values(), reader.Count());
+      std::unique_ptr<CQelTypeLean> made = MakeQelType(reader.Values(), reader.Count(), CStringLean(u""));
       if (!made) {
         LogSkipped("CQelTypeDatabase::FindQelType", oid, reader.Count());
         continue;

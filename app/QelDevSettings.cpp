@@ -73,16 +73,6 @@ bool IsWeekday(LONG day) { return day >= 0 && day <= 6; }
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
-// Takes every item out of the list, in list order, without destroying any.
-std::vector<std::unique_ptr<CQelTypeLean>> TakeAll(CQelTypeListLean& list) {
-  std::vector<std::unique_ptr<CQelTypeLean>> items(static_cast<std::size_t>(list.GetCount()));
-  for (int index = list.GetCount() - 1; index >= 0; --index) {
-    items[static_cast<std::size_t>(index)].reset(list.GetAt(index));
-    list.RemoveAt(index, true);
-  }
-  return items;
-}
-
 }  // namespace
 
 CQelDevSettings::CQelDevSettings()
@@ -151,13 +141,15 @@ void CQelDevSettings::ReadSettings() {
 }
 
 void CQelDevSettings::LoadTypes() {
-  CQelTypeListLean stored(true, kListBuckets);
-  m_typeDatabase->Read(&stored, true);
-  for (auto& item : TakeAll(stored)) {
-    if (CQelTypeListLean* list = GetListOfKind(item->GetKind())) {
-      list->AddType(item.release());
-    }
-  }
+  // Each item read goes straight into the list of its kind, in stored order; no list has
+  // observers yet.
+  m_typeDatabase->ReadItems(
+      [this](std::unique_ptr<CQelTypeLean> item) {
+        if (CQelTypeListLean* list = GetListOfKind(item->GetKind())) {
+          list->AddType(item.release());
+        }
+      },
+      true);
 }
 
 void CQelDevSettings::LoadTexts() {

@@ -250,7 +250,8 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std
       return row ? row : smaller();
     }
     case CEDB_SEEK_VALUEGREATER:
-      return Forward(true, SortKeySuccessor(key), 0, 0);
+      SortKeySuccessor(key, successorKey_);
+      return Forward(true, successorKey_, 0, 0);
     case CEDB_SEEK_VALUEGREATEROREQUAL:
       return Forward(true, key, 0, 0);
     default:
@@ -315,7 +316,8 @@ bool DatabaseCursor::SeekReadAhead(CEOID record) {
 }
 
 void DatabaseCursor::FirstEqualWithItsKey(std::string_view key, std::vector<Row>& rows) {
-  CollectGroup(key, 0, SortKeySuccessor(key), rows);
+  SortKeySuccessor(key, successorKey_);
+  CollectGroup(key, 0, successorKey_, rows);
   if (!rows.empty() && !StartsWith(rows.front().key, key)) {
     Recycle(rows);
   }
@@ -324,8 +326,10 @@ void DatabaseCursor::FirstEqualWithItsKey(std::string_view key, std::vector<Row>
 CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index) {
   const bool byValue = seekType >= CEDB_SEEK_VALUESMALLER;
   // Seek values are checked before anything moves.
-  const std::string valueKey =
-      byValue ? SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount) : std::string();
+  if (byValue) {
+    SeekSortKey(Order(), reinterpret_cast<const CEPROPVAL*>(value), valueCount, seekKey_);
+  }
+  const std::string_view valueKey = byValue ? std::string_view(seekKey_) : std::string_view();
   const auto distance = static_cast<LONG>(static_cast<DWORD>(value));
   // A record read ahead a moment ago (and found unchanged) is where it was.
   if (seekType == CEDB_SEEK_CEOID && !index && SeekReadAhead(static_cast<CEOID>(value))) {
@@ -382,7 +386,7 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   // records of that key.
   seekGroup_.clear();
   if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL && seekType != CEDB_SEEK_VALUEFIRSTEQUAL) {
-    seekGroup_ = key_.substr(0, SortKeyPrefixLength(Order(), key_, valueCount));
+    seekGroup_.assign(key_, 0, SortKeyPrefixLength(Order(), key_, valueCount));
   }
   // A read usually follows: the record found is the first one read ahead.
   ahead_.version = before;
@@ -393,6 +397,41 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   ahead_.key = key_;
   ahead_.oid = oid_;
   return oid_;
+}
+
+CEOID DatabaseCursor::SeekReadingKey(DWORD seekType, const CEPROPVAL* values, WORD valueCount,
+                                     const CEPROPID* ids, WORD idCount, CEPROPVAL* found) {
+  const SORTORDERSPECEX& order = Order();
+  if (seekType < CEDB_SEEK_VALUESMALLER || seekType > CEDB_SEEK_VALUEGREATEROREQUAL || !ids || !found) {
+    throw StoreFailure{ERROR_INVALID_PARAMETER};
+  }
+  for (WORD i = 0; i < idCount; ++i) {
+    const CEPROPID* property = std::find(order.rgPropID, order.rgPropID + order.wNumProps, ids[i]);
+    if (property == order.rgPropID + order.wNumProps || FixedValueSize(TypeFromPropID(ids[i])) == 0) {
+      throw StoreFailure{ERROR_INVALID_PARAMETER};
+    }
+  }
+  const CEOID oid = Seek(seekType, reinterpret_cast<DWORD_PTR>(values), valueCount, nullptr);
+  // The record found is the first one read ahead; values of fixed size are whole in its key.
+  const std::string_view key = ahead_.rows.front().key;
+  keyValues_.resize(1);
+  for (WORD i = 0; i < idCount; ++i) {
+    const auto position = static_cast<int>(std::find(order.rgPropID, order.rgPropID + order.wNumProps, ids[i]) -
+                                           order.rgPropID);
+    found[i] = CEPROPVAL{};
+    found[i].propid = ids[i];
+    switch (StoredValueInSortKey(order, key, position, keyValues_[0])) {
+      case KeyedValue::kPresent:
+        FillFixedValue(found[i].val, TypeFromPropID(ids[i]), keyValues_[0].data());
+        break;
+      case KeyedValue::kMissing:
+        found[i].wFlags = CEDB_PROPNOTFOUND;
+        break;
+      case KeyedValue::kUnknown:
+        throw StoreFailure{ERROR_INVALID_DATA};
+    }
+  }
+  return oid;
 }
 
 // ---- Reading.
@@ -408,7 +447,8 @@ void DatabaseCursor::FillReadAhead(const StoreVersion& before) {
     // The rest of the key found and the record after it (at most kMostGroupReadAhead of them).
     // Whether a record follows them is not known: a key of more records goes on with the next
     // read ahead.
-    CollectGroup(key_, oid_, SortKeySuccessor(seekGroup_), ahead_.rows);
+    SortKeySuccessor(seekGroup_, successorKey_);
+    CollectGroup(key_, oid_, successorKey_, ahead_.rows);
   } else {
     // A few records at first, more as reading goes on; one at a time while the store keeps
     // changing under the reader (or its version cannot be known).
@@ -535,6 +575,41 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
     SetLastError(ERROR_NO_DATA);
   }
   return oid_;
+}
+
+std::int64_t DatabaseCursor::ReadEvery(const RecordVisit& visit) {
+  ahead_.usable = false;
+  Recycle(ahead_.rows);
+  // From the first key on (every key is at or above the empty one); a statement reads the store
+  // as it stood at its first step, however long the visits take.
+  StoreStatementRun run(*statements_.recordsFromKey);
+  run->Bind(1, database_);
+  run->BindBlobInPlace(2, std::string_view());
+  std::int64_t count = 0;
+  std::string lastKey;
+  CEOID lastOid = 0;
+  while (run->Step()) {
+    lastOid = static_cast<CEOID>(run->Int64(0));
+    lastKey.assign(run->Blob(1));
+    // A record damaged by another program gives its properties in front of the damage.
+    DecodeRecord(run->Blob(2), decoded_);
+    selected_.clear();
+    for (const StoredProperty& property : decoded_) {
+      selected_.push_back(&property);
+    }
+    const size_t bytes = ReadBufferSize(selected_);
+    visitBuffer_.resize(std::max<size_t>(1, (bytes + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL)));
+    FillReadBuffer(reinterpret_cast<BYTE*>(visitBuffer_.data()), selected_, nullptr);
+    visit(lastOid, visitBuffer_.data(), static_cast<WORD>(selected_.size()));
+    ++count;
+  }
+  // After the last record read, where reading them one by one would have left the cursor.
+  place_ = Place::kAfter;
+  key_ = std::move(lastKey);
+  oid_ = lastOid;
+  readsSinceSeek_ = 0;
+  seekGroup_.clear();
+  return count;
 }
 
 // ---- Writing.

@@ -43,6 +43,13 @@ class DatabaseCursor : public KernelObject {
              LPDWORD bufferSize);
   CEOID Write(CEOID record, WORD count, const CEPROPVAL* values);
   void Delete(CEOID record);
+  // SeekByValueReadingKey: a value seek and the values of sort properties of fixed size that the
+  // key of the record found holds.
+  CEOID SeekReadingKey(DWORD seekType, const CEPROPVAL* values, WORD valueCount, const CEPROPID* ids,
+                       WORD idCount, CEPROPVAL* found);
+  // ReadEveryRecord: every record in the sort order of this handle, read by one statement; the
+  // number read.
+  std::int64_t ReadEvery(const RecordVisit& visit);
 
  private:
   enum class Place { kOn, kAfter, kEnd };
@@ -157,6 +164,10 @@ class DatabaseCursor : public KernelObject {
   std::vector<StoredProperty> decoded_;  // reused by every read
   std::vector<std::string> keyValues_;  // the values decoded_ points to when read from a key
   std::vector<const StoredProperty*> selected_;
+  std::vector<CEPROPVAL> visitBuffer_;  // ReadEvery's read buffer, reused by every record
+  // The key of a value seek, and a key's successor: room reused from seek to seek.
+  std::string seekKey_;
+  std::string successorKey_;
 };
 
 }  // namespace qel

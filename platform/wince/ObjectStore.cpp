@@ -422,6 +422,18 @@ BOOL qel::AddSortOrdersInGroups(CEOID oidDbase, CEDBASEINFOEX* pNewInfo, const S
   return FALSE;
 }
 
+LONG qel::ReadEveryRecord(HANDLE database, const RecordVisit& visit) {
+  return qel::OnDatabase(database, LONG{-1}, false,
+                         [&](DatabaseCursor& cursor) { return static_cast<LONG>(cursor.ReadEvery(visit)); });
+}
+
+CEOID qel::SeekByValueReadingKey(HANDLE database, DWORD seekType, const CEPROPVAL* values, WORD valueCount,
+                                 const CEPROPID* ids, WORD idCount, CEPROPVAL* found) {
+  return qel::OnDatabase(database, CEOID{0}, false, [&](DatabaseCursor& cursor) {
+    return cursor.SeekReadingKey(seekType, values, valueCount, ids, idCount, found);
+  });
+}
+
 CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, WORD wNumVals,
                        LPDWORD lpdwIndex) {
   return qel::OnDatabase(hDatabase, CEOID{0}, false, [&](DatabaseCursor& cursor) {

@@ -322,4 +322,26 @@ BOOL SetDatabaseInfoTellingProgress(PCEGUID pguid, CEOID oidDbase, CEDBASEINFOEX
 BOOL AddSortOrdersInGroups(CEOID oidDbase, CEDBASEINFOEX* pNewInfo, const SortOrderProgress& progress,
                            const StoredRecordChange& change = {});
 
+// A record of a reading of every record: its CEOID and its properties as CeReadRecordPropsEx
+// gives every property of it, valid during the call only. Called while the store is held: it
+// must not call the object store.
+using RecordVisit = std::function<void(CEOID oid, const CEPROPVAL* values, WORD count)>;
+
+// Every record of the open database behind the handle, in the sort order it was opened in, read
+// in one pass of the store (one statement, whatever their number): the records of one moment,
+// each handed to `visit`. The cursor then stands after the last record read, as after reading
+// them one by one with CEDB_AUTOINCREMENT. The number of records read, or -1 (GetLastError) when
+// they could not be read to the end (those handed over before stay handed over).
+LONG ReadEveryRecord(HANDLE database, const RecordVisit& visit);
+
+// A seek by value (CeSeekDatabaseEx with a CEDB_SEEK_VALUE* type) that gives, with the CEOID of
+// the record found, the values of its sort properties `ids` (properties of fixed size of the
+// order the handle reads in), taken from the record's key in the same look: `found` receives them
+// in that order as CeReadRecordPropsEx would after the seek (a property the record lacks with
+// CEDB_PROPNOTFOUND). The cursor stands on the record found. 0 when none is found
+// (ERROR_NO_MORE_ITEMS) or the seek fails; a seek type or property that does not fit fails the
+// call before anything moves (ERROR_INVALID_PARAMETER).
+CEOID SeekByValueReadingKey(HANDLE database, DWORD seekType, const CEPROPVAL* values, WORD valueCount,
+                            const CEPROPID* ids, WORD idCount, CEPROPVAL* found);
+
 }  // namespace qel

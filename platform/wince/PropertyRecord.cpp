@@ -97,6 +97,8 @@ size_t DataSize(const StoredProperty& property) {
   }
 }
 
+}  // namespace
+
 void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
   switch (type) {
     case CEVT_I2:
@@ -127,8 +129,6 @@ void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
       break;
   }
 }
-
-}  // namespace
 
 std::string EncodeValue(const CEPROPVAL& value) {
   std::string out;

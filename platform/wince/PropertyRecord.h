@@ -82,6 +82,9 @@ inline char16_t TextUnit(std::string_view value, size_t index) {
   return static_cast<char16_t>(LoadLittle16(value.data() + 4 + 2 * index));
 }
 
+// A value of fixed size (FixedValueSize) from its stored form.
+void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes);
+
 // The layout that CeReadRecordPropsEx hands out: the CEPROPVAL array, then the texts (with their
 // terminators) and blobs the values point to. A null entry of `selected` is a property asked for
 // and missing: it gets `ids[i]` and CEDB_PROPNOTFOUND.

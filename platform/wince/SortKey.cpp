@@ -15,9 +15,12 @@ constexpr char kPresent = 1;
 constexpr char kMissingLast = 2;
 
 void AppendBig(std::string& out, std::uint64_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
-    out += static_cast<char>((value >> shift) & 0xFF);
+  // Put together first and appended in one go: a seek makes a key per call.
+  char big[8];
+  for (int i = 0; i < bytes; ++i) {
+    big[i] = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xFF);
   }
+  out.append(big, static_cast<size_t>(bytes));
 }
 
 std::u16string StoredText(std::string_view value) {
@@ -135,17 +138,22 @@ std::string RecordSortKey(const SORTORDERSPECEX& order, const std::vector<Stored
 }
 
 std::string SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD count) {
+  std::string key;
+  SeekSortKey(order, values, count, key);
+  return key;
+}
+
+void SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD count, std::string& key) {
   if (!values || count == 0 || count > order.wNumProps) {
     throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
-  std::string key;
+  key.clear();
   for (int i = 0; i < count; ++i) {
     if (values[i].propid != order.rgPropID[i]) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
     AppendComponent(key, TypeFromPropID(order.rgPropID[i]), order.rgdwFlags[i], EncodeValue(values[i]));
   }
-  return key;
 }
 
 size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, int properties) {
@@ -181,14 +189,19 @@ size_t FixedSortKeyPrefixLength(const SORTORDERSPECEX& order, int properties) {
 }
 
 std::string SortKeySuccessor(std::string_view prefix) {
-  std::string next(prefix);
+  std::string next;
+  SortKeySuccessor(prefix, next);
+  return next;
+}
+
+void SortKeySuccessor(std::string_view prefix, std::string& next) {
+  next.assign(prefix);
   while (!next.empty() && static_cast<unsigned char>(next.back()) == 0xFF) {
     next.pop_back();
   }
   if (!next.empty()) {
     next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
   }
-  return next;
 }
 
 KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view key, int property,
@@ -233,10 +246,11 @@ KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view k
   }
   // A FILETIME's high word comes first in the key, its low word first in the stored form: both
   // are the one 64-bit number, big-endian and little-endian.
-  value.clear();
+  char stored[8];
   for (size_t i = 0; i < size; ++i) {
-    value += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    stored[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
   }
+  value.assign(stored, size);
   return KeyedValue::kPresent;
 }
 

@@ -27,6 +27,8 @@ std::string RecordSortKey(const SORTORDERSPECEX& order, const std::vector<Stored
 // StoreFailure(ERROR_INVALID_PARAMETER) when a value's propid is not the sort property's, or the
 // count is 0 or above the sort order's.
 std::string SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD count);
+// The same into `key`, whose room is reused.
+void SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD count, std::string& key);
 
 // The length of the first `properties` properties of a key (the whole key when shorter).
 size_t SortKeyPrefixLength(const SORTORDERSPECEX& order, std::string_view key, int properties);
@@ -37,6 +39,8 @@ size_t FixedSortKeyPrefixLength(const SORTORDERSPECEX& order, int properties);
 
 // The least byte string above every key that starts with `prefix` (a non-empty key prefix).
 std::string SortKeySuccessor(std::string_view prefix);
+// The same into `next` (not a view of it), whose room is reused.
+void SortKeySuccessor(std::string_view prefix, std::string& next);
 
 // What a record's key tells of sort property `property` (counted from 0) of `order`: present,
 // with its stored form put into `value`; missing from the record; or unknown, for a text (which

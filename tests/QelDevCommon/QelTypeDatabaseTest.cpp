@@ -113,6 +113,52 @@ TEST_F(QelTypeDatabaseTest, EveryKindComesBackInItsClassWithEveryValue) {
   }
 }
 
+struct StoredValuesCase {
+  const char* name;
+  LPCWSTR flags;
+  FILETIME lastModified;  // 0: none stored
+  bool billable;
+  bool readTimeIsNow;
+};
+
+// What the record holds, and nothing the item had before it took the values: an activity type is
+// billable only when its stored flags say so, an empty text is an empty (not a null) one, and a
+// record without a modification time reads with the time of the reading.
+TEST_F(QelTypeDatabaseTest, AnItemReadHoldsTheStoredValuesAsTheyStand) {
+  const std::vector<StoredValuesCase> cases = {
+      {"billable, with its time", u"0001100000000000000", Utc(2023, 1, 2, 3), true, false},
+      {"not billable", u"0001000000000000000", Utc(2023, 1, 2, 3), false, false},
+      {"without a modification time", u"0001100000000000000", FILETIME{}, true, true},
+  };
+  for (const StoredValuesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    types_.DeleteAllRecords(true);
+    CWorkTypeLean stored(false);
+    stored.SetId(CStringLean(u"WT7"));
+    stored.SetFlags(c.flags);
+    std::unique_ptr<qel::RecordValues> keep;
+    std::vector<CEPROPVAL> values = ItemValues(stored, keep);
+    values[3].val.filetime = c.lastModified;
+    ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+
+    clock_.Advance(60 * 1000);
+    CQelTypeListLean list(true, 100);
+    ASSERT_EQ(types_.Read(&list, true), 1);
+    const auto* read = dynamic_cast<const CWorkTypeLean*>(list.GetAt(0));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->IsBillable(), c.billable);
+    EXPECT_TRUE(read->IsModified());
+    FILETIME now{};
+    GetNowAsFileTime(now, false, false);
+    EXPECT_TRUE(Same(read->GetLastModified(), c.readTimeIsNow ? now : c.lastModified));
+    for (const CStringLean& text : {read->GetName(), read->GetSecondText(), read->GetComment(),
+                                    read->GetThirdText()}) {
+      EXPECT_FALSE(text.IsNull());
+      EXPECT_TRUE(text.IsEmpty());
+    }
+  }
+}
+
 TEST_F(QelTypeDatabaseTest, RecordsOfKindsWithoutAClassArePassedOver) {
   auto person = Person(u"PE1", u"Anne");
   ASSERT_NE(types_.AddQelType(person.get(), true), 0u);

@@ -295,6 +295,14 @@ TEST_F(ObjectStoreRecord, DamagedRecordsOfAnotherProgramAreReadAsFarAsTheyAreVal
   }
   EXPECT_EQ(Read(db()).oid, 0u);
   EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  // Read in one pass, they give the same.
+  LONG count = 0;
+  const std::vector<Record> every = ReadEvery(db(), count);
+  ASSERT_EQ(count, static_cast<LONG>(cases.size() + 1));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(every[i + 1].properties, cases[i].readable);
+  }
 
   // Rewriting a damaged record would lose what cannot be read: refused, the record kept.
   EXPECT_EQ(Write(db(), 0x7FFF0004, {Int(kFlag, 1)}), 0u);

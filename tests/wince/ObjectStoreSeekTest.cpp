@@ -151,6 +151,62 @@ TEST_F(ObjectStoreDaySeek, EverySeekTypeLandsWhereItShould) {
   }
 }
 
+struct KeyReadingSeekCase {
+  DWORD type;
+  std::vector<std::uint64_t> values;  // local day, then start
+};
+
+// A value seek that reads sort properties from the key of the record found lands where the plain
+// seek lands and gives what a read of those properties then gives; the cursor stands on it.
+TEST_F(ObjectStoreDaySeek, ASeekReadingTheKeyGivesWhatTheSeekAndAReadGive) {
+  const std::vector<KeyReadingSeekCase> cases = {
+      {CEDB_SEEK_VALUEFIRSTEQUAL, {DayTime(3)}},          {CEDB_SEEK_VALUEFIRSTEQUAL, {DayTime(2)}},
+      {CEDB_SEEK_VALUEGREATER, {DayTime(1, 1)}},          {CEDB_SEEK_VALUEGREATER, {DayTime(7)}},
+      {CEDB_SEEK_VALUEGREATER, {DayTime(1), DayTime(1, 8)}}, {CEDB_SEEK_VALUESMALLER, {DayTime(7)}},
+      {CEDB_SEEK_VALUESMALLER, {DayTime(1)}},             {CEDB_SEEK_VALUESMALLEROREQUAL, {DayTime(5)}},
+      {CEDB_SEEK_VALUEGREATEROREQUAL, {DayTime(2)}},
+  };
+  Database plain(dbOid_);
+  const CEPROPID ids[] = {kStart, kDay};
+  for (const KeyReadingSeekCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seek type " << c.type << ", day " << c.values[0]);
+    std::vector<CEPROPVAL> values = DayValues(c.values);
+    const CEOID expected = SeekValues(plain.get(), c.type, values);
+    CEPROPVAL found[2]{};
+    const CEOID oid = qel::SeekByValueReadingKey(db(), c.type, values.data(), static_cast<WORD>(values.size()), ids,
+                                                 2, found);
+    EXPECT_EQ(Label(oid), Label(expected));
+    if (!expected) {
+      EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+      continue;
+    }
+    WORD count = 2;
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(CeReadRecordPropsEx(plain.get(), CEDB_ALLOWREALLOC, &count, const_cast<CEPROPID*>(ids), &buffer,
+                                  &size, nullptr),
+              expected);
+    const auto* read = reinterpret_cast<const CEPROPVAL*>(buffer);
+    EXPECT_EQ(FromPropVal(found[0]), FromPropVal(read[0]));
+    EXPECT_EQ(FromPropVal(found[1]), FromPropVal(read[1]));
+    LocalFree(buffer);
+    EXPECT_EQ(Read(db()).oid, expected);
+  }
+}
+
+TEST_F(ObjectStoreDaySeek, ASeekReadingTheKeyRefusesWhatTheKeyCannotGiveBeforeMoving) {
+  ASSERT_EQ(SeekValues(db(), CEDB_SEEK_VALUEFIRSTEQUAL, {SeekTime(kDay, DayTime(3))}), oids_['d']);
+  const CEPROPVAL day = SeekTime(kDay, DayTime(1));
+  const CEPROPID notInTheOrder[] = {kId};
+  const CEPROPID inTheOrder[] = {kDay};
+  CEPROPVAL found[1]{};
+  EXPECT_EQ(qel::SeekByValueReadingKey(db(), CEDB_SEEK_VALUEGREATER, &day, 1, notInTheOrder, 1, found), 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(qel::SeekByValueReadingKey(db(), CEDB_SEEK_BEGINNING, &day, 1, inTheOrder, 1, found), 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Label(Read(db()).oid), 'd') << "the cursor stayed";
+}
+
 TEST_F(ObjectStoreDaySeek, SeekByOidAndRecordCount) {
   DWORD index = 0;
   EXPECT_EQ(CeSeekDatabase(db(), CEDB_SEEK_CEOID, oids_['e'], &index), oids_['e']);
@@ -214,6 +270,38 @@ TEST_F(ObjectStoreDaySeek, AutoIncrementReadsToTheEndAndGoesOnWithNewRecords) {
   Database still(dbOid_, 0);
   EXPECT_EQ(Label(Read(still.get()).oid), 'b');
   EXPECT_EQ(Label(Read(still.get()).oid), 'b');
+}
+
+TEST_F(ObjectStoreDaySeek, AReadingOfEveryRecordGivesWhatReadingThemOneByOneGives) {
+  Database second(dbOid_);
+  const std::vector<Record> oneByOne = ReadOneByOne(second.get());
+  ASSERT_EQ(oneByOne.size(), 6u);
+  // From wherever the cursor stands: every record, in the sort order.
+  ASSERT_EQ(SeekValues(db(), CEDB_SEEK_VALUEFIRSTEQUAL, {SeekTime(kDay, DayTime(3))}), oids_['d']);
+  LONG count = 0;
+  EXPECT_EQ(ReadEvery(db(), count), oneByOne);
+  EXPECT_EQ(count, 6);
+
+  // The cursor stands after the last record, as after the reads one by one.
+  EXPECT_EQ(Read(db()).oid, 0u);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  const CEOID g = Write(db(), 0, {FileTime(kDay, DayTime(8)), FileTime(kStart, DayTime(8, 1))});
+  EXPECT_EQ(Read(db()).oid, g);
+
+  // Without records, and without a database.
+  for (const auto& [label, oid] : oids_) {
+    ASSERT_TRUE(CeDeleteRecord(db(), oid)) << label;
+  }
+  ASSERT_TRUE(CeDeleteRecord(db(), g));
+  EXPECT_TRUE(ReadEvery(db(), count).empty());
+  EXPECT_EQ(count, 0);
+  const CEOID h = Write(db(), 0, {FileTime(kDay, DayTime(9)), FileTime(kStart, DayTime(9, 1))});
+  EXPECT_EQ(Read(db()).oid, h) << "a record added after an empty reading is read next";
+  const HANDLE closed = db();
+  db_.reset();
+  EXPECT_TRUE(ReadEvery(closed, count).empty());
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(Error(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(ObjectStoreDaySeek, IterationGoesOnWhileRecordsAreAddedAndDeleted) {

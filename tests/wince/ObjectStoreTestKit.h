@@ -165,6 +165,7 @@ inline Property FromPropVal(const CEPROPVAL& value) {
 struct Record {
   CEOID oid = 0;
   std::vector<Property> properties;
+  bool operator==(const Record&) const = default;
 };
 
 // Reads the current record whole, as the databases of the program do: CEDB_ALLOWREALLOC into a
@@ -183,6 +184,28 @@ inline Record Read(HANDLE db) {
   }
   LocalFree(buffer);
   return record;
+}
+
+// Reads from the cursor on until a read fails.
+inline std::vector<Record> ReadOneByOne(HANDLE db) {
+  std::vector<Record> records;
+  for (Record record = Read(db); record.oid != 0; record = Read(db)) {
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// Reads every record in one pass (qel::ReadEveryRecord); `count` receives its answer.
+inline std::vector<Record> ReadEvery(HANDLE db, LONG& count) {
+  std::vector<Record> records;
+  count = qel::ReadEveryRecord(db, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
+    Record& record = records.emplace_back();
+    record.oid = oid;
+    for (WORD i = 0; i < valueCount; ++i) {
+      record.properties.push_back(FromPropVal(values[i]));
+    }
+  });
+  return records;
 }
 
 inline CEPROPVAL SeekTime(CEPROPID id, std::uint64_t time) {
