@@ -120,7 +120,7 @@ BOOL CDlgSelFavAct::OnInitDialog() {
   m_tabBar = qobject_cast<QTabBar*>(GetDlgItemWidget(kTabs));
   m_projects = qobject_cast<QComboBox*>(GetDlgItemWidget(kProjectList));
   if (m_projects != nullptr) {
-    CProjectEntryModel::InstallOn(*m_projects, qel::LoadText(kUnknownProject).ToQString());
+    m_projectEntries = CProjectEntryModel::InstallOn(*m_projects, qel::LoadText(kUnknownProject).ToQString());
   }
   if (m_favorites != nullptr) {
     m_tabs.Build(*m_favorites);
@@ -311,11 +311,9 @@ bool CDlgSelFavAct::ProjectRowVisible() const {
 }
 
 void CDlgSelFavAct::FillProjectsWhenNeeded() {
-  if (m_projects == nullptr || m_projects->count() > 0 || m_pSettings == nullptr) {
+  if (m_projectEntries == nullptr || m_projectEntries->rowCount() > 0 || m_pSettings == nullptr) {
     return;
   }
-  // Each entry carries the project id it stands for; "<Défaut>" the empty one.
-  const QString defaultText = qel::LoadText(kDefaultProject).ToQString();
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
   std::vector<const CQelTypeLean*> listed;
   for (int index = 0; projects != nullptr && index < projects->GetCount(); ++index) {
@@ -326,15 +324,9 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
   }
   CStringLean separator;
   m_pSettings->GetLongNameSeparator(separator);
-  if (auto* model = dynamic_cast<CProjectEntryModel*>(m_projects->model())) {
-    // Thousands of projects: an entry spells its long name when it is first shown.
-    model->Assign(defaultText, listed, projects, separator);
-    return;
-  }
-  m_projects->addItem(defaultText, QString());
-  for (const CQelTypeLean* project : listed) {
-    m_projects->addItem(ProjectEntryText(*project), qel::ToQt(project->GetId()));
-  }
+  // Each entry carries the project id it stands for, "<Défaut>" the empty one. Thousands of
+  // projects: an entry spells its long name when it is first shown.
+  m_projectEntries->Assign(qel::LoadText(kDefaultProject).ToQString(), listed, projects, separator);
 }
 
 QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
@@ -346,14 +338,13 @@ QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
 }
 
 void CDlgSelFavAct::SelectCurrentProject() {
-  if (m_projects == nullptr || m_projects->count() == 0 || m_pSettings == nullptr) {
+  if (m_projectEntries == nullptr || m_projectEntries->rowCount() == 0 || m_pSettings == nullptr) {
     return;
   }
   CStringLean stored;
   m_pSettings->GetCurrentProjectId(stored, m_tabs.GetCategoryId(m_currentTab));
   const QString id = stored.IsNull() ? QString() : qel::ToQt(stored);
-  const auto* model = dynamic_cast<const CProjectEntryModel*>(m_projects->model());
-  int entry = model != nullptr ? model->RowOf(id) : m_projects->findData(id);
+  int entry = m_projectEntries->RowOf(id);
   if (entry < 0) {
     // A project the list leaves out (hidden) or that is gone is still what a new activity gets:
     // the box shows it rather than another entry.

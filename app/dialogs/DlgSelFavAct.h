@@ -26,6 +26,7 @@ class CJobDatabase;
 class CJobLean;
 class CJobListLean;
 class CListColumnArray;
+class CProjectEntryModel;
 class CQelDevSettings;
 class CQelTypeLean;
 class QComboBox;
@@ -140,6 +141,7 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   CWnd* m_pTabCtrl = nullptr;
   QTabBar* m_tabBar = nullptr;
   QComboBox* m_projects = nullptr;
+  CProjectEntryModel* m_projectEntries = nullptr;  // owned by m_projects
   CJobListLean* m_favorites;
   CJobDatabase* m_database;
   std::unique_ptr<CListColumnArray> m_columns;
