@@ -436,6 +436,10 @@ void CDlgSelFavAct::OnAdd() {
     const int row = m_list.InsertItem(listRow, u"");
     if (row >= 0) {
       UpdateListItem(row, added);
+      // The new favourite is the selected row (the list selects one): its commands apply to it
+      // at once.
+      m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      m_list.EnsureVisible(row, FALSE);
     }
     --m_fillDepth;
     FitColumns();
