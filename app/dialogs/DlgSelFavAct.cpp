@@ -1,7 +1,10 @@
 #include "app/dialogs/DlgSelFavAct.h"
 
 #include <QComboBox>
+#include <QLayout>
+#include <QScreen>
 #include <QTabBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -182,6 +185,7 @@ void CDlgSelFavAct::Refresh() {
       m_tabBar->hide();
       m_currentTab = 0;
     }
+    WidenForTabs();
   }
   FillList();
   FitColumns();
@@ -499,6 +503,38 @@ void CDlgSelFavAct::OnProperties() {
 }
 
 // --- Layout ---
+
+void CDlgSelFavAct::WidenForTabs() {
+  QWidget* window = GetWidget();
+  if (window == nullptr || m_tabBar == nullptr) {
+    return;
+  }
+  QWidget* content = qel::ContentResizeWatcher::ContentOf(window);
+  if (m_templateWidth < 0) {
+    m_templateWidth = content->minimumWidth();
+  }
+  RECT rect{};
+  GetControlRect(rect, this, &m_list);
+  const int tabs = m_tabBar->isHidden() ? 0 : m_tabBar->sizeHint().width() + 2 * rect.left;
+  // The frame the window manager drew, as the native window knows it (none before it is shown).
+  QWindow* native = window->windowHandle();
+  const QMargins frame = native != nullptr ? native->frameMargins() : QMargins();
+  const int beside = window->isVisible() ? window->width() - content->width() + frame.left() + frame.right() : 0;
+  const QScreen* screen = window->screen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() - beside : tabs;
+  content->setMinimumWidth(std::max(m_templateWidth, std::min(tabs, room)));
+  if (!window->isVisible() || native == nullptr || screen == nullptr) {
+    return;  // shown at its minimum width, placed by the window manager
+  }
+  // Widened while shown (the favourites were read again): still on the screen.
+  window->layout()->activate();
+  const QRect available = screen->availableGeometry();
+  const QPoint place = native->framePosition();
+  const int frameWidth = window->width() + frame.left() + frame.right();
+  if (place.x() + frameWidth - 1 > available.right()) {
+    native->setFramePosition(QPoint(std::max(available.left(), available.right() + 1 - frameWidth), place.y()));
+  }
+}
 
 void CDlgSelFavAct::Relayout() {
   QWidget* window = GetWidget();

@@ -110,6 +110,9 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void FillList();
   void UpdateListItem(int row, CJobLean* favorite);
   void FitColumns();
+  // Wide enough for every tab, within the screen: no tab is cut or hidden behind scroll arrows
+  // while the screen has room for them all.
+  void WidenForTabs();
   void Relayout();
   // The current-project row as the tab wants it: its projects (filled the first time it shows)
   // with the tab's project selected; then the layout and the commands' states.
@@ -158,4 +161,5 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   int m_listLabelTop = 0;
   int m_listTop = 0;
   int m_tabHeight = 0;
+  int m_templateWidth = -1;  // the content's least width, as the template gives it
 };
