@@ -1,7 +1,10 @@
 #include "app/dialogs/DlgSelFavAct.h"
 
 #include <QComboBox>
+#include <QLayout>
+#include <QScreen>
 #include <QTabBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -120,7 +123,7 @@ BOOL CDlgSelFavAct::OnInitDialog() {
   m_tabBar = qobject_cast<QTabBar*>(GetDlgItemWidget(kTabs));
   m_projects = qobject_cast<QComboBox*>(GetDlgItemWidget(kProjectList));
   if (m_projects != nullptr) {
-    CProjectEntryModel::InstallOn(*m_projects, qel::LoadText(kUnknownProject).ToQString());
+    m_projectEntries = CProjectEntryModel::InstallOn(*m_projects, qel::LoadText(kUnknownProject).ToQString());
   }
   if (m_favorites != nullptr) {
     m_tabs.Build(*m_favorites);
@@ -182,6 +185,7 @@ void CDlgSelFavAct::Refresh() {
       m_tabBar->hide();
       m_currentTab = 0;
     }
+    WidenForTabs();
   }
   FillList();
   FitColumns();
@@ -311,11 +315,9 @@ bool CDlgSelFavAct::ProjectRowVisible() const {
 }
 
 void CDlgSelFavAct::FillProjectsWhenNeeded() {
-  if (m_projects == nullptr || m_projects->count() > 0 || m_pSettings == nullptr) {
+  if (m_projectEntries == nullptr || m_projectEntries->rowCount() > 0 || m_pSettings == nullptr) {
     return;
   }
-  // Each entry carries the project id it stands for; "<Défaut>" the empty one.
-  const QString defaultText = qel::LoadText(kDefaultProject).ToQString();
   const CQelTypeListLean* projects = m_pSettings->GetProjects();
   std::vector<const CQelTypeLean*> listed;
   for (int index = 0; projects != nullptr && index < projects->GetCount(); ++index) {
@@ -326,15 +328,9 @@ void CDlgSelFavAct::FillProjectsWhenNeeded() {
   }
   CStringLean separator;
   m_pSettings->GetLongNameSeparator(separator);
-  if (auto* model = dynamic_cast<CProjectEntryModel*>(m_projects->model())) {
-    // Thousands of projects: an entry spells its long name when it is first shown.
-    model->Assign(defaultText, listed, projects, separator);
-    return;
-  }
-  m_projects->addItem(defaultText, QString());
-  for (const CQelTypeLean* project : listed) {
-    m_projects->addItem(ProjectEntryText(*project), qel::ToQt(project->GetId()));
-  }
+  // Each entry carries the project id it stands for, "<Défaut>" the empty one. Thousands of
+  // projects: an entry spells its long name when it is first shown.
+  m_projectEntries->Assign(qel::LoadText(kDefaultProject).ToQString(), listed, projects, separator);
 }
 
 QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
@@ -346,14 +342,13 @@ QString CDlgSelFavAct::ProjectEntryText(const CQelTypeLean& project) const {
 }
 
 void CDlgSelFavAct::SelectCurrentProject() {
-  if (m_projects == nullptr || m_projects->count() == 0 || m_pSettings == nullptr) {
+  if (m_projectEntries == nullptr || m_projectEntries->rowCount() == 0 || m_pSettings == nullptr) {
     return;
   }
   CStringLean stored;
   m_pSettings->GetCurrentProjectId(stored, m_tabs.GetCategoryId(m_currentTab));
   const QString id = stored.IsNull() ? QString() : qel::ToQt(stored);
-  const auto* model = dynamic_cast<const CProjectEntryModel*>(m_projects->model());
-  int entry = model != nullptr ? model->RowOf(id) : m_projects->findData(id);
+  int entry = m_projectEntries->RowOf(id);
   if (entry < 0) {
     // A project the list leaves out (hidden) or that is gone is still what a new activity gets:
     // the box shows it rather than another entry.
@@ -445,6 +440,10 @@ void CDlgSelFavAct::OnAdd() {
     const int row = m_list.InsertItem(listRow, u"");
     if (row >= 0) {
       UpdateListItem(row, added);
+      // The new favourite is the selected row (the list selects one): its commands apply to it
+      // at once.
+      m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      m_list.EnsureVisible(row, FALSE);
     }
     --m_fillDepth;
     FitColumns();
@@ -504,6 +503,38 @@ void CDlgSelFavAct::OnProperties() {
 }
 
 // --- Layout ---
+
+void CDlgSelFavAct::WidenForTabs() {
+  QWidget* window = GetWidget();
+  if (window == nullptr || m_tabBar == nullptr) {
+    return;
+  }
+  QWidget* content = qel::ContentResizeWatcher::ContentOf(window);
+  if (m_templateWidth < 0) {
+    m_templateWidth = content->minimumWidth();
+  }
+  RECT rect{};
+  GetControlRect(rect, this, &m_list);
+  const int tabs = m_tabBar->isHidden() ? 0 : m_tabBar->sizeHint().width() + 2 * rect.left;
+  // The frame the window manager drew, as the native window knows it (none before it is shown).
+  QWindow* native = window->windowHandle();
+  const QMargins frame = native != nullptr ? native->frameMargins() : QMargins();
+  const int beside = window->isVisible() ? window->width() - content->width() + frame.left() + frame.right() : 0;
+  const QScreen* screen = window->screen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() - beside : tabs;
+  content->setMinimumWidth(std::max(m_templateWidth, std::min(tabs, room)));
+  if (!window->isVisible() || native == nullptr || screen == nullptr) {
+    return;  // shown at its minimum width, placed by the window manager
+  }
+  // Widened while shown (the favourites were read again): still on the screen.
+  window->layout()->activate();
+  const QRect available = screen->availableGeometry();
+  const QPoint place = native->framePosition();
+  const int frameWidth = window->width() + frame.left() + frame.right();
+  if (place.x() + frameWidth - 1 > available.right()) {
+    native->setFramePosition(QPoint(std::max(available.left(), available.right() + 1 - frameWidth), place.y()));
+  }
+}
 
 void CDlgSelFavAct::Relayout() {
   QWidget* window = GetWidget();

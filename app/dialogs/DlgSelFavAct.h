@@ -26,6 +26,7 @@ class CJobDatabase;
 class CJobLean;
 class CJobListLean;
 class CListColumnArray;
+class CProjectEntryModel;
 class CQelDevSettings;
 class CQelTypeLean;
 class QComboBox;
@@ -109,6 +110,9 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   void FillList();
   void UpdateListItem(int row, CJobLean* favorite);
   void FitColumns();
+  // Wide enough for every tab, within the screen: no tab is cut or hidden behind scroll arrows
+  // while the screen has room for them all.
+  void WidenForTabs();
   void Relayout();
   // The current-project row as the tab wants it: its projects (filled the first time it shows)
   // with the tab's project selected; then the layout and the commands' states.
@@ -140,6 +144,7 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   CWnd* m_pTabCtrl = nullptr;
   QTabBar* m_tabBar = nullptr;
   QComboBox* m_projects = nullptr;
+  CProjectEntryModel* m_projectEntries = nullptr;  // owned by m_projects
   CJobListLean* m_favorites;
   CJobDatabase* m_database;
   std::unique_ptr<CListColumnArray> m_columns;
@@ -156,4 +161,5 @@ class CDlgSelFavAct : public CQelDevDlgBase, public CListCtrlOwner {
   int m_listLabelTop = 0;
   int m_listTop = 0;
   int m_tabHeight = 0;
+  int m_templateWidth = -1;  // the content's least width, as the template gives it
 };

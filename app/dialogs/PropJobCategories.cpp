@@ -51,8 +51,8 @@ struct Entry {
 
 // The entries in the order of a sorted list: by text as lstrcmpiW compares them, equal texts
 // in the order given; the empty entry comes first. Thousands of entries: each distinct text is
-// collated once, and the rows enter the list's model at once.
-void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
+// collated once, and the rows enter the list's entries at once.
+void AddSorted(CComboEntryModel& model, std::vector<Entry> entries) {
   std::vector<QStringView> texts;
   texts.reserve(entries.size());
   for (const Entry& entry : entries) {
@@ -65,32 +65,12 @@ void AddSorted(QComboBox* combo, std::vector<Entry> entries) {
     keys.emplace_back(ranks[index], index);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto* model = dynamic_cast<CComboEntryModel*>(combo->model());
-  if (model == nullptr) {
-    for (const auto& key : keys) {
-      combo->addItem(entries[key.second].text, entries[key.second].id);
-    }
-    return;
-  }
   std::vector<CComboEntryModel::Entry> rows;
   rows.reserve(keys.size());
   for (const auto& key : keys) {
     rows.push_back({std::move(entries[key.second].text), std::move(entries[key.second].id)});
   }
-  model->Assign(std::move(rows));
-}
-
-// The row of the entry of the id, or -1: through the entries themselves when the list holds
-// them (thousands of projects), else as the list finds it.
-int FindId(const QComboBox& combo, const CStringLean& id) {
-  const QString wanted = qel::ToQt(id);
-  if (const auto* model = dynamic_cast<const CComboEntryModel*>(combo.model())) {
-    return model->RowOf(wanted);
-  }
-  if (const auto* model = dynamic_cast<const CProjectEntryModel*>(combo.model())) {
-    return model->RowOf(wanted);
-  }
-  return combo.findData(wanted);
+  model.Assign(std::move(rows));
 }
 
 // Who are the activities' common value: the first one's, or the empty id when any differs.
@@ -134,11 +114,15 @@ BOOL CPropJobCategories::OnInitDialog() {
   // A list sized by its entries would measure every one of them before it is first shown; the
   // page gives the lists their width. The entries are handed to each list at once and shown on
   // demand.
-  for (QComboBox* combo : {workTypes, collaborations}) {
+  const auto installEntries = [](QComboBox* combo) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setModel(new CComboEntryModel(combo));  // owned by the list
-  }
-  CProjectEntryModel::InstallOn(*projects, qel::LoadText(kUnknownText).ToQString());
+    auto* entries = new CComboEntryModel(combo);  // owned by the list
+    combo->setModel(entries);
+    return entries;
+  };
+  m_workTypeEntries = installEntries(workTypes);
+  m_collaborationEntries = installEntries(collaborations);
+  m_projectEntries = CProjectEntryModel::InstallOn(*projects, qel::LoadText(kUnknownText).ToQString());
   // Only the user's choices: a list filled or selected by the page reports nothing.
   QObject::connect(workTypes, &QComboBox::activated, workTypes, [this] { OnWorkTypeChosen(); });
   QObject::connect(projects, &QComboBox::activated, projects, [this] { OnProjectChosen(); });
@@ -181,19 +165,27 @@ CStringLean CPropJobCategories::GetLongNameSeparator() {
   return separator.GetLength() == 0 ? CStringLean(kDefaultSeparator) : separator;
 }
 
+int CPropJobCategories::RowOf(int comboId, const CStringLean& id) const {
+  const QString wanted = qel::ToQt(id);
+  if (comboId == kProjectCombo) {
+    return m_projectEntries != nullptr ? m_projectEntries->RowOf(wanted) : -1;
+  }
+  const CComboEntryModel* entries = comboId == kWorkTypeCombo ? m_workTypeEntries : m_collaborationEntries;
+  return entries != nullptr ? entries->RowOf(wanted) : -1;
+}
+
 void CPropJobCategories::SelectId(int comboId, const CStringLean& id) {
-  if (QComboBox* combo = Combo(comboId)) {
-    const int index = FindId(*combo, id);
-    if (index >= 0) {
-      combo->setCurrentIndex(index);
-    }
+  QComboBox* combo = Combo(comboId);
+  const int index = RowOf(comboId, id);
+  if (combo != nullptr && index >= 0) {
+    combo->setCurrentIndex(index);
   }
 }
 
 void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
   QComboBox* combo = Combo(kWorkTypeCombo);
   const CQelTypeListLean* types = m_pSettings != nullptr ? m_pSettings->GetWorkTypes() : nullptr;
-  if (combo == nullptr || types == nullptr) {
+  if (combo == nullptr || m_workTypeEntries == nullptr || types == nullptr) {
     return;
   }
   combo->clear();
@@ -209,7 +201,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
       entries.push_back({DisplayName(*type), qel::ToQt(type->GetId())});
     }
   }
-  AddSorted(combo, std::move(entries));
+  AddSorted(*m_workTypeEntries, std::move(entries));
   if (id.GetLength() == 0) {
     SelectId(kWorkTypeCombo, CStringLean(u""));
     return;
@@ -220,7 +212,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
     combo->setPlaceholderText(qel::LoadText(kUnknownText).ToQString());
     return;
   }
-  if (FindId(*combo, id) < 0) {
+  if (RowOf(kWorkTypeCombo, id) < 0) {
     combo->addItem(DisplayName(*type), qel::ToQt(id));  // a hidden type: after the listed ones
   }
   SelectId(kWorkTypeCombo, id);
@@ -229,7 +221,7 @@ void CPropJobCategories::FillWorkTypes(const CStringLean& id) {
 void CPropJobCategories::FillProjects(const CStringLean& id) {
   QComboBox* combo = Combo(kProjectCombo);
   const CQelTypeListLean* projects = m_pSettings != nullptr ? m_pSettings->GetProjects() : nullptr;
-  if (combo == nullptr || projects == nullptr) {
+  if (combo == nullptr || m_projectEntries == nullptr || projects == nullptr) {
     return;
   }
   const CStringLean separator = GetLongNameSeparator();
@@ -247,20 +239,13 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
       listed.push_back(project);
     }
   }
-  if (auto* model = dynamic_cast<CProjectEntryModel*>(combo->model())) {
-    model->Assign(QString(), listed, projects, separator);
-  } else {
-    combo->addItem(QString(), QString());
-    for (const CQelTypeLean* project : listed) {
-      combo->addItem(longName(*project), qel::ToQt(project->GetId()));
-    }
-  }
+  m_projectEntries->Assign(QString(), listed, projects, separator);
   const CQelTypeLean* project = id.GetLength() == 0 ? nullptr : projects->FindById(id);
   if (id.GetLength() != 0 && project == nullptr) {
     combo->setCurrentIndex(-1);
     return;
   }
-  if (project != nullptr && FindId(*combo, id) < 0) {
+  if (project != nullptr && RowOf(kProjectCombo, id) < 0) {
     combo->addItem(longName(*project), qel::ToQt(id));  // a hidden project: after the listed ones
   }
   SelectId(kProjectCombo, id);
@@ -269,7 +254,7 @@ void CPropJobCategories::FillProjects(const CStringLean& id) {
 void CPropJobCategories::FillCollaborationTypes(const CStringLean& id) {
   QComboBox* combo = Combo(kCollaborationCombo);
   const CQelTypeListLean* types = m_pSettings != nullptr ? m_pSettings->GetCollaborationTypes() : nullptr;
-  if (combo == nullptr || types == nullptr) {
+  if (combo == nullptr || m_collaborationEntries == nullptr || types == nullptr) {
     return;
   }
   combo->clear();
@@ -277,8 +262,8 @@ void CPropJobCategories::FillCollaborationTypes(const CStringLean& id) {
   for (int index = 0; index < types->GetCount(); ++index) {
     entries.push_back({DisplayName(*types->GetAt(index)), qel::ToQt(types->GetAt(index)->GetId())});
   }
-  AddSorted(combo, std::move(entries));
-  combo->setCurrentIndex(FindId(*combo, id));
+  AddSorted(*m_collaborationEntries, std::move(entries));
+  combo->setCurrentIndex(RowOf(kCollaborationCombo, id));
 }
 
 void CPropJobCategories::ShowPersons() {

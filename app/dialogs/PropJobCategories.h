@@ -9,14 +9,17 @@
 // chosen ids in their short form (a legacy id without its two-letter prefix), as activities
 // store them; a value that does not change leaves the activity unmodified.
 
+#include <QPointer>
 #include <QString>
 
 #include "QelCommon/StringArrayLean.h"
 #include "QelCommon/StringLean.h"
 #include "app/QelDevPropBase.h"
 
+class CComboEntryModel;
 class CCommandSink;
 class CJobListLean;
+class CProjectEntryModel;
 class CQelDevSettings;
 class CQelTypeLean;
 class CQelTypeListLean;
@@ -64,6 +67,8 @@ class CPropJobCategories : public CQelDevPropBase {
   CStringLean ChosenId(int comboId) const;
   // The item of the combo's chosen entry in the list, or null.
   CQelTypeLean* ChosenItem(int comboId, const CQelTypeListLean* list) const;
+  // The row of the combo's entry of the id, or -1.
+  int RowOf(int comboId, const CStringLean& id) const;
   void SelectId(int comboId, const CStringLean& id);
   void ReadCommonValues();
 
@@ -86,4 +91,8 @@ class CPropJobCategories : public CQelDevPropBase {
   bool m_keep[kFieldCount] = {false, false, false, false};
   CStringArrayLean m_personIds{100, 0};
   CCommandSink* m_pSink = nullptr;
+  // The entries of the three lists, each owned by its list (none before the page is shown).
+  QPointer<CComboEntryModel> m_workTypeEntries;
+  QPointer<CProjectEntryModel> m_projectEntries;
+  QPointer<CComboEntryModel> m_collaborationEntries;
 };

@@ -230,6 +230,28 @@ HTREEITEM CDlgModHourlyRate::FindRateItem(const CStringLean& id) const {
   return nullptr;
 }
 
+HTREEITEM CDlgModHourlyRate::FindExceptionItem(const CStringLean& rateId, const CStringLean& exceptionId) const {
+  const HTREEITEM rateNode = FindRateItem(rateId);
+  CHourlyRateLean* rate = GetNodeRate(rateNode);
+  if (rate == nullptr) {
+    return nullptr;
+  }
+  // The child nodes stand in the order of the rate's exceptions.
+  const int position = rate->GetExceptions()->IndexOfId(exceptionId);
+  HTREEITEM node = position >= 0 ? m_tree.GetChildItem(rateNode) : nullptr;
+  for (int step = 0; step < position && node != nullptr; ++step) {
+    node = m_tree.GetNextSiblingItem(node);
+  }
+  return node;
+}
+
+void CDlgModHourlyRate::SelectAdded(HTREEITEM node) {
+  if (node != nullptr) {
+    m_tree.SelectItem(node);
+    m_tree.EnsureVisible(node);
+  }
+}
+
 void CDlgModHourlyRate::FillTree() {
   ++m_nFillCount;
   m_tree.DeleteAllItems();
@@ -323,6 +345,7 @@ void CDlgModHourlyRate::OnAdd() {
     } else {
       m_pSink->ExecuteCommand(std::make_unique<CAddQelTypeCommand>(kAddDescription, m_pRates,
                                                                    m_pSettings->GetTypeDatabase(), rate, FALSE, TRUE));
+      SelectAdded(FindRateItem(rate->GetId()));
     }
   }
   --m_nFillCount;
@@ -342,8 +365,10 @@ void CDlgModHourlyRate::OnAddException() {
   exception->SetOwner(rate);
   created.AddType(exception);
   if (EditNewItems(&created, kExceptionItem) && IncludeItem(exception, kExceptionItem)) {
+    const CStringLean rateId = rate->GetId();
     m_pSink->ExecuteCommand(std::make_unique<CCreateHourlyRateExceptionCommand>(
-        m_pRates, rate->GetId(), m_pSettings->GetTypeDatabase(), exception, FALSE, TRUE));
+        m_pRates, rateId, m_pSettings->GetTypeDatabase(), exception, FALSE, TRUE));
+    SelectAdded(FindExceptionItem(rateId, exception->GetId()));
   }
   --m_nFillCount;
   UpdateCommandStates();

@@ -75,6 +75,8 @@ class CDlgModHourlyRate : public CQelDevDlgBase, public CListLeanObserver, publi
   CHourlyRateExceptionLean* GetNodeException(HTREEITEM node) const;
   // The top node of the rate with exactly this id, or null.
   HTREEITEM FindRateItem(const CStringLean& id) const;
+  // The child node of the rate's exception of that id, or null.
+  HTREEITEM FindExceptionItem(const CStringLean& rateId, const CStringLean& exceptionId) const;
 
   // CListLeanObserver: the tree follows the hourly-rate list.
   void OnItemInserted(void* item, int index, CPtrListLean* list) override;
@@ -103,6 +105,8 @@ class CDlgModHourlyRate : public CQelDevDlgBase, public CListLeanObserver, publi
 
  private:
   void FillTree();
+  // What was just added becomes the selected node: its commands apply to it at once.
+  void SelectAdded(HTREEITEM node);
   void InsertRateItem(CHourlyRateLean* rate);
   void DeleteNode(HTREEITEM node);
   bool IsExceptionNode(HTREEITEM node) const;

@@ -562,11 +562,12 @@ CStringLean CQelTypeRows::Add(const std::function<bool(const CQelTypeLean& item,
         m_list.SetItemState(-1, 0, LVIS_SELECTED);
         const int row = FindRowById(addedId);
         if (row >= 0) {
+          // Checked in a picker with check boxes, and the selected row in every mode: its
+          // commands apply to it at once.
           if (m_bCheckBoxes) {
             m_list.SetCheck(row, TRUE);
-          } else {
-            m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
           }
+          m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
           m_list.EnsureVisible(row, FALSE);
         }
       }

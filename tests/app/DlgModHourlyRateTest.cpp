@@ -292,6 +292,51 @@ TEST_F(DlgModHourlyRateTest, ANewExceptionNeedsAConditionAndOpensOnTheFirstPage)
   EXPECT_EQ(device.sink.history.GetUndoCount(), 1);
 }
 
+// What was added is the selected node, its commands enabled at once; on a node that was not
+// selected before (a rate) as on one the list had selected (the rate of a new exception).
+TEST_F(DlgModHourlyRateTest, AnAddedRateOrExceptionIsTheSelectedNode) {
+  struct Case {
+    const char* what;
+    const char* selectedFirst;  // nullptr: none
+    UINT command;
+    std::function<void(QWidget*)> editor;
+    const char* added;
+    std::vector<std::pair<UINT, bool>> enabled;
+  };
+  const Case cases[] = {
+      {"a rate", nullptr, Dlg::kCmdAdd,
+       [](QWidget* window) {
+         QTest::keyClicks(FindControl<QLineEdit>(window, CDlgHourlyRate::kNameEdit), "Week-end");
+         ClickControl(window, IDOK);
+       },
+       "Week-end (0.00)",
+       {{Dlg::kCmdProperties, true}, {Dlg::kCmdDelete, true}, {Dlg::kCmdAddException, true}}},
+      {"an exception", "Nuit (60.00 EUR)", Dlg::kCmdAddException,
+       [](QWidget* window) {
+         ClickTab(window, 1);
+         ClickControl(window, CPropHourlyRateExceptionConditions1::kConditionsCheck);
+         qel::test::PressOK(window);
+       },
+       "  Lu - Ve (0.00 EUR)",
+       {{Dlg::kCmdProperties, true}, {Dlg::kCmdMoveUp, true}, {Dlg::kCmdMoveDown, false},
+        {Dlg::kCmdAddException, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run([&](Dlg& dialog) {
+      if (c.selectedFirst != nullptr) {
+        ClickNode(dialog, c.selectedFirst);
+      }
+      WithEditor(dialog, c.command, c.editor);
+      EXPECT_EQ(dialog.GetTreeCtrl().GetSelectedItem(), NodeOf(dialog, c.added));
+      for (const auto& [command, enabled] : c.enabled) {
+        EXPECT_EQ(MenuEnabled(dialog, command), enabled) << command;
+      }
+      ASSERT_TRUE(device.sink.Undo());
+    });
+  }
+}
+
 struct MoveStateCase {
   const char* node;
   bool up;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -462,6 +463,27 @@ TEST_F(PersonPickerTest, CheckBoxModeListsTheCallersHiddenPersonsCheckedAndAnswe
     picked.push_back(qel::test::Narrow(selection.GetAt(i)->GetName()));
   }
   EXPECT_EQ(picked, (Texts{"David", "Anne"}));
+}
+
+// A person added in the picker is checked, and the selected row too: its commands apply to it
+// at once, as in the management dialog.
+TEST_F(PersonPickerTest, APersonAddedInCheckBoxModeIsCheckedAndTheSelectedRow) {
+  CQelTypeListLean selection(false, 100);
+  selection.AddType(Person(u"PE4"));
+  Scripted<CDlgModPerson> dialog(&device.sink, device.settings.get(), CDlgModTypeList::kFlagCheckBoxes, &selection,
+                                 nullptr);
+  ManagedRows rows{dialog};
+  RunModal(dialog, [&](QWidget*) {
+    rows.Select(rows.RowOf("Anne", 1));
+    dialog.onNew = NameTo(u"Élodie");
+    rows.Command(kAdd);
+    Texts checked = rows.Checked(1);
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (Texts{"David", "Élodie"}));
+    EXPECT_EQ(rows.Selected(), rows.RowOf("Élodie", 1));
+    EXPECT_EQ(rows.List().GetSelectedCount(), 1u);
+    rows.dialog.EndDialog(IDCANCEL);
+  });
 }
 
 TEST_F(PersonPickerTest, ManagementModeHidesTheCheckColumnAndAPersonDeletedWhilePickedLeavesTheCallersList) {

@@ -519,6 +519,53 @@ TEST_F(FavoritesDialogTest, AddingAndEditingFavouritesInTheSheetAreUndoSteps) {
   EXPECT_EQ(StoredTab(kAlpha), (Rows{"0 Revue <Year>", "1 " + Narrow(kSeparatorJobTitle), "2 Réunion", "3 Pause"}));
 }
 
+// The added favourite is the one selected row, its commands enabled at once, wherever it went.
+TEST_F(FavoritesDialogTest, AnAddedFavouriteIsTheSelectedRow) {
+  struct Case {
+    const char* what;
+    int tappedRow;  // -1: none
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"before the selected row", 2, {"Revue 2024", "LIGNE DE SÉPARATION", "Réunion", "Pause"}},
+      {"at the end without a selection", -1, {"Revue 2024", "LIGNE DE SÉPARATION", "Pause", "Réunion"}},
+  };
+  StoreThreeTabs();
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rows rows;
+    Rows selected;
+    bool properties = false;
+    bool deletable = false;
+    RunDialog(CQelDevDoc::kIdManageFavorites, [&](QWidget* window) {
+      ClickTab(window, 1);  // alpha: "Revue <Year>", a separator, "Pause"
+      if (c.tappedRow >= 0) {
+        TapRow(FavoriteList(window), c.tappedRow);
+      }
+      WhenSheetShown([](QWidget* sheet) {
+        qel::test::ClickTab(sheet, 1);  // "Commentaire"
+        TypeInto(sheet, CPropJobComment::kTitleEdit, QStringLiteral("Réunion"));
+        PressOK(sheet);
+      });
+      QTest::mouseClick(ToolbarButton(window, CDlgSelFavAct::kCmdAdd), Qt::LeftButton);
+      rows = ListedRows(window);
+      CListCtrl& list = FavoriteList(window);
+      for (int row = list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list.GetNextItem(row, LVNI_SELECTED)) {
+        selected.push_back(Utf8(list.GetItemText(row, 0)));
+      }
+      properties = ToolbarButton(window, CDlgSelFavAct::kCmdProperties)->isEnabled();
+      deletable = ToolbarButton(window, CDlgSelFavAct::kCmdDelete)->isEnabled();
+      ClickControl(window, IDCANCEL);
+    });
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(selected, Rows{"Réunion"});
+    EXPECT_TRUE(properties);
+    EXPECT_TRUE(deletable);
+    program_->Command(CQelDevDoc::kIdUndo);
+  }
+}
+
 TEST_F(FavoritesDialogTest, AddingToAFullTabIsRefusedWithAMessage) {
   for (int position = 0; position < 60; ++position) {
     StoreFavorite({u"F", kDefaultCategory, position});

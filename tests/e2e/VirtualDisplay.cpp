@@ -41,10 +41,14 @@ VirtualDisplay::VirtualDisplay() {
 void VirtualDisplay::StartServer(int number) {
   server_ = std::make_unique<QProcess>();
   server_->setProcessChannelMode(QProcess::SeparateChannels);
-  // The screen is a small desktop's: the program's windows fit on it with their frames.
+  // The screen is a small desktop's: the program's windows fit on it with their frames. Keys do
+  // not repeat: xdotool presses and releases a key in two steps, and on a busy machine it may be
+  // held up between them long enough for the server to repeat the key (a second "Down" in a
+  // menu, a second Ctrl+N).
   server_->start(QStringLiteral("Xvfb"), {QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"),
                                           QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                          QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+                                          QStringLiteral("-r"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1024x768x24")});
   QByteArray written;
   QElapsedTimer timer;
   timer.start();
