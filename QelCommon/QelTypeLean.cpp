@@ -299,18 +299,6 @@ void CQelTypeLean::EndLoad(const FILETIME& storedLastModified) {
   lastModified_ = SameFileTime(storedLastModified, FILETIME{}) ? NowUtc() : storedLastModified;
 }
 
-void CQelTypeLean::ShareEqualTexts(const CStringLean& text) {
-  // An empty text stays as it is: a null one reads equal to it.
-  if (text.GetLength() == 0) {
-    return;
-  }
-  for (CStringLean* field : {&id_, &name_, &secondText_, &comment_, &extraText_, &thirdText_}) {
-    if (field->GetTag() == text.GetTag() && *field == text) {
-      *field = text;
-    }
-  }
-}
-
 // --- Stamping setters ------------------------------------------------------------------------
 
 template <typename T>

@@ -162,10 +162,6 @@ class CQelTypeLean {
   // would have left).
   void BeginLoad() { loading_ = true; }
   void EndLoad(const FILETIME& storedLastModified);
-  // Each text of the item equal to `text` takes `text`'s copy, so that items that name the same
-  // item (a parent, a rate) keep one copy of its id between them; no value changes, nothing is
-  // stamped and no listener is told.
-  void ShareEqualTexts(const CStringLean& text);
 
   // Takes every value of the other item through the comparisons of the stamping setters, with
   // the listeners silent meanwhile; the kind and the check mark are taken as they are. An item

@@ -50,22 +50,6 @@ constexpr WCHAR kPartSeparator[] = u", ";
 constexpr WCHAR kRangeSeparator[] = u" - ";
 constexpr WCHAR kEqualsText[] = u" = ";
 
-// A project read from the store takes the copies of its parent's id and its rate's id that the
-// items read before it hold: thousands of projects name the same few, and each copy of its own
-// would take room in memory.
-void ShareReferencedIds(CQelTypeLean& project, const CQelTypeListLean& projects,
-                        const CQelTypeListLean& rates) {
-  CStringLean parentId;
-  project.GetParentId(parentId);
-  const auto share = [&project](const CQelTypeListLean& list, const CStringLean& id) {
-    if (const CQelTypeLean* named = id.GetLength() > 0 ? list.FindById(id) : nullptr) {
-      project.ShareEqualTexts(named->GetId());
-    }
-  };
-  share(projects, parentId);
-  share(rates, project.GetThirdText());  // the rate's id
-}
-
 // String table.
 constexpr UINT kIdsFlagName1 = 65139;     // "Revue"
 constexpr UINT kIdsFlagName2 = 65140;     // "Facturée"
@@ -161,14 +145,9 @@ void CQelDevSettings::LoadTypes() {
   // observers yet.
   m_typeDatabase->ReadItems(
       [this](std::unique_ptr<CQelTypeLean> item) {
-        CQelTypeListLean* list = GetListOfKind(item->GetKind());
-        if (!list) {
-          return;
+        if (CQelTypeListLean* list = GetListOfKind(item->GetKind())) {
+          list->AddType(item.release());
         }
-        if (item->GetKind() == CQelTypeLean::kKindProject) {
-          ShareReferencedIds(*item, *m_projects, *m_hourlyRates);
-        }
-        list->AddType(item.release());
       },
       true);
 }

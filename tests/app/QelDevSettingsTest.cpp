@@ -309,10 +309,10 @@ std::vector<std::string> Names(const CQelTypeListLean& list) {
 class TypeStore {
  public:
   TypeStore() { m_database.OpenIfClosed(true); }
-  std::string Add(int kind, LPCWSTR name) { return Add(*MakeItem(kind, name)); }
-  std::string Add(CQelTypeLean& item) {
-    EXPECT_NE(m_database.AddQelType(&item, true), 0u);
-    return Text(item.GetId());
+  std::string Add(int kind, LPCWSTR name) {
+    auto item = MakeItem(kind, name);
+    EXPECT_NE(m_database.AddQelType(item.get(), true), 0u);
+    return Text(item->GetId());
   }
   void Rename(const std::string& id, int kind, LPCWSTR name) {
     auto probe = MakeItem(kind, u"");
@@ -363,40 +363,6 @@ TEST_F(SettingsTest, StoredItemsAreLoadedIntoTheListOfTheirKind) {
   EXPECT_EQ(Names(*settings.GetCollaborationTypes()),
             (std::vector<std::string>{"Équipe"}));
   EXPECT_EQ(Names(*settings.GetHourlyRates()), (std::vector<std::string>{"Tarif normal"}));
-}
-
-// A project names its parent and its rate by id: the loaded project shares the id texts of the
-// items read before it, its values unchanged; one whose parent comes later keeps a copy of its own.
-TEST_F(SettingsTest, LoadedProjectsShareTheIdTextsOfTheParentAndTheRateReadBeforeThem) {
-  TypeStore store;
-  const std::string rate = store.Add(5, u"Tarif normal");
-  const std::string parent = store.Add(2, u"Chantier");
-  const auto wide = [](const std::string& id) { return CStringLean(std::u16string(id.begin(), id.end()).c_str()); };
-  CProjectLean child(true);
-  child.SetName(CStringLean(u"Lot 1"));
-  child.SetParentId(wide(parent));
-  child.SetHourlyRateId(wide(rate));
-  store.Add(child);
-  CProjectLean orphan(true);
-  orphan.SetName(CStringLean(u"Lot 2"));
-  orphan.SetParentId(CStringLean(u"plus tard"));
-  store.Add(orphan);
-
-  CQelDevSettings settings;
-  const CQelTypeListLean& projects = *settings.GetProjects();
-  ASSERT_EQ(Names(projects), (std::vector<std::string>{"Chantier", "Lot 1", "Lot 2"}));
-  const auto& loaded = static_cast<const CProjectLean&>(*projects.GetAt(1));
-  CStringLean parentId;
-  loaded.GetParentId(parentId);
-  EXPECT_EQ(Text(parentId), parent);
-  EXPECT_EQ(Text(loaded.GetHourlyRateId()), rate);
-  EXPECT_EQ(Text(loaded.GetId()), Text(child.GetId()));
-  EXPECT_EQ(parentId.GetBuffer(), projects.GetAt(0)->GetId().GetBuffer()) << "one copy of the parent's id";
-  EXPECT_EQ(loaded.GetHourlyRateId().GetBuffer(), settings.GetHourlyRates()->FindById(wide(rate))->GetId().GetBuffer())
-      << "one copy of the rate's id";
-  CStringLean orphanParentId;
-  projects.GetAt(2)->GetParentId(orphanParentId);
-  EXPECT_EQ(Text(orphanParentId), "plus tard");
 }
 
 // Records and executes what it receives, as the document does, and keeps the descriptions.
