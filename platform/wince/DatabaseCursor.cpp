@@ -387,9 +387,11 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL && seekType != CEDB_SEEK_VALUEFIRSTEQUAL) {
     seekGroup_.assign(key_, 0, SortKeyPrefixLength(Order(), key_, valueCount));
   }
-  // A read usually follows: the record found is the first one read ahead.
+  // A read usually follows: the record found is the first one read ahead. It is labelled with
+  // the version from before the seek, so that a change stored at any time since (during the
+  // seek too) makes every later use of it, which compares the version first, read anew.
   ahead_.version = before;
-  ahead_.usable = before == connection_->CurrentVersion();
+  ahead_.usable = true;
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;
