@@ -7,14 +7,10 @@
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/ItemListenerLean.h"
 #include "QelCommon/LogSite.h"
-#include "QelCommon/PtrListLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/QelUtilLean.h"
 
 namespace {
-
-// Room for the lists that hold one item: rarely more than the settings' list and a dialog's.
-constexpr int kListenerCapacity = 3;
 
 FILETIME NowUtc() {
   FILETIME now{};
@@ -209,31 +205,63 @@ bool CQelTypeLean::IsVisible(const CQelTypeListLean* list) const {
 
 // --- Listeners and bookkeeping ---------------------------------------------------------------
 
-int CQelTypeLean::AddListener(CItemListenerLean* listener) {
-  if (!listeners_) {
-    listeners_ = std::make_unique<CPtrListLean>(false, kListenerCapacity, 0);
+int CQelTypeLean::GetListenerCount() const {
+  if (!firstListener_) {
+    return 0;
   }
-  const int index = listeners_->IndexOf(listener);
-  return index >= 0 ? index : listeners_->Add(listener);
+  return 1 + (otherListeners_ ? static_cast<int>(otherListeners_->size()) : 0);
+}
+
+CItemListenerLean* CQelTypeLean::ListenerAt(int index) const {
+  return index == 0 ? firstListener_ : (*otherListeners_)[static_cast<size_t>(index - 1)];
+}
+
+int CQelTypeLean::AddListener(CItemListenerLean* listener) {
+  const int count = GetListenerCount();
+  for (int i = 0; i < count; ++i) {
+    if (ListenerAt(i) == listener) {
+      return i;
+    }
+  }
+  if (count == 0) {
+    firstListener_ = listener;
+    return 0;
+  }
+  if (!otherListeners_) {
+    otherListeners_ = std::make_unique<std::vector<CItemListenerLean*>>();
+  }
+  otherListeners_->push_back(listener);
+  return count;
 }
 
 void CQelTypeLean::RemoveListener(CItemListenerLean* listener) {
-  if (!listeners_) {
+  if (!firstListener_) {
     return;
   }
-  const int index = listeners_->IndexOf(listener);
-  if (index >= 0) {
-    listeners_->RemoveAt(index, true);
+  const bool othersLeft = otherListeners_ && !otherListeners_->empty();
+  if (firstListener_ == listener) {
+    // The next one in registration order takes the first place.
+    firstListener_ = othersLeft ? otherListeners_->front() : nullptr;
+    if (othersLeft) {
+      otherListeners_->erase(otherListeners_->begin());
+    }
+    return;
+  }
+  if (othersLeft) {
+    const auto found = std::find(otherListeners_->begin(), otherListeners_->end(), listener);
+    if (found != otherListeners_->end()) {
+      otherListeners_->erase(found);
+    }
   }
 }
 
 void CQelTypeLean::NotifyListeners() {
-  if (!notificationsOn_ || !listeners_) {
+  if (!notificationsOn_) {
     return;
   }
   // The count is read again for each call: a listener may leave while it is told.
-  for (int i = 0; i < listeners_->GetCount(); ++i) {
-    static_cast<CItemListenerLean*>(listeners_->GetAt(i))->OnAfterModify(this);
+  for (int i = 0; i < GetListenerCount(); ++i) {
+    ListenerAt(i)->OnAfterModify(this);
   }
 }
 
@@ -304,7 +332,7 @@ void CQelTypeLean::StampIfChanged(FILETIME& field, const FILETIME& value) {
 unsigned long long CQelTypeLean::s_listedIdChanges = 0;
 
 void CQelTypeLean::SetId(const CStringLean& id) {
-  if (id_ != id && listeners_ && listeners_->GetCount() > 0) {
+  if (id_ != id && firstListener_) {
     ++s_listedIdChanges;
   }
   StampIfChanged(id_, id);
@@ -390,7 +418,7 @@ void CQelTypeLean::CopyFrom(const CQelTypeLean& other) {
   if (this == &other) {
     return;
   }
-  savedLastModified_ = lastModified_;
+  const FILETIME savedLastModified = lastModified_;
   notificationsOn_ = false;
   changedByCopy_ = false;
 
@@ -418,9 +446,8 @@ void CQelTypeLean::CopyFrom(const CQelTypeLean& other) {
   notificationsOn_ = true;
   // A changed item is stamped now and notifies once, also when the other item's time happens
   // to equal the time this item had before.
-  if (modified_ && (!SameFileTime(lastModified_, savedLastModified_) || changedByCopy_)) {
+  if (modified_ && (!SameFileTime(lastModified_, savedLastModified) || changedByCopy_)) {
     SetModified(true);
   }
-  savedLastModified_ = FILETIME{};
   changedByCopy_ = false;
 }

@@ -9,13 +9,13 @@
 // listeners are called synchronously, after the value and the stamp are stored.
 
 #include <memory>
+#include <vector>
 
 #include "QelCommon/QelTypeIds.h"
 #include "QelCommon/StringLean.h"
 #include "wince/WinCETypes.h"
 
 class CItemListenerLean;
-class CPtrListLean;
 class CQelTypeListLean;
 
 class CQelTypeLean {
@@ -122,7 +122,7 @@ class CQelTypeLean {
   void SetChecked(bool checked) { checked_ = checked; }
   void SetReloadState(int state) { reloadState_ = state; }
 
-  // Registers a listener once and returns its index.
+  // Registers a listener once and returns its index (in registration order).
   int AddListener(CItemListenerLean* listener);
   void RemoveListener(CItemListenerLean* listener);
 
@@ -182,6 +182,8 @@ class CQelTypeLean {
   // Marks the item modified and stamps the current time, forcing a notification.
   void StampChange();
   void NotifyListeners();
+  int GetListenerCount() const;
+  CItemListenerLean* ListenerAt(int index) const;
   // Stores the value and stamps when it differs from the field.
   template <typename T>
   void StampIfChanged(T& field, const T& value);
@@ -212,13 +214,15 @@ class CQelTypeLean {
   FILETIME extraTime_{};
   bool modified_ = false;
   bool checked_ = false;
-  // The lists that hold the item; created with the first listener.
-  std::unique_ptr<CPtrListLean> listeners_;
+  // The lists that hold the item, in registration order. Nearly every item is held by one list:
+  // the first listener is kept in place and only the others beside it, so that such an item
+  // needs no room of its own for its listeners.
+  CItemListenerLean* firstListener_ = nullptr;
+  std::unique_ptr<std::vector<CItemListenerLean*>> otherListeners_;
   // Changes of the id of an item that a list holds, over all items.
   static unsigned long long s_listedIdChanges;
   int reloadState_ = kReloadUnchanged;
   bool notificationsOn_ = true;
-  FILETIME savedLastModified_{};
   // Set by every stamp while CopyFrom runs.
   bool changedByCopy_ = false;
   // Between BeginLoad and EndLoad.

@@ -581,6 +581,7 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
 std::int64_t DatabaseCursor::ReadEvery(const RecordVisit& visit) {
   ahead_.usable = false;
   Recycle(ahead_.rows);
+  const ObjectStoreConnection::OnePassRead onePass(*connection_);
   // From the first key on (every key is at or above the empty one); a statement reads the store
   // as it stood at its first step, however long the visits take.
   StoreStatementRun run(*statements_.recordsFromKey);

@@ -27,6 +27,11 @@ constexpr int kBusyTimeoutMs = 10000;
 // times as many (64 MiB) for bulk writes, whose copies, each flushed to the disk, cost more the
 // more often they are made.
 constexpr int kCheckpointPages = 1000;
+// Room for the pages of many days' records and their index (32 MiB).
+constexpr const char* kCacheSize = "PRAGMA cache_size=-32768";
+// Room while every record of a database is read once: what a page of records and the index path
+// to it need, with room to spare.
+constexpr const char* kOnePassCacheSize = "PRAGMA cache_size=-1024";
 constexpr int kBulkCheckpointPages = 16 * kCheckpointPages;
 // The first CEOID given out; 0 never is one.
 constexpr std::int64_t kFirstOid = 0x10001;
@@ -240,8 +245,7 @@ void ObjectStoreConnection::Open() {
     const bool empty = IsEmpty();
     UseWriteAheadLog();
     Execute("PRAGMA synchronous=FULL");
-    // Room for the pages of many days' records and their index (32 MiB).
-    Execute("PRAGMA cache_size=-32768");
+    Execute(kCacheSize);
     if (empty) {
       CreateSchema();
     }
@@ -380,6 +384,19 @@ DWORD ObjectStoreConnection::DeviceErrorFor(const StoreSqliteFailure& failure, b
       return ERROR_CANTOPEN;
     default:
       return ERROR_INTERNAL_ERROR;
+  }
+}
+
+ObjectStoreConnection::OnePassRead::OnePassRead(ObjectStoreConnection& connection) {
+  if (!connection.InTransaction() &&
+      sqlite3_exec(connection.db_.get(), kOnePassCacheSize, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    db_ = connection.db_.get();
+  }
+}
+
+ObjectStoreConnection::OnePassRead::~OnePassRead() {
+  if (db_) {
+    sqlite3_exec(db_, kCacheSize, nullptr, nullptr, nullptr);
   }
 }
 

@@ -107,6 +107,23 @@ class ObjectStoreConnection : public std::enable_shared_from_this<ObjectStoreCon
   // Called when a write transaction begins: it changes the fingerprint even before it commits.
   void NoteWrite() { ++localWrites_; }
 
+  // For a reading that passes once over every record of a database: meanwhile the page cache is
+  // kept small, so that each page read takes the room of one read before it, where the usual
+  // cache would take fresh memory for each of them (and the system a page fault for each); the
+  // usual size is back at the end of the scope, with the pages of that reading gone from the
+  // cache. No effect inside a transaction, whose changed pages stay where they are. A size that
+  // cannot be set changes nothing but the speed.
+  class OnePassRead {
+   public:
+    explicit OnePassRead(ObjectStoreConnection& connection);
+    ~OnePassRead();
+    OnePassRead(const OnePassRead&) = delete;
+    OnePassRead& operator=(const OnePassRead&) = delete;
+
+   private:
+    sqlite3* db_ = nullptr;  // null when the size was left alone
+  };
+
  private:
   explicit ObjectStoreConnection(std::filesystem::path file);
   void Open();
