@@ -241,6 +241,7 @@ void CQelDevView::OnInitialUpdate() {
     m_list.AddOwner(this);
     m_observingDayList = TRUE;
   }
+  UpdateWidestTexts();
   FillList();
   StartTimer(kTickMs);
   UpdateTotalLabel();
@@ -380,21 +381,19 @@ void CQelDevView::UpdateTotalLabel() {
 void CQelDevView::RefreshTotal() {
   RecalcDayTotal();
   UpdateTotalLabel();
-  AutoFitWhenWanted();
+  RunOnceSoon(m_fitPending, &CQelDevView::AutoFitWhenWanted);
 }
 
 void CQelDevView::AutoFitWhenWanted() {
   if (m_settings->GetAutoOptimizeColumnWidths()) {
     FitWidthsIfPossible();
   } else if (m_listReady && m_list.GetSafeHwnd() != nullptr) {
-    UpdateWidestTexts();
     m_columns->FitUnsizedWidths(m_list, kFixedColumnWidth);
   }
 }
 
 void CQelDevView::FitWidthsIfPossible() {
   if (RowCount() > 0 && m_listReady) {
-    UpdateWidestTexts();
     m_columns->AutoFitWidths(m_list, kFixedColumnWidth);
   }
 }
@@ -548,6 +547,7 @@ void CQelDevView::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
       break;
     }
     case CQelDevDoc::kHintFormatsChanged:
+      UpdateWidestTexts();
       FillList();
       UpdateTotalLabel();
       StartTimer(kTickMs);
@@ -689,18 +689,20 @@ void CQelDevView::OnTypeChanged(void* item, int /*index*/, CPtrListLean* list) {
   }
 }
 
-void CQelDevView::RefreshRowsSoon() {
-  QWidget* widget = GetWidget();
-  if (widget == nullptr || m_refreshPending) {
+void CQelDevView::RefreshRowsSoon() { RunOnceSoon(m_refreshPending, &CQelDevView::RefreshRows); }
+
+void CQelDevView::RunOnceSoon(BOOL& pending, void (CQelDevView::*work)()) {
+  if (GetWidget() == nullptr || pending) {
     return;  // without a window the first fill reads the lists as they stand then
   }
-  // Once for every change of one turn of the event loop (a reload brings many).
-  m_refreshPending = TRUE;
+  // Once for every change of one turn of the event loop (a reload brings many). The call goes
+  // with the view: its window may outlive it.
+  pending = TRUE;
   QMetaObject::invokeMethod(
-      widget,
-      [this] {
-        m_refreshPending = FALSE;
-        RefreshRows();
+      &m_queuedWork,
+      [this, &pending, work] {
+        pending = FALSE;
+        (this->*work)();
       },
       Qt::QueuedConnection);
 }

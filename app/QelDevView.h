@@ -7,6 +7,8 @@
 // that act on the day's rows (CDayViewCommands) and those that open a dialog
 // (CDayViewDialogCommands). Menu-bar, toolbar and context-menu commands reach it first.
 
+#include <QObject>
+
 #include <memory>
 
 #include "QelCommon/ListLeanObserver.h"
@@ -164,12 +166,16 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CJobListLean* DayList() const;
   bool IsDayList(const CPtrListLean* list) const;
   void DeleteAllRows();
-  // RecalcDayTotal, UpdateTotalLabel and the width fitting.
+  // RecalcDayTotal, UpdateTotalLabel, and the width fitting once the event loop turns.
   void RefreshTotal();
+  // Runs work once the event loop turns, once for all the calls of that turn; pending is set
+  // meanwhile. Nothing without a window.
+  void RunOnceSoon(BOOL& pending, void (CQelDevView::*work)());
   // While the list is ready: every column fitted when the settings ask for it, else the
   // columns the user has not sized.
   void AutoFitWhenWanted();
-  // The widest texts of the time and duration columns in the settings' formats.
+  // The widest texts of the time and duration columns in the settings' formats: at the first
+  // fill and whenever the formats change.
   void UpdateWidestTexts();
   void SaveColumnLayout();
   void StartTimer(UINT intervalMs);
@@ -184,6 +190,8 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   CQelDevListCtrl m_list;
   BOOL m_bulkUpdate = FALSE;
   BOOL m_refreshPending = FALSE;
+  BOOL m_fitPending = FALSE;
+  QObject m_queuedWork;  // the context of the calls RunOnceSoon queues
   BOOL m_listReady = TRUE;
   std::unique_ptr<CListColumnArray> m_columns;
   BOOL m_running = FALSE;

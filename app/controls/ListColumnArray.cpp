@@ -181,33 +181,31 @@ void CListColumnArray::AutoFitWidths(CListColumnHost& list, int fixedWidth) cons
 }
 
 void CListColumnArray::FitWidths(CListColumnHost& list, int fixedWidth, bool cellTextsOnly) const {
-  Fit(list, fixedWidth, cellTextsOnly, false);
+  Fit(list, fixedWidth, cellTextsOnly, false, 0, list.GetRowCount());
 }
 
 void CListColumnArray::FitUnsizedWidths(CListColumnHost& list, int fixedWidth) const {
-  Fit(list, fixedWidth, false, true);
+  const int lastRow = std::min(list.GetRowCount(), std::max(list.GetTopRow(), 0) + kMeasuredRows);
+  Fit(list, fixedWidth, false, true, std::max(lastRow - kMeasuredRows, 0), lastRow);
 }
 
-void CListColumnArray::Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths) const {
+void CListColumnArray::Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths, int firstRow,
+                           int endRow) const {
   const int margin = 3 * list.GetAverageCharWidth();
   const int headerColumns = list.GetHeaderColumnCount();
-  struct Fitted {
-    int position;
-    bool fixed;
-    int width;
-  };
-  std::vector<Fitted> fitted;
   int position = -1;  // the display position counts every shown column
   for (const CListColumn* column : columns_) {
     if (!column->IsShown()) {
       continue;
     }
-    ++position;
-    if (keepUserWidths && position < headerColumns && list.IsHeaderColumnSizedByUser(position)) {
+    if (++position >= headerColumns) {
+      break;
+    }
+    if (keepUserWidths && list.IsHeaderColumnSizedByUser(position)) {
       continue;
     }
     if (column->IsFixed()) {
-      fitted.push_back({position, true, fixedWidth});
+      list.SetHeaderColumnWidth(position, fixedWidth);
       continue;
     }
     int width = 0;
@@ -218,20 +216,13 @@ void CListColumnArray::Fit(CListColumnHost& list, int fixedWidth, bool cellTexts
     if (column->GetWidestText().GetLength() > 0) {
       width = std::max(width, list.MeasureText(column->GetWidestText().GetBuffer()) + margin);
     }
-    fitted.push_back({position, false, width});
-  }
-  const int rows = list.GetRowCount();
-  const int lastRow = std::min(rows, std::max(list.GetTopRow(), 0) + kMeasuredRows);
-  for (int row = std::max(lastRow - kMeasuredRows, 0); row < lastRow; ++row) {
-    for (Fitted& column : fitted) {
-      if (!column.fixed) {
-        const CString text = list.GetCellText(row, column.position);
-        column.width = std::max(column.width, list.MeasureText(text) + margin);
-      }
+    if (firstRow < endRow) {
+      width = std::max(width, list.MeasureWidestCell(position, firstRow, endRow) + margin);
     }
-  }
-  for (const Fitted& column : fitted) {
-    list.SetHeaderColumnWidth(column.position, column.width);
+    if (keepUserWidths && widenOnly_) {
+      width = std::max(width, list.GetHeaderColumnWidth(position));
+    }
+    list.SetHeaderColumnWidth(position, width);
   }
 }
 
@@ -271,7 +262,11 @@ void CListColumnArray::SaveToRegistry(const CListColumnHost& list, LPCWSTR keyPa
   }
   key.WriteString(kActiveColumns, active);
   key.WriteString(kColumnOrder, order);
-  key.WriteString(kUserSizedColumns, sizedByUser);
+  // Without the value the next load keeps fitting such a layout's columns only wider.
+  if (!widenOnly_ || sizedByUser.GetLength() > 0) {
+    key.WriteString(kUserSizedColumns, sizedByUser);
+    widenOnly_ = false;
+  }
   if (withSort) {
     key.WriteDword(kSortColumnId, static_cast<DWORD>(sortColumnId_));
     key.WriteDword(kSortDirection, sortDirection_ != 0 ? 1 : 0);
@@ -289,9 +284,11 @@ BOOL CListColumnArray::LoadFromRegistry(LPCWSTR keyPath, bool withSort) {
   }
   const CStringLean active = key.ReadString(kActiveColumns);
   const std::vector<CStringLean> activeNames = SplitNames(active);
-  // Missing in a layout stored before the user's widths were told apart: every width there is
-  // the program's.
-  const std::vector<CStringLean> sizedNames = SplitNames(key.ReadString(kUserSizedColumns));
+  // Missing in a layout stored before the user's widths were told apart: any width there may be
+  // the user's, so that fits only widen its columns.
+  const CStringLean sizedText = key.ReadString(kUserSizedColumns);
+  widenOnly_ = sizedText.IsNull();
+  const std::vector<CStringLean> sizedNames = SplitNames(sizedText);
   const bool namesActive = std::any_of(activeNames.begin(), activeNames.end(),
                                        [](const CStringLean& name) { return name.GetLength() > 0; });
   for (CListColumn* column : columns_) {

@@ -10,8 +10,10 @@
 //   "UserSizedColumns"  names of the enabled columns whose width the user set, joined by ";"
 //
 // A column the user has not sized is fitted to its caption and texts whenever the list fills
-// or changes; a width the user set is kept. A layout stored without "UserSizedColumns" holds
-// widths the program chose: its columns count as not sized by the user.
+// or changes; a width the user set is kept. A layout stored without "UserSizedColumns" does not
+// tell the user's widths from the program's: its columns count as not sized by the user, but
+// those fits only widen them, and it is stored again without the value until the user sizes a
+// column.
 //
 // The set owns its columns: Add and InsertAt hand one over, RemoveAt and RemoveByName hand it
 // back, SetAt only rearranges (the column chooser rewrites the order in place with it).
@@ -69,20 +71,23 @@ class CListColumnArray {
   void SetSortDirection(BYTE direction) { sortDirection_ = direction; }
   BYTE GetSortDirection() const { return sortDirection_; }
 
-  // At most this many rows are measured by a fit: those in view and the ones after them, so
-  // that fitting a long list costs no more than fitting a short one.
+  // At most this many rows are measured by the fit that follows every change of the list
+  // (FitUnsizedWidths): those in view and the ones after them, so that it costs no more on a
+  // long list than on a short one.
   static constexpr int kMeasuredRows = 128;
 
   // Replaces the list's header columns by the shown columns in array order, with their widths,
   // captions and whether the user sized them; the header shows no sort mark until the rows are
   // sorted. Returns the number of columns in the set.
   int FillHeader(CListColumnHost& list) const;
-  // Fits the shown columns' widths in the list to their caption and cell texts; while Shift is
-  // held, to the cell texts alone. Fixed columns get fixedWidth. The widths are the program's
-  // from then on.
+  // Fits the shown columns' widths in the list to their caption and the texts of every row;
+  // while Shift is held, to the cell texts alone. Fixed columns get fixedWidth. The widths are
+  // the program's from then on.
   void AutoFitWidths(CListColumnHost& list, int fixedWidth) const;
   void FitWidths(CListColumnHost& list, int fixedWidth, bool cellTextsOnly) const;
-  // The same for the shown columns whose width the user has not set.
+  // The same for the shown columns whose width the user has not set, measuring at most
+  // kMeasuredRows rows from the first one in view; in a layout stored without
+  // "UserSizedColumns", no narrower than they are.
   void FitUnsizedWidths(CListColumnHost& list, int fixedWidth) const;
   // The sort mark in the header of the sort column's display position, in the sort direction.
   void ShowSortIndicator(CListColumnHost& list) const;
@@ -97,7 +102,9 @@ class CListColumnArray {
   BOOL LoadFromRegistry(LPCWSTR keyPath, bool withSort);
 
  private:
-  void Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths) const;
+  // Measures the rows firstRow .. endRow - 1.
+  void Fit(CListColumnHost& list, int fixedWidth, bool cellTextsOnly, bool keepUserWidths, int firstRow,
+           int endRow) const;
   int FindEnabledByName(const CStringLean& name) const;
   void ApplyStoredOrder(const std::vector<CStringLean>& names);
 
@@ -105,4 +112,7 @@ class CListColumnArray {
   int sortColumnId_ = -1;
   int rememberedSortPosition_ = -1;
   BYTE sortDirection_ = 1;
+  // Loaded from a layout stored without "UserSizedColumns", and no column sized by the user
+  // stored since.
+  bool widenOnly_ = false;
 };

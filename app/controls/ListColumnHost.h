@@ -27,7 +27,9 @@ class CListColumnHost {
   virtual int GetRowCount() const = 0;
   // The first row in view.
   virtual int GetTopRow() const = 0;
-  virtual CString GetCellText(int row, int column) const = 0;
+  // The width of the widest text of that column in the rows firstRow .. endRow - 1 (0 for
+  // none), in the list's font, in pixels.
+  virtual int MeasureWidestCell(int column, int firstRow, int endRow) const = 0;
 
   // Measures in the list's font, in pixels.
   virtual int MeasureText(LPCWSTR text) const = 0;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
@@ -16,6 +17,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "app/controls/ListCtrlOwner.h"
 #include "app/QelDevSettings.h"
+#include "framework/ListModel.h"
 #include "framework/ListView.h"
 #include "wince/Display.h"
 #include "wince/WideQString.h"
@@ -235,7 +237,28 @@ int CQelDevListCtrl::GetRowCount() const { return GetItemCount(); }
 
 int CQelDevListCtrl::GetTopRow() const { return GetTopIndex(); }
 
-CString CQelDevListCtrl::GetCellText(int row, int column) const { return GetItemText(row, column); }
+int CQelDevListCtrl::MeasureWidestCell(int column, int firstRow, int endRow) const {
+  const qel::ListView* view = GetListView();
+  if (view == nullptr) {
+    return 0;
+  }
+  // One metrics for the run, and the model's own texts (shared, not copied). Laying a text out
+  // costs far more than looking it up, and columns repeat their texts (times, types, "Oui"):
+  // each different text is measured once.
+  const QFontMetrics metrics(GetFont());
+  const qel::ListModel& model = *view->Model();
+  QSet<QString> measured;
+  int widest = 0;
+  for (int row = std::max(firstRow, 0); row < endRow; ++row) {
+    const QString text = model.Text(row, column);
+    const qsizetype known = measured.size();
+    measured.insert(text);
+    if (measured.size() > known) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+  }
+  return widest;
+}
 
 int CQelDevListCtrl::MeasureText(LPCWSTR text) const {
   return QFontMetrics(GetFont()).horizontalAdvance(CString(text).ToQString());

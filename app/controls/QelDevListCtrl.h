@@ -96,7 +96,7 @@ class CQelDevListCtrl : public CListCtrl, public CListColumnHost {
   void SetSortIndicator(int column, bool ascending) override;
   int GetRowCount() const override;
   int GetTopRow() const override;
-  CString GetCellText(int row, int column) const override;
+  int MeasureWidestCell(int column, int firstRow, int endRow) const override;
   int MeasureText(LPCWSTR text) const override;
   int GetAverageCharWidth() const override;
   int MeasureHeaderText(LPCWSTR caption) const override;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,9 +49,14 @@ class FakeList : public CListColumnHost {
   }
   int GetRowCount() const override { return static_cast<int>(rows.size()); }
   int GetTopRow() const override { return topRow; }
-  CString GetCellText(int row, int column) const override {
-    ++cellsRead;
-    return CString(rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)).c_str());
+  int MeasureWidestCell(int column, int firstRow, int endRow) const override {
+    int widest = 0;
+    for (int row = firstRow; row < endRow; ++row) {
+      ++cellsRead;
+      const std::string& text = rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
+      widest = std::max(widest, 7 * static_cast<int>(QString::fromStdString(text).size()));
+    }
+    return widest;
   }
   int MeasureText(LPCWSTR text) const override { return 7 * static_cast<int>(QString::fromUtf16(text).size()); }
   int GetAverageCharWidth() const override { return 6; }
@@ -456,20 +462,57 @@ TEST_F(ListColumnArrayTest, TheWidthsTheUserSetAreToldApartWhenStoredAndRestored
   }
 }
 
-TEST_F(ListColumnArrayTest, ALayoutStoredWithoutTheUsersWidthsHoldsOnlyTheProgramsWidths) {
-  {
-    CRegistryKey key(HKEY_LOCAL_MACHINE, kKeyPath, true, false);
-    key.WriteString(u"ActiveColumns", CStringLean(u"Col00;Col01;Col03"));
-    key.WriteDword(u"Col03", 50);
+// Titre's stored width, with or without "UserSizedColumns" beside it, and its width after the
+// fit that follows the filling of the list; then after a save and the next start.
+TEST_F(ListColumnArrayTest, ALayoutStoredWithoutTheUsersWidthsIsFittedOnlyWiderUntilTheUserSizesAColumn) {
+  const int titleWidth = 36 * 7 + 18;  // "Réunion de l'équipe de développement"
+  struct Case {
+    const char* what;
+    const char16_t* userSized;  // null: not stored
+    DWORD stored;
+    bool userSizesFin;          // drags Fin before the save
+    int fitted;
+    int afterNextStart;
+  };
+  const std::vector<Case> cases = {
+      {"without the value, a cut title becomes whole", nullptr, 50, false, titleWidth, titleWidth},
+      {"without the value, a width the user widened stays", nullptr, 400, false, 400, 400},
+      {"without the value, until the user sizes a column", nullptr, 400, true, 400, titleWidth},
+      {"with the value, a wide title column is the program's and fitted", u"", 400, false, titleWidth, titleWidth},
+      {"with the value, a cut title becomes whole", u"", 50, false, titleWidth, titleWidth},
+  };
+  const auto start = [](CListColumnArray& set, FakeList& list) {
+    AddDayColumns(set);
+    set.LoadFromRegistry(kKeyPath, false);
+    set.FillHeader(list);
+    list.rows = {{"08:30", "09:10", "Réunion de l'équipe de développement"}};
+    set.FitUnsizedWidths(list, 20);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    {
+      CRegistryKey key(HKEY_LOCAL_MACHINE, kKeyPath, true, false);
+      key.WriteString(u"ActiveColumns", CStringLean(u"Col00;Col01;Col03"));
+      key.WriteDword(u"Col03", c.stored);
+      if (c.userSized != nullptr) {
+        key.WriteString(u"UserSizedColumns", CStringLean(c.userSized));
+      }
+    }
+    CListColumnArray set;
+    FakeList list;
+    start(set, list);
+    EXPECT_EQ(list.Widths()[2], c.fitted);
+    if (c.userSizesFin) {
+      list.SetHeaderColumnSizedByUser(1, true);
+    }
+    set.SaveToRegistry(list, kKeyPath, false);
+
+    CListColumnArray next;
+    FakeList nextList;
+    start(next, nextList);
+    EXPECT_EQ(nextList.Widths()[2], c.afterNextStart);
   }
-  CListColumnArray set;
-  AddDayColumns(set);
-  set.LoadFromRegistry(kKeyPath, false);
-  FakeList list;
-  set.FillHeader(list);
-  list.rows = {{"08:30", "09:10", "Réunion de l'équipe de développement"}};
-  set.FitUnsizedWidths(list, 20);
-  EXPECT_EQ(list.Widths()[2], 36 * 7 + 18) << "the stored 50 was the program's: the title is shown whole";
 }
 
 TEST(ListColumnArray, AFitOfTheColumnsTheUserHasNotSizedLeavesTheUsersWidths) {
@@ -528,12 +571,12 @@ TEST(ListColumnArray, FittingAllColumnsMakesEveryWidthTheProgramsAndKeepsTimesWh
   }
 }
 
-TEST(ListColumnArray, AFitMeasuresABoundedRunOfRowsAroundTheRowsInView) {
+TEST(ListColumnArray, TheFitAfterAChangeMeasuresABoundedRunOfRowsAroundTheRowsInViewAndTheCommandEveryRow) {
   struct Case {
     const char* what;
     int topRow;
     int longRow;    // the one row with a long title
-    bool measured;
+    bool measured;  // by the fit of the columns the user has not sized
   };
   const int rowCount = 30000;
   const std::vector<Case> cases = {
@@ -542,7 +585,9 @@ TEST(ListColumnArray, AFitMeasuresABoundedRunOfRowsAroundTheRowsInView) {
       {"a row above the view", 500, 499, false},
       {"a row far below", 500, 5000, false},
       {"the view at the end: the run ends with the list", rowCount - 5, rowCount - CListColumnArray::kMeasuredRows, true},
+      {"the first row, the view at the end", rowCount - 5, 0, false},
   };
+  const int longWidth = 48 * 7 + 18;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CListColumnArray set;
@@ -553,8 +598,13 @@ TEST(ListColumnArray, AFitMeasuresABoundedRunOfRowsAroundTheRowsInView) {
     list.rows[static_cast<std::size_t>(c.longRow)][2] = "Préparation de la réunion trimestrielle à Genève";
     list.topRow = c.topRow;
     set.FitUnsizedWidths(list, 20);
-    EXPECT_EQ(list.Widths()[2], c.measured ? 48 * 7 + 18 : 5 * 7 + 18);
-    EXPECT_EQ(list.cellsRead, 3 * CListColumnArray::kMeasuredRows);
+    EXPECT_EQ(list.Widths()[2], c.measured ? longWidth : 5 * 7 + 18);
+    EXPECT_LE(list.cellsRead, 3 * CListColumnArray::kMeasuredRows);
+
+    for (const bool cellTextsOnly : {false, true}) {  // "Ajuster la largeur des colonnes", with Shift or without
+      set.FitWidths(list, 20, cellTextsOnly);
+      EXPECT_EQ(list.Widths(), (std::vector<int>{5 * 7 + 18, 5 * 7 + 18, longWidth})) << "every row is measured";
+    }
   }
 }
 

@@ -505,6 +505,17 @@ TEST_F(ListControl, AColumnSetFillsTheHeaderAndFitsTheWidthsToTheCells) {
   list->SetItemText(0, 1, u"Réunion de projet avec toute l'équipe");
   columns.AutoFitWidths(*list, 20);
   EXPECT_GE(list->GetColumnWidth(1), Advance(u"Réunion de projet avec toute l'équipe"_qs));
+
+  // The widest of texts repeated, empty and different, from the cells alone (as with Shift held).
+  list->SetItemText(1, 1, u"");
+  list->SetItemText(2, 1, u"Réunion de projet avec toute l'équipe");
+  list->SetItemText(0, 0, u"08:00");
+  list->SetItemText(1, 0, u"08:00");
+  list->SetItemText(2, 0, u"10:45");
+  columns.FitWidths(*list, 20, true);
+  const int margin = 3 * list->GetAverageCharWidth();
+  EXPECT_EQ(list->GetColumnWidth(0), std::max(Advance(u"08:00"_qs), Advance(u"10:45"_qs)) + margin);
+  EXPECT_EQ(list->GetColumnWidth(1), Advance(u"Réunion de projet avec toute l'équipe"_qs) + margin);
 }
 
 TEST_F(ListControl, WithLargeIconsRowsAreTwiceTheProposedHeightPlusOne) {

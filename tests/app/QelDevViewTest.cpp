@@ -765,6 +765,29 @@ TEST_F(DayViewTest, ActivitiesChangedElsewhereAreMergedIntoTheRows) {
   EXPECT_EQ(Stored(Today()), merged);
 }
 
+// Each merged change refreshes the total; the columns are fitted once the merge is done, not
+// at each of its changes.
+TEST_F(DayViewTest, AReloadOfManyChangesFitsTheColumnsOnceItIsDone) {
+  std::vector<std::string> ids;
+  for (WORD hour = 8; hour < 14; ++hour) {
+    ids.push_back(store_->Add(u"Mail", Today(), At(hour), At(hour, 30)));
+  }
+  Open();
+  const int title = view_->GetColumns().GetShownIndex(CDayRowTexts::kColTitle);
+  const int before = List().GetColumnWidth(title);
+  for (const std::string& id : ids) {
+    ASSERT_TRUE(store_->Change(Today(), id, [](CJobLean& job) {
+      job.SetTitle(u"Préparation de la réunion trimestrielle à Genève");
+    }));
+  }
+
+  view_->SendMessage(CQelDevView::kMsgActivitiesChanged);
+  EXPECT_EQ(Cell(5, CDayRowTexts::kColTitle), "Préparation de la réunion trimestrielle à Genève");
+  EXPECT_EQ(List().GetColumnWidth(title), before) << "not fitted while the merge runs";
+  EXPECT_TRUE(RunLoopUntil([&] { return List().GetColumnWidth(title) != before; }));
+  EXPECT_EQ(qel::test::CutCells(List()), QStringList());
+}
+
 TEST_F(DayViewTest, ReferenceDataChangedElsewhereRefillsTheRows) {
   ShowColumns(u"Col00;Col01;Col03;Col10");
   const std::string mail = store_->Add(u"Mail", Today(), At(8), At(9));
