@@ -256,6 +256,7 @@ bool CQelTypeAncestry::Preparation::Work(Budget& budget) {
   if (!m_index->PrepareSome(budget)) {
     return false;
   }
+  m_made = m_index;
   KeptIndex() = Kept{m_listStamp, m_separator, m_wordOrder, std::move(m_index)};
   End();
   return true;

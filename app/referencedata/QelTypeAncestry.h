@@ -180,6 +180,8 @@ class CQelTypeAncestry::Preparation {
   // nothing is left, the index made and kept, or the preparation ended.
   bool Advance(Clock::time_point until);
   bool IsOver() const { return m_over; }
+  // The index it made and left to Of, while Of keeps it; null before, and when it ended unmade.
+  std::shared_ptr<const CQelTypeAncestry> Made() const { return m_made.lock(); }
 
  private:
   friend class CQelTypeAncestry;
@@ -191,5 +193,6 @@ class CQelTypeAncestry::Preparation {
   unsigned long long m_listStamp = 0;
   unsigned long long m_wordOrder = 0;
   std::shared_ptr<CQelTypeAncestry> m_index;  // being made
+  std::weak_ptr<const CQelTypeAncestry> m_made;
   bool m_over = false;
 };
