@@ -280,7 +280,7 @@ int CQelTypeAncestry::PlaceOf(const CQelTypeLean& item, int hint) const {
 }
 
 CQelTypeNodeTree::FillEntry CQelTypeAncestry::FillEntryAt(int place, bool preselected) const {
-  MakeNameRanks();
+  MakeAtOnce(&CQelTypeAncestry::MakeNameRanksSome);
   const auto at = static_cast<std::size_t>(place);
   const int parentGroup = m_topLevel[at] ? CQelTypeNodeTree::FillEntry::kTopLevel
                                          : (m_parents[at] != kNone ? m_groups[static_cast<std::size_t>(m_parents[at])]
@@ -422,14 +422,14 @@ const CQelTypeAncestry::Names& CQelTypeAncestry::Foreign(const CQelTypeLean& ite
 }
 
 int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
-  MakeLongNameRanks();
+  MakeAtOnce(&CQelTypeAncestry::MakeLongNameRanksSome);
   const int index = IndexOf(&item);
   return index != kNone ? m_ranks[static_cast<std::size_t>(index)] : std::numeric_limits<int>::max();
 }
 
-void CQelTypeAncestry::MakeNameRanks() const {
+void CQelTypeAncestry::MakeAtOnce(bool (CQelTypeAncestry::*makeSome)(Budget&) const) const {
   Budget budget = Budget::Unlimited();
-  MakeNameRanksSome(budget);
+  (this->*makeSome)(budget);
 }
 
 bool CQelTypeAncestry::MakeNameRanksSome(Budget& budget) const {
@@ -450,11 +450,6 @@ bool CQelTypeAncestry::MakeNameRanksSome(Budget& budget) const {
   m_nameRankMaker.reset();
   m_nameRanksMade = true;
   return true;
-}
-
-void CQelTypeAncestry::MakeLongNameRanks() const {
-  Budget budget = Budget::Unlimited();
-  MakeLongNameRanksSome(budget);
 }
 
 bool CQelTypeAncestry::MakeLongNameRanksSome(Budget& budget) const {
@@ -516,7 +511,7 @@ const std::vector<int>& CQelTypeAncestry::TextRanks(int key,
 }
 
 std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
-  MakeLongNameRanks();
+  MakeAtOnce(&CQelTypeAncestry::MakeLongNameRanksSome);
   std::vector<int> order(m_items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [this](int a, int b) {

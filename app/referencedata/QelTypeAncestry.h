@@ -126,9 +126,8 @@ class CQelTypeAncestry {
   bool VisibleAt(int index) const;
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
-  // The places of the names, and those of the long names, found now when still missing.
-  void MakeNameRanks() const;
-  void MakeLongNameRanks() const;
+  // What one of the steps above makes, made now to its end when still missing.
+  void MakeAtOnce(bool (CQelTypeAncestry::*makeSome)(Budget&) const) const;
   void MakeChildren() const;
 
   const CQelTypeListLean& m_list;

@@ -152,6 +152,14 @@ class ProjectTreeTest : public ::testing::Test {
     return project;
   }
   CQelTypeLean* Item(const char16_t* id) { return projects.FindById(CStringLean(id)); }
+  // The projects replaced by Alpha > Beta > Gamma, and Delta.
+  void AddChain() {
+    projects.RemoveAll(true);
+    Add(u"A", u"Alpha");
+    Add(u"B", u"Beta", u"A");
+    Add(u"C", u"Gamma", u"B");
+    Add(u"D", u"Delta");
+  }
 
   // Every project of the list kept, those of preselected ids pre-selected.
   CQelTypeNodeTree::FillResult Fill(bool autoExpand = false, const std::vector<std::u16string>& preselected = {}) {
@@ -456,11 +464,7 @@ TEST_F(ProjectTreeTest, TheSharedIndexServesUntilTheProjectsOrTheSeparatorChange
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    projects.RemoveAll(true);
-    Add(u"A", u"Alpha");
-    Add(u"B", u"Beta", u"A");
-    Add(u"C", u"Gamma", u"B");
-    Add(u"D", u"Delta");
+    AddChain();
     const std::shared_ptr<const CQelTypeAncestry> first = CQelTypeAncestry::Of(projects, CStringLean(u"."));
     EXPECT_EQ(CQelTypeAncestry::Of(projects, CStringLean(u".")), first);
     for (int index = 0; index < projects.GetCount(); ++index) {  // every answer found once
@@ -672,11 +676,7 @@ TEST_F(ProjectTreeTest, AnIndexAskedForWhileMadeAheadIsFinishedAtOnceOrLeftForAn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    projects.RemoveAll(true);
-    Add(u"A", u"Alpha");
-    Add(u"B", u"Beta", u"A");
-    Add(u"C", u"Gamma", u"B");
-    Add(u"D", u"Delta");
+    AddChain();
     CQelTypeAncestry::Preparation preparation(projects, CStringLean(u"."));
     ASSERT_FALSE(preparation.Advance(CQelTypeAncestry::Clock::time_point::min()));
     if (c.renamed) {
