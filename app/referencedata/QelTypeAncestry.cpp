@@ -183,8 +183,20 @@ bool CQelTypeAncestry::MakeSome(Budget& budget) {
 }
 
 bool CQelTypeAncestry::PrepareSome(Budget& budget) {
-  return MakeSome(budget) && FindVisibilitySome(budget) && MakeNameRanksSome(budget) &&
+  return MakeSome(budget) && MakeLongNameRoomSome(budget) && FindVisibilitySome(budget) && MakeNameRanksSome(budget) &&
          MakeLongNameRanksSome(budget);
+}
+
+bool CQelTypeAncestry::MakeLongNameRoomSome(Budget& budget) const {
+  // The room is the memory first touched: a large block, slow to come at the first opening.
+  if (!m_longNames.empty() || m_items.empty()) {
+    return true;
+  }
+  if (!budget.More()) {
+    return false;
+  }
+  m_longNames.resize(m_items.size());
+  return true;
 }
 
 bool CQelTypeAncestry::FindVisibilitySome(Budget& budget) const {

@@ -96,9 +96,11 @@ class CQelTypeAncestry {
   // Each answers whether its work is done. The index itself: every item's place, name, parent
   // and group.
   bool MakeSome(Budget& budget);
-  // Then what a dialog's opening asks for at once: every item's visibility, the places of the
-  // names, the places of the long names.
+  // Then what a dialog's opening asks for at once: the room for the long names, every item's
+  // visibility, the places of the names, the places of the long names.
   bool PrepareSome(Budget& budget);
+  // The room for every item's long name, spelt when first asked for.
+  bool MakeLongNameRoomSome(Budget& budget) const;
   bool FindVisibilitySome(Budget& budget) const;
   bool MakeNameRanksSome(Budget& budget) const;
   bool MakeLongNameRanksSome(Budget& budget) const;
