@@ -8,6 +8,7 @@
 #include "QelCommon/QelUtilLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "app/MethodTrace.h"
+#include "app/ProjectsIndexAhead.h"
 #include "app/QelDevDoc.h"
 #include "app/QelDevSettings.h"
 #include "app/ResourceText.h"
@@ -103,10 +104,16 @@ int CQelDevMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const CStringLean placement = CRegistryKey(HKEY_CURRENT_USER, kPlacementKey, false, true).ReadString(kPlacementValue);
   qel::WindowPlacement::Restore(*GetWidget(), QString::fromUtf16(placement.GetBuffer()));  // none at first
   qel::PublishedWindow::AllowMessages(GetWidget(), {kMsgFavoritesChanged, kMsgActivitiesChanged, kMsgTypesChanged});
+  if (m_settings != nullptr && m_settings->GetProjects() != nullptr) {
+    CStringLean separator;
+    m_settings->GetLongNameSeparator(separator);
+    m_projectsIndexAhead = std::make_unique<CProjectsIndexAhead>(*GetWidget(), *m_settings->GetProjects(), separator);
+  }
   return 0;
 }
 
 void CQelDevMainWnd::OnDestroy() {
+  m_projectsIndexAhead.reset();
   CFrameWnd::OnDestroy();
   if (const QWidget* window = GetWidget()) {
     CRegistryKey(HKEY_CURRENT_USER, kPlacementKey, true, false)

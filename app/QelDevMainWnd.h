@@ -14,6 +14,7 @@
 #include "framework/Menu.h"
 
 class CCommandBar;
+class CProjectsIndexAhead;
 class CQelDevDoc;
 class CQelDevSettings;
 class CToolbarButtonArray;
@@ -105,4 +106,5 @@ class CQelDevMainWnd : public CFrameWnd {
   std::unique_ptr<CCommandBar> m_toolbar;
   ToolbarBitmaps m_bitmaps{};
   CString m_className;  // the class the window is created with; empty for the default
+  std::unique_ptr<CProjectsIndexAhead> m_projectsIndexAhead;
 };

@@ -12,7 +12,8 @@
 // paint, the picture handed to the window system and the window system synchronised. The dialog
 // is then closed and opened again, as many times as the argument says (7 by default) for each
 // view, and the medians are reported with the first opening apart: the first one after the
-// start also finds the projects' long names and their order, which the next ones reuse. With a
+// start also lays out the dialog for the first time (the projects' long names and their order
+// are made in the program's idle time after its first paint). With a
 // folder as second argument, the first opening of each view is also pictured there.
 
 #include <unistd.h>

@@ -4,6 +4,8 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -15,53 +17,261 @@
 #include <QCollator>
 #include "wince/WideText.h"
 
+// --- Work in steps ---
+
+class CQelTypeAncestry::Budget {
+ public:
+  explicit Budget(Clock::time_point until) : m_until(until) {}
+  static Budget Unlimited() { return Budget(Clock::time_point::max()); }
+
+  // Whether one more step may run: the first always does, the later ones while the time lasts.
+  bool More() {
+    if (m_until == Clock::time_point::max()) {
+      return true;
+    }
+    if (m_out) {
+      return false;
+    }
+    ++m_steps;
+    if (m_steps > 1 && m_steps % kStepsPerLook == 1 && Clock::now() >= m_until) {
+      m_out = true;
+    }
+    return !m_out;
+  }
+
+ private:
+  static constexpr int kStepsPerLook = 4;
+  Clock::time_point m_until;
+  int m_steps = 0;
+  bool m_out = false;
+};
+
+// The making of the index: the items gathered, their places by address, then their names, ids
+// and parent ids, then each item's parent and group looked up among the ids.
+struct CQelTypeAncestry::Making {
+  enum class Stage { kGather, kAddresses, kTexts, kParents };
+  Stage stage = Stage::kGather;
+  std::size_t next = 0;
+  // The ids and parent ids as the items had them; the keys below view the ids' texts.
+  std::vector<CStringLean> ids;
+  std::vector<CStringLean> parentIds;
+  std::unordered_map<std::u16string_view, int> firstOfId;  // each id's first place
+};
+
+// The places of the long names, found by a walk of the tree where it gives their order, else by
+// collating every long name.
+struct CQelTypeAncestry::LongNameWork {
+  bool collating = false;
+  // The walk.
+  bool walking = false;
+  std::vector<int> children;                        // m_childList, each item's put in order when visited
+  std::vector<std::pair<int, qsizetype>> pending;  // items to visit with their parent's long name's length
+  QString longName;
+  QString previous;
+  std::vector<int> ranks;
+  std::size_t visited = 0;
+  int rank = 0;
+  // The collation.
+  std::unique_ptr<qel::CollatedRankMaker> maker;
+  std::size_t next = 0;
+};
+
+namespace {
+
+// The parents' ids are compared as the list's index of the current ids compares them: up to the
+// terminator.
+std::u16string_view IdText(const CStringLean& id) {
+  const LPCWSTR text = id.GetBuffer();
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+// Of's index: one list's at a time (the projects', the one list with long names).
+struct Kept {
+  unsigned long long listStamp = 0;
+  CStringLean separator;
+  unsigned long long wordOrder = 0;
+  std::shared_ptr<const CQelTypeAncestry> ancestry;
+};
+
+Kept& KeptIndex() {
+  static Kept kept;
+  return kept;
+}
+
+bool IsKept(const Kept& kept, unsigned long long listStamp, const CStringLean& separator) {
+  return kept.ancestry != nullptr && kept.listStamp == listStamp && kept.wordOrder == qel::WordOrderGeneration() &&
+         kept.separator == separator;
+}
+
+CQelTypeAncestry::Preparation* g_preparation = nullptr;  // the one under way
+
+}  // namespace
+
 CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator)
-    : m_list(list), m_separator(separator) {
-  for (int index = 0; index < list.GetCount(); ++index) {
-    if (CQelTypeLean* item = list.GetAt(index)) {
-      m_items.push_back(item);
+    : CQelTypeAncestry(list, separator, Unmade{}) {
+  Budget budget = Budget::Unlimited();
+  MakeSome(budget);
+}
+
+CQelTypeAncestry::CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator, Unmade)
+    : m_list(list), m_separator(separator), m_making(std::make_unique<Making>()) {}
+
+CQelTypeAncestry::~CQelTypeAncestry() = default;
+
+bool CQelTypeAncestry::MakeSome(Budget& budget) {
+  using Stage = Making::Stage;
+  while (m_making != nullptr && budget.More()) {
+    Making& making = *m_making;
+    const std::size_t count = m_items.size();
+    switch (making.stage) {
+      case Stage::kGather:
+        for (int index = 0; index < m_list.GetCount(); ++index) {
+          if (CQelTypeLean* item = m_list.GetAt(index)) {
+            m_items.push_back(item);
+          }
+        }
+        m_byAddress.reserve(static_cast<qsizetype>(m_items.size()));
+        m_names.reserve(m_items.size());
+        making.ids.reserve(m_items.size());
+        making.parentIds.reserve(m_items.size());
+        making.firstOfId.reserve(m_items.size());
+        making.stage = Stage::kAddresses;
+        break;
+      case Stage::kAddresses:
+        // From the last to the first: the first place of an item is written last and stays.
+        if (making.next < count) {
+          const std::size_t index = count - 1 - making.next++;
+          m_byAddress.insert(m_items[index], static_cast<int>(index));
+        } else {
+          making.next = 0;
+          making.stage = Stage::kTexts;
+        }
+        break;
+      case Stage::kTexts:
+        if (making.next < count) {
+          const std::size_t index = making.next++;
+          const CQelTypeLean& item = *m_items[index];
+          m_names.push_back(qel::DisplayNameOf(item));
+          making.ids.push_back(item.GetId());
+          making.parentIds.push_back(qel::ParentIdOf(item));
+          making.firstOfId.try_emplace(IdText(making.ids.back()), static_cast<int>(index));
+        } else {
+          making.next = 0;
+          m_parents.reserve(count);
+          m_groups.reserve(count);
+          m_topLevel.reserve(count);
+          making.stage = Stage::kParents;
+        }
+        break;
+      case Stage::kParents:
+        if (making.next < count) {
+          // The first item of the list that bears the parent id, and of the item's own id.
+          const std::size_t index = making.next++;
+          const CStringLean& parentId = making.parentIds[index];
+          m_topLevel.push_back(parentId.IsEmpty());
+          const auto parent = parentId.IsEmpty() ? making.firstOfId.end() : making.firstOfId.find(IdText(parentId));
+          m_parents.push_back(parent != making.firstOfId.end() ? parent->second : kNone);
+          m_groups.push_back(making.firstOfId.at(IdText(making.ids[index])));
+        } else {
+          m_visible.assign(count, -1);
+          m_making.reset();
+        }
+        break;
     }
   }
-  const std::size_t count = m_items.size();
-  m_byAddress.reserve(count);
-  // From the last to the first: the first place of an item is written last and stays.
-  for (std::size_t index = count; index-- > 0;) {
-    m_byAddress.insert(m_items[index], static_cast<int>(index));
+  return m_making == nullptr;
+}
+
+bool CQelTypeAncestry::PrepareSome(Budget& budget) {
+  return MakeSome(budget) && MakeLongNameRoomSome(budget) && FindVisibilitySome(budget) && MakeNameRanksSome(budget) &&
+         MakeLongNameRanksSome(budget);
+}
+
+bool CQelTypeAncestry::MakeLongNameRoomSome(Budget& budget) const {
+  // The room is the memory first touched: a large block, slow to come at the first opening.
+  if (!m_longNames.empty() || m_items.empty()) {
+    return true;
   }
-  // The parents and the groups of the ids through the list's own index of the current ids,
-  // which the list keeps.
-  m_names.reserve(count);
-  m_parents.reserve(count);
-  m_groups.reserve(count);
-  m_topLevel.reserve(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    const CQelTypeLean& item = *m_items[index];
-    m_names.push_back(qel::DisplayNameOf(item));
-    const CStringLean parentId = qel::ParentIdOf(item);
-    m_topLevel.push_back(parentId.IsEmpty());
-    m_parents.push_back(parentId.IsEmpty() ? kNone : IndexOf(list.FindByCurrentId(parentId)));
-    const int first = IndexOf(list.FindByCurrentId(item.GetId()));
-    m_groups.push_back(first != kNone ? first : static_cast<int>(index));
+  if (!budget.More()) {
+    return false;
   }
-  m_visible.assign(count, -1);
+  m_longNames.resize(m_items.size());
+  return true;
+}
+
+bool CQelTypeAncestry::FindVisibilitySome(Budget& budget) const {
+  while (m_visibleFound < m_items.size() && budget.More()) {
+    VisibleAt(static_cast<int>(m_visibleFound++));
+  }
+  return m_visibleFound == m_items.size();
 }
 
 std::shared_ptr<const CQelTypeAncestry> CQelTypeAncestry::Of(const CQelTypeListLean& list, const CStringLean& separator) {
-  // One list's index at a time: the projects' (the one list with long names).
-  struct Kept {
-    unsigned long long listStamp = 0;
-    CStringLean separator;
-    unsigned long long wordOrder = 0;
-    std::shared_ptr<const CQelTypeAncestry> ancestry;
-  };
-  static Kept kept;
+  Kept& kept = KeptIndex();
   const unsigned long long listStamp = list.GetContentStamp();
-  const unsigned long long wordOrder = qel::WordOrderGeneration();
-  if (kept.ancestry == nullptr || kept.listStamp != listStamp || kept.wordOrder != wordOrder ||
-      !(kept.separator == separator)) {
-    kept = Kept{listStamp, separator, wordOrder, std::make_shared<const CQelTypeAncestry>(list, separator)};
+  if (IsKept(kept, listStamp, separator)) {
+    return kept.ancestry;
   }
+  if (g_preparation != nullptr && &g_preparation->m_list == &list) {
+    if (g_preparation->m_separator == separator) {
+      Budget budget = Budget::Unlimited();
+      g_preparation->Work(budget);
+      if (IsKept(kept, listStamp, separator)) {
+        return kept.ancestry;
+      }
+    } else {
+      g_preparation->End();
+    }
+  }
+  kept = Kept{listStamp, separator, qel::WordOrderGeneration(), std::make_shared<const CQelTypeAncestry>(list, separator)};
   return kept.ancestry;
+}
+
+// --- The preparation ---
+
+CQelTypeAncestry::Preparation::Preparation(const CQelTypeListLean& list, const CStringLean& separator)
+    : m_list(list), m_separator(separator) {
+  if (g_preparation != nullptr) {
+    g_preparation->End();
+  }
+  g_preparation = this;
+}
+
+CQelTypeAncestry::Preparation::~Preparation() { End(); }
+
+void CQelTypeAncestry::Preparation::End() {
+  m_over = true;
+  m_index.reset();
+  if (g_preparation == this) {
+    g_preparation = nullptr;
+  }
+}
+
+bool CQelTypeAncestry::Preparation::Advance(Clock::time_point until) {
+  Budget budget(until);
+  return Work(budget);
+}
+
+bool CQelTypeAncestry::Preparation::Work(Budget& budget) {
+  if (m_over) {
+    return true;
+  }
+  // What was made of the list as it stood before a change goes; so does what holds items that
+  // may be gone.
+  const unsigned long long listStamp = m_list.GetContentStamp();
+  const unsigned long long wordOrder = qel::WordOrderGeneration();
+  if (m_index == nullptr || listStamp != m_listStamp || wordOrder != m_wordOrder) {
+    m_listStamp = listStamp;
+    m_wordOrder = wordOrder;
+    m_index = std::shared_ptr<CQelTypeAncestry>(new CQelTypeAncestry(m_list, m_separator, Unmade{}));
+  }
+  if (!m_index->PrepareSome(budget)) {
+    return false;
+  }
+  m_made = m_index;
+  KeptIndex() = Kept{m_listStamp, m_separator, m_wordOrder, std::move(m_index)};
+  End();
+  return true;
 }
 
 int CQelTypeAncestry::IndexOf(const CQelTypeLean* item) const {
@@ -82,14 +292,7 @@ int CQelTypeAncestry::PlaceOf(const CQelTypeLean& item, int hint) const {
 }
 
 CQelTypeNodeTree::FillEntry CQelTypeAncestry::FillEntryAt(int place, bool preselected) const {
-  if (m_nameRanks.empty()) {
-    std::vector<QStringView> names;
-    names.reserve(m_names.size());
-    for (const CStringLean& name : m_names) {
-      names.emplace_back(name.GetBuffer(), name.GetLength());
-    }
-    m_nameRanks = qel::WordRanks(names);
-  }
+  MakeAtOnce(&CQelTypeAncestry::MakeNameRanksSome);
   const auto at = static_cast<std::size_t>(place);
   const int parentGroup = m_topLevel[at] ? CQelTypeNodeTree::FillEntry::kTopLevel
                                          : (m_parents[at] != kNone ? m_groups[static_cast<std::size_t>(m_parents[at])]
@@ -231,26 +434,75 @@ const CQelTypeAncestry::Names& CQelTypeAncestry::Foreign(const CQelTypeLean& ite
 }
 
 int CQelTypeAncestry::LongNameRank(const CQelTypeLean& item) const {
-  if (m_ranks.empty()) {
-    MakeRanks();
-  }
+  MakeAtOnce(&CQelTypeAncestry::MakeLongNameRanksSome);
   const int index = IndexOf(&item);
   return index != kNone ? m_ranks[static_cast<std::size_t>(index)] : std::numeric_limits<int>::max();
 }
 
-void CQelTypeAncestry::MakeRanks() const {
+void CQelTypeAncestry::MakeAtOnce(bool (CQelTypeAncestry::*makeSome)(Budget&) const) const {
+  Budget budget = Budget::Unlimited();
+  (this->*makeSome)(budget);
+}
+
+bool CQelTypeAncestry::MakeNameRanksSome(Budget& budget) const {
+  if (m_nameRanksMade) {
+    return true;
+  }
+  if (m_nameRankMaker == nullptr) {
+    m_nameRankMaker = std::make_unique<qel::CollatedRankMaker>(qel::WordCollator(), m_names.size());
+  }
+  while (m_nameRanksAdded < m_names.size() && budget.More()) {
+    const CStringLean& name = m_names[m_nameRanksAdded++];
+    m_nameRankMaker->Add(QStringView(name.GetBuffer(), name.GetLength()));
+  }
+  if (m_nameRanksAdded < m_names.size() || !budget.More()) {
+    return false;
+  }
+  m_nameRanks = m_nameRankMaker->Ranks();
+  m_nameRankMaker.reset();
+  m_nameRanksMade = true;
+  return true;
+}
+
+bool CQelTypeAncestry::MakeLongNameRanksSome(Budget& budget) const {
+  if (m_ranksMade) {
+    return true;
+  }
+  if (m_rankWork == nullptr) {
+    m_rankWork = std::make_unique<LongNameWork>();
+  }
+  LongNameWork& work = *m_rankWork;
   const QCollator& collator = qel::WordCollator();
-  if (std::optional<std::vector<int>> ranks = RanksByWalk(collator)) {
-    m_ranks = std::move(*ranks);
-    return;
+  if (!work.collating) {
+    const Walked walked = WalkSome(work, collator, budget);
+    if (walked == Walked::kMore) {
+      return false;
+    }
+    if (walked == Walked::kDone) {
+      m_ranks = std::move(work.ranks);
+      m_rankWork.reset();
+      m_ranksMade = true;
+      return true;
+    }
+    work = LongNameWork();
+    work.collating = true;
   }
-  std::vector<QStringView> longNames;
-  longNames.reserve(m_items.size());
-  for (std::size_t index = 0; index < m_items.size(); ++index) {
-    const CStringLean& longName = NamesAt(static_cast<int>(index)).longName;
-    longNames.emplace_back(longName.GetBuffer(), longName.GetLength());
+  // Where the walk does not give the order, every long name is collated.
+  const std::size_t count = m_items.size();
+  if (work.maker == nullptr) {
+    work.maker = std::make_unique<qel::CollatedRankMaker>(collator, count);
   }
-  m_ranks = qel::CollatedRanks(longNames, collator);
+  while (work.next < count && budget.More()) {
+    const CStringLean& longName = NamesAt(static_cast<int>(work.next++)).longName;
+    work.maker->Add(QStringView(longName.GetBuffer(), longName.GetLength()));
+  }
+  if (work.next < count || !budget.More()) {
+    return false;
+  }
+  m_ranks = work.maker->Ranks();
+  m_rankWork.reset();
+  m_ranksMade = true;
+  return true;
 }
 
 const std::vector<int>& CQelTypeAncestry::TextRanks(int key,
@@ -271,9 +523,7 @@ const std::vector<int>& CQelTypeAncestry::TextRanks(int key,
 }
 
 std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
-  if (m_ranks.empty()) {
-    MakeRanks();
-  }
+  MakeAtOnce(&CQelTypeAncestry::MakeLongNameRanksSome);
   std::vector<int> order(m_items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
@@ -287,7 +537,8 @@ std::vector<CQelTypeLean*> CQelTypeAncestry::InLongNameOrder() const {
   return items;
 }
 
-std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk(const QCollator& collator) const {
+CQelTypeAncestry::Walked CQelTypeAncestry::WalkSome(LongNameWork& work, const QCollator& collator,
+                                                    Budget& budget) const {
   // A walk of the tree that takes siblings in the word order of their own names lists the long
   // names in word order as a rule: the names are short, the long names long and alike. The
   // order the walk gives is checked pair by pair; where it fails (siblings whose names compare
@@ -295,75 +546,83 @@ std::optional<std::vector<int>> CQelTypeAncestry::RanksByWalk(const QCollator& c
   // the caller collates every long name. The walk spells each long name in one buffer, its
   // parent's long name being the buffer's start: no long name is kept.
   const std::size_t count = m_items.size();
-  std::vector<QStringView> views;
-  views.reserve(count);
-  for (const CStringLean& name : m_names) {
-    views.emplace_back(name.GetBuffer(), name.GetLength());
-  }
-  MakeChildren();
-  // The top items, then every item's children, each group in the order of its names. Siblings
-  // are few: their names are compared, not collated one by one.
-  std::vector<int> top;
-  for (std::size_t index = 0; index < count; ++index) {
-    if (m_parents[index] == kNone) {
-      top.push_back(static_cast<int>(index));
-    }
-  }
-  std::vector<int> children = m_childList;
+  // Siblings are few: their names are compared, not collated one by one, unless the places of
+  // the names are known.
   const auto inWordOrder = [&](std::vector<int>::iterator first, std::vector<int>::iterator last) {
+    if (m_nameRanksMade) {
+      std::stable_sort(first, last, [this](int a, int b) {
+        return m_nameRanks[static_cast<std::size_t>(a)] < m_nameRanks[static_cast<std::size_t>(b)];
+      });
+      return;
+    }
     std::stable_sort(first, last, [&](int a, int b) {
-      const QStringView one = views[static_cast<std::size_t>(a)];
-      const QStringView other = views[static_cast<std::size_t>(b)];
-      return one != other && collator.compare(one, other) < 0;
+      const CStringLean& one = m_names[static_cast<std::size_t>(a)];
+      const CStringLean& other = m_names[static_cast<std::size_t>(b)];
+      const QStringView oneView(one.GetBuffer(), one.GetLength());
+      const QStringView otherView(other.GetBuffer(), other.GetLength());
+      return oneView != otherView && collator.compare(oneView, otherView) < 0;
     });
   };
-  inWordOrder(top.begin(), top.end());
-  // Each item still to visit with the length of its parent's long name (kNone at the top).
-  std::vector<std::pair<int, qsizetype>> pending;
-  const auto push = [&pending](std::vector<int>::const_iterator first, std::vector<int>::const_iterator last,
-                               qsizetype parentLength) {
+  const auto push = [&work](std::vector<int>::const_iterator first, std::vector<int>::const_iterator last,
+                            qsizetype parentLength) {
     for (auto sibling = last; sibling != first;) {
-      pending.emplace_back(*--sibling, parentLength);
+      work.pending.emplace_back(*--sibling, parentLength);
     }
   };
-  push(top.cbegin(), top.cend(), kNone);
+  if (!work.walking) {
+    if (!budget.More()) {
+      return Walked::kMore;
+    }
+    // The top items, then every item's children when it is visited, each group in the order of
+    // its names.
+    MakeChildren();
+    std::vector<int> top;
+    for (std::size_t index = 0; index < count; ++index) {
+      if (m_parents[index] == kNone) {
+        top.push_back(static_cast<int>(index));
+      }
+    }
+    work.children = m_childList;
+    inWordOrder(top.begin(), top.end());
+    push(top.cbegin(), top.cend(), kNone);
+    work.ranks.assign(count, 0);
+    work.walking = true;
+  }
   const QStringView separator(m_separator.GetBuffer(), m_separator.GetLength());
-  QString longName;
-  QString previous;
-  std::vector<int> ranks(count, 0);
-  std::size_t visited = 0;
-  int rank = 0;
-  while (!pending.empty() && visited < count) {
-    const auto [index, parentLength] = pending.back();
-    pending.pop_back();
+  while (!work.pending.empty() && work.visited < count) {
+    if (!budget.More()) {
+      return Walked::kMore;
+    }
+    const auto [index, parentLength] = work.pending.back();
+    work.pending.pop_back();
+    QString& longName = work.longName;
     if (parentLength == kNone) {
       longName.truncate(0);
     } else {
       longName.truncate(parentLength);
       longName.append(separator);
     }
-    longName.append(views[static_cast<std::size_t>(index)]);
-    const int compared = visited == 0 || longName == previous ? 0 : collator.compare(previous, longName);
+    const CStringLean& name = m_names[static_cast<std::size_t>(index)];
+    longName.append(QStringView(name.GetBuffer(), name.GetLength()));
+    const int compared =
+        work.visited == 0 || longName == work.previous ? 0 : collator.compare(work.previous, longName);
     if (compared > 0) {
-      return std::nullopt;
+      return Walked::kFailed;
     }
     if (compared < 0) {
-      rank = static_cast<int>(visited);
+      work.rank = static_cast<int>(work.visited);
     }
-    ranks[static_cast<std::size_t>(index)] = rank;
-    ++visited;
+    work.ranks[static_cast<std::size_t>(index)] = work.rank;
+    ++work.visited;
     // A copy into the buffer's own room: sharing the text would make the next name a new one.
-    previous.truncate(0);
-    previous.append(QStringView(longName));
-    const auto first = children.begin() + m_childStart[static_cast<std::size_t>(index)];
-    const auto last = children.begin() + m_childStart[static_cast<std::size_t>(index) + 1];
+    work.previous.truncate(0);
+    work.previous.append(QStringView(longName));
+    const auto first = work.children.begin() + m_childStart[static_cast<std::size_t>(index)];
+    const auto last = work.children.begin() + m_childStart[static_cast<std::size_t>(index) + 1];
     inWordOrder(first, last);
     push(first, last, longName.size());
   }
-  if (visited != count) {
-    return std::nullopt;
-  }
-  return ranks;
+  return work.visited == count ? Walked::kDone : Walked::kFailed;
 }
 
 void CQelTypeAncestry::MakeChildren() const {

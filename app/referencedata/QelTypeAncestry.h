@@ -10,10 +10,12 @@
 // soon as the list or one of its items changes. Of() hands out one index of a list as it stands,
 // kept between callers (one opening of a dialog after another) until the list, one of its items,
 // the separator or the locale's word order changes: the long names and their places are then
-// found once for all of them.
+// found once for all of them. A Preparation makes that index ahead, a part at a time, in the
+// program's idle time, so that even the first caller finds it made.
 
 #include <QHash>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,15 +28,26 @@
 class QCollator;
 
 class CQelTypeLean;
+namespace qel {
+class CollatedRankMaker;
+}
 class CQelTypeListLean;
 
 class CQelTypeAncestry {
  public:
+  using Clock = std::chrono::steady_clock;
+  class Preparation;
+
   // separator joins the names of the long names.
   CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator);
+  ~CQelTypeAncestry();
+  CQelTypeAncestry(const CQelTypeAncestry&) = delete;
+  CQelTypeAncestry& operator=(const CQelTypeAncestry&) = delete;
 
   // The index of the list as it stands with this separator: the one handed out last when nothing
-  // changed since, else a new one.
+  // changed since, or the one a Preparation of the same list and separator makes (what is left of
+  // its work done now), else a new one. A Preparation of the same list for another separator
+  // ends: that separator is no longer asked for.
   static std::shared_ptr<const CQelTypeAncestry> Of(const CQelTypeListLean& list, const CStringLean& separator);
 
   // The item's place in the list, or -1 for an item the list does not hold. hint, the place
@@ -70,6 +83,30 @@ class CQelTypeAncestry {
  private:
   static constexpr int kNone = -1;
 
+  // The work of making the index, and of the answers found ahead, is done in steps; a budget
+  // says how many may run now.
+  class Budget;
+  struct Making;
+  struct LongNameWork;
+  enum class Walked { kMore, kDone, kFailed };
+  struct Unmade {};
+
+  // An index whose making waits for MakeSome.
+  CQelTypeAncestry(const CQelTypeListLean& list, const CStringLean& separator, Unmade);
+  // Each answers whether its work is done. The index itself: every item's place, name, parent
+  // and group.
+  bool MakeSome(Budget& budget);
+  // Then what a dialog's opening asks for at once: the room for the long names, every item's
+  // visibility, the places of the names, the places of the long names.
+  bool PrepareSome(Budget& budget);
+  // The room for every item's long name, spelt when first asked for.
+  bool MakeLongNameRoomSome(Budget& budget) const;
+  bool FindVisibilitySome(Budget& budget) const;
+  bool MakeNameRanksSome(Budget& budget) const;
+  bool MakeLongNameRanksSome(Budget& budget) const;
+  // The places of the long names found by a walk of the tree (see MakeLongNameRanksSome).
+  Walked WalkSome(LongNameWork& work, const QCollator& collator, Budget& budget) const;
+
   struct Names {
     CStringLean longName;
     // Made for the first child: the long name followed by the separator.
@@ -91,10 +128,8 @@ class CQelTypeAncestry {
   bool VisibleAt(int index) const;
   Names& NamesAt(int index) const;
   const Names& Foreign(const CQelTypeLean& item) const;
-  // Each item's place among the long names (LongNameRank's numbers).
-  void MakeRanks() const;
-  // The places found by a walk of the tree, or nothing when its order is not the collator's.
-  std::optional<std::vector<int>> RanksByWalk(const QCollator& collator) const;
+  // What one of the steps above makes, made now to its end when still missing.
+  void MakeAtOnce(bool (CQelTypeAncestry::*makeSome)(Budget&) const) const;
   void MakeChildren() const;
 
   const CQelTypeListLean& m_list;
@@ -106,16 +141,59 @@ class CQelTypeAncestry {
   // parent id is empty.
   std::vector<int> m_groups;
   std::vector<bool> m_topLevel;
-  mutable std::vector<int> m_nameRanks;  // the places of the display names; empty until made
+  std::unique_ptr<Making> m_making;      // while the index is made
+  mutable std::vector<int> m_nameRanks;  // the places of the display names
+  mutable bool m_nameRanksMade = false;
+  mutable std::size_t m_nameRanksAdded = 0;  // while they are found
+  mutable std::unique_ptr<qel::CollatedRankMaker> m_nameRankMaker;
   mutable std::map<int, std::vector<int>> m_textRanks;  // by the callers' keys
   // An open hash table: made for every item each time a dialog fills.
   QHash<const CQelTypeLean*, int> m_byAddress;  // each item's place in the list
   mutable std::vector<signed char> m_visible;           // -1 until known
+  mutable std::size_t m_visibleFound = 0;               // the items whose answer was found ahead
   mutable std::vector<Names> m_longNames;
-  mutable std::vector<int> m_ranks;                     // empty until made
+  mutable std::vector<int> m_ranks;                     // the places of the long names
+  mutable bool m_ranksMade = false;
+  mutable std::unique_ptr<LongNameWork> m_rankWork;     // while they are found
   // The children of item i, in list order: m_childList from m_childStart[i] up to
   // m_childStart[i + 1]; empty until made.
   mutable std::vector<int> m_childStart;
   mutable std::vector<int> m_childList;
   mutable Names m_foreign;
+};
+
+// Of's index of a list made ahead, a part at a time, with the answers that the projects dialog
+// and the activity sheet ask for at once on opening (every item's visibility, the places of the
+// names and of the long names), as Of would make them then. Once made it is Of's kept index.
+// While it is under way, Of asked for the same list and separator makes what is left at once;
+// asked for the list with another separator, it ends the preparation. A change of the list, of
+// one of its items or of the word order between two parts starts the work again on the list as
+// it then stands. One preparation at a time: a new one ends the one before. The list must
+// outlive the preparation.
+class CQelTypeAncestry::Preparation {
+ public:
+  Preparation(const CQelTypeListLean& list, const CStringLean& separator);
+  ~Preparation();
+  Preparation(const Preparation&) = delete;
+  Preparation& operator=(const Preparation&) = delete;
+
+  // Works until the time comes (one step at least, the clock read every few steps): true once
+  // nothing is left, the index made and kept, or the preparation ended.
+  bool Advance(Clock::time_point until);
+  bool IsOver() const { return m_over; }
+  // The index it made and left to Of, while Of keeps it; null before, and when it ended unmade.
+  std::shared_ptr<const CQelTypeAncestry> Made() const { return m_made.lock(); }
+
+ private:
+  friend class CQelTypeAncestry;
+  bool Work(Budget& budget);
+  void End();
+
+  const CQelTypeListLean& m_list;
+  CStringLean m_separator;
+  unsigned long long m_listStamp = 0;
+  unsigned long long m_wordOrder = 0;
+  std::shared_ptr<CQelTypeAncestry> m_index;  // being made
+  std::weak_ptr<const CQelTypeAncestry> m_made;
+  bool m_over = false;
 };

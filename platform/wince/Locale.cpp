@@ -84,27 +84,32 @@ unsigned long long WordOrderGeneration() { return CurrentWordCollator().generati
 std::vector<int> WordRanks(const std::vector<QStringView>& texts) { return CollatedRanks(texts, WordCollator()); }
 
 std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCollator& collator) {
-  // The distinct texts first: equal texts compare equal without the collator, and repeated
-  // ones (cost centres, rates) are collated once.
-  QHash<QStringView, int> distinctOf;
-  std::vector<int> distinct(texts.size());
-  struct Key {
-    QCollatorSortKey key;
-    bool empty;
-    int distinct;
-  };
-  std::vector<Key> keys;
-  for (std::size_t at = 0; at < texts.size(); ++at) {
-    const auto found = distinctOf.constFind(texts[at]);
-    if (found != distinctOf.constEnd()) {
-      distinct[at] = found.value();
-      continue;
-    }
-    const int next = static_cast<int>(keys.size());
-    distinctOf.insert(texts[at], next);
-    distinct[at] = next;
-    keys.push_back({collator.sortKey(QString::fromRawData(texts[at].data(), texts[at].size())), texts[at].isEmpty(), next});
+  CollatedRankMaker maker(collator, texts.size());
+  for (const QStringView text : texts) {
+    maker.Add(text);
   }
+  return maker.Ranks();
+}
+
+CollatedRankMaker::CollatedRankMaker(const QCollator& collator, std::size_t expected) : m_collator(collator) {
+  m_distinct.reserve(expected);
+}
+
+void CollatedRankMaker::Add(QStringView text) {
+  // Equal texts compare equal without the collator, and repeated ones (cost centres, rates)
+  // are collated once.
+  const auto found = m_distinctOf.constFind(text);
+  if (found != m_distinctOf.constEnd()) {
+    m_distinct.push_back(found.value());
+    return;
+  }
+  const int next = static_cast<int>(m_keys.size());
+  m_distinctOf.insert(text, next);
+  m_distinct.push_back(next);
+  m_keys.push_back({m_collator.sortKey(QString::fromRawData(text.data(), text.size())), text.isEmpty(), next});
+}
+
+std::vector<int> CollatedRankMaker::Ranks() {
   // The collator's comparison puts the empty text before every other one, also before a text of
   // ignorable characters alone (a soft hyphen), whose sort key is the empty text's.
   const auto compare = [](const Key& a, const Key& b) {
@@ -113,19 +118,22 @@ std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCol
     }
     return a.empty ? 0 : a.key.compare(b.key);
   };
-  std::sort(keys.begin(), keys.end(), [&compare](const Key& a, const Key& b) { return compare(a, b) < 0; });
-  std::vector<int> rankOfDistinct(keys.size(), 0);
+  std::sort(m_keys.begin(), m_keys.end(), [&compare](const Key& a, const Key& b) { return compare(a, b) < 0; });
+  std::vector<int> rankOfDistinct(m_keys.size(), 0);
   int rank = 0;
-  for (std::size_t at = 0; at < keys.size(); ++at) {
-    if (at > 0 && compare(keys[at], keys[at - 1]) != 0) {
+  for (std::size_t at = 0; at < m_keys.size(); ++at) {
+    if (at > 0 && compare(m_keys[at], m_keys[at - 1]) != 0) {
       rank = static_cast<int>(at);
     }
-    rankOfDistinct[static_cast<std::size_t>(keys[at].distinct)] = rank;
+    rankOfDistinct[static_cast<std::size_t>(m_keys[at].distinct)] = rank;
   }
-  std::vector<int> ranks(texts.size());
-  for (std::size_t at = 0; at < texts.size(); ++at) {
-    ranks[at] = rankOfDistinct[static_cast<std::size_t>(distinct[at])];
+  std::vector<int> ranks(m_distinct.size());
+  for (std::size_t at = 0; at < m_distinct.size(); ++at) {
+    ranks[at] = rankOfDistinct[static_cast<std::size_t>(m_distinct[at])];
   }
+  m_distinctOf.clear();
+  m_distinct.clear();
+  m_keys.clear();
   return ranks;
 }
 

@@ -15,6 +15,7 @@
 // ERROR_INVALID_FLAGS; a bad date, time, locale or argument 0 with ERROR_INVALID_PARAMETER.
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <QStringView>
 
@@ -135,5 +136,27 @@ unsigned long long WordOrderGeneration();
 std::vector<int> WordRanks(const std::vector<QStringView>& texts);
 // The same places in the order of another collator.
 std::vector<int> CollatedRanks(const std::vector<QStringView>& texts, const QCollator& collator);
+
+// The places CollatedRanks finds, the texts given one at a time, so that the work may be spread
+// over a while: each distinct text is collated as it comes, the places are found at the end. The
+// texts must stay as they are, where they are, until then; so must the collator.
+class CollatedRankMaker {
+ public:
+  explicit CollatedRankMaker(const QCollator& collator, std::size_t expected = 0);
+  void Add(QStringView text);
+  // The places of the texts in the order they came; the maker starts again empty.
+  std::vector<int> Ranks();
+
+ private:
+  struct Key {
+    QCollatorSortKey key;
+    bool empty;
+    int distinct;
+  };
+  const QCollator& m_collator;
+  QHash<QStringView, int> m_distinctOf;  // each distinct text's key
+  std::vector<int> m_distinct;           // each text's key
+  std::vector<Key> m_keys;
+};
 
 }  // namespace qel

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCollator>
@@ -151,6 +152,14 @@ class ProjectTreeTest : public ::testing::Test {
     return project;
   }
   CQelTypeLean* Item(const char16_t* id) { return projects.FindById(CStringLean(id)); }
+  // The projects replaced by Alpha > Beta > Gamma, and Delta.
+  void AddChain() {
+    projects.RemoveAll(true);
+    Add(u"A", u"Alpha");
+    Add(u"B", u"Beta", u"A");
+    Add(u"C", u"Gamma", u"B");
+    Add(u"D", u"Delta");
+  }
 
   // Every project of the list kept, those of preselected ids pre-selected.
   CQelTypeNodeTree::FillResult Fill(bool autoExpand = false, const std::vector<std::u16string>& preselected = {}) {
@@ -455,11 +464,7 @@ TEST_F(ProjectTreeTest, TheSharedIndexServesUntilTheProjectsOrTheSeparatorChange
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    projects.RemoveAll(true);
-    Add(u"A", u"Alpha");
-    Add(u"B", u"Beta", u"A");
-    Add(u"C", u"Gamma", u"B");
-    Add(u"D", u"Delta");
+    AddChain();
     const std::shared_ptr<const CQelTypeAncestry> first = CQelTypeAncestry::Of(projects, CStringLean(u"."));
     EXPECT_EQ(CQelTypeAncestry::Of(projects, CStringLean(u".")), first);
     for (int index = 0; index < projects.GetCount(); ++index) {  // every answer found once
@@ -562,6 +567,129 @@ TEST_F(ProjectTreeTest, LongNamePlacesAndOrderHoldWhetherOrNotTheTreeWalkGivesTh
       longNames.push_back(Narrow(ancestry.LongName(*ordered[at])));
     }
     EXPECT_EQ(longNames, c.order);
+  }
+}
+
+// Every answer of one index equals that of the other, item for item.
+void ExpectSameAnswers(const CQelTypeListLean& projects, const CQelTypeAncestry& index, const CQelTypeAncestry& fresh) {
+  for (int at = 0; at < projects.GetCount(); ++at) {
+    const CQelTypeLean& item = *projects.GetAt(at);
+    SCOPED_TRACE(Narrow(item.GetId()));
+    const int place = fresh.PlaceOf(item, at);
+    EXPECT_EQ(index.PlaceOf(item, at), place);
+    EXPECT_EQ(index.Parent(item), fresh.Parent(item));
+    EXPECT_EQ(index.IsVisible(item, at), fresh.IsVisible(item, at));
+    EXPECT_EQ(Narrow(index.LongName(item)), Narrow(fresh.LongName(item)));
+    EXPECT_EQ(index.LongNameRank(item), fresh.LongNameRank(item));
+    const CQelTypeNodeTree::FillEntry entry = index.FillEntryAt(place, false);
+    const CQelTypeNodeTree::FillEntry freshEntry = fresh.FillEntryAt(place, false);
+    EXPECT_EQ(entry.item, freshEntry.item);
+    EXPECT_EQ(Narrow(entry.name), Narrow(freshEntry.name));
+    EXPECT_EQ(entry.group, freshEntry.group);
+    EXPECT_EQ(entry.parentGroup, freshEntry.parentGroup);
+    EXPECT_EQ(entry.nameRank, freshEntry.nameRank);
+  }
+  EXPECT_EQ(index.InLongNameOrder(), fresh.InLongNameOrder());
+}
+
+// The index made ahead, a few steps at a time, is the one Of then hands out, and answers as an
+// index made at once of the list as it stands at the end: also when the projects change while
+// it is made (at its start, in its middle, near its end, or after it), and whether the walk of
+// the tree gives the order of the long names or every long name is collated.
+TEST_F(ProjectTreeTest, AnIndexMadeAheadAnswersAsOneMadeAtOnceOfTheProjectsAsTheyStand) {
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Change> changes = {
+      {"nothing changed", [] {}},
+      {"a parent renamed", [this] { Item(u"A")->SetName(CStringLean(u"Zoé")); }},
+      {"a project moved", [this] { Item(u"C")->SetParentId(CStringLean(u"D")); }},
+      {"a parent hidden", [this] { Item(u"B")->SetVisible(false); }},
+      {"a project added", [this] { Add(u"E", u"Aaron", u"D"); }},
+      {"a parent removed", [this] { projects.RemoveAt(projects.IndexOf(Item(u"B")), false); }},
+  };
+  const auto fill = [this](bool walkGivesTheOrder) {
+    projects.RemoveAll(true);
+    Add(u"C", u"Gamma", u"B");
+    Add(u"A", u"Alpha");
+    Add(u"B", u"beta", u"A");
+    Add(u"D", u"Delta");
+    Add(u"B", u"Bis", u"D");  // a second project of the same id
+    Add(u"H", u"Caché", u"A", false);
+    Add(u"K", u"Sous caché", u"H");
+    Add(u"C1", u"Un", u"C2");
+    Add(u"C2", u"Deux", u"C1");
+    Add(u"M", u"Manque", u"X");
+    if (!walkGivesTheOrder) {  // "Alpha-" sorts between "Alpha" and "Alpha.beta"
+      Add(u"N", u"Alpha-");
+    }
+  };
+  const CStringLean separator(u".");
+  const auto pastTime = CQelTypeAncestry::Clock::time_point::min();  // a few steps each time
+  for (const bool walkGivesTheOrder : {true, false}) {
+    // How many parts the work takes on the projects unchanged.
+    fill(walkGivesTheOrder);
+    int parts = 0;
+    {
+      CQelTypeAncestry::Preparation preparation(projects, separator);
+      while (!preparation.Advance(pastTime)) {
+        ++parts;
+      }
+    }
+    ASSERT_GT(parts, 8);
+    for (const Change& change : changes) {
+      for (const int changedAt : {0, parts / 2, parts - 1, parts + 1}) {
+        SCOPED_TRACE(std::string(change.what) + " after part " + std::to_string(changedAt) +
+                     (walkGivesTheOrder ? ", the walk's order" : ", every long name collated"));
+        fill(walkGivesTheOrder);
+        CQelTypeAncestry::Preparation preparation(projects, separator);
+        int part = 0;
+        for (bool done = false; !done || part <= changedAt; ++part) {
+          if (part == changedAt) {
+            change.change();
+          }
+          done = preparation.Advance(pastTime) || done;
+          ASSERT_LT(part, 4 * parts);
+        }
+        const std::shared_ptr<const CQelTypeAncestry> handedOut = CQelTypeAncestry::Of(projects, separator);
+        // Made ahead, unless the change came once it was made.
+        EXPECT_EQ(handedOut == preparation.Made(), changedAt < parts || std::string(change.what) == "nothing changed");
+        ExpectSameAnswers(projects, *handedOut, CQelTypeAncestry(projects, separator));
+      }
+    }
+  }
+}
+
+// A dialog that opens before the work ends has what is left made at once, and a change between
+// is seen; asked for another separator, the work ends unmade.
+TEST_F(ProjectTreeTest, AnIndexAskedForWhileMadeAheadIsFinishedAtOnceOrLeftForAnotherSeparator) {
+  struct Case {
+    const char* what;
+    const char16_t* separator;
+    bool renamed;
+  };
+  const std::vector<Case> cases = {
+      {"the same separator", u".", false},
+      {"the same separator, a project renamed", u".", true},
+      {"another separator", u" / ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddChain();
+    CQelTypeAncestry::Preparation preparation(projects, CStringLean(u"."));
+    ASSERT_FALSE(preparation.Advance(CQelTypeAncestry::Clock::time_point::min()));
+    if (c.renamed) {
+      Item(u"B")->SetName(CStringLean(u"Bêta"));
+    }
+    const CStringLean separator(c.separator);
+    const std::shared_ptr<const CQelTypeAncestry> handedOut = CQelTypeAncestry::Of(projects, separator);
+    EXPECT_TRUE(preparation.IsOver());
+    EXPECT_EQ(handedOut == preparation.Made(), c.separator == std::u16string_view(u"."));
+    ExpectSameAnswers(projects, *handedOut, CQelTypeAncestry(projects, separator));
+    EXPECT_EQ(Narrow(handedOut->LongName(*Item(u"C"))),
+              Narrow(CStringLean(c.renamed ? u"Alpha.Bêta.Gamma" : (c.separator[0] == u'.' ? u"Alpha.Beta.Gamma"
+                                                                                       : u"Alpha / Beta / Gamma"))));
   }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// Makes the projects' kept index (their long names and the places of their names and long
+// names, see CQelTypeAncestry::Of) in the program's idle time once the main window has first
+// painted, a few milliseconds at a time, so that even the first opening of the projects dialog
+// or of the activity sheet finds it made. A dialog opened before the work ends has what is left
+// made at once.
+
+#include <QObject>
+#include <QTimer>
+
+#include "QelCommon/StringLean.h"
+#include "app/referencedata/QelTypeAncestry.h"
+
+class QEvent;
+class QWidget;
+class CQelTypeListLean;
+
+class CProjectsIndexAhead : public QObject {
+ public:
+  // How long each part of the work may run before the program handles its events again.
+  static constexpr int kSliceMs = 4;
+
+  // The work starts after the window's first paint; the projects must outlive this object.
+  CProjectsIndexAhead(QWidget& window, const CQelTypeListLean& projects, const CStringLean& separator);
+
+  bool IsDone() const { return m_preparation.IsOver(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void WorkAWhile();
+
+  QWidget& m_window;
+  CQelTypeAncestry::Preparation m_preparation;
+  QTimer m_timer;  // a zero timer: runs once the events waiting are handled
+};
