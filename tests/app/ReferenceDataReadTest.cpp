@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,18 +18,9 @@
 
 namespace {
 
-std::string Utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
-
 class ReferenceDataRead : public ::testing::Test {
  protected:
-  std::vector<std::string> Boxes() const {
-    QApplication::processEvents();
-    std::vector<std::string> texts;
-    for (const qel::MessageBoxSeam::Call& call : boxes_.Calls()) {
-      texts.push_back(Utf8(call.text));
-    }
-    return texts;
-  }
+  std::vector<std::string> Boxes() const { return program_test::BoxTexts(boxes_); }
 
   static int StoredCount() {
     CQelTypeDatabase database(u"QelDevTypes");
