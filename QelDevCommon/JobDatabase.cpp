@@ -647,5 +647,10 @@ bool CJobDatabase::AddIdSortOrders(const UpgradeProgress& progress) {
 }
 
 bool CJobDatabase::UpgradeRecords(const RecordsLooked& looked) {
-  return qel::JobRecordUpgrade(*this).UpgradeRecords(looked);
+  std::optional<DWORD> writeError;
+  const bool converted = qel::JobRecordUpgrade(*this).UpgradeRecords(looked, writeError);
+  if (writeError) {
+    lastError_ = *writeError;
+  }
+  return converted;
 }

@@ -24,9 +24,6 @@
 
 class CJobLean;
 class CJobListLean;
-namespace qel {
-class JobRecordUpgrade;
-}
 
 class CJobDatabase : public CDatabaseAid {
  public:
@@ -181,10 +178,11 @@ class CJobDatabase : public CDatabaseAid {
 
   HANDLE GetMutex() const { return mutex_; }
 
+  // Logs a record that holds neither format, passed over by `method` (a reading or the
+  // conversion of the older format's records).
+  static void LogSkipped(const char* method, CEOID oid, WORD count);
+
  private:
-  // The conversion of the older format's records (JobRecordUpgrade.h) keeps its write failures
-  // in lastError_ and logs the records it passes over as the readings do.
-  friend class qel::JobRecordUpgrade;
 
   // The job's record as a new record (oid 0) or over an existing one.
   CEOID WriteJob(CEOID oid, const CJobLean& job);
@@ -199,8 +197,6 @@ class CJobDatabase : public CDatabaseAid {
   // The record last seen with the job's id, when it is still there, with that id, on the job's
   // local day: its CEOID (`stored` receives it), else 0. The cursor moves.
   CEOID FindRememberedJob(const CJobLean& job, std::unique_ptr<CJobLean>& stored);
-  // Logs a record that holds neither format, passed over by `method`.
-  static void LogSkipped(const char* method, CEOID oid, WORD count);
   // Exactly the 19 properties of the older format.
   static bool IsOlderFormat(const CEPROPVAL* values, WORD count);
 

@@ -99,7 +99,7 @@ bool JobRecordUpgrade::AddIdSortOrders(const CJobDatabase::UpgradeProgress& prog
   return added;
 }
 
-bool JobRecordUpgrade::UpgradeRecords(const CJobDatabase::RecordsLooked& looked) {
+bool JobRecordUpgrade::UpgradeRecords(const CJobDatabase::RecordsLooked& looked, std::optional<DWORD>& writeError) {
   DatabaseLock guard(database_.GetMutex(), true, "CJobDatabase::UpgradeRecords");
   if (guard.Failed() || !database_.IsOpen()) {
     return false;
@@ -122,7 +122,11 @@ bool JobRecordUpgrade::UpgradeRecords(const CJobDatabase::RecordsLooked& looked)
                                        : ConvertInGroups(rewrite, convert, looked);
   // Both ways commit their groups without waiting for the disk; the version is recorded only
   // once every conversion is sure to stay.
-  return (converted && rewrite.MakeDurable()) || LogWriteFailure();
+  if (converted && rewrite.MakeDurable()) {
+    return true;
+  }
+  writeError = LogWriteFailure();
+  return false;
 }
 
 bool JobRecordUpgrade::AddsIdOrder() {
@@ -162,11 +166,11 @@ bool JobRecordUpgrade::ConvertInGroups(RecordRewrite& rewrite, const RecordRewri
   return true;
 }
 
-bool JobRecordUpgrade::LogWriteFailure() {
-  database_.lastError_ = GetLastError();
+DWORD JobRecordUpgrade::LogWriteFailure() {
+  const DWORD error = GetLastError();
   QEL_LOG_SITE("CJobDatabase::UpgradeRecords", kLogFailure)
-      .Write(u"Write failed; Error = %d", static_cast<int>(database_.lastError_));
-  return false;
+      .Write(u"Write failed; Error = %d", static_cast<int>(error));
+  return error;
 }
 
 }  // namespace qel

@@ -8,6 +8,8 @@
 // is killed or fails half-way leaves every record converted or as it was, and the next start goes
 // on with it. The version is recorded only once every conversion is written durably.
 
+#include <optional>
+
 #include "QelDevCommon/JobDatabase.h"
 #include "wince/RecordRewrite.h"
 
@@ -22,8 +24,10 @@ class JobRecordUpgrade {
 
   // On one open activity database.
   explicit JobRecordUpgrade(CJobDatabase& database) : database_(database) {}
-  // CJobDatabase::UpgradeRecords.
-  bool UpgradeRecords(const CJobDatabase::RecordsLooked& looked);
+  // CJobDatabase::UpgradeRecords: true when every record was looked at and every conversion
+  // written; `writeError` receives the system's error of a conversion that could not be written
+  // (left alone otherwise), for the database to keep.
+  bool UpgradeRecords(const CJobDatabase::RecordsLooked& looked, std::optional<DWORD>& writeError);
 
  private:
   // True when the database lacks the sort order on the id and can be given it: idOrderInfo_
@@ -36,8 +40,8 @@ class JobRecordUpgrade {
   // Every record looked at, a group at a time.
   bool ConvertInGroups(RecordRewrite& rewrite, const RecordRewrite::Change& convert,
                        const CJobDatabase::RecordsLooked& looked);
-  // Keeps the last error of a conversion's write in the database and logs it; false.
-  bool LogWriteFailure();
+  // Logs the last error of a conversion's write; that error.
+  static DWORD LogWriteFailure();
 
   CJobDatabase& database_;
   CEOIDINFOEX idOrderInfo_{};

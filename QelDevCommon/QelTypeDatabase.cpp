@@ -71,15 +71,16 @@ void ApplyStoredValues(CQelTypeLean& item, const CEPROPVAL* values, const CStrin
   item.EndLoad(lastModified);
 }
 
-// A new item of the kind's class, built with `argument`; null for a kind without a class.
-template <typename Argument>
-std::unique_ptr<CQelTypeLean> MakeOfKind(int kind, Argument argument) {
+// A new item of the kind's class, made to take a stored record's values; null for a kind without
+// a class.
+std::unique_ptr<CQelTypeLean> MakeOfKind(int kind) {
+  constexpr CQelTypeLean::ForStoredValues kStored{};
   switch (kind) {
-    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(argument);
-    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(argument);
-    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(argument);
-    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(argument);
-    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(argument);
+    case CQelTypeLean::kKindWorkType: return std::make_unique<CWorkTypeLean>(kStored);
+    case CQelTypeLean::kKindProject: return std::make_unique<CProjectLean>(kStored);
+    case CQelTypeLean::kKindPerson: return std::make_unique<CPersonLean>(kStored);
+    case CQelTypeLean::kKindCollaborationType: return std::make_unique<CCollaborationTypeLean>(kStored);
+    case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(kStored);
     default: return nullptr;
   }
 }
@@ -109,14 +110,6 @@ CQelTypeDatabase::~CQelTypeDatabase() {
   if (mutex_) {
     CloseHandle(mutex_);
   }
-}
-
-std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelType(int kind, bool makeNew) {
-  return MakeOfKind(kind, makeNew);
-}
-
-std::unique_ptr<CQelTypeLean> CQelTypeDatabase::CreateQelTypeForStoredValues(int kind) {
-  return MakeOfKind(kind, CQelTypeLean::ForStoredValues{});
 }
 
 bool CQelTypeDatabase::Lock() { return qel::DatabaseLock::Wait(mutex_); }
@@ -159,20 +152,12 @@ void CQelTypeDatabase::FillPropValArray(qel::RecordValues& values, const CQelTyp
   }
 }
 
-bool CQelTypeDatabase::FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* values, WORD count) {
-  if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
-    return false;
-  }
-  ApplyStoredValues(item, values, CStringLean(u""));
-  return true;
-}
-
 std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* values, WORD count,
                                                             const CStringLean& empty) {
   if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
     return nullptr;
   }
-  std::unique_ptr<CQelTypeLean> item = CreateQelTypeForStoredValues(values[kPosKind].val.lVal);
+  std::unique_ptr<CQelTypeLean> item = MakeOfKind(values[kPosKind].val.lVal);
   if (item) {
     ApplyStoredValues(*item, values, empty);
   }
@@ -180,42 +165,29 @@ std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* val
 }
 
 int CQelTypeDatabase::Read(CQelTypeListLean* list, bool lock) {
-  if (!IsOpen()) {
-    return -1;
+  if (!list) {
+    return ReadItems([](std::unique_ptr<CQelTypeLean>) {}, lock);
   }
-  qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::Read");
-  if (guard.Failed()) {
-    return -1;
-  }
-  if (list) {
-    list->NotifyBeginUpdate(0);
-  }
-  const int count = ReadItems(
-      [list](std::unique_ptr<CQelTypeLean> item) {
-        if (list) {
-          list->AddType(item.release());
-        }
-      },
-      false);
-  if (list) {
-    list->NotifyEndUpdate(0);
-  }
+  list->NotifyBeginUpdate(0);
+  const int count = ReadItems([list](std::unique_ptr<CQelTypeLean> item) { list->AddType(item.release()); }, lock);
+  list->NotifyEndUpdate(0);
   return count;
 }
 
 int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
   if (!IsOpen()) {
+    lastError_ = ERROR_INVALID_HANDLE;
     return -1;
   }
   qel::DatabaseLock guard(mutex_, lock, "CQelTypeDatabase::Read");
   if (guard.Failed()) {
+    // The wait that ran out told why.
+    lastError_ = GetLastError();
     return -1;
   }
   int count = 0;
   const CStringLean empty(u"");
-  // A failed reading ends with the items read before it, as a failed read of the next record
-  // would.
-  qel::ReadEveryRecord(handle_, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
+  const LONG read = qel::ReadEveryRecord(handle_, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
     std::unique_ptr<CQelTypeLean> item = MakeQelType(values, valueCount, empty);
     if (!item) {
       LogSkipped("CQelTypeDatabase::Read", oid, valueCount);
@@ -224,6 +196,15 @@ int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
     take(std::move(item));
     ++count;
   });
+  if (read < 0) {
+    // The records not read are not gone: a caller that took the items read for the whole store
+    // would drop the others.
+    const DWORD error = GetLastError();
+    lastError_ = error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_READ_FAULT);
+    QEL_LOG_SITE("CQelTypeDatabase::Read", kLogFailure)
+        .Write(u"Read failed after %d items; Error = %d", count, static_cast<int>(lastError_));
+    return -1;
+  }
   return count;
 }
 

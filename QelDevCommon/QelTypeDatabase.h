@@ -47,12 +47,6 @@ class CQelTypeDatabase : public CDatabaseAid {
   // Closes the mutex, then the database.
   ~CQelTypeDatabase() override;
 
-  // A new item of the kind's class (1 to 5), or null for any other kind.
-  virtual std::unique_ptr<CQelTypeLean> CreateQelType(int kind, bool makeNew);
-  // The same item made to take a stored record's values: without an id or a reading of the
-  // clock that the values would replace.
-  virtual std::unique_ptr<CQelTypeLean> CreateQelTypeForStoredValues(int kind);
-
   // Takes the database's mutex, waiting at most 10 seconds: true when held (release it with
   // Unlock), false when the wait ran out.
   bool Lock();
@@ -62,19 +56,15 @@ class CQelTypeDatabase : public CDatabaseAid {
   static qel::RecordValues AllocPropValArray(WORD& count);
   // Fills the first `count` values (-1: all of them) from the item, each by its property id.
   static void FillPropValArray(qel::RecordValues& values, const CQelTypeLean& item, int count);
-  // Reads a stored record into the item, by position, through its setters without stamps or
-  // notifications (CQelTypeLean::BeginLoad); the item ends modified, with the stored
-  // last-modified time. False, the item untouched, when the record does not hold the 15
-  // properties of the format in order.
-  static bool FillQelTypeBase(CQelTypeLean& item, const CEPROPVAL* values, WORD count);
 
   // Every record made into an item and handed to the list (between begin and end update
   // notifications; the list is not emptied first), or only counted without a list. The number
-  // of items, or -1 when the database is not open or cannot be locked.
+  // of items, or -1 as ReadItems says.
   int Read(CQelTypeListLean* list, bool lock);
   // Every record made into an item and handed to `take`, in stored order, all read in one pass
   // (the settings object hands each item to the list of its kind). The number of items, or -1
-  // when the database is not open or cannot be locked.
+  // when the database is not open, cannot be locked or cannot be read to its end
+  // (GetLastErrorCode tells why): the items handed over before then are only part of the store.
   using ItemTaker = std::function<void(std::unique_ptr<CQelTypeLean> item)>;
   int ReadItems(const ItemTaker& take, bool lock);
   // Moves to the first record of the creation time (firstEqual) or to the next record of an

@@ -36,6 +36,7 @@ constexpr char kApplicationIcon[] = ":/qel/icons/qel-application.svg";
 constexpr UINT kIdsLockUnusable = 208;             // "... le verrou « %s » dans son dossier de données « %s »..."
 constexpr UINT kIdsWindowDirectoryUnusable = 209;  // "... le dossier « %s », par lequel d'autres programmes..."
 constexpr UINT kIdsAlreadyRunning = 210;           // "Quellorax est déjà en cours d'exécution."
+constexpr UINT kIdsReferenceDataNotRead = 249;     // "Les données de référence (...) n'ont pas pu être lues en entier..."
 
 }  // namespace
 
@@ -165,6 +166,9 @@ BOOL CQelDevApp::InitInstance() {
   m_writeFailureNotice->SetOwner(m_pMainWnd->GetSafeHwnd());
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
+  // Once the window shows what could be read.
+  WriteFailureNotice::TellUnreadReferenceData(m_pMainWnd->GetSafeHwnd(), kIdsReferenceDataNotRead,
+                                              m_settings->GetTypesReadError());
 
   CDlgAbout about(settings, TRUE);
   about.DoModal();

@@ -5,6 +5,7 @@
 
 #include "QelCommon/DateTimeLean.h"
 #include "QelCommon/HourlyRateExceptionLean.h"
+#include "QelCommon/LogSite.h"
 #include "QelCommon/QelTypeIds.h"
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
@@ -143,13 +144,18 @@ void CQelDevSettings::ReadSettings() {
 void CQelDevSettings::LoadTypes() {
   // Each item read goes straight into the list of its kind, in stored order; no list has
   // observers yet.
-  m_typeDatabase->ReadItems(
+  const int read = m_typeDatabase->ReadItems(
       [this](std::unique_ptr<CQelTypeLean> item) {
         if (CQelTypeListLean* list = GetListOfKind(item->GetKind())) {
           list->AddType(item.release());
         }
       },
       true);
+  NoteTypesRead(read);
+}
+
+void CQelDevSettings::NoteTypesRead(int read) {
+  m_typesReadError = read >= 0 ? static_cast<DWORD>(ERROR_SUCCESS) : m_typeDatabase->GetLastErrorCode();
 }
 
 void CQelDevSettings::LoadTexts() {
@@ -326,13 +332,20 @@ void CQelDevSettings::SetCurrentProjectId(const CStringLean& categoryId,
   key.WriteString(kValueCurrentProjectId, projectId);
 }
 
-void CQelDevSettings::ReloadTypes(CCommandSink* sink) {
+bool CQelDevSettings::ReloadTypes(CCommandSink* sink) {
   if (sink == nullptr) {
-    return;
+    return true;
   }
   // What another process stored, read under the database's lock in one go.
   CQelTypeListLean stored(true, kListBuckets);
-  m_typeDatabase->Read(&stored, true);
+  NoteTypesRead(m_typeDatabase->Read(&stored, true));
+  if (m_typesReadError != ERROR_SUCCESS) {
+    // Part of the store is no store with fewer items: the lists stay as they are.
+    QEL_LOG_SITE("CQelDevSettings::ReloadTypes", kLogFailure)
+        .Write(u"Can't read the stored reference data; the lists are kept; Error = %d",
+               static_cast<int>(m_typesReadError));
+    return false;
+  }
   static constexpr MergeStrings kStrings[] = {
       {65088, 65093, 65089},  // activity types
       {65086, 65092, 65087},  // projects
@@ -343,6 +356,7 @@ void CQelDevSettings::ReloadTypes(CCommandSink* sink) {
   for (int kind = CQelTypeLean::kKindWorkType; kind <= CQelTypeLean::kKindHourlyRate; ++kind) {
     MergeTypes(sink, GetListOfKind(kind), stored, kind, kStrings[kind - 1]);
   }
+  return true;
 }
 
 void CQelDevSettings::MergeTypes(CCommandSink* sink, CQelTypeListLean* list,

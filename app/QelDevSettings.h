@@ -50,6 +50,8 @@ class CQelDevSettings {
   // opened; the key is created), opens or creates the reference-data database "QelDevTypes"
   // (a new one receives the program's predefined items) and loads every stored item into the
   // list of its kind.
+  // A reading that fails leaves the lists with what was read and the store as it is
+  // (GetTypesReadError).
   CQelDevSettings();
   virtual ~CQelDevSettings();
   CQelDevSettings(const CQelDevSettings&) = delete;
@@ -72,6 +74,9 @@ class CQelDevSettings {
   // The list of reference kind 1 to 5, or null for any other kind.
   CQelTypeListLean* GetListOfKind(int kind) const;
   CQelTypeDatabase* GetTypeDatabase() const { return m_typeDatabase.get(); }
+  // ERROR_SUCCESS when the last reading of the stored reference data (at construction or by
+  // ReloadTypes) read them whole; otherwise the reason it did not.
+  DWORD GetTypesReadError() const { return m_typesReadError; }
 
   // Flag name 1 for index 0, flag name 2 for index 1, the empty text otherwise.
   void GetFlagName(CString& out, int index) const;
@@ -105,7 +110,9 @@ class CQelDevSettings {
   // Merges the stored reference data into the five lists, kind by kind: items gone from the
   // store are deleted, new ones added, changed ones modified, each as a command without a
   // database handed to the sink (so neither the merge nor its undo writes the store back).
-  void ReloadTypes(CCommandSink* sink);
+  // False when the stored data could not be read whole (GetTypesReadError tells why): nothing
+  // is merged then, since every item not read would be taken as gone.
+  bool ReloadTypes(CCommandSink* sink);
 
   // The one-line summary of an exception's conditions: weekdays, times, holidays, activity
   // type, then the two flag conditions, joined by ", "; empty for an exception without any.
@@ -123,6 +130,8 @@ class CQelDevSettings {
 
   void ReadSettings();
   void LoadTypes();
+  // Keeps why a reading of the stored reference data (its answer) did not read them whole.
+  void NoteTypesRead(int read);
   void LoadTexts();
   // Writes one DWORD value of the settings key, creating the key when missing.
   void WriteSetting(LPCWSTR valueName, DWORD value);
@@ -146,6 +155,7 @@ class CQelDevSettings {
   std::unique_ptr<CQelTypeListLean> m_collaborationTypes;
   std::unique_ptr<CQelTypeListLean> m_hourlyRates;
   std::unique_ptr<CQelTypeDatabase> m_typeDatabase;
+  DWORD m_typesReadError = ERROR_SUCCESS;
   // Monday first.
   std::array<CStringLean, 7> m_dayAbbreviations;
   CStringLean m_yesText;

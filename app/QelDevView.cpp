@@ -38,6 +38,7 @@
 namespace {
 
 constexpr UINT kIdsTotal = 65044;  // "Total"
+constexpr UINT kIdsReferenceDataNotReloaded = 252;  // "Les données de référence modifiées par un autre programme..."
 constexpr WCHAR kTotalSeparator[] = u": ";
 
 // The list's styles in the view's template: report, single selection, selection always shown,
@@ -531,7 +532,10 @@ LRESULT CQelDevView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == kMsgReferenceDataChanged) {
     const qel::MethodTrace trace("CQelDevView::WindowProc");
-    m_settings->ReloadTypes(GetDocument());
+    if (!m_settings->ReloadTypes(GetDocument())) {
+      WriteFailureNotice::TellUnreadReferenceData(GetSafeHwnd(), kIdsReferenceDataNotReloaded,
+                                                  m_settings->GetTypesReadError());
+    }
     FillList();
     return 0;
   }

@@ -73,10 +73,19 @@ bool WriteFailureNotice::TakeDamageToTell(const std::filesystem::path& file) {
   return told.insert(file).second;
 }
 
-CString WriteFailureNotice::UnreadableDayText(DWORD error) {
+CString WriteFailureNotice::UnreadableDayText(DWORD error) { return ReadFailureText(kIdsDayUnreadable, error); }
+
+CString WriteFailureNotice::ReadFailureText(UINT textId, DWORD error) {
   CString text;
-  text.Format(qel::LoadText(kIdsDayUnreadable), qel::LoadText(ReasonFor(error)).GetString());
+  text.Format(qel::LoadText(textId), qel::LoadText(ReasonFor(error)).GetString());
   return text;
+}
+
+void WriteFailureNotice::TellUnreadReferenceData(HWND owner, UINT textId, DWORD error) {
+  if (error == ERROR_SUCCESS || error == ERROR_BADDB) {
+    return;
+  }
+  qel::WarningBox(owner, ReadFailureText(textId, error), MB_OK | MB_ICONWARNING);
 }
 
 CString WriteFailureNotice::RefusedOnUnreadableDayText(LPCWSTR action, DWORD error) {

@@ -48,6 +48,11 @@ class WriteFailureNotice {
   static CString UnreadableDayText(DWORD error);
   // The box of an action (its name) refused because the shown day could not be read.
   static CString RefusedOnUnreadableDayText(LPCWSTR action, DWORD error);
+  // The text whose format (textId) takes the reason of a failed reading (the error).
+  static CString ReadFailureText(UINT textId, DWORD error);
+  // Tells that the reference data could not be read whole (textId: the start's box or the
+  // reload's), unless the reading met damage: that one is told once per file, as any damage.
+  static void TellUnreadReferenceData(HWND owner, UINT textId, DWORD error);
 
  private:
   void OnWriteFailure(const std::filesystem::path& file, DWORD error);

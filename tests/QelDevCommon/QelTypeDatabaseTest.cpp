@@ -14,6 +14,7 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "support/DamagedPages.h"
 
 using namespace database_test;
 
@@ -54,22 +55,26 @@ class QelTypeDatabaseTest : public DatabaseTest {
 
 struct KindCase {
   int kind;
+  std::function<std::unique_ptr<CQelTypeLean>()> make;
   std::function<bool(const CQelTypeLean*)> isOfClass;
 };
 
+template <class Item>
+KindCase KindOf(int kind) {
+  return {kind, [] { return std::make_unique<Item>(true); },
+          [](const CQelTypeLean* item) { return dynamic_cast<const Item*>(item) != nullptr; }};
+}
+
 TEST_F(QelTypeDatabaseTest, EveryKindComesBackInItsClassWithEveryValue) {
   const std::vector<KindCase> cases = {
-      {1, [](const CQelTypeLean* i) { return dynamic_cast<const CWorkTypeLean*>(i) != nullptr; }},
-      {2, [](const CQelTypeLean* i) { return dynamic_cast<const CProjectLean*>(i) != nullptr; }},
-      {3, [](const CQelTypeLean* i) { return dynamic_cast<const CPersonLean*>(i) != nullptr; }},
-      {4, [](const CQelTypeLean* i) { return dynamic_cast<const CCollaborationTypeLean*>(i) != nullptr; }},
-      {5, [](const CQelTypeLean* i) { return dynamic_cast<const CHourlyRateLean*>(i) != nullptr; }},
+      KindOf<CWorkTypeLean>(1),          KindOf<CProjectLean>(2),     KindOf<CPersonLean>(3),
+      KindOf<CCollaborationTypeLean>(4), KindOf<CHourlyRateLean>(5),
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.kind);
     types_.DeleteAllRecords(true);
-    std::unique_ptr<CQelTypeLean> item = types_.CreateQelType(c.kind, true);
-    ASSERT_TRUE(item);
+    std::unique_ptr<CQelTypeLean> item = c.make();
+    ASSERT_EQ(item->GetKind(), c.kind);
     item->SetId(CStringLean(u"CE-abc-1"));
     item->SetSpareNumber(33);
     item->SetCreated(Utc(2023, 5, 1, 10));
@@ -314,6 +319,31 @@ TEST_F(QelTypeDatabaseTest, ForeignRecordsWithMissingOrMistypedPropertiesArePass
     EXPECT_EQ(types_.FindQelTypeOid(foreign.get(), true), 0u);
     EXPECT_NE(types_.FindQelTypeOid(good.get(), true), 0u);
   }
+}
+
+// A record on a page gone bad ends the reading: the items read before it are no whole store, and
+// the read says so rather than answer their number.
+TEST_F(QelTypeDatabaseTest, AReadThatMeetsADamagedPageFailsAndSaysWhy) {
+  const std::u16string damaged = u"Page abîmée " + std::u16string(1500, u'x');
+  const std::u16string filler(1500, u'-');
+  // Each fills most of a page, so that the damaged record shares its page with no other.
+  for (const auto& [id, name] : std::vector<std::pair<LPCWSTR, std::u16string>>{
+           {u"PE1", filler}, {u"PE2", damaged}, {u"PE3", filler}}) {
+    ASSERT_NE(types_.AddQelType(Person(id, name.c_str()).get(), true), 0u);
+  }
+  types_.CloseDatabase();
+  ASSERT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
+
+  CQelTypeDatabase types(u"QelDevTypes");
+  ASSERT_TRUE(types.OpenIfClosed(false));
+  std::vector<std::string> handed;
+  EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                            true),
+            -1);
+  EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
+  EXPECT_LT(handed.size(), 3u);
+  CQelTypeListLean list(true, 100);
+  EXPECT_EQ(types.Read(&list, true), -1);
 }
 
 TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {

@@ -463,6 +463,19 @@ TEST_F(UpgradeTest, AConversionWhoseWriteFailsHalfWayIsFinishedByTheNextStart) {
   }
 }
 
+// The reason a conversion could not be written stays with its database.
+TEST_F(UpgradeTest, AConversionWhoseWriteFailsKeepsTheReasonInItsDatabase) {
+  StoreManyOld(10);
+  CJobDatabase jobs(u"QelDevJobs");
+  ASSERT_TRUE(jobs.OpenIfClosed(false));
+  qel::SetStoreWriteFaultForTest([](qel::StoreWriteStep step) {
+    return step == qel::StoreWriteStep::kWriteRecord ? SQLITE_FULL : SQLITE_OK;
+  });
+  EXPECT_FALSE(jobs.UpgradeRecords());
+  qel::SetStoreWriteFaultForTest(nullptr);
+  EXPECT_EQ(jobs.GetLastErrorCode(), static_cast<DWORD>(ERROR_DISK_FULL));
+}
+
 // After the upgrade, another program may still write a record of the older format: it is read
 // in its day as its conversion would be, and a rewrite stores it in the current format.
 TEST_F(UpgradeTest, AnOldRecordWrittenAfterTheUpgradeIsReadLikeAConvertedOne) {

@@ -10,6 +10,8 @@
 #include <QToolBar>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DocumentTestKit.h"
 #include "QelCommon/Job.h"
@@ -25,6 +27,7 @@
 #include "app/QelDevView.h"
 #include "framework/CommandBar.h"
 #include "framework/ListView.h"
+#include "framework/core/MessageBoxSeam.h"
 #include "support/TempDataFolder.h"
 #include "wince/DevicePath.h"
 #include "support/Patience.h"
@@ -88,6 +91,16 @@ inline QPoint RowPoint(CListCtrl& list, int row) {
 }
 inline void TapRow(CListCtrl& list, int row) {
   QTest::mouseClick(list.GetListView()->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+// The texts of the boxes shown so far, once the event loop let those put off until it turns show.
+inline std::vector<std::string> BoxTexts(const qel::MessageBoxSeam& boxes) {
+  QApplication::processEvents();
+  std::vector<std::string> texts;
+  for (const qel::MessageBoxSeam::Call& call : boxes.Calls()) {
+    texts.push_back(QString::fromStdU16String(call.text).toStdString());
+  }
+  return texts;
 }
 
 // The running program, started on the device that the test made before.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandTestSupport.h"
 #include "DocumentTestKit.h"
 #include "QelCommon/CollaborationTypeLean.h"
 #include "QelCommon/HourlyRateExceptionLean.h"
@@ -431,6 +432,32 @@ TEST_F(SettingsTest, AReloadThatFindsNothingChangedHandsOverNoCommand) {
   settings.ReloadTypes(&sink);
   EXPECT_TRUE(sink.descriptions.empty());
   EXPECT_EQ(Names(*settings.GetPersons()), (std::vector<std::string>{"Anne"}));
+}
+
+// A reload that cannot read the store (another process holds it longer than the wait) is no
+// store without items: it hands over no command and the lists stay; the next one merges again.
+TEST_F(SettingsTest, AReloadThatCannotReadTheStoreMergesNothing) {
+  TypeStore store;
+  store.Add(3, u"Anne");
+  store.Add(1, u"Réunion");
+  CQelDevSettings settings;
+  ASSERT_EQ(settings.GetTypesReadError(), static_cast<DWORD>(ERROR_SUCCESS));
+  store.Add(3, u"Bruno");
+  RecordingSink sink;
+  {
+    qel::test::MutexHoldingChild holder(u"QelDevTypes");
+    ASSERT_TRUE(holder.Holds());
+    EXPECT_FALSE(settings.ReloadTypes(&sink));
+  }
+  EXPECT_EQ(settings.GetTypesReadError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_TRUE(sink.descriptions.empty()) << testing::PrintToString(sink.descriptions);
+  EXPECT_EQ(Names(*settings.GetPersons()), (std::vector<std::string>{"Anne"}));
+  EXPECT_EQ(Names(*settings.GetWorkTypes()), (std::vector<std::string>{"Réunion"}));
+
+  EXPECT_TRUE(settings.ReloadTypes(&sink));
+  EXPECT_EQ(settings.GetTypesReadError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(sink.descriptions, (std::vector<std::string>{"Créer une personne"}));
+  EXPECT_EQ(Names(*settings.GetPersons()), (std::vector<std::string>{"Anne", "Bruno"}));
 }
 
 // --- Exception summaries ---

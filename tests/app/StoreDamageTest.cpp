@@ -35,8 +35,6 @@ using qel::test::MakeSystemTime;
 
 constexpr UINT kIdNewActivity = CQelDevDoc::kIdNewActivity;
 
-std::string Utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
-
 fs::path StoreFile() { return qel::DataFolder() / qel::ObjectStoreConnection::kFileName; }
 
 class StoreDamage : public ::testing::Test {
@@ -81,14 +79,7 @@ class StoreDamage : public ::testing::Test {
     qel::SoundFileMark::Make(StoreFile());
   }
 
-  std::vector<std::string> Boxes() const {
-    QApplication::processEvents();
-    std::vector<std::string> texts;
-    for (const qel::MessageBoxSeam::Call& call : boxes_.Calls()) {
-      texts.push_back(Utf8(call.text));
-    }
-    return texts;
-  }
+  std::vector<std::string> Boxes() const { return program_test::BoxTexts(boxes_); }
 
   std::string TotalLine(const program_test::Program& program) const {
     CString text;
