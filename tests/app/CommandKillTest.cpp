@@ -711,6 +711,10 @@ class CommandKillTest : public ::testing::TestWithParam<std::string> {
     FAIL() << role << " in " << folder << " neither ended nor stopped within " << kChildPatienceMs / 1000
            << " s and was killed; see " << root_ / "children.log";
   }
+  void StayedUp(const std::string& folder, const Lines& windows) {
+    FAIL() << "at the start in " << folder << ", a modal window stayed up for " << qel::test::kPatienceMs / 1000
+           << " s and was closed: " << ::testing::PrintToString(windows);
+  }
   Result ResultOf(const std::string& role, const std::string& folder) const {
     return Result::Read(Folder(folder) / (role + ".txt"));
   }
@@ -734,8 +738,12 @@ class CommandKillTest : public ::testing::TestWithParam<std::string> {
       return {};
     }
     const Result start = ResultOf("start", folder);
+    if (!start.All("modal").empty()) {
+      // Fatal: every other start would wait as long for its window.
+      StayedUp(folder, start.All("modal"));
+      return {};
+    }
     EXPECT_EQ(start.All("box"), Lines{}) << "a box at the start in " << folder;
-    EXPECT_EQ(start.All("modal"), Lines{}) << "a window stayed up at the start in " << folder << " and was closed";
     EXPECT_EQ(start.One("exit"), "0") << folder;
     EXPECT_EQ(start.One("window"), "1") << folder;
     EXPECT_EQ(start.One("day"), "1") << "the day shown is not the day stored, in " << folder;
