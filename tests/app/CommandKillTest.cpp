@@ -688,12 +688,9 @@ class CommandKillTest : public ::testing::TestWithParam<std::string> {
   fs::path Folder(const std::string& name) const { return root_ / name; }
 
   // Runs a child to its end (or its stop, which kills it); answers whether it was killed at its
-  // stop. A child that hangs is killed and fails the test; after it, no other child starts, since
-  // each would wait as long.
+  // stop. A child that hangs is killed and fails the test fatally: every later child would wait
+  // as long.
   bool RunChild(const std::string& role, const std::string& folder, int stop = 0) {
-    if (HasFatalFailure()) {
-      return false;
-    }
     Child child(role, GetParam(), stop, Folder(folder), Folder(folder) / (role + ".txt"), root_ / "children.log");
     switch (child.EndOrKill(kChildPatienceMs)) {
       case Child::End::kStopped:
@@ -778,7 +775,7 @@ TEST_P(CommandKillTest, KilledAtAnyOfItsWritesTheNextStartShowsNoBoxAndFindsItWh
   ASSERT_FALSE(HasFailure());
   CopySeed("before");
   const Lines seeded = StartAndCheck("before");
-  ASSERT_FALSE(HasFatalFailure());  // a child hung
+  ASSERT_FALSE(HasFatalFailure());  // a child hung, or a start's window stayed up
   const std::set<std::string> known = IdsIn(seeded);
   const Lines before = WithNewIdsMarked(seeded, known);
   CopySeed("whole");
