@@ -78,11 +78,11 @@ bool TakesTheFreeWidth(CQelDevListCtrl& list) {
   return list.GetListView()->header()->length() >= list.GetListView()->viewport()->width();
 }
 
-// Whether the window's lists show their headers and cells whole, their last columns reaching
-// their right edges.
+// Whether the window shows lists, with their headers and cells whole and their last columns
+// reaching their right edges.
 bool LaidOutWhole(QWidget* window) {
   const std::vector<CQelDevListCtrl*> lists = ShownLists(window);
-  return qel::test::CutColumnHeaders(window).isEmpty() &&
+  return !lists.empty() && qel::test::CutColumnHeaders(window).isEmpty() &&
          std::all_of(lists.begin(), lists.end(),
                      [](CQelDevListCtrl* list) { return qel::test::CutCells(*list).isEmpty() && TakesTheFreeWidth(*list); });
 }
