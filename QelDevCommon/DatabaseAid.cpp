@@ -97,7 +97,7 @@ CEOID CDatabaseAid::CreateDatabase(LPCWSTR name) {
     info.dwFlags |= CEDB_VALIDSORTSPEC;
     info.wNumSortOrder = static_cast<WORD>(sortOrderCount_);
     for (int i = 0; i < sortOrderCount_; ++i) {
-      info.rgSortSpecs[i] = sortSpecs_[i];
+      info.rgSortSpecs[i] = sortOrders_[i];
     }
   }
   text.copy(info.szDbaseName, kMaxNameLength);
@@ -169,7 +169,7 @@ void CDatabaseAid::AddSortOrder(std::initializer_list<CEPROPID> properties, DWOR
   if (sortOrderCount_ >= CEDB_MAXSORTORDER || properties.size() > CEDB_MAXSORTPROP) {
     return;
   }
-  SORTORDERSPECEX& order = sortSpecs_[sortOrderCount_++];
+  SORTORDERSPECEX& order = sortOrders_[sortOrderCount_++];
   order = SORTORDERSPECEX{};
   order.wVersion = SORTORDERSPECEX_VERSION;
   for (CEPROPID id : properties) {

@@ -63,7 +63,7 @@ class CDatabaseAid {
   void DeleteEveryRecord(const char* method);
 
   int sortOrderCount_ = 0;
-  SORTORDERSPECEX sortSpecs_[CEDB_MAXSORTORDER]{};
+  SORTORDERSPECEX sortOrders_[CEDB_MAXSORTORDER]{};
   HANDLE handle_ = nullptr;
   DWORD lastError_ = 0;
   CEOID oid_ = 0;

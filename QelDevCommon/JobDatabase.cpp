@@ -120,7 +120,7 @@ CJobDatabase::CJobDatabase(LPCWSTR name) {
   KeepName(name);
   mutex_ = CreateMutexW(nullptr, FALSE, name);
   AddSortOrder({kPropLocalDay, kPropStart}, kSortPropertyFlags);
-  sortSpecs_[sortOrderCount_++] = qel::JobIdOrder::Spec();
+  sortOrders_[sortOrderCount_++] = qel::JobIdOrder::Shape();
 }
 
 CJobDatabase::~CJobDatabase() {

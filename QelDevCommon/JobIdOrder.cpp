@@ -16,7 +16,7 @@ bool SameOrder(const SORTORDERSPECEX& a, const SORTORDERSPECEX& b) {
 
 }  // namespace
 
-SORTORDERSPECEX JobIdOrder::Spec() {
+SORTORDERSPECEX JobIdOrder::Shape() {
   SORTORDERSPECEX order{};
   order.wVersion = SORTORDERSPECEX_VERSION;
   order.wNumProps = 1;
@@ -25,25 +25,25 @@ SORTORDERSPECEX JobIdOrder::Spec() {
 }
 
 bool JobIdOrder::IsIn(const CEDBASEINFOEX& database) {
-  const SORTORDERSPECEX spec = Spec();
+  const SORTORDERSPECEX shape = Shape();
   const int count = std::min<int>(database.wNumSortOrder, CEDB_MAXSORTORDER);
   return std::any_of(database.rgSortSpecs, database.rgSortSpecs + count,
-                     [&](const SORTORDERSPECEX& order) { return SameOrder(order, spec); });
+                     [&](const SORTORDERSPECEX& order) { return SameOrder(order, shape); });
 }
 
 bool JobIdOrder::MakeAddition(CEDBASEINFOEX& database) {
   if (IsIn(database) || database.wNumSortOrder >= CEDB_MAXSORTORDER) {
     return false;
   }
-  database.rgSortSpecs[database.wNumSortOrder++] = Spec();
+  database.rgSortSpecs[database.wNumSortOrder++] = Shape();
   database.dwFlags = CEDB_VALIDSORTSPEC;
   return true;
 }
 
 JobIdOrder::JobIdOrder(CEOID database) {
-  SORTORDERSPECEX spec = Spec();
+  SORTORDERSPECEX shape = Shape();
   CEGUID store{};
-  handle_ = CeOpenDatabaseEx2(&store, &database, nullptr, &spec, 0, nullptr);
+  handle_ = CeOpenDatabaseEx2(&store, &database, nullptr, &shape, 0, nullptr);
 }
 
 JobIdOrder::~JobIdOrder() {

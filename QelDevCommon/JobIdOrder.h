@@ -16,7 +16,7 @@ class JobIdOrder {
  public:
   // The order: the id alone, ascending, case-sensitive as ids are compared. A record without an
   // id (written by another program) is kept too, after the others.
-  static SORTORDERSPECEX Spec();
+  static SORTORDERSPECEX Shape();
   // True when the database of this description has the order.
   static bool IsIn(const CEDBASEINFOEX& database);
   // The description of the database (`info` as CeOidGetInfoEx2 gave it) made into a change that

@@ -47,39 +47,39 @@ constexpr int kProjects = 5000;
 constexpr int kTopLevel = 40;
 constexpr int kMaxDepth = 8;
 
-struct ProjectSpec {
+struct ProjectShape {
   std::u16string id;
   std::u16string name;
-  int parent;  // index in the specs, -1 for a top-level project
+  int parent;  // index in the shapes, -1 for a top-level project
   int depth;
 };
 
 // A fixed pseudo-random tree: each project below the first ones hangs under an earlier one
 // that is less than kMaxDepth deep; the names are scattered so that sorting has work to do.
-std::vector<ProjectSpec> MakeProjects() {
+std::vector<ProjectShape> MakeProjects() {
   std::uint32_t seed = 12345;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  std::vector<ProjectSpec> specs;
+  std::vector<ProjectShape> shapes;
   for (int index = 0; index < kProjects; ++index) {
-    ProjectSpec spec;
-    spec.id = u"CE-b-" + QString::number(index).toStdU16String();
-    spec.name = u"Projet " + QString::number(next() % 100000).rightJustified(5, QLatin1Char('0')).toStdU16String();
-    spec.parent = -1;
-    spec.depth = 1;
+    ProjectShape shape;
+    shape.id = u"CE-b-" + QString::number(index).toStdU16String();
+    shape.name = u"Projet " + QString::number(next() % 100000).rightJustified(5, QLatin1Char('0')).toStdU16String();
+    shape.parent = -1;
+    shape.depth = 1;
     if (index >= kTopLevel) {
       int parent = static_cast<int>(next() % static_cast<std::uint32_t>(index));
-      while (specs[static_cast<std::size_t>(parent)].depth >= kMaxDepth) {
+      while (shapes[static_cast<std::size_t>(parent)].depth >= kMaxDepth) {
         parent = static_cast<int>(next() % static_cast<std::uint32_t>(index));
       }
-      spec.parent = parent;
-      spec.depth = specs[static_cast<std::size_t>(parent)].depth + 1;
+      shape.parent = parent;
+      shape.depth = shapes[static_cast<std::size_t>(parent)].depth + 1;
     }
-    specs.push_back(spec);
+    shapes.push_back(shape);
   }
-  return specs;
+  return shapes;
 }
 
 // The model list's order: shuffled, so that children often come before their parents.
@@ -157,19 +157,19 @@ Samples g_dialogCpu;
 Samples g_plainCpu;
 Samples g_widgetCpu;
 std::unique_ptr<CQelDevSettings> g_settings;
-std::vector<ProjectSpec> g_specs;
+std::vector<ProjectShape> g_shapes;
 
 void FillSettings() {
-  g_specs = MakeProjects();
+  g_shapes = MakeProjects();
   g_settings = std::make_unique<CQelDevSettings>();
   CQelTypeListLean* projects = g_settings->GetProjects();
   for (int index : ShuffledOrder()) {
-    const ProjectSpec& spec = g_specs[static_cast<std::size_t>(index)];
+    const ProjectShape& shape = g_shapes[static_cast<std::size_t>(index)];
     auto* project = new CProjectLean(false);
-    project->SetId(CStringLean(spec.id.c_str()));
-    project->SetName(CStringLean(spec.name.c_str()));
-    if (spec.parent >= 0) {
-      project->SetParentId(CStringLean(g_specs[static_cast<std::size_t>(spec.parent)].id.c_str()));
+    project->SetId(CStringLean(shape.id.c_str()));
+    project->SetName(CStringLean(shape.name.c_str()));
+    if (shape.parent >= 0) {
+      project->SetParentId(CStringLean(g_shapes[static_cast<std::size_t>(shape.parent)].id.c_str()));
     }
     project->SetModified(false);
     projects->AddType(project);
@@ -206,13 +206,13 @@ struct BareOrder {
 
 BareOrder MakeBareOrder() {
   BareOrder bare;
-  std::vector<int> indices(g_specs.size());
+  std::vector<int> indices(g_shapes.size());
   for (std::size_t index = 0; index < indices.size(); ++index) {
     indices[index] = static_cast<int>(index);
   }
   std::stable_sort(indices.begin(), indices.end(), [](int a, int b) {
-    const ProjectSpec& first = g_specs[static_cast<std::size_t>(a)];
-    const ProjectSpec& second = g_specs[static_cast<std::size_t>(b)];
+    const ProjectShape& first = g_shapes[static_cast<std::size_t>(a)];
+    const ProjectShape& second = g_shapes[static_cast<std::size_t>(b)];
     return first.depth != second.depth ? first.depth < second.depth : first.name < second.name;
   });
   bare.order = indices;
@@ -223,11 +223,11 @@ BareOrder MakeBareOrder() {
 std::shared_ptr<const bench::PlainTree> MakePlainTree(const BareOrder& bare) {
   auto tree = std::make_shared<bench::PlainTree>();
   const int root = tree->Add(QStringLiteral("Projets"), bench::PlainTree::kNone);
-  std::vector<int> nodes(g_specs.size(), bench::PlainTree::kNone);
+  std::vector<int> nodes(g_shapes.size(), bench::PlainTree::kNone);
   for (int index : bare.order) {
-    const ProjectSpec& spec = g_specs[static_cast<std::size_t>(index)];
+    const ProjectShape& shape = g_shapes[static_cast<std::size_t>(index)];
     nodes[static_cast<std::size_t>(index)] = tree->Add(
-        QString::fromStdU16String(spec.name), spec.parent >= 0 ? nodes[static_cast<std::size_t>(spec.parent)] : root);
+        QString::fromStdU16String(shape.name), shape.parent >= 0 ? nodes[static_cast<std::size_t>(shape.parent)] : root);
   }
   return tree;
 }
@@ -264,11 +264,11 @@ Timing OpenTreeWidget(const BareOrder& bare) {
   QTreeWidget tree;
   tree.setHeaderHidden(true);
   auto* root = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Projets")});  // owned by the tree
-  std::vector<QTreeWidgetItem*> items(g_specs.size(), nullptr);
+  std::vector<QTreeWidgetItem*> items(g_shapes.size(), nullptr);
   for (int index : bare.order) {
-    const ProjectSpec& spec = g_specs[static_cast<std::size_t>(index)];
-    QTreeWidgetItem* parent = spec.parent >= 0 ? items[static_cast<std::size_t>(spec.parent)] : root;
-    auto* item = new QTreeWidgetItem(parent, QStringList{QString::fromStdU16String(spec.name)});  // owned by parent
+    const ProjectShape& shape = g_shapes[static_cast<std::size_t>(index)];
+    QTreeWidgetItem* parent = shape.parent >= 0 ? items[static_cast<std::size_t>(shape.parent)] : root;
+    auto* item = new QTreeWidgetItem(parent, QStringList{QString::fromStdU16String(shape.name)});  // owned by parent
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(index)));
     items[static_cast<std::size_t>(index)] = item;
   }
@@ -338,8 +338,8 @@ int main(int argc, char** argv) {
     qel::ResourceDefinitions::RegisterProgramResources();
     FillSettings();
     int depth = 0;
-    for (const ProjectSpec& spec : g_specs) {
-      depth = std::max(depth, spec.depth);
+    for (const ProjectShape& shape : g_shapes) {
+      depth = std::max(depth, shape.depth);
     }
     std::printf("%d projects, %d levels deep\n", kProjects, depth);
     benchmark::Initialize(&argc, argv);

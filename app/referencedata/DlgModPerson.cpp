@@ -20,7 +20,7 @@ constexpr UINT kCaptionCreate = 65090;
 constexpr UINT kCaptionModify = 65094;
 
 // The first column is the narrow check column, shown in check-box mode only.
-constexpr CQelTypeRows::ColumnSpec kColumns[] = {
+constexpr CQelTypeRows::ColumnShape kColumns[] = {
     {65118, u"Col00", 20, -1, false},     {65107, u"Col01", 50, 65107, true},
     {65108, u"Col02", 50, 65108, true},   {65076, u"Col03", 100, 65076, false},
     {65077, u"Col04", 100, 65077, false}, {65074, u"Col05", 100, 65074, false},

@@ -31,7 +31,7 @@ constexpr int kShowHiddenButton = 4;
 constexpr int kSeparatorAfterShowHidden = 5;
 
 // The caption id is the column id.
-constexpr CQelTypeRows::ColumnSpec kColumns[] = {
+constexpr CQelTypeRows::ColumnShape kColumns[] = {
     {65151, u"Col00", 50, 65151, true},   {65073, u"Col08", 50, 65073, false},  {65075, u"Col01", 50, 65075, true},
     {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false}, {65074, u"Col04", 100, 65074, false},
     {65080, u"Col05", 50, 65080, false},  {65078, u"Col06", 100, 65078, false}, {65079, u"Col07", 100, 65079, false},

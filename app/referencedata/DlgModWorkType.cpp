@@ -22,7 +22,7 @@ constexpr UINT kCaptionModify = 65093;
 // The picture of a new type, kept for the desktop companion: two bitmap names and "0".
 constexpr WCHAR kDefaultPicture[] = u"IDB_WORKTYPE\nIDB_WORKTYPE_MASK\n0";
 
-constexpr CQelTypeRows::ColumnSpec kColumns[] = {
+constexpr CQelTypeRows::ColumnShape kColumns[] = {
     {65073, u"Col00", 50, 65073, true},  {65100, u"Col01", 50, 65100, true},
     {65076, u"Col02", 100, 65076, false}, {65077, u"Col03", 100, 65077, false},
     {65074, u"Col04", 100, 65074, false}, {65080, u"Col05", 50, 65080, false},

@@ -93,11 +93,11 @@ void CQelTypeRows::SetCompare(PFNLVCOMPARE compare, DWORD_PTR sortParam) {
   m_sortParam = sortParam;
 }
 
-void CQelTypeRows::SetColumns(const ColumnSpec* specs, std::size_t count) {
+void CQelTypeRows::SetColumns(const ColumnShape* shapes, std::size_t count) {
   m_pColumns = std::make_unique<CListColumnArray>();
   for (std::size_t index = 0; index < count; ++index) {
-    const ColumnSpec& spec = specs[index];
-    m_pColumns->Add(new CListColumn(spec.caption, spec.name, spec.width, spec.id, spec.shown));  // owned by the set
+    const ColumnShape& shape = shapes[index];
+    m_pColumns->Add(new CListColumn(shape.caption, shape.name, shape.width, shape.id, shape.shown));  // owned by the set
   }
 }
 

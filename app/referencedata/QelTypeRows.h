@@ -52,7 +52,7 @@ class CQelTypeRows {
 
   // One column of a dialog's column set: its caption string id, its name (also the registry
   // value name of its width), its default width, its id and whether it is shown by default.
-  struct ColumnSpec {
+  struct ColumnShape {
     UINT caption;
     LPCWSTR name;
     int width;
@@ -86,10 +86,10 @@ class CQelTypeRows {
   void SetRanker(Ranker ranker) { m_ranker = std::move(ranker); }
   void SetFixedSortColumnId(int id) { m_nFixedSortColumnId = id; }
   // The column set of the columns, in order.
-  void SetColumns(const ColumnSpec* specs, std::size_t count);
+  void SetColumns(const ColumnShape* shapes, std::size_t count);
   template <std::size_t N>
-  void SetColumns(const ColumnSpec (&specs)[N]) {
-    SetColumns(specs, N);
+  void SetColumns(const ColumnShape (&shapes)[N]) {
+    SetColumns(shapes, N);
   }
   void SetDescriptions(const Descriptions& descriptions) { m_descriptions = descriptions; }
 

@@ -34,10 +34,10 @@ timespec MonotonicTime(ProcessSharedMutex::Clock::time_point time) {
   // steady_clock is CLOCK_MONOTONIC on Linux.
   const auto since = time.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-  timespec spec{};
-  spec.tv_sec = static_cast<time_t>(seconds.count());
-  spec.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
-  return spec;
+  timespec monotonic{};
+  monotonic.tv_sec = static_cast<time_t>(seconds.count());
+  monotonic.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+  return monotonic;
 }
 
 }  // namespace

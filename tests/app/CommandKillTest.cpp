@@ -31,6 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLabel>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -80,6 +83,7 @@
 #include "app/referencedata/PropProjectName.h"
 #include "framework/CloseRequests.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/ChildWait.h"
 #include "support/ScopedTestClock.h"
 #include "support/StopAtWrite.h"
 #include "wince/DataFolder.h"
@@ -110,6 +114,9 @@ constexpr char kResultVariable[] = "QEL_KILL_RESULT";
 constexpr char kCampaignVariable[] = "QEL_KILL_CAMPAIGN";
 constexpr char kChildFilter[] = "--gtest_filter=CommandKillChild.Role";
 constexpr int kSpreadPositions = 6;
+// How long a child may take: longer than the waits inside it, so that a child that waits in
+// vain ends with its own account of what it waited for.
+constexpr int kChildPatienceMs = 3 * qel::test::kPatienceMs;
 
 constexpr FILETIME kRunning{};
 constexpr char16_t kConseilId[] = u"CE-7-0-0-1";
@@ -430,18 +437,43 @@ void RunCommand(const KillCommand& command, int stop, std::ofstream& result, qel
   _exit(0);
 }
 
-// Starts the program as its entry point does, and closes it once its main window is up.
+// A window's title and texts, on one line.
+std::string TitleAndTexts(QWidget* window) {
+  QStringList texts{window->windowTitle()};
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) {
+      texts << label->text();
+    }
+  }
+  return OneLine(texts.join(QStringLiteral(" | ")).toStdString());
+}
+
+// Starts the program as its entry point does, and closes it once its main window is up. A
+// modal window still up when the patience has run out is written down and closed, for the
+// start to go on.
 void StartProgram(std::ofstream& result) {
   qel::test::EnsureGuiApplication();
   qel::MessageBoxSeam boxes;
   CQelDevApp app;
   bool windowShown = false;
   bool dayAsStored = false;
+  const QDeadlineTimer patience(qel::test::kPatienceMs);
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (patience.hasExpired()) {
+        result << "modal " << TitleAndTexts(modal) << "\n";
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+          dialog->reject();
+        } else {
+          modal->close();
+        }
+      }
+      return;
+    }
     auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
-    if (!app.IsRunning() || frame == nullptr || QApplication::activeModalWidget() != nullptr) {
+    if (!app.IsRunning() || frame == nullptr) {
       return;
     }
     poll.stop();
@@ -534,19 +566,23 @@ class Child {
     posix_spawn_file_actions_destroy(&actions);
   }
 
-  // Waits until the child ends or stops itself; a stopped child is killed. True when it stopped.
-  bool EndOrKill() {
+  enum class End { kEnded, kStopped, kHung };
+
+  // Waits until the child ends or stops itself; a stopped child, and one that does neither
+  // within timeoutMs, is killed.
+  End EndOrKill(int timeoutMs) {
     int status = 0;
-    if (m_pid < 0 || waitpid(m_pid, &status, WUNTRACED) != m_pid) {
-      return false;
+    const pid_t waited = m_pid < 0 ? -1 : qel::test::WaitForChild(m_pid, &status, WUNTRACED, timeoutMs);
+    if (waited < 0) {
+      return End::kEnded;
     }
-    if (WIFSTOPPED(status)) {
+    if (waited == 0 || WIFSTOPPED(status)) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, &status, 0);
-      return true;
+      return waited == 0 ? End::kHung : End::kStopped;
     }
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
+    return End::kEnded;
   }
   int ExitCode() const { return m_exitCode; }
 
@@ -651,14 +687,30 @@ class CommandKillTest : public ::testing::TestWithParam<std::string> {
 
   fs::path Folder(const std::string& name) const { return root_ / name; }
 
-  // Runs a child to its end (or its stop, which kills it); answers whether it was killed.
+  // Runs a child to its end (or its stop, which kills it); answers whether it was killed at its
+  // stop. A child that hangs is killed and fails the test fatally: every later child would wait
+  // as long.
   bool RunChild(const std::string& role, const std::string& folder, int stop = 0) {
     Child child(role, GetParam(), stop, Folder(folder), Folder(folder) / (role + ".txt"), root_ / "children.log");
-    const bool killed = child.EndOrKill();
-    if (!killed) {
-      EXPECT_EQ(child.ExitCode(), 0) << role << " in " << folder << " failed; see " << root_ / "children.log";
+    switch (child.EndOrKill(kChildPatienceMs)) {
+      case Child::End::kStopped:
+        return true;
+      case Child::End::kHung:
+        Hung(role, folder);
+        return false;
+      case Child::End::kEnded:
+        EXPECT_EQ(child.ExitCode(), 0) << role << " in " << folder << " failed; see " << root_ / "children.log";
+        return false;
     }
-    return killed;
+    return false;
+  }
+  void Hung(const std::string& role, const std::string& folder) {
+    FAIL() << role << " in " << folder << " neither ended nor stopped within " << kChildPatienceMs / 1000
+           << " s and was killed; see " << root_ / "children.log";
+  }
+  void StayedUp(const std::string& folder, const Lines& windows) {
+    FAIL() << "at the start in " << folder << ", a modal window stayed up for " << qel::test::kPatienceMs / 1000
+           << " s and was closed: " << ::testing::PrintToString(windows);
   }
   Result ResultOf(const std::string& role, const std::string& folder) const {
     return Result::Read(Folder(folder) / (role + ".txt"));
@@ -679,7 +731,15 @@ class CommandKillTest : public ::testing::TestWithParam<std::string> {
   // activity; answers its records.
   Lines StartAndCheck(const std::string& folder) {
     RunChild("start", folder);
+    if (HasFatalFailure()) {
+      return {};
+    }
     const Result start = ResultOf("start", folder);
+    if (!start.All("modal").empty()) {
+      // Fatal: every other start would wait as long for its window.
+      StayedUp(folder, start.All("modal"));
+      return {};
+    }
     EXPECT_EQ(start.All("box"), Lines{}) << "a box at the start in " << folder;
     EXPECT_EQ(start.One("exit"), "0") << folder;
     EXPECT_EQ(start.One("window"), "1") << folder;
@@ -715,13 +775,16 @@ TEST_P(CommandKillTest, KilledAtAnyOfItsWritesTheNextStartShowsNoBoxAndFindsItWh
   ASSERT_FALSE(HasFailure());
   CopySeed("before");
   const Lines seeded = StartAndCheck("before");
+  ASSERT_FALSE(HasFatalFailure());  // a child hung, or a start's window stayed up
   const std::set<std::string> known = IdsIn(seeded);
   const Lines before = WithNewIdsMarked(seeded, known);
   CopySeed("whole");
   ASSERT_FALSE(RunChild("run", "whole")) << "a run that stops nowhere was stopped";
+  ASSERT_FALSE(HasFatalFailure());
   const int writes = std::stoi(ResultOf("run", "whole").One("writes"));
   EXPECT_EQ(ResultOf("run", "whole").One("boxes"), "0");
   const Lines after = WithNewIdsMarked(StartAndCheck("whole"), known);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(after, before) << "the command changed nothing";
   ASSERT_GT(writes, 0);
 
@@ -732,8 +795,11 @@ TEST_P(CommandKillTest, KilledAtAnyOfItsWritesTheNextStartShowsNoBoxAndFindsItWh
     const std::string folder = "kill-" + std::to_string(++kills);
     SCOPED_TRACE(folder + " at write " + std::to_string(position) + " of " + std::to_string(writes));
     CopySeed(folder);
-    EXPECT_TRUE(RunChild("run", folder, position)) << "the run was not stopped";
+    const bool stopped = RunChild("run", folder, position);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(stopped) << "the run was not stopped";
     const Lines found = WithNewIdsMarked(StartAndCheck(folder), known);
+    ASSERT_FALSE(HasFatalFailure());
     whole += found == after ? 1 : 0;
     absent += found == before ? 1 : 0;
     EXPECT_TRUE(found == after || found == before) << "the command is stored in part";

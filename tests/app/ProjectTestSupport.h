@@ -11,7 +11,7 @@
 
 namespace qel::test {
 
-struct ProjectSpec {
+struct ProjectShape {
   const char16_t* id;
   const char16_t* name;
   const char16_t* parent = u"";
@@ -21,14 +21,14 @@ struct ProjectSpec {
 };
 
 // A stored project of the device's project list.
-inline CProjectLean* AddProject(ReferenceDevice& device, const ProjectSpec& spec) {
+inline CProjectLean* AddProject(ReferenceDevice& device, const ProjectShape& shape) {
   auto* project = new CProjectLean(false);
-  project->SetId(CStringLean(spec.id));
-  project->SetName(CStringLean(spec.name));
-  project->SetParentId(CStringLean(spec.parent));
-  project->SetCostCenter(CStringLean(spec.costCenter));
-  project->SetHourlyRateId(CStringLean(spec.rateId));
-  project->SetVisible(spec.visible);
+  project->SetId(CStringLean(shape.id));
+  project->SetName(CStringLean(shape.name));
+  project->SetParentId(CStringLean(shape.parent));
+  project->SetCostCenter(CStringLean(shape.costCenter));
+  project->SetHourlyRateId(CStringLean(shape.rateId));
+  project->SetVisible(shape.visible);
   project->SetModified(false);
   device.settings->GetTypeDatabase()->AddQelType(project, true);
   device.settings->GetProjects()->AddType(project);

@@ -61,26 +61,48 @@ QString Picture(const std::string& name) {
       QString::fromStdString(name)));
 }
 
-// Every list of the window the user sees: its headers and cells whole, the sort mark where the
-// rows are sorted, the last column reaching the list's right edge.
-void CheckLists(QWidget* window, const ListVisit& visit, const std::string& picture) {
-  QApplication::processEvents();
-  const QStringList headers = qel::test::CutColumnHeaders(window);
-  EXPECT_TRUE(headers.isEmpty()) << headers.join(QLatin1Char('\n')).toStdString();
-  int lists = 0;
+// The lists of the window that the user sees.
+std::vector<CQelDevListCtrl*> ShownLists(QWidget* window) {
+  std::vector<CQelDevListCtrl*> lists;
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     auto* list = dynamic_cast<CQelDevListCtrl*>(CWnd::FromWidget(widget));
-    if (list == nullptr || !widget->isVisible()) {
-      continue;
+    if (list != nullptr && widget->isVisible()) {
+      lists.push_back(list);
     }
-    ++lists;
+  }
+  return lists;
+}
+
+// Whether the last column of the list reaches its right edge.
+bool TakesTheFreeWidth(CQelDevListCtrl& list) {
+  return list.GetListView()->header()->length() >= list.GetListView()->viewport()->width();
+}
+
+// Whether the window shows lists, with their headers and cells whole and their last columns
+// reaching their right edges.
+bool LaidOutWhole(QWidget* window) {
+  const std::vector<CQelDevListCtrl*> lists = ShownLists(window);
+  return !lists.empty() && qel::test::CutColumnHeaders(window).isEmpty() &&
+         std::all_of(lists.begin(), lists.end(),
+                     [](CQelDevListCtrl* list) { return qel::test::CutCells(*list).isEmpty() && TakesTheFreeWidth(*list); });
+}
+
+// Every list of the window the user sees: its headers and cells whole, the sort mark where the
+// rows are sorted, the last column reaching the list's right edge. The window manager sizes the
+// window in its own time, and the lists lay out their columns after it: the checks see the
+// window once its lists are laid out whole, or as it stands when the patience runs out.
+void CheckLists(QWidget* window, const ListVisit& visit, const std::string& picture) {
+  qel::test::RunLoopUntil([window] { return LaidOutWhole(window); });
+  const QStringList headers = qel::test::CutColumnHeaders(window);
+  EXPECT_TRUE(headers.isEmpty()) << headers.join(QLatin1Char('\n')).toStdString();
+  const std::vector<CQelDevListCtrl*> lists = ShownLists(window);
+  for (CQelDevListCtrl* list : lists) {
     const QStringList cells = qel::test::CutCells(*list);
     EXPECT_TRUE(cells.isEmpty()) << cells.join(QLatin1Char('\n')).toStdString();
-    const QHeaderView* header = list->GetListView()->header();
-    EXPECT_EQ(header->isSortIndicatorShown(), visit.sorted);
-    EXPECT_GE(header->length(), list->GetListView()->viewport()->width()) << "the last column takes the free width";
+    EXPECT_EQ(list->GetListView()->header()->isSortIndicatorShown(), visit.sorted);
+    EXPECT_TRUE(TakesTheFreeWidth(*list)) << "the last column takes the free width";
   }
-  EXPECT_GT(lists, 0) << "no list shown";
+  EXPECT_FALSE(lists.empty()) << "no list shown";
   qel::test::Photograph(window, Picture(picture));
 }
 

@@ -186,11 +186,16 @@ TEST_P(FavoritesWithEightCategories, ShowEveryTabWholeOnTheScreen) {
       auto* tabs = qel::test::FindControl<QTabBar>(window, CDlgSelFavAct::kTabs);
       ASSERT_TRUE(qel::test::RunLoopUntil([tabs, all] { return tabs->count() == all; }));
     }
-    QApplication::processEvents();
-    cut = qel::test::CutTexts(window);
+    // The dialog asked the window manager to widen it and to move it onto the screen, which it
+    // does in its own time: the checks below see the dialog once both are done, or as it stands
+    // when the patience runs out.
+    qel::test::RunLoopUntil([&] {
+      cut = qel::test::CutTexts(window);
+      frame = window->windowHandle()->frameGeometry();
+      screen = window->screen()->availableGeometry();
+      return cut.isEmpty() && screen.contains(frame);
+    });
     Photograph(window, GetParam().picture);
-    frame = window->windowHandle()->frameGeometry();
-    screen = window->screen()->availableGeometry();
     qobject_cast<QDialog*>(window)->reject();
   });
   program.Command(GetParam().command);
