@@ -355,7 +355,7 @@ TEST_F(FavoritesDialogTest, ARightClickOrATapAndHoldInPickModeOpensTheMenuWithou
       QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTest::mousePress(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
-    RunLoopUntil([&held] { return held; }, 2000);
+    RunLoopUntil([&held] { return held; });
     QTest::mouseRelease(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
     openAfterHold = window->isVisible();
     PressCancel(window);

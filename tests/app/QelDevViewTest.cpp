@@ -857,7 +857,7 @@ TEST_F(DayViewTest, RowsFollowReferenceCommandsTheirUndoAndTheManagementDialogs)
   ASSERT_EQ(shown(), "Réunion|Parent.Enfant|Parent");
   // What the row shows once the change is done.
   const auto expectShown = [&](const std::string& expected) {
-    RunLoopUntil([&] { return shown() == expected; }, 1000);
+    RunLoopUntil([&] { return shown() == expected; });
     EXPECT_EQ(shown(), expected);
   };
 
