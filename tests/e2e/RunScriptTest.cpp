@@ -122,7 +122,7 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   run.start(QStringLiteral("bash"), {QStringLiteral(QEL_SOURCE_DIR "/scripts/run"), QStringLiteral("--headless")});
-  ASSERT_TRUE(run.waitForStarted());
+  ASSERT_TRUE(run.waitForStarted(qel::test::kPatienceMs));
   // Whatever the test's end, nothing the script started outlives it.
   struct Cleanup {
     QProcess& run;
