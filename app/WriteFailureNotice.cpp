@@ -1,11 +1,10 @@
 #include "app/WriteFailureNotice.h"
 
-#include <QMetaObject>
-
 #include <mutex>
 #include <set>
 
 #include "app/ResourceText.h"
+#include "framework/ProgressEventGate.h"
 #include "wince/DevicePath.h"
 #include "wince/WriteFailures.h"
 
@@ -102,7 +101,7 @@ void WriteFailureNotice::OnWriteFailure(const std::filesystem::path& file, DWORD
 }
 
 void WriteFailureNotice::ShowSoon(const CString& text) {
-  QMetaObject::invokeMethod(
-      &m_context, [this, text] { qel::WarningBox(m_owner, text, MB_OK | MB_ICONWARNING); },
-      Qt::QueuedConnection);
+  // The box runs an event loop of its own: not while a progress window holds the store.
+  qel::ProgressEventGate::PostOutsideGates(&m_context,
+                                           [this, text] { qel::WarningBox(m_owner, text, MB_OK | MB_ICONWARNING); });
 }

@@ -3,7 +3,8 @@
 // report every write that the file system refused (a full disk, a folder made read-only); the
 // first one puts up a warning box that names the file and the reason, later ones are only
 // logged. What was stored before stays stored; the box is shown from the event loop, never in
-// the middle of a write.
+// the middle of a write, nor while the progress window of the start's work is up (it waits for
+// the window to go: qel::ProgressEventGate).
 //
 // Damage found in a file (ERROR_BADDB: the store refuses every later call) is told once per file
 // in a box of its own, by whoever meets it first: the notice for what nobody else captured, or
@@ -50,7 +51,7 @@ class WriteFailureNotice {
 
  private:
   void OnWriteFailure(const std::filesystem::path& file, DWORD error);
-  // Puts up the warning box once the event loop turns.
+  // Puts up the warning box once the event loop turns outside a progress window.
   void ShowSoon(const CString& text);
 
   QObject m_context;  // queued boxes die with the notice

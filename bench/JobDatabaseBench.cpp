@@ -125,19 +125,22 @@ bool Ready(benchmark::State& state) {
   return true;
 }
 
+// Whether each side does its call once untimed right before its timed one.
+enum class WarmUp { kNone, kSameCallFirst };
+
 // Runs the two sides of one call in turn, the side that goes first changing from call to call.
 template <typename Ours, typename Plain>
-void Alternate(bench::SideBySide& times, long call, Ours&& ours, Plain&& plain) {
-  auto runOurs = [&] {
-    times.First().Start();
-    ours();
-    times.First().Stop();
+void Alternate(bench::SideBySide& times, long call, Ours&& ours, Plain&& plain, WarmUp warmUp = WarmUp::kNone) {
+  auto timed = [&](bench::CallTimes& side, auto& work) {
+    if (warmUp == WarmUp::kSameCallFirst) {
+      work();
+    }
+    side.Start();
+    work();
+    side.Stop();
   };
-  auto runPlain = [&] {
-    times.Second().Start();
-    plain();
-    times.Second().Stop();
-  };
+  auto runOurs = [&] { timed(times.First(), ours); };
+  auto runPlain = [&] { timed(times.Second(), plain); };
   if (call % 2 == 0) {
     runOurs();
     runPlain();
@@ -181,6 +184,12 @@ void BM_ReadDay(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDay)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// From random days all over the store, each side searching once untimed before its timed search,
+// so that both find the pages of their day index in their page cache, as the document's searches
+// do after it read the day. Without it the two sides would not be alike: the store's day index
+// (35 MB at a million activities) is larger than its connection's page cache, the plain table's
+// (28 MB) is not, so that after some thousands of random days the plain side runs warm and the
+// program's partly cold, more or less so from one run to the next.
 template <bool next>
 void DaySearch(benchmark::State& state) {
   if (!Ready(state)) {
@@ -207,7 +216,8 @@ void DaySearch(benchmark::State& state) {
         [&] {
           row = next ? store.plain->FirstOfNextDay(Signed(day) + static_cast<std::int64_t>(bench::kSecond) * 3600)
                      : store.plain->FirstOfPreviousDay(Signed(day));
-        });
+        },
+        WarmUp::kSameCallFirst);
     found += oid != 0;
     agreed += (oid != 0) == row.has_value() && (!row || row->localDay == Signed(foundDay));
     benchmark::DoNotOptimize(oid);

@@ -8,8 +8,9 @@
 //
 // The work calls Report while it holds the store (its mutex, its locks, a transaction), so the
 // window is painted without letting anything else of the program run (qel::ProgressEventGate):
-// user input, the program's timers, messages from other processes (a local socket) and window
-// messages posted to the program's windows wait, and are handled once the window is taken down.
+// user input, the program's timers, messages from other processes (a local socket), window
+// messages posted to the program's windows and the box of a refused write wait, and are handled
+// once the window is taken down.
 
 #include <QElapsedTimer>
 #include <QProgressDialog>

@@ -2,16 +2,26 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
 
 #include "framework/WindowMessageEvent.h"
 
 namespace qel {
 
+namespace {
+
+// The gate alive on this thread, the last one made when they nest.
+thread_local ProgressEventGate* t_innermost = nullptr;
+
+}  // namespace
+
+ProgressEventGate::ProgressEventGate() : outer_(t_innermost) { t_innermost = this; }
+
 ProgressEventGate::~ProgressEventGate() {
-  for (const HeldMessage& held : held_) {
-    if (held.receiver) {
-      QCoreApplication::postEvent(held.receiver, new WindowMessageEvent(held.message, held.wParam, held.lParam));
-    }
+  t_innermost = outer_;
+  for (const std::function<void()>& postAgain : held_) {
+    postAgain();
   }
 }
 
@@ -26,12 +36,35 @@ void ProgressEventGate::Pump() {
   application->removeEventFilter(this);
 }
 
+void ProgressEventGate::PostOutsideGates(QObject* context, std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      context,
+      [context, call = std::move(call)]() mutable {
+        // Runs on the context's thread, whose gates are the ones that count.
+        if (ProgressEventGate* gate = t_innermost) {
+          gate->held_.push_back([context = QPointer<QObject>(context), call = std::move(call)]() mutable {
+            if (context) {
+              PostOutsideGates(context, std::move(call));
+            }
+          });
+          return;
+        }
+        call();
+      },
+      Qt::QueuedConnection);
+}
+
 bool ProgressEventGate::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != WindowMessageEvent::EventType()) {
     return false;
   }
   const auto* message = static_cast<const WindowMessageEvent*>(event);
-  held_.push_back({watched, message->Message(), message->WParam(), message->LParam()});
+  held_.push_back([receiver = QPointer<QObject>(watched), type = message->Message(), wParam = message->WParam(),
+                   lParam = message->LParam()] {
+    if (receiver) {
+      QCoreApplication::postEvent(receiver, new WindowMessageEvent(type, wParam, lParam));
+    }
+  });
   return true;
 }
 

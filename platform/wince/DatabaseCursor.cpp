@@ -158,8 +158,8 @@ std::vector<DatabaseCursor::Row> DatabaseCursor::Following(bool inclusive, std::
   return rows;
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::First(StoreStatement& statement, std::string_view key,
-                                                         std::int64_t prefixLength) {
+bool DatabaseCursor::First(StoreStatement& statement, std::string_view key, std::int64_t prefixLength,
+                           std::vector<Row>& rows) {
   StoreStatementRun run(statement);
   run->Bind(1, database_);
   run->BindBlobInPlace(2, key);
@@ -167,35 +167,32 @@ std::optional<DatabaseCursor::Row> DatabaseCursor::First(StoreStatement& stateme
     run->Bind(3, prefixLength);
   }
   if (!run->Step()) {
-    return std::nullopt;
+    return false;
   }
-  Row row = SpareRow();
-  FillRow(*run, false, row);
-  return row;
+  FillRow(*run, false, rows.emplace_back(SpareRow()));
+  return true;
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid,
-                                                           std::int64_t offset) {
+bool DatabaseCursor::Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset,
+                             std::vector<Row>& rows) {
   if (inclusive && oid == 0 && offset == 0) {
     // Every CEOID is above 0: the first record of a key or beyond it.
-    return First(*statements_.firstFrom, key, 0);
+    return First(*statements_.firstFrom, key, 0, rows);
   }
-  std::vector<Row> rows = Following(inclusive, key, oid, 1, offset, false);
-  return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+  // No record has CEOID 0: "on" a key with CEOID 0 is the key's first record.
+  const size_t before = rows.size();
+  Collect(*statements_.keys[inclusive ? kFrom : kAfter], false, key, oid, 1, offset, rows);
+  return rows.size() > before;
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Backward(std::string_view key, CEOID oid,
-                                                            std::int64_t offset) {
-  std::vector<Row> rows;
+bool DatabaseCursor::Backward(std::string_view key, CEOID oid, std::int64_t offset, std::vector<Row>& rows) {
+  const size_t before = rows.size();
   Collect(*statements_.keys[kBefore], false, key, oid, 1, offset, rows);
-  return rows.empty() ? std::nullopt : std::optional<Row>(std::move(rows.front()));
+  return rows.size() > before;
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::Current(std::int64_t offset) {
-  if (place_ == Place::kEnd) {
-    return std::nullopt;
-  }
-  return Forward(place_ == Place::kOn, key_, oid_, offset);
+bool DatabaseCursor::Current(std::int64_t offset, std::vector<Row>& rows) {
+  return place_ != Place::kEnd && Forward(place_ == Place::kOn, key_, oid_, offset, rows);
 }
 
 std::int64_t DatabaseCursor::RecordCount() {
@@ -216,82 +213,88 @@ DWORD DatabaseCursor::IndexOf(const Row& row) {
 
 // ---- Seeking.
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::SeekValue(DWORD seekType, std::string_view key,
-                                                             WORD valueCount) {
-  auto firstEqual = [&]() -> std::optional<Row> {
-    std::optional<Row> row = Forward(true, key, 0, 0);
-    return row && StartsWith(row->key, key) ? row : std::nullopt;
+bool DatabaseCursor::SeekValue(DWORD seekType, std::string_view key, WORD valueCount, std::vector<Row>& rows) {
+  // The one row found stays in `rows` only when it starts with the key.
+  auto keepWhenEqual = [&](bool found) {
+    if (found && StartsWith(rows.back().key, key)) {
+      return true;
+    }
+    Recycle(rows);
+    return false;
   };
-  auto smaller = [&]() -> std::optional<Row> {
+  auto firstEqual = [&] { return keepWhenEqual(Forward(true, key, 0, 0, rows)); };
+  auto smaller = [&] {
     if (const size_t group = FixedSortKeyPrefixLength(Order(), valueCount)) {
       // Every key's first properties have this length: one look in the index.
-      return First(*statements_.firstBelow, key, static_cast<std::int64_t>(group));
+      return First(*statements_.firstBelow, key, static_cast<std::int64_t>(group), rows);
     }
-    std::optional<Row> nearest = Backward(key, 0, 0);
-    if (!nearest) {
-      return std::nullopt;
+    if (!Backward(key, 0, 0, rows)) {
+      return false;
     }
     // The first record of that key.
-    const std::string group = nearest->key.substr(0, SortKeyPrefixLength(Order(), nearest->key, valueCount));
-    return Forward(true, group, 0, 0);
+    const std::string& nearest = rows.back().key;
+    const std::string group = nearest.substr(0, SortKeyPrefixLength(Order(), nearest, valueCount));
+    Recycle(rows);
+    return Forward(true, group, 0, 0, rows);
   };
   switch (seekType) {
     case CEDB_SEEK_VALUEFIRSTEQUAL:
       return firstEqual();
-    case CEDB_SEEK_VALUENEXTEQUAL: {
+    case CEDB_SEEK_VALUENEXTEQUAL:
       // One record on from the current one (which, after a read that moved on, is the next).
-      std::optional<Row> row = Current(1);
-      return row && StartsWith(row->key, key) ? row : std::nullopt;
-    }
+      return keepWhenEqual(Current(1, rows));
     case CEDB_SEEK_VALUESMALLER:
       return smaller();
-    case CEDB_SEEK_VALUESMALLEROREQUAL: {
-      std::optional<Row> row = firstEqual();
-      return row ? row : smaller();
-    }
+    case CEDB_SEEK_VALUESMALLEROREQUAL:
+      return firstEqual() || smaller();
     case CEDB_SEEK_VALUEGREATER:
       SortKeySuccessor(key, successorKey_);
-      return Forward(true, successorKey_, 0, 0);
+      return Forward(true, successorKey_, 0, 0, rows);
     case CEDB_SEEK_VALUEGREATEROREQUAL:
-      return Forward(true, key, 0, 0);
+      return Forward(true, key, 0, 0, rows);
     default:
       throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::SeekMoving(DWORD seekType, LONG distance) {
+bool DatabaseCursor::SeekMoving(DWORD seekType, LONG distance, std::vector<Row>& rows) {
   switch (seekType) {
     case CEDB_SEEK_BEGINNING:
       if (distance < 0) {
         throw StoreFailure{ERROR_INVALID_PARAMETER};
       }
-      return Forward(true, "", 0, distance);
+      return Forward(true, "", 0, distance, rows);
     case CEDB_SEEK_END:
       if (distance < 0) {
         throw StoreFailure{ERROR_INVALID_PARAMETER};
       }
-      return Backward(kBeyondAllKeys, 0, distance);
+      return Backward(kBeyondAllKeys, 0, distance, rows);
     case CEDB_SEEK_CURRENT: {
       if (distance >= 0) {
-        return Current(distance);
+        return Current(distance, rows);
       }
-      const std::optional<Row> current = Current(0);
       const std::int64_t back = -std::int64_t{distance} - 1;
-      return current ? Backward(current->key, current->oid, back) : Backward(kBeyondAllKeys, 0, back);
+      if (!Current(0, rows)) {
+        return Backward(kBeyondAllKeys, 0, back, rows);
+      }
+      const Row current = std::move(rows.back());
+      rows.pop_back();
+      return Backward(current.key, current.oid, back, rows);
     }
     default:
       throw StoreFailure{ERROR_INVALID_PARAMETER};
   }
 }
 
-std::optional<DatabaseCursor::Row> DatabaseCursor::SeekRecord(CEOID record) {
+bool DatabaseCursor::SeekRecord(CEOID record, std::vector<Row>& rows) {
   StoreStatementRun run(*statements_.byOid);
   run->Bind(1, record);
   run->Bind(2, database_);
   if (!run->Step()) {
-    return std::nullopt;
+    return false;
   }
-  return Row{static_cast<CEOID>(run->Int64(0)), std::string(run->Blob(1)), std::string(run->Blob(2)), true};
+  FillRow(*run, true, rows.emplace_back(SpareRow()));
+  return true;
 }
 
 bool DatabaseCursor::SeekReadAhead(CEOID record) {
@@ -350,16 +353,12 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   std::vector<Row>& rows = ahead_.rows;
   if (seekType == CEDB_SEEK_VALUEFIRSTEQUAL) {
     FirstEqualWithItsKey(valueKey, rows);
+  } else if (seekType == CEDB_SEEK_CEOID) {
+    SeekRecord(static_cast<CEOID>(value), rows);
+  } else if (byValue) {
+    SeekValue(seekType, valueKey, valueCount, rows);
   } else {
-    std::optional<Row> row;
-    if (seekType == CEDB_SEEK_CEOID) {
-      row = SeekRecord(static_cast<CEOID>(value));
-    } else {
-      row = byValue ? SeekValue(seekType, valueKey, valueCount) : SeekMoving(seekType, distance);
-    }
-    if (row) {
-      rows.push_back(std::move(*row));
-    }
+    SeekMoving(seekType, distance, rows);
   }
   if (rows.empty()) {
     if (byValue) {
@@ -388,9 +387,11 @@ CEOID DatabaseCursor::Seek(DWORD seekType, DWORD_PTR value, WORD valueCount, LPD
   if (byValue && seekType != CEDB_SEEK_VALUENEXTEQUAL && seekType != CEDB_SEEK_VALUEFIRSTEQUAL) {
     seekGroup_.assign(key_, 0, SortKeyPrefixLength(Order(), key_, valueCount));
   }
-  // A read usually follows: the record found is the first one read ahead.
+  // A read usually follows: the record found is the first one read ahead. It is labelled with
+  // the version from before the seek, so that a change stored at any time since (during the
+  // seek too) makes every later use of it, which compares the version first, read anew.
   ahead_.version = before;
-  ahead_.usable = before == connection_->CurrentVersion();
+  ahead_.usable = true;
   ahead_.next = 0;
   ahead_.reachesEnd = false;
   ahead_.place = place_;

@@ -105,16 +105,18 @@ class DatabaseCursor : public KernelObject {
   // Up to `count` records from a place on, `offset` skipped.
   std::vector<Row> Following(bool inclusive, std::string_view key, CEOID oid, std::int64_t count,
                              std::int64_t offset, bool withRecord);
-  // The one record that a statement of a key (?2) and, above 0, a prefix length (?3) finds, its
-  // key alone read.
-  std::optional<Row> First(StoreStatement& statement, std::string_view key, std::int64_t prefixLength);
-  std::optional<Row> Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset);
-  std::optional<Row> Backward(std::string_view key, CEOID oid, std::int64_t offset);
+  // The seeks below add to `rows` the one record they find, its key alone read unless told, and
+  // tell whether they found one.
+  // The one record that a statement of a key (?2) and, above 0, a prefix length (?3) finds.
+  bool First(StoreStatement& statement, std::string_view key, std::int64_t prefixLength, std::vector<Row>& rows);
+  bool Forward(bool inclusive, std::string_view key, CEOID oid, std::int64_t offset, std::vector<Row>& rows);
+  bool Backward(std::string_view key, CEOID oid, std::int64_t offset, std::vector<Row>& rows);
   // The record the cursor stands on, moved `offset` records on.
-  std::optional<Row> Current(std::int64_t offset);
-  std::optional<Row> SeekValue(DWORD seekType, std::string_view key, WORD valueCount);
-  std::optional<Row> SeekMoving(DWORD seekType, LONG distance);
-  std::optional<Row> SeekRecord(CEOID record);
+  bool Current(std::int64_t offset, std::vector<Row>& rows);
+  // These three into the empty `rows`; a seek of a record by CEOID reads its stored record too.
+  bool SeekValue(DWORD seekType, std::string_view key, WORD valueCount, std::vector<Row>& rows);
+  bool SeekMoving(DWORD seekType, LONG distance, std::vector<Row>& rows);
+  bool SeekRecord(CEOID record, std::vector<Row>& rows);
   // Moves to a record of the read ahead, when the store is unchanged since: false otherwise.
   bool SeekReadAhead(CEOID record);
   // Puts into the empty `rows` the first record of the key and the others of it (at most

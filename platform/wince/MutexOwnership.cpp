@@ -28,8 +28,6 @@ constexpr std::size_t kLongestPlainStem = 200;
 // The first bytes of the ownership lock file; the holder's pid follows "held" for whoever looks.
 constexpr std::string_view kHeldMarker = "held";
 constexpr std::string_view kFreeMarker = "free";
-// Room for the longest marker ("held" and a pid).
-constexpr std::size_t kMarkerRoom = 32;
 
 bool IsPlainInFileName(char16_t unit) {
   return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
@@ -111,21 +109,43 @@ struct MutexNameTable {
   std::unordered_map<std::string, Entry> entries;
 };
 
+// The end of a wait, counted from the moment the take first has to wait: a take that finds the
+// mutex free (most of them) reads no clock.
 class MutexOwnership::Deadline {
  public:
-  explicit Deadline(DWORD milliseconds) {
-    if (milliseconds != INFINITE) {
-      end_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+  explicit Deadline(DWORD milliseconds) : milliseconds_(milliseconds) {}
+
+  const std::optional<Clock::time_point>& End() {
+    if (!started_) {
+      started_ = true;
+      if (milliseconds_ != INFINITE) {
+        end_ = Clock::now() + std::chrono::milliseconds(milliseconds_);
+      }
     }
+    return end_;
   }
 
-  const std::optional<Clock::time_point>& End() const { return end_; }
-
  private:
+  DWORD milliseconds_;
+  bool started_ = false;
   std::optional<Clock::time_point> end_;
 };
 
-MutexOwnership::MutexOwnership(Tag, std::string key) : process_(ThisProcessId()), key_(std::move(key)) {}
+namespace {
+
+ProcessSharedMutex::MarkerBytes HeldMarker(pid_t process) {
+  char marker[ProcessSharedMutex::kMarkerRoom];
+  const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(), static_cast<int>(process));
+  const auto written = std::min(static_cast<std::size_t>(std::max(length, 0)), sizeof marker - 1);
+  return ProcessSharedMutex::MakeMarker(std::string_view(marker, written));
+}
+
+const ProcessSharedMutex::MarkerBytes kFreeMarkerBytes = ProcessSharedMutex::MakeMarker(kFreeMarker);
+
+}  // namespace
+
+MutexOwnership::MutexOwnership(Tag, std::string key)
+    : process_(ThisProcessId()), key_(std::move(key)), heldMarker_(HeldMarker(process_)) {}
 
 MutexOwnership::~MutexOwnership() = default;
 
@@ -223,7 +243,7 @@ DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  const Deadline deadline(milliseconds);
+  Deadline deadline(milliseconds);
   std::unique_lock guard(lock_);
   const std::thread::id self = std::this_thread::get_id();
   if (owner_ == self) {
@@ -239,12 +259,15 @@ DWORD MutexOwnership::Wait(const void* handle, DWORD milliseconds) {
   owner_ = self;
   bool abandoned = false;
   if (processLock_) {
-    guard.unlock();
-    const ProcessSharedMutex::Result result = processLock_->Lock(deadline.End());
-    guard.lock();
+    ProcessSharedMutex::Result result = processLock_->TryLock();
+    if (result == ProcessSharedMutex::Result::Busy) {
+      guard.unlock();
+      result = processLock_->Lock(deadline.End());
+      guard.lock();
+    }
     if (result == ProcessSharedMutex::Result::Busy || result == ProcessSharedMutex::Result::Failed) {
       owner_ = std::thread::id();
-      released_.notify_all();
+      WakeWaiters();
       if (result == ProcessSharedMutex::Result::Busy) {
         return WAIT_TIMEOUT;
       }
@@ -309,28 +332,34 @@ DWORD& MutexOwnership::TakesOf(const void* handle) {
   return take != takesByHandle_.end() ? take->second : takesByHandle_.emplace_back(handle, 0).second;
 }
 
-bool MutexOwnership::WaitForOtherThreads(std::unique_lock<std::mutex>& guard,
-                                         const Deadline& deadline) {
+bool MutexOwnership::WaitForOtherThreads(std::unique_lock<std::mutex>& guard, Deadline& deadline) {
   while (owner_ != std::thread::id()) {
-    if (!deadline.End()) {
+    const std::optional<Clock::time_point>& end = deadline.End();
+    ++waiters_;
+    bool timedOut = false;
+    if (end) {
+      timedOut = released_.wait_until(guard, *end) == std::cv_status::timeout;
+    } else {
       released_.wait(guard);
-    } else if (released_.wait_until(guard, *deadline.End()) == std::cv_status::timeout) {
+    }
+    --waiters_;
+    if (timedOut) {
       return owner_ == std::thread::id();
     }
   }
   return true;
 }
 
+void MutexOwnership::WakeWaiters() {
+  if (waiters_ > 0) {
+    released_.notify_all();
+  }
+}
+
 // The marker still reads "held" when the previous holder never released: its process died, or
 // the handle it held through was closed.
 bool MutexOwnership::MarkHeldAndFindAbandoned() {
-  const bool abandoned = processLock_->Marker().substr(0, kHeldMarker.size()) == kHeldMarker;
-  if (heldMarker_.empty()) {
-    char marker[kMarkerRoom];
-    const int length = std::snprintf(marker, sizeof marker, "%s %d\n", kHeldMarker.data(),
-                                     static_cast<int>(process_));
-    heldMarker_.assign(marker, static_cast<std::size_t>(length));
-  }
+  const bool abandoned = processLock_->MarkerStartsWith(kHeldMarker);
   processLock_->SetMarker(heldMarker_);
   return abandoned;
 }
@@ -338,7 +367,7 @@ bool MutexOwnership::MarkHeldAndFindAbandoned() {
 void MutexOwnership::GiveUp(bool cleanly) {
   if (processLock_) {
     if (cleanly) {
-      processLock_->SetMarker(kFreeMarker);
+      processLock_->SetMarker(kFreeMarkerBytes);
     }
     processLock_->Unlock();
   } else {
@@ -347,7 +376,7 @@ void MutexOwnership::GiveUp(bool cleanly) {
   owner_ = std::thread::id();
   count_ = 0;
   takesByHandle_.clear();
-  released_.notify_all();
+  WakeWaiters();
 }
 
 }  // namespace qel

@@ -81,7 +81,9 @@ class MutexOwnership {
   std::vector<std::pair<const void*, DWORD>>::iterator FindTakes(const void* handle);
   // The takes of the handle, a new entry of none when it has none.
   DWORD& TakesOf(const void* handle);
-  bool WaitForOtherThreads(std::unique_lock<std::mutex>& guard, const Deadline& deadline);
+  bool WaitForOtherThreads(std::unique_lock<std::mutex>& guard, Deadline& deadline);
+  // Under lock_: the threads of this process waiting for the mutex are told it changed hands.
+  void WakeWaiters();
   bool MarkHeldAndFindAbandoned();
   void GiveUp(bool cleanly);
 
@@ -89,11 +91,12 @@ class MutexOwnership {
   const std::string key_;  // the name table's key (the ownership lock file's path); empty: unnamed
   std::shared_ptr<MutexNameTable> table_;  // kept alive while a handle of a name is open
   std::optional<ProcessSharedMutex> processLock_;
-  std::string heldMarker_;  // "held" and this process's id, made on the first take
+  const ProcessSharedMutex::MarkerBytes heldMarker_;  // "held" and this process's id
   std::optional<LockFile> openFile_;
 
   std::mutex lock_;
   std::condition_variable released_;
+  int waiters_ = 0;  // threads of this process waiting on released_
   std::thread::id owner_;  // the holding thread, or the one trying for the lock file; none: free
   DWORD count_ = 0;
   // The takes of each handle; a few handles at most, and the room stays for the next take.

@@ -20,7 +20,6 @@ namespace {
 
 // Marks a mutex of this layout, made by this program.
 constexpr char kTag[8] = "QELMTX1";
-constexpr std::size_t kMarkerRoom = 32;
 constexpr std::size_t kBootIdRoom = 40;
 
 // The id of the machine's current boot; empty when the system does not tell it.
@@ -45,7 +44,7 @@ timespec MonotonicTime(ProcessSharedMutex::Clock::time_point time) {
 
 // The head of the lock file, as every process maps it.
 struct ProcessSharedMutex::State {
-  char marker[kMarkerRoom];  // first, where earlier versions of the file kept it
+  MarkerBytes marker;  // first, where earlier versions of the file kept it
   char tag[sizeof kTag];
   char bootId[kBootIdRoom];
   alignas(64) pthread_mutex_t mutex;
@@ -114,7 +113,15 @@ ProcessSharedMutex::Result ProcessSharedMutex::Lock(const std::optional<Clock::t
       answer = pthread_mutex_lock(&state_->mutex);
     }
   }
-  switch (answer) {
+  return Answer(answer);
+}
+
+ProcessSharedMutex::Result ProcessSharedMutex::TryLock() {
+  return state_ ? Answer(pthread_mutex_trylock(&state_->mutex)) : Result::Failed;
+}
+
+ProcessSharedMutex::Result ProcessSharedMutex::Answer(int pthreadResult) {
+  switch (pthreadResult) {
     case 0:
       return Result::Locked;
     case EDEADLK:
@@ -127,7 +134,7 @@ ProcessSharedMutex::Result ProcessSharedMutex::Lock(const std::optional<Clock::t
     case ETIMEDOUT:
       return Result::Busy;
     default:
-      error_ = answer;
+      error_ = pthreadResult;
       return Result::Failed;
   }
 }
@@ -138,15 +145,19 @@ void ProcessSharedMutex::Unlock() {
   }
 }
 
-std::string_view ProcessSharedMutex::Marker() const {
-  return state_ ? std::string_view(state_->marker, strnlen(state_->marker, kMarkerRoom)) : std::string_view();
+ProcessSharedMutex::MarkerBytes ProcessSharedMutex::MakeMarker(std::string_view text) {
+  MarkerBytes marker{};
+  text.copy(marker.data(), marker.size());
+  return marker;
 }
 
-void ProcessSharedMutex::SetMarker(std::string_view marker) {
+bool ProcessSharedMutex::MarkerStartsWith(std::string_view prefix) const {
+  return state_ && prefix.size() <= kMarkerRoom && std::equal(prefix.begin(), prefix.end(), state_->marker.begin());
+}
+
+void ProcessSharedMutex::SetMarker(const MarkerBytes& marker) {
   if (state_) {
-    const std::size_t length = std::min(marker.size(), kMarkerRoom);
-    std::memcpy(state_->marker, marker.data(), length);
-    std::memset(state_->marker + length, 0, kMarkerRoom - length);
+    state_->marker = marker;
   }
 }
 

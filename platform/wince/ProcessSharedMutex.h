@@ -12,6 +12,7 @@
 // machine (whose holders are all gone), or does not hold one of this layout: only while the
 // caller holds the folder's creation guard, so that no two processes make it at once.
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -39,15 +40,24 @@ class ProcessSharedMutex {
   // Abandoned when the previous holder ended without giving it back. The calling thread holds it
   // afterwards and must be the one to unlock it.
   Result Lock(const std::optional<Clock::time_point>& deadline);
+  // The same without waiting: Busy when another holds it.
+  Result TryLock();
   void Unlock();
 
-  // The marker, and a new one (cut to the room there is).
-  std::string_view Marker() const;
-  void SetMarker(std::string_view marker);
+  // A marker as the file keeps it: its text, then zeros to the end of its room.
+  static constexpr std::size_t kMarkerRoom = 32;
+  using MarkerBytes = std::array<char, kMarkerRoom>;
+  // The marker of a text (cut to the room there is).
+  static MarkerBytes MakeMarker(std::string_view text);
+
+  // Whether the marker starts so, and a new one.
+  bool MarkerStartsWith(std::string_view prefix) const;
+  void SetMarker(const MarkerBytes& marker);
 
  private:
   struct State;
   void MakeMutexWhenNeeded();
+  Result Answer(int pthreadResult);
 
   State* state_ = nullptr;
   int error_ = 0;

@@ -26,11 +26,6 @@ void AppendLittle32(std::string& out, std::uint32_t value) {
   out.append(bytes, sizeof bytes);
 }
 
-void AppendLittle64(std::string& out, std::uint64_t value) {
-  AppendLittle32(out, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
-  AppendLittle32(out, static_cast<std::uint32_t>(value >> 32));
-}
-
 [[noreturn]] void InvalidValue() { throw StoreFailure{ERROR_INVALID_PARAMETER}; }
 
 std::string EncodeText(const WCHAR* text) {
@@ -130,34 +125,50 @@ void FillFixedValue(CEVALUNION& out, WORD type, const char* bytes) {
   }
 }
 
-std::string EncodeValue(const CEPROPVAL& value) {
-  std::string out;
-  switch (TypeFromPropID(value.propid)) {
+size_t FixedStoredForm(const CEPROPVAL& value, char (&stored)[8]) {
+  std::uint64_t bits = 0;
+  const WORD type = TypeFromPropID(value.propid);
+  switch (type) {
     case CEVT_I2:
-      AppendLittle16(out, static_cast<std::uint16_t>(value.val.iVal));
+      bits = static_cast<std::uint16_t>(value.val.iVal);
       break;
     case CEVT_UI2:
-      AppendLittle16(out, value.val.uiVal);
+      bits = value.val.uiVal;
       break;
     case CEVT_I4:
-      AppendLittle32(out, static_cast<std::uint32_t>(value.val.lVal));
+      bits = static_cast<std::uint32_t>(value.val.lVal);
       break;
     case CEVT_UI4:
-      AppendLittle32(out, value.val.ulVal);
+      bits = value.val.ulVal;
       break;
     case CEVT_BOOL:
-      AppendLittle32(out, static_cast<std::uint32_t>(value.val.boolVal));
+      bits = static_cast<std::uint32_t>(value.val.boolVal);
       break;
     case CEVT_FILETIME:
-      AppendLittle32(out, value.val.filetime.dwLowDateTime);
-      AppendLittle32(out, value.val.filetime.dwHighDateTime);
+      bits = value.val.filetime.dwLowDateTime | std::uint64_t{value.val.filetime.dwHighDateTime} << 32;
       break;
-    case CEVT_R8: {
-      std::uint64_t bits = 0;
+    case CEVT_R8:
       std::memcpy(&bits, &value.val.dblVal, sizeof bits);
-      AppendLittle64(out, bits);
       break;
+    default:
+      return 0;
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(stored, &bits, sizeof bits);
+  } else {
+    for (size_t i = 0; i < sizeof bits; ++i) {
+      stored[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     }
+  }
+  return FixedValueSize(type);
+}
+
+std::string EncodeValue(const CEPROPVAL& value) {
+  char stored[8];
+  if (const size_t size = FixedStoredForm(value, stored)) {
+    return std::string(stored, size);
+  }
+  switch (TypeFromPropID(value.propid)) {
     case CEVT_LPWSTR:
       return EncodeText(value.val.lpwstr);
     case CEVT_BLOB:
@@ -165,7 +176,6 @@ std::string EncodeValue(const CEPROPVAL& value) {
     default:
       InvalidValue();
   }
-  return out;
 }
 
 std::string SerializeRecord(const std::vector<StoredProperty>& properties) {

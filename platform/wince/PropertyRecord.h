@@ -47,6 +47,9 @@ inline bool IsStorableType(WORD type) {
 // that cannot be stored, a text or blob above CEDB_MAXPROPDATASIZE bytes or a blob without bytes.
 // A null text is the empty text.
 std::string EncodeValue(const CEPROPVAL& value);
+// The stored form of a value of fixed size (FixedValueSize) without making a string; its size, 0
+// for a value of another type.
+size_t FixedStoredForm(const CEPROPVAL& value, char (&stored)[8]);
 
 std::string SerializeRecord(const std::vector<StoredProperty>& properties);
 

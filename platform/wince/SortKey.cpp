@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "wince/StoreStatement.h"
 #include "wince/WideQString.h"
@@ -14,13 +16,59 @@ constexpr char kMissingFirst = 0;
 constexpr char kPresent = 1;
 constexpr char kMissingLast = 2;
 
-void AppendBig(std::string& out, std::uint64_t value, int bytes) {
-  // Put together first and appended in one go: a seek makes a key per call.
-  char big[8];
-  for (int i = 0; i < bytes; ++i) {
-    big[i] = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xFF);
+// The bytes of a value of fixed size (2, 4 or 8 bytes): each size a single load or store, as a
+// seek makes and reads a key per call.
+std::uint16_t Swapped(std::uint16_t value) { return __builtin_bswap16(value); }
+std::uint32_t Swapped(std::uint32_t value) { return __builtin_bswap32(value); }
+std::uint64_t Swapped(std::uint64_t value) { return __builtin_bswap64(value); }
+
+template <typename Unsigned>
+Unsigned InOrder(Unsigned value, bool bigEndian) {
+  return (std::endian::native == std::endian::big) == bigEndian ? value : Swapped(value);
+}
+
+template <typename Unsigned>
+void Put(char* out, std::uint64_t value, bool bigEndian) {
+  const Unsigned ordered = InOrder(static_cast<Unsigned>(value), bigEndian);
+  std::memcpy(out, &ordered, sizeof ordered);
+}
+
+void PutBytes(char* out, std::uint64_t value, size_t size, bool bigEndian) {
+  switch (size) {
+    case 2:
+      Put<std::uint16_t>(out, value, bigEndian);
+      break;
+    case 4:
+      Put<std::uint32_t>(out, value, bigEndian);
+      break;
+    default:
+      Put<std::uint64_t>(out, value, bigEndian);
+      break;
   }
-  out.append(big, static_cast<size_t>(bytes));
+}
+
+template <typename Unsigned>
+std::uint64_t Load(const char* bytes) {
+  Unsigned value;
+  std::memcpy(&value, bytes, sizeof value);
+  return InOrder(value, true);
+}
+
+std::uint64_t LoadBig(const char* bytes, size_t size) {
+  switch (size) {
+    case 2:
+      return Load<std::uint16_t>(bytes);
+    case 4:
+      return Load<std::uint32_t>(bytes);
+    default:
+      return Load<std::uint64_t>(bytes);
+  }
+}
+
+void AppendBigUnit(std::string& out, char16_t unit) {
+  char big[2];
+  Put<std::uint16_t>(big, unit, true);
+  out.append(big, sizeof big);
 }
 
 std::u16string StoredText(std::string_view value) {
@@ -42,55 +90,61 @@ std::u16string Folded(const std::u16string& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(folded.utf16()), static_cast<size_t>(folded.size()));
 }
 
-// Appends the order-preserving bytes of a stored value.
-void AppendValue(std::string& key, WORD type, DWORD flags, std::string_view value) {
-  const char* bytes = value.data();
+// The order-preserving number of a stored value of fixed size: its bytes big-endian make the key.
+std::uint64_t OrderedBits(WORD type, const char* bytes) {
   switch (type) {
     case CEVT_I2:
-      AppendBig(key, LoadLittle16(bytes) ^ 0x8000u, 2);
-      break;
+      return LoadLittle16(bytes) ^ 0x8000u;
     case CEVT_UI2:
-      AppendBig(key, LoadLittle16(bytes), 2);
-      break;
+      return LoadLittle16(bytes);
     case CEVT_I4:
     case CEVT_BOOL:
-      AppendBig(key, LoadLittle32(bytes) ^ 0x80000000u, 4);
-      break;
+      return LoadLittle32(bytes) ^ 0x80000000u;
     case CEVT_UI4:
-      AppendBig(key, LoadLittle32(bytes), 4);
-      break;
+      return LoadLittle32(bytes);
     case CEVT_FILETIME:
-      AppendBig(key, LoadLittle32(bytes + 4), 4);
-      AppendBig(key, LoadLittle32(bytes), 4);
-      break;
+      // High word first in the key, low word first in the stored form: one 64-bit number.
+      return LoadLittle32(bytes) | std::uint64_t{LoadLittle32(bytes + 4)} << 32;
     case CEVT_R8: {
-      std::uint64_t bits = LoadLittle32(bytes) | std::uint64_t{LoadLittle32(bytes + 4)} << 32;
+      const std::uint64_t bits = LoadLittle32(bytes) | std::uint64_t{LoadLittle32(bytes + 4)} << 32;
       // Negative numbers reversed below the positive ones.
-      bits = (bits >> 63) ? ~bits : bits ^ (std::uint64_t{1} << 63);
-      AppendBig(key, bits, 8);
-      break;
-    }
-    case CEVT_LPWSTR: {
-      std::u16string text = StoredText(value);
-      if (flags & CEDB_SORT_CASEINSENSITIVE) {
-        text = Folded(text);
-      }
-      for (char16_t unit : text) {
-        AppendBig(key, unit, 2);
-      }
-      AppendBig(key, 0, 2);
-      break;
+      return (bits >> 63) ? ~bits : bits ^ (std::uint64_t{1} << 63);
     }
     default:
-      break;
+      return 0;
   }
 }
 
+// Appends the order-preserving bytes of a stored text (none for a type that no key orders).
+void AppendText(std::string& key, WORD type, DWORD flags, std::string_view value) {
+  if (type != CEVT_LPWSTR) {
+    return;
+  }
+  std::u16string text = StoredText(value);
+  if (flags & CEDB_SORT_CASEINSENSITIVE) {
+    text = Folded(text);
+  }
+  for (char16_t unit : text) {
+    AppendBigUnit(key, unit);
+  }
+  AppendBigUnit(key, 0);
+}
+
 void AppendComponent(std::string& key, WORD type, DWORD flags, std::string_view value) {
+  const bool descending = flags & CEDB_SORT_DESCENDING;
+  if (const size_t size = FixedValueSize(type)) {
+    // Put together first and appended in one go: a seek makes a key per call.
+    char component[9];
+    component[0] = kPresent;
+    const std::uint64_t bits = OrderedBits(type, value.data());
+    PutBytes(component + 1, descending ? ~bits : bits, size, true);
+    key.append(component, 1 + size);
+    return;
+  }
   key += kPresent;
   const size_t start = key.size();
-  AppendValue(key, type, flags, value);
-  if (flags & CEDB_SORT_DESCENDING) {
+  AppendText(key, type, flags, value);
+  if (descending) {
     for (size_t i = start; i < key.size(); ++i) {
       key[i] = static_cast<char>(~key[i]);
     }
@@ -152,7 +206,14 @@ void SeekSortKey(const SORTORDERSPECEX& order, const CEPROPVAL* values, WORD cou
     if (values[i].propid != order.rgPropID[i]) {
       throw StoreFailure{ERROR_INVALID_PARAMETER};
     }
-    AppendComponent(key, TypeFromPropID(order.rgPropID[i]), order.rgdwFlags[i], EncodeValue(values[i]));
+    char stored[8];
+    const size_t size = FixedStoredForm(values[i], stored);
+    const WORD type = TypeFromPropID(order.rgPropID[i]);
+    if (size != 0) {
+      AppendComponent(key, type, order.rgdwFlags[i], std::string_view(stored, size));
+    } else {
+      AppendComponent(key, type, order.rgdwFlags[i], EncodeValue(values[i]));
+    }
   }
 }
 
@@ -222,13 +283,9 @@ KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view k
     return KeyedValue::kUnknown;
   }
   // The value's bytes, big-endian, back from their descending form.
-  std::uint64_t bits = 0;
-  for (size_t i = 0; i < size; ++i) {
-    auto byte = static_cast<unsigned char>(key[position + 1 + i]);
-    if (order.rgdwFlags[property] & CEDB_SORT_DESCENDING) {
-      byte = static_cast<unsigned char>(~byte);
-    }
-    bits = bits << 8 | byte;
+  std::uint64_t bits = LoadBig(key.data() + position + 1, size);
+  if (order.rgdwFlags[property] & CEDB_SORT_DESCENDING) {
+    bits = ~bits & (~std::uint64_t{0} >> (64 - 8 * size));
   }
   switch (type) {
     case CEVT_I2:
@@ -247,9 +304,7 @@ KeyedValue StoredValueInSortKey(const SORTORDERSPECEX& order, std::string_view k
   // A FILETIME's high word comes first in the key, its low word first in the stored form: both
   // are the one 64-bit number, big-endian and little-endian.
   char stored[8];
-  for (size_t i = 0; i < size; ++i) {
-    stored[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  }
+  PutBytes(stored, bits, size, false);
   value.assign(stored, size);
   return KeyedValue::kPresent;
 }

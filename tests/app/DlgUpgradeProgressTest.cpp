@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "DialogTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "QelDevCommon/JobDatabase.h"
+#include "app/WriteFailureNotice.h"
 #include "app/dialogs/DlgUpgradeProgress.h"
+#include "framework/core/MessageBoxSeam.h"
 #include "framework/PublishedWindow.h"
 #include "framework/WindowClass.h"
 #include "framework/WindowDirectory.h"
@@ -28,6 +31,7 @@
 #include "support/TempDataFolder.h"
 #include "wince/ObjectStore.h"
 #include "wince/ObjectStoreBatch.h"
+#include "wince/WriteFailures.h"
 
 namespace {
 
@@ -135,10 +139,14 @@ void SendAsQelDevPost(QLocalSocket& socket) {
 
 // The window is painted while the work holds the store: a message posted to a window, a window's
 // timer, a timer of Qt and a message of another process that came meanwhile are handled after the
-// window is taken down, never inside.
+// window is taken down, never inside; a write the work saw refused is told then, once (its box
+// runs an event loop of its own).
 TEST(DlgUpgradeProgress, NothingElseOfTheProgramRunsWhileTheWindowIsUp) {
   qel::test::WidgetApplication();
   qel::test::TempDataFolder device;
+  const std::filesystem::path store = "/home/ann/.local/share/Quellorax/objectstore.sqlite3";
+  WriteFailureNotice notice;
+  qel::MessageBoxSeam boxes;
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.lpszClassName = u"QelDev";
@@ -146,6 +154,10 @@ TEST(DlgUpgradeProgress, NothingElseOfTheProgramRunsWhileTheWindowIsUp) {
   bool working = false;
   StoreReachingWindow window(working);
   ASSERT_TRUE(window.Create(u"QelDev", u"Quellorax", 0, RECT{0, 0, 100, 100}, nullptr, 0));
+  boxes.SetResponder([&window](const qel::MessageBoxSeam::Call&) {
+    window.Reach("box of the refused write");
+    return IDOK;
+  });
   qel::PublishedWindow::AllowMessages(window.GetWidget(), {StoreReachingWindow::kChanged});
   ASSERT_TRUE(window.PostMessage(StoreReachingWindow::kChanged, StoreReachingWindow::kPosted));
   ASSERT_NE(window.SetTimer(1, 1), 0u);
@@ -159,18 +171,24 @@ TEST(DlgUpgradeProgress, NothingElseOfTheProgramRunsWhileTheWindowIsUp) {
     constexpr int kSteps = 1000;  // each one moves the bar, and the window is painted
     for (int done = 0; done < kSteps; ++done) {
       progress.Report(done, kSteps);
+      if (done == kSteps / 2) {
+        qel::ReportWriteFailure(store, ERROR_DISK_FULL);
+      }
     }
     ASSERT_TRUE(progress.WasShown());
     working = false;
     progress.Report(kSteps, kSteps);
   }
   EXPECT_EQ(window.inside, std::vector<std::string>{});
-  ASSERT_TRUE(qel::test::RunLoopUntil([&] { return window.after.size() == 4; }))
+  ASSERT_TRUE(qel::test::RunLoopUntil([&] { return window.after.size() == 5; }))
       << testing::PrintToString(window.after);
+  QCoreApplication::processEvents();
   std::sort(window.after.begin(), window.after.end());
-  EXPECT_EQ(window.after, (std::vector<std::string>{"Qt timer", "message of another process", "posted message",
-                                                    "window timer"}))
+  EXPECT_EQ(window.after, (std::vector<std::string>{"Qt timer", "box of the refused write", "message of another process",
+                                                    "posted message", "window timer"}))
       << "each handled once the window is down";
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].text, WriteFailureNotice::Text(store, ERROR_DISK_FULL).ToQString().toStdU16String());
   window.DestroyWindow();
 }
 

@@ -8,6 +8,7 @@
 
 #include "WidgetTestSupport.h"
 #include "app/WriteFailureNotice.h"
+#include "framework/ProgressEventGate.h"
 #include "framework/core/MessageBoxSeam.h"
 #include "wince/WriteFailures.h"
 
@@ -85,6 +86,24 @@ TEST(WriteFailureNotice, AGoneNoticeHearsNothing) {
   qel::MessageBoxSeam boxes;
   { WriteFailureNotice notice; }
   qel::ReportWriteFailure(kStore, ERROR_DISK_FULL);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+// The box of a write refused while a progress window is up waits for the window; a notice gone
+// meanwhile takes its box with it.
+TEST(WriteFailureNotice, ABoxHeldByAProgressWindowGoesWithItsNotice) {
+  qel::test::WidgetApplication();
+  qel::MessageBoxSeam boxes;
+  {
+    qel::ProgressEventGate gate;
+    {
+      WriteFailureNotice notice;
+      qel::ReportWriteFailure(kStore, ERROR_DISK_FULL);
+      gate.Pump();
+      EXPECT_TRUE(boxes.Calls().empty()) << "not while the window is up";
+    }
+  }
   QCoreApplication::processEvents();
   EXPECT_TRUE(boxes.Calls().empty());
 }
