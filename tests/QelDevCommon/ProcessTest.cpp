@@ -18,6 +18,7 @@
 #include "QelCommon/PersonLean.h"
 #include "QelDevCommon/JobDatabase.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "support/Patience.h"
 #include "wince/ObjectStoreBatch.h"
 #include "wince/ObjectStoreConnection.h"
 #include "wince/Synchronization.h"
@@ -32,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // holds it) until the parent sends 'R'; answers 'U' once released.
 int HoldDatabaseMutex(LPCWSTR name, int toParent, int fromParent) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-  const DWORD taken = WaitForSingleObject(mutex, 1000);
+  const DWORD taken = WaitForSingleObject(mutex, qel::test::kPatienceMs);
   if (taken != WAIT_OBJECT_0) {
     return 2;
   }

@@ -15,6 +15,7 @@
 #include "app/QelDevApp.h"
 #include "app/QelDevMainWnd.h"
 #include "framework/core/MessageBoxSeam.h"
+#include "support/Patience.h"
 #include "support/ScopedTestClock.h"
 
 namespace {
@@ -63,7 +64,7 @@ class DialogKeysTest : public ::testing::Test {
     program_->TapRow(0);
     std::string ended = "none";
     WhenModal([&ended, key](QWidget* window) {
-      QTimer::singleShot(2000, window, [window] { window->close(); });  // a failed test never hangs
+      QTimer::singleShot(qel::test::kPatienceMs, window, [window] { window->close(); });  // a failed test never hangs
       QWidget* focus = QApplication::focusWidget();
       QWidget* target = focus != nullptr && focus->window() == window ? focus : window;
       QTest::keyClick(target, key);

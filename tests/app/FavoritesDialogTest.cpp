@@ -355,7 +355,7 @@ TEST_F(FavoritesDialogTest, ARightClickOrATapAndHoldInPickModeOpensTheMenuWithou
       QTest::keyClick(menu, Qt::Key_Escape);
     });
     QTest::mousePress(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
-    RunLoopUntil([&held] { return held; }, 2000);
+    RunLoopUntil([&held] { return held; });
     QTest::mouseRelease(surface, Qt::LeftButton, {}, program_test::RowPoint(list, 0));
     openAfterHold = window->isVisible();
     PressCancel(window);
@@ -709,7 +709,8 @@ TEST_F(FavoritesDialogTest, EmptyingTheFavouritesInTheDiagnosticsMakesTheDialogR
   boxes_.Answer(IDYES);
   RunDialog(CQelDevDoc::kIdDiagnostics, [](QWidget* window) {
     ClickControl(window, 1013);  // "Effacer..." of the favourites
-    QTest::keyClick(window, Qt::Key_Return);
+    // OK by its button: Enter goes to the button that has the focus, which may be "Effacer...".
+    ClickControl(window, IDOK);
   });
   EXPECT_TRUE(Doc().m_favoritesStale);
   Rows rows{"<not shown>"};

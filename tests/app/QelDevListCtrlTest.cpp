@@ -26,6 +26,7 @@
 namespace {
 
 using qel::test::HostWindow;
+using qel::test::RunLoopPast;
 using qel::test::RunLoopUntil;
 using qel::test::WidgetApplication;
 using CellGlyph = CQelDevListCtrl::CellGlyph;
@@ -415,7 +416,7 @@ TEST_F(ListControl, AShortTapOrAMoveIsNoTapAndHold) {
   const POINT start = LabelPoint(*list, 0);
   Press(*list, start);
   QTest::mouseMove(Surface(*list), InSurface(*list, POINT{start.x + 30, start.y}));
-  QTest::qWait(qel::TapAndHoldGesture::kHoldMilliseconds + 200);
+  ASSERT_TRUE(RunLoopPast(qel::TapAndHoldGesture::kHoldMilliseconds + 200));
   Release(*list, POINT{start.x + 30, start.y});
   EXPECT_TRUE(owner.holds.empty());
 }
@@ -424,7 +425,7 @@ TEST_F(ListControl, AHoldThatOutlivesTheWindowReportsNothing) {
   auto list = MakeList();
   Press(*list, LabelPoint(*list, 0));
   list->DestroyWindow();
-  QTest::qWait(qel::TapAndHoldGesture::kHoldMilliseconds + 200);
+  ASSERT_TRUE(RunLoopPast(qel::TapAndHoldGesture::kHoldMilliseconds + 200));
   EXPECT_TRUE(owner.holds.empty());
 }
 

@@ -53,6 +53,7 @@ using document_test::Store;
 using qel::test::ClickControl;
 using qel::test::FindControl;
 using qel::test::MakeSystemTime;
+using qel::test::RunLoopPastPostedEvents;
 using qel::test::RunLoopUntil;
 using qel::test::WhenModal;
 
@@ -533,7 +534,7 @@ TEST_F(MainWindowTest, FavouritesChangedAreMarkedStaleWhateverIsActiveAndReachTh
       ASSERT_TRUE(QTest::qWaitForWindowActive(frame_->GetWidget(), qel::test::kPatienceMs));
     }
     frame_->SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);
-    RunLoopUntil([&] { return dialog.favoritesMessages > 0; }, c.dialogMessages > 0 ? 2000 : 100);
+    ASSERT_TRUE(RunLoopPastPostedEvents());  // what the main window posted on has come
     EXPECT_EQ(doc_->m_favoritesStale != FALSE, c.stale);
     EXPECT_EQ(dialog.favoritesMessages, c.dialogMessages);
     EXPECT_EQ(other.favoritesMessages, 0);

@@ -15,6 +15,7 @@
 namespace {
 
 using qel::test::HostWindow;
+using qel::test::RunLoopPast;
 using qel::test::RunLoopUntil;
 
 class RecordingTreeOwner : public CTreeCtrlOwner {
@@ -98,7 +99,7 @@ TEST_F(TreeControl, TapAndHoldOnEmptySpaceClearsTheSelectionAndReportsNoItem) {
 
 TEST_F(TreeControl, AShortTapSelectsWithoutTapAndHold) {
   QTest::mouseClick(Surface(), Qt::LeftButton, {}, InSurface(CentreOf(internal)));
-  QTest::qWait(qel::TapAndHoldGesture::kHoldMilliseconds + 200);
+  ASSERT_TRUE(RunLoopPast(qel::TapAndHoldGesture::kHoldMilliseconds + 200));
   EXPECT_TRUE(owner.holds.empty());
   EXPECT_EQ(tree.GetSelectedItem(), internal);
 }

@@ -61,6 +61,7 @@ using document_test::Narrow;
 using document_test::Store;
 using qel::test::MakeSystemTime;
 using qel::test::FindAction;
+using qel::test::RunLoopPastPostedEvents;
 using qel::test::RunLoopUntil;
 using qel::test::WhenPopup;
 using Rows = std::vector<std::string>;
@@ -520,7 +521,8 @@ TEST_F(DayViewTest, EnterOpensThePropertiesOfTheSelectedRow) {
     QTest::keyClick(sheet, Qt::Key_Escape);
   });
   QTest::keyClick(List().GetListView(), Qt::Key_Return);
-  EXPECT_FALSE(RunLoopUntil([&opened] { return opened; }, 300));
+  ASSERT_TRUE(RunLoopPastPostedEvents());  // a sheet opens within the key, as above, or not at all
+  EXPECT_FALSE(opened);
 }
 
 TEST_F(DayViewTest, EscapeAnswersNoToTheQuestionBeforeAddingToAnotherDay) {
@@ -880,7 +882,7 @@ TEST_F(DayViewTest, RowsFollowReferenceCommandsTheirUndoAndTheManagementDialogs)
   ASSERT_EQ(shown(), "Réunion|Parent.Enfant|Parent");
   // What the row shows once the change is done.
   const auto expectShown = [&](const std::string& expected) {
-    RunLoopUntil([&] { return shown() == expected; }, 1000);
+    RunLoopUntil([&] { return shown() == expected; });
     EXPECT_EQ(shown(), expected);
   };
 

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "InstalledProgram.h"
+#include "NewActivityPace.h"
 #include "PrivateMount.h"
 #include "QelCommon/JobLean.h"
 #include "QelCommon/JobListLean.h"
@@ -286,7 +286,7 @@ class OnScreen : public qel::test::ScreenTest {
     running_ = program_.Start(launch);
     window_ = screen_->WaitForWindow(QStringLiteral("Quellorax"));
     ASSERT_NE(window_, 0u);
-    shownIn_ = LocalSecond();
+    pace_.Started();
   }
 
   // A command of the menu bar's popup, reached with the arrow keys (the n-th enabled item).
@@ -302,44 +302,10 @@ class OnScreen : public qel::test::ScreenTest {
     ASSERT_TRUE(WaitUntil([&] { return screen_->CountWindows() == windows; }));
   }
 
-  // The local time to the second, as the program's log writes it.
-  static std::string LocalSecond() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    char text[64];
-    std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
-                  now.wMinute, now.wSecond);
-    return text;
-  }
-
-  // The document takes a new activity only in a later whole second than its last attempt to add
-  // one, and its start counts as one. Waits until the clock has left the second of that attempt:
-  // the start before the first attempt (the main window shows after it), else the last of the
-  // `attempts` the log tells of (CQelDevDoc::AddJob stamps its attempt just before it leaves).
-  // The program logs everything (LogEverything before the start).
-  void WaitUntilTheDocumentTakesANewActivity(int attempts) {
-    std::string last = shownIn_;
-    if (attempts > 0) {
-      ASSERT_TRUE(program_.WaitForLog([&](const QByteArray& log) {
-        int found = 0;
-        for (const QByteArray& line : log.split('\n')) {
-          if (line.endsWith(kAddLeft)) {
-            ++found;
-            last = line.left(static_cast<qsizetype>(shownIn_.size())).toStdString();
-          }
-        }
-        return found >= attempts;
-      })) << "the log tells of fewer than " << attempts << " attempts to add";
-    }
-    ASSERT_TRUE(WaitUntil([&] { return LocalSecond() != last; }));
-  }
-
-  static constexpr char kAddLeft[] = "[leave] CQelDevDoc::AddJob";
-
   InstalledProgram program_;
   std::unique_ptr<QProcess> running_;
   qulonglong window_ = 0;
-  std::string shownIn_;  // the second in which the main window was seen
+  qel::test::NewActivityPace pace_{program_};
 };
 
 constexpr int kResume = 3;  // "Reprendre": the third item of the menu bar's popup
@@ -408,11 +374,11 @@ TEST_F(OnScreen, ANewDataFolderGivesRowsWithFrenchTypeNames) {
   Start(device.Path());
   // The day's only row, ended: "Reprendre" without a selection resumes it after a pause (two
   // attempts to add: the pause, then the resumed activity).
-  WaitUntilTheDocumentTakesANewActivity(0);
+  ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(0));
   Menu(kResume);
   ASSERT_TRUE(WaitUntil([] { return StoredActivities() == 3; })) << testing::PrintToString(StoredTypeNames());
   for (int added = 4; added <= 5; ++added) {
-    WaitUntilTheDocumentTakesANewActivity(added - 2);
+    ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(added - 2));
     ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));  // "Nouvelle activité"
     ASSERT_TRUE(WaitUntil([added] { return StoredActivities() == added; }));
   }
@@ -431,7 +397,7 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldForEachRefusedChangeAndK
   program_.RecordInstallPath();
   program_.LogEverything();
   Start(device.Path());
-  WaitUntilTheDocumentTakesANewActivity(0);
+  ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(0));
   ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
   ASSERT_TRUE(WaitUntil([] { return StoredActivities() == 1; }));
 
@@ -439,7 +405,7 @@ TEST_F(OnScreen, ADiskThatFillsWhileTheProgramRunsIsToldForEachRefusedChangeAndK
   const QString caption = QStringLiteral("Quellorax - Avertissement");
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    WaitUntilTheDocumentTakesANewActivity(1 + attempt);
+    ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(1 + attempt));
     ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
     // Not one box a run: each change the disk refused is told, and none of it is stored.
     const qulonglong box = screen_->WaitForWindow(caption);
@@ -513,11 +479,11 @@ TEST_F(OnScreen, APageThatWentBadIsToldOnceTheDayShownUnreadableAndTheNextStartC
   ASSERT_TRUE(screen_->Type({QStringLiteral("Return")}, damage));
   window_ = screen_->WaitForWindow(QStringLiteral("Quellorax"));
   ASSERT_NE(window_, 0u);
-  shownIn_ = LocalSecond();
+  pace_.Started();
   EXPECT_FALSE(screen_->IsShown(caption)) << "told once";
   screen_->Grab().save(qel::test::ScreenshotFolder() + QStringLiteral("/DamagedDay.png"));
 
-  WaitUntilTheDocumentTakesANewActivity(0);
+  ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(0));
   ASSERT_TRUE(screen_->Type({QStringLiteral("ctrl+n")}, window_));
   const qulonglong refused = screen_->WaitForWindow(caption);
   ASSERT_NE(refused, 0u) << "the refused activity is told";

@@ -51,7 +51,7 @@ std::unique_ptr<QProcess> InstalledProgram::Start(const Launch& launch) const {
   process->setProcessEnvironment(environment);
   process->setReadChannel(launch.keepErrors ? QProcess::StandardError : QProcess::StandardOutput);
   process->start();
-  process->waitForStarted();
+  process->waitForStarted(kPatienceMs);
   return process;
 }
 

@@ -5,13 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 
-#include <algorithm>
 #include <memory>
 
 #include "InstalledProgram.h"
+#include "NewActivityPace.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/RegistryKey.h"
 #include "QelDevCommon/JobDatabase.h"
@@ -41,10 +39,11 @@ class MainWindowKeys : public qel::test::ScreenTest {
     }
     launch_.environment = PinnedLookEnvironment();
     CRegistryKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quellorax\\QelDev", true, false).WriteDword(u"AutoEditActivity", 0);
+    program_.LogEverything();  // the attempts to add, for the pace of new activities
     running_ = program_.Start(launch_);
-    lastAdd_.start();  // the program may count its start as the day's last new activity
     main_ = screen_->WaitForWindow(QString::fromUtf8(kMainTitle));
     ASSERT_NE(main_, 0u) << "no main window";
+    pace_.Started();
   }
 
   void TearDown() override {
@@ -70,14 +69,6 @@ class MainWindowKeys : public qel::test::ScreenTest {
     ASSERT_EQ(StoredActivities(), count) << step << "; " << SaveScreen();
   }
 
-  // The document takes one new activity a second at most.
-  void WaitForTheNextSecond() {
-    if (lastAdd_.isValid()) {
-      QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 1100 - lastAdd_.elapsed())));
-    }
-    lastAdd_.start();
-  }
-
   std::string SaveScreen() const {
     const QString file = qel::test::ScreenshotFolder() + QStringLiteral("/MainWindowKeysFailure.png");
     screen_->Grab().save(file);
@@ -88,7 +79,7 @@ class MainWindowKeys : public qel::test::ScreenTest {
   InstalledProgram::Launch launch_;
   std::unique_ptr<QProcess> running_;
   qulonglong main_ = 0;
-  QElapsedTimer lastAdd_;
+  qel::test::NewActivityPace pace_{program_};
 };
 
 TEST_F(MainWindowKeys, EachShortcutRunsOnceAfterTheMenuWasClosedWithEscape) {
@@ -100,9 +91,10 @@ TEST_F(MainWindowKeys, EachShortcutRunsOnceAfterTheMenuWasClosedWithEscape) {
     bool adds;
   } steps[] = {{"ctrl+n", 1, true}, {"ctrl+c", 1, false}, {"ctrl+v", 2, true},
                {"Delete", 1, false}, {"ctrl+z", 2, false}, {"ctrl+y", 1, false}};
+  int attempts = 0;  // to add, so far
   for (const auto& step : steps) {
     if (step.adds) {
-      WaitForTheNextSecond();
+      ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(attempts++)) << step.key;
     }
     ASSERT_NO_FATAL_FAILURE(KeyAfterTheMenu(QString::fromLatin1(step.key)));
     ASSERT_NO_FATAL_FAILURE(ExpectStored(step.stored, step.key));

@@ -122,7 +122,7 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   run.start(QStringLiteral("bash"), {QStringLiteral(QEL_SOURCE_DIR "/scripts/run"), QStringLiteral("--headless")});
-  ASSERT_TRUE(run.waitForStarted());
+  ASSERT_TRUE(run.waitForStarted(qel::test::kPatienceMs));
   // Whatever the test's end, nothing the script started outlives it.
   struct Cleanup {
     QProcess& run;
@@ -142,7 +142,7 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   QElapsedTimer timer;
   timer.start();
   while (!output.contains(marker) || !output.mid(output.indexOf(marker)).contains('\n')) {
-    ASSERT_LT(timer.elapsed(), 30000) << output.toStdString();
+    ASSERT_LT(timer.elapsed(), qel::test::kPatienceMs) << output.toStdString();
     ASSERT_EQ(run.state(), QProcess::Running) << output.toStdString();
     run.waitForReadyRead(200);
     output += run.readAllStandardOutput();
@@ -165,7 +165,7 @@ TEST(RunScript, TheVirtualScreensSecretsNeverStandOnACommandLine) {
   // The program on the virtual screen ends; the script ends with it and takes its servers along.
   timer.restart();
   bool ended = false;
-  while (!ended && timer.elapsed() < 20000) {
+  while (!ended && timer.elapsed() < qel::test::kPatienceMs) {
     for (const pid_t child : Children(run.processId())) {
       std::ifstream in("/proc/" + std::to_string(child) + "/comm");
       std::string name;

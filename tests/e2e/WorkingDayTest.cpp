@@ -14,8 +14,6 @@
 #include <QImage>
 #include <QRect>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "InstalledProgram.h"
+#include "NewActivityPace.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/JobTexts.h"
@@ -120,6 +119,7 @@ class WorkingDay : public qel::test::ScreenTest {
     }
     launch_.environment = PinnedLookEnvironment();
     launch_.environment.insert(QStringLiteral("TZ"), QString::fromStdString(zoneName_));
+    program_.LogEverything();  // the attempts to add, for the pace of new activities
   }
 
   void TearDown() override {
@@ -145,9 +145,9 @@ class WorkingDay : public qel::test::ScreenTest {
 
   void StartProgram() {
     running_ = program_.Start(launch_);
-    lastAdd_.start();  // the program may count its start as the day's last new activity
     main_ = screen_->WaitForWindow(QString::fromUtf8(kMainTitle));
     ASSERT_NE(main_, 0u) << "no main window";
+    pace_.Started();
   }
 
   // The stored activities in their order.
@@ -200,12 +200,11 @@ class WorkingDay : public qel::test::ScreenTest {
         << "no menu opened; the screen: " << SaveScreen();
     ASSERT_TRUE(screen_->Type(keys));
   }
-  // The document takes one new activity a second at most.
-  void WaitForTheNextSecond() {
-    if (lastAdd_.isValid()) {
-      QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 1100 - lastAdd_.elapsed())));
-    }
-    lastAdd_.start();
+  // Before the next gesture that asks for a new activity: the program takes it once the attempts
+  // to add so far are behind it by a second.
+  void WaitUntilItTakesANewActivity() {
+    ASSERT_TRUE(pace_.WaitUntilItTakesANewActivity(attempts_)) << "the screen: " << SaveScreen();
+    ++attempts_;
   }
   // Fills the sheet that opened and closes it with OK: the title (when given) on
   // "Commentaire", then the start and the end (when given) on "Heures".
@@ -254,7 +253,8 @@ class WorkingDay : public qel::test::ScreenTest {
   InstalledProgram::Launch launch_;
   std::unique_ptr<QProcess> running_;
   qulonglong main_ = 0;
-  QElapsedTimer lastAdd_;
+  qel::test::NewActivityPace pace_{program_};
+  int attempts_ = 0;  // to add, so far
 };
 
 TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARestart) {
@@ -263,14 +263,14 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
   const QString down = QStringLiteral("Down");
 
   // Menu > "Créer et supprimer" > "Nouvelle activité".
-  WaitForTheNextSecond();
+  ASSERT_NO_FATAL_FAILURE(WaitUntilItTakesANewActivity());
   ASSERT_NO_FATAL_FAILURE(ClickMenu({down, QStringLiteral("Right"), QStringLiteral("Return")}));
   ASSERT_NO_FATAL_FAILURE(FillSheet("Planning", "0800"));
   const Rows first = {"08:00- Planning"};
   ASSERT_NO_FATAL_FAILURE(ExpectDay(first, "new activity"));
 
   // The toolbar's favourite: one tap on "Courrier".
-  WaitForTheNextSecond();
+  ASSERT_NO_FATAL_FAILURE(WaitUntilItTakesANewActivity());
   ASSERT_NO_FATAL_FAILURE(ClickToolbar(kFavoriteButtonX));
   const qulonglong favorites = screen_->WaitForWindow(QString::fromUtf8(kMainTitle), kPatienceMs, main_);
   ASSERT_NE(favorites, 0u) << "no favourites dialog; the screen: " << SaveScreen();
@@ -282,7 +282,7 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
   // Three more through the menu's shortcut.
   const char* const more[][2] = {{"Documentation", "0900"}, {"Pause midi", "1200"}, {"Revue de code", "1300"}};
   for (const auto& [title, start] : more) {
-    WaitForTheNextSecond();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilItTakesANewActivity());
     ASSERT_NO_FATAL_FAILURE(Keys({QStringLiteral("ctrl+n")}));
     ASSERT_NO_FATAL_FAILURE(FillSheet(title, start));
   }
@@ -310,7 +310,7 @@ TEST_F(WorkingDay, ADayRecordedThroughToolbarMenusAndSheetIsShownAgainAfterARest
 
   // The toolbar's resume on "Documentation", then Menu > "Mettre à jour l'heure de fin" on the
   // new last row ends the day.
-  WaitForTheNextSecond();
+  ASSERT_NO_FATAL_FAILURE(WaitUntilItTakesANewActivity());
   ASSERT_NO_FATAL_FAILURE(ClickRow(2));
   ASSERT_NO_FATAL_FAILURE(ClickToolbar(kResumeButtonX));
   Rows day = split;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "TestWindows.h"
+#include "support/EventLoopWait.h"
 #include "support/TempDataFolder.h"
 #include "framework/CloseRequests.h"
 #include "framework/core/MessageBox.h"
@@ -142,18 +143,26 @@ class AskingApp : public LifeApp {
       answers.push_back(AfxMessageBox(u"Supprimer ?", MB_YESNO | MB_ICONQUESTION));
       answers.push_back(AfxMessageBox(u"Vraiment ?", MB_YESNO | MB_ICONQUESTION));
     });
-    QTimer::singleShot(300, [] { qel::CloseRequests::Request(); });
-    // Should the request leave the program running, the test ends all the same.
-    QTimer::singleShot(10000, [this] {
+    // The system asks once the first question is on the screen.
+    qel::test::WhenShown([] { return QApplication::activeModalWidget(); },
+                         [](QWidget*) { qel::CloseRequests::Request(); });
+    // Should the request leave the program running, the test ends all the same. The timer goes
+    // with the application, so it never ends the event loop of a later test.
+    m_giveUp.setSingleShot(true);
+    QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
       stillRunning = true;
       qel::CloseRequests::Request();
       QApplication::exit(0);
     });
+    m_giveUp.start(qel::test::kPatienceMs);
     return TRUE;
   }
 
   std::vector<int> answers;
   bool stillRunning = false;
+
+ private:
+  QTimer m_giveUp;
 };
 
 TEST(WinApp, ACloseRequestWhileABoxIsOpenEndsTheProgram) {

@@ -140,7 +140,7 @@ TEST(CommandBar, ACommandMayDestroyTheBarItCameFrom) {
   QTest::mouseClick(ButtonOf(*bar, 32001), Qt::LeftButton);
   EXPECT_EQ(bar, nullptr);
   EXPECT_EQ(TheLog().back(), "rebuilt");
-  EXPECT_FALSE(qel::test::RunLoopUntil([] { return false; }, 50)) << "idle updates skip the bar that is gone";
+  EXPECT_TRUE(qel::test::RunLoopUntilIdle()) << "idle updates skip the bar that is gone";
 }
 
 }  // namespace

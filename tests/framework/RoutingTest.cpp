@@ -88,7 +88,7 @@ TEST_F(SourcesTest, MenuItemChosenWithTheMouse) {
   for (bool state : {true, false}) {
     enabled = state;
     QMenuBar* menuBar = program.frame->GetMainWindow()->menuBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menuBar->isVisible(); }));
+    ASSERT_TRUE(qel::test::RunLoopUntil([&] { return menuBar->isVisible(); }));
     QAction* popup = menuBar->actions().front();
     bool wasEnabled = !state;
     bool chosen = false;
@@ -100,7 +100,7 @@ TEST_F(SourcesTest, MenuItemChosenWithTheMouse) {
       open->close();
     });
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(popup).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000));
+    ASSERT_TRUE(qel::test::RunLoopUntil([&] { return chosen; }));
     EXPECT_EQ(wasEnabled, state) << "the menu asked the route when it opened";
   }
   EXPECT_EQ(Runs(), 1);
@@ -148,7 +148,7 @@ TEST_F(SourcesTest, ShortcutRunsOnceWhateverHasTheFocus) {
     SCOPED_TRACE(focus->metaObject()->className());
     TheLog().clear();
     focus->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 2000));
+    ASSERT_TRUE(qel::test::RunLoopUntil([&] { return QApplication::focusWidget() == focus; }));
     QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(Runs(), 1);
   }

@@ -237,7 +237,7 @@ TEST_F(WindowClassTest, ARecordThatIsNotOneOfOursEndsTheConnectionAfterTheAnswer
     const QByteArray answers = AsOtherProcess<QByteArray>([path, requests = c.requests] {
       QLocalSocket socket;
       socket.connectToServer(path);
-      if (!socket.waitForConnected(1000)) {
+      if (!socket.waitForConnected(qel::test::kPatienceMs)) {
         return QByteArray("not connected");
       }
       QByteArray stream;
@@ -248,8 +248,8 @@ TEST_F(WindowClassTest, ARecordThatIsNotOneOfOursEndsTheConnectionAfterTheAnswer
       }
       stream += QByteArray(qel::WindowRequest::kSize, 'x');
       socket.write(stream);
-      socket.waitForBytesWritten(1000);
-      if (!socket.waitForDisconnected(3000)) {
+      socket.waitForBytesWritten(qel::test::kPatienceMs);
+      if (!socket.waitForDisconnected(qel::test::kPatienceMs)) {
         return QByteArray("still connected");
       }
       return socket.readAll();

@@ -52,9 +52,11 @@ TEST_F(WindowMessageTest, TimersTickUntilKilledAndSettingAnIdAgainRestartsIt) {
   ASSERT_TRUE(qel::test::RunLoopUntil([&] { return wnd.ticks[1] >= 3 && wnd.ticks[2] >= 3; }));
   EXPECT_TRUE(wnd.KillTimer(2));
   EXPECT_FALSE(wnd.KillTimer(2));
-  wnd.SetTimer(1, 3000);  // as a day change slows the day view's timer
+  // Slowed, as a day change slows the day view's timer: to an interval that does not come round
+  // while the test waits, however busy the machine.
+  wnd.SetTimer(1, qel::test::kPatienceMs);
   const int ticks1 = wnd.ticks[1], ticks2 = wnd.ticks[2];
-  QTest::qWait(120);
+  ASSERT_TRUE(qel::test::RunLoopPast(120));  // the old interval would have come round several times
   EXPECT_EQ(wnd.ticks[1], ticks1);
   EXPECT_EQ(wnd.ticks[2], ticks2);
   wnd.DestroyWindow();

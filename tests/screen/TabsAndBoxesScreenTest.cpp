@@ -36,14 +36,13 @@
 #include "app/commands/FavoriteCommands.h"
 #include "app/dialogs/DlgSelFavAct.h"
 #include "framework/core/MessageBox.h"
+#include "support/Patience.h"
 #include "support/ScopedTestClock.h"
 
 namespace {
 
 using program_test::Device;
 using program_test::Program;
-
-constexpr int kScreenWaitMs = 10000;  // for the window manager to show or redraw a window
 
 // Categories as another program names them, each with one favourite.
 constexpr const char16_t* kCategories[] = {u"Clients",    u"Développement",  u"Réunions",     u"Formation",
@@ -74,8 +73,7 @@ QImage TitleBarWith(QWidget* window, const QString& title) {
         previous = shown;
         shown = TitleBar(window);
         return !shown.isNull() && shown == previous;
-      },
-      kScreenWaitMs);
+      });
   return drawn ? shown : QImage();
 }
 
@@ -108,7 +106,7 @@ int WholeCaptionWidth(const QString& caption) {
   window.resize(800, 40);
   window.show();
   QApplication::setActiveWindow(&window);
-  if (!QTest::qWaitForWindowActive(&window, kScreenWaitMs)) {
+  if (!QTest::qWaitForWindowActive(&window, qel::test::kPatienceMs)) {
     return -1;
   }
   return DrawnCaptionWidth(&window, caption);
@@ -180,7 +178,7 @@ TEST_P(FavoritesWithEightCategories, ShowEveryTabWholeOnTheScreen) {
       // Another program writes the other categories and says so, once the dialog is framed on
       // the screen; the dialog reads them at once.
       QWindow* native = window->windowHandle();
-      ASSERT_TRUE(qel::test::RunLoopUntil([native] { return !native->frameMargins().isNull(); }, kScreenWaitMs));
+      ASSERT_TRUE(qel::test::RunLoopUntil([native] { return !native->frameMargins().isNull(); }));
       StoreCategories(GetParam().atOpening, all);
       program.frame->SendMessage(CQelDevMainWnd::kMsgFavoritesChanged);
       auto* tabs = qel::test::FindControl<QTabBar>(window, CDlgSelFavAct::kTabs);

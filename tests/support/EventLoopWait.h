@@ -3,8 +3,10 @@
 // until a condition holds, or until a widget is shown to act on it once. Header only: the
 // programs that include it link Qt Widgets, the shared test library does not.
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +35,38 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = kPat
   poll.start();
   loop.exec();
   return done();
+}
+
+// Runs a real event loop until a timer of the interval given, started now, has fired. A thread's
+// timers fire in the order in which they fall due, so every timer due before it (one of a
+// shorter interval started earlier) has fired by then, however late a busy machine runs the
+// loop: shows that such a timer was stopped, or never started.
+inline bool RunLoopPast(int intervalMs) {
+  QTimer due;
+  due.setSingleShot(true);
+  due.setTimerType(Qt::PreciseTimer);
+  due.start(intervalMs);
+  return RunLoopUntil([&due] { return !due.isActive(); });
+}
+
+// Runs a real event loop until the events posted so far (window messages, queued calls) have
+// been delivered: a thread's posted events arrive in the order they were posted, so a call
+// queued now comes after them. Shows that a message was not posted.
+inline bool RunLoopPastPostedEvents() {
+  bool reached = false;
+  QObject marker;
+  QMetaObject::invokeMethod(&marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+  return RunLoopUntil([&reached] { return reached; });
+}
+
+// Runs a real event loop until it has gone idle once (it was about to wait for events): what is
+// bound to that moment before (a frame's update of its commands) has run by then.
+inline bool RunLoopUntilIdle() {
+  bool idle = false;
+  QObject listener;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &listener,
+                   [&idle] { idle = true; });
+  return RunLoopUntil([&idle] { return idle; });
 }
 
 // The name of the polls that WhenShown leaves with the application until they fire.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/TempDataFolder.h"
 #include "wince/Synchronization.h"
 
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kShortWait = 200;  // milliseconds
-constexpr DWORD kAmpleWait = 5000;
+constexpr DWORD kAmpleWait = qel::test::kPatienceMs;  // for what comes, however busy the machine
 
 class Handle {
  public:
