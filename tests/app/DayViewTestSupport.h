@@ -21,6 +21,7 @@
 
 #include "DocumentTestKit.h"
 #include "ListColumnsTestSupport.h"
+#include "ProgramTestKit.h"
 #include "QelCommon/CollaborationTypeLean.h"
 #include "QelCommon/Job.h"
 #include "QelCommon/JobListLean.h"
@@ -177,13 +178,11 @@ class DayViewTest : public ::testing::Test {
     clock_.Advance(1000);
   }
 
-  // The framework's end of the program: the windows and the document, then the exit.
   void Close() {
     if (app_ == nullptr) {
       return;
     }
-    app_->CloseAllDocuments(FALSE);
-    app_->ExitInstance();
+    program_test::EndProgram(*app_);
     app_.reset();
     frame_ = nullptr;
     view_ = nullptr;

@@ -103,6 +103,12 @@ inline std::vector<std::string> BoxTexts(const qel::MessageBoxSeam& boxes) {
   return texts;
 }
 
+// The framework's end of the program: the windows and the document, then the exit.
+inline void EndProgram(CQelDevApp& app) {
+  app.CloseAllDocuments(FALSE);
+  app.ExitInstance();
+}
+
 // The running program, started on the device that the test made before.
 class Program {
  public:
@@ -119,11 +125,7 @@ class Program {
       [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(frame->GetWidget(), qel::test::kPatienceMs);
     }
   }
-  // The framework's end of the program: the windows and the document, then the exit.
-  ~Program() {
-    m_app->CloseAllDocuments(FALSE);
-    m_app->ExitInstance();
-  }
+  ~Program() { EndProgram(*m_app); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

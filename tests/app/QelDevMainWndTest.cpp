@@ -22,6 +22,7 @@
 
 #include "DialogTestSupport.h"
 #include "DocumentTestKit.h"
+#include "ProgramTestKit.h"
 #include "QelCommon/JobListLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
@@ -125,13 +126,11 @@ class MainWindowTest : public ::testing::Test {
     return started;
   }
 
-  // The framework's end of the program: windows and document, then ExitInstance.
   void Stop() {
     if (app_ == nullptr) {
       return;
     }
-    app_->CloseAllDocuments(FALSE);
-    app_->ExitInstance();
+    program_test::EndProgram(*app_);
     app_.reset();
     frame_ = nullptr;
     view_ = nullptr;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "LayoutInspection.h"
+#include "LayoutFaults.h"
 #include "ProgramTestKit.h"
 #include "ScreenEnvironment.h"
 #include "SheetTestSupport.h"

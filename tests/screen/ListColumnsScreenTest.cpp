@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "LayoutInspection.h"
+#include "LayoutFaults.h"
 #include "ListColumnsTestSupport.h"
 #include "ProgramTestKit.h"
 #include "ScreenEnvironment.h"

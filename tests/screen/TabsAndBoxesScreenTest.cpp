@@ -24,7 +24,7 @@
 #include <string>
 
 #include "DialogTestSupport.h"
-#include "LayoutInspection.h"
+#include "LayoutFaults.h"
 #include "ProgramTestKit.h"
 #include "QelCommon/Job.h"
 #include "QelDevCommon/JobDatabase.h"

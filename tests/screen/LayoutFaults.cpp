@@ -1,4 +1,4 @@
-#include "LayoutInspection.h"
+#include "LayoutFaults.h"
 
 #include "ListColumnsTestSupport.h"
 
