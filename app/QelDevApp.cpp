@@ -1,5 +1,6 @@
 #include "app/QelDevApp.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "QelCommon/LogLibrary.h"
@@ -26,12 +27,15 @@
 #include "wince/DataFolder.h"
 #include "wince/DataFolderCheck.h"
 #include "wince/DevicePath.h"
+#include "wince/HugePageHeap.h"
 #include "wince/LocalMemory.h"
 #include "wince/Synchronization.h"
 #include "wince/SystemMessages.h"
 
 namespace {
 
+// What the heap grows by: room for the reference data of 100,000 items and the windows.
+constexpr std::size_t kHeapReserve = std::size_t{64} << 20;
 constexpr char kApplicationIcon[] = ":/qel/icons/qel-application.svg";
 constexpr UINT kIdsLockUnusable = 208;             // "... le verrou « %s » dans son dossier de données « %s »..."
 constexpr UINT kIdsWindowDirectoryUnusable = 209;  // "... le dossier « %s », par lequel d'autres programmes..."
@@ -40,7 +44,11 @@ constexpr UINT kIdsReferenceDataNotRead = 249;     // "Les données de référen
 
 }  // namespace
 
-CQelDevApp::CQelDevApp() : CWinApp(nullptr) { OnCommand(kIdAppAbout, &CQelDevApp::OnAppAbout); }
+CQelDevApp::CQelDevApp() : CWinApp(nullptr) {
+  // Before anything is read: the reference data and the windows fill megabytes of fresh memory.
+  qel::ReserveHeapInHugePages(kHeapReserve);
+  OnCommand(kIdAppAbout, &CQelDevApp::OnAppAbout);
+}
 
 CQelDevApp::~CQelDevApp() = default;
 

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wince/HugePageHeap.h"
+
+namespace {
+
+bool HugePagesOnRequest() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text;
+  std::getline(setting, text);
+  return text.find("[madvise]") != std::string::npos || text.find("[always]") != std::string::npos;
+}
+
+// Whether the mapping that holds `address` is advised for huge pages ("hg" among its flags).
+bool InHugePageMapping(const void* address) {
+  const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    // A mapping's first line starts with its range; the lines of its figures start with a name.
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+      inside = wanted >= from && wanted < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.find(" hg") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+int CheckHeapInHugePages() {
+  constexpr std::size_t kReserve = std::size_t{16} << 20;
+  const std::size_t advised = qel::ReserveHeapInHugePages(kReserve);
+  // The reserve less the alignment of both its ends.
+  if (advised < kReserve - (std::size_t{4} << 20)) {
+    std::fprintf(stderr, "advised %zu bytes\n", advised);
+    return 1;
+  }
+  // The first stretch of the heap's top may share a 2 MiB page with blocks in use: another thread
+  // fills past it first. Then blocks of that thread and blocks above the allocator's usual mapping
+  // threshold come from the advised heap (small blocks may reuse freed ones anywhere).
+  std::vector<std::unique_ptr<char[]>> otherThreads(3 << 10);
+  std::thread([&otherThreads] {
+    for (auto& block : otherThreads) {
+      block.reset(new char[1 << 10]);
+    }
+  }).join();
+  const std::unique_ptr<char[]> large(new char[std::size_t{1} << 20]);
+  const struct {
+    const char* what;
+    const void* block;
+  } blocks[] = {{"other thread's block", otherThreads.back().get()}, {"1 MiB block", large.get()}};
+  int failed = 0;
+  for (const auto& block : blocks) {
+    if (!InHugePageMapping(block.block)) {
+      std::fprintf(stderr, "the %s is not in a mapping advised for huge pages\n", block.what);
+      failed = 1;
+    }
+  }
+  return failed;
+}
+
+}  // namespace
+
+TEST(HugePageHeap, TheHeapGrowsAdvisedForHugePagesAndServesEveryThreadAndLargeBlocks) {
+  if (!HugePagesOnRequest()) {
+    GTEST_SKIP() << "this system gives no transparent huge pages on request";
+  }
+  // The allocator's settings last for the process: the check runs in a child of its own.
+  EXPECT_EXIT(std::_Exit(CheckHeapInHugePages()), testing::ExitedWithCode(0), "");
+}
+
+TEST(HugePageHeap, NothingIsAdvisedForAnEmptyOrImpossibleReserve) {
+  EXPECT_EQ(qel::ReserveHeapInHugePages(0), 0u);
+  EXPECT_EQ(qel::ReserveHeapInHugePages(std::size_t{1} << 40), 0u);
+}
