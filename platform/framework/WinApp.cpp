@@ -8,6 +8,7 @@
 #include "framework/DeviceScreen.h"
 #include "framework/FrenchWidgets.h"
 #include "framework/Exception.h"
+#include "framework/FontDatabaseWarmUp.h"
 #include "framework/SingleInstance.h"
 #include "framework/WidgetMessageBox.h"
 #include "framework/Wnd.h"
@@ -144,6 +145,9 @@ int AfxWinMain(int argc, char** argv) {
   if (!qel::SingleInstance::Claim()) {
     return -1;  // the running instance was brought to the front
   }
+  // While the instance starts, once the checks that may end the start are done (it would slow them
+  // down); over before the application object goes.
+  const qel::FontDatabaseWarmUp fontDatabase;
   if (!StartInstance(*app)) {
     if (app->m_pMainWnd != nullptr) {
       app->m_pMainWnd->DestroyWindow();
