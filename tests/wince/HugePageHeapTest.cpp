@@ -74,6 +74,9 @@ int CheckHeapInHugePages() {
 }  // namespace
 
 TEST(HugePageHeap, TheHeapGrowsAdvisedForHugePagesAndServesEveryThreadAndLargeBlocks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator takes the place of the heap";
+#endif
   if (!HugePagesOnRequest()) {
     GTEST_SKIP() << "this system gives no transparent huge pages on request";
   }
