@@ -4,10 +4,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 
 CProjectsIndexAhead::CProjectsIndexAhead(QWidget& window, const CQelTypeListLean& projects,
                                          const CStringLean& separator)
-    : m_window(window), m_preparation(projects, separator) {
+    : CProjectsIndexAhead(window, [&projects]() -> const CQelTypeListLean& { return projects; }, separator) {}
+
+CProjectsIndexAhead::CProjectsIndexAhead(QWidget& window, ProjectsSource projects, const CStringLean& separator)
+    : m_window(window), m_projects(std::move(projects)), m_separator(separator) {
   m_timer.setInterval(0);
   connect(&m_timer, &QTimer::timeout, this, [this] { WorkAWhile(); });
   m_window.installEventFilter(this);
@@ -24,7 +28,10 @@ bool CProjectsIndexAhead::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CProjectsIndexAhead::WorkAWhile() {
-  if (m_preparation.Advance(CQelTypeAncestry::Clock::now() + std::chrono::milliseconds(kSliceMs))) {
+  if (!m_preparation) {
+    m_preparation.emplace(m_projects(), m_separator);
+  }
+  if (m_preparation->Advance(CQelTypeAncestry::Clock::now() + std::chrono::milliseconds(kSliceMs))) {
     m_timer.stop();
   }
 }

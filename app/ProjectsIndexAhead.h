@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+
 #include "QelCommon/StringLean.h"
 #include "app/referencedata/QelTypeAncestry.h"
 
@@ -20,10 +23,14 @@ class CProjectsIndexAhead : public QObject {
   // How long each part of the work may run before the program handles its events again.
   static constexpr int kSliceMs = 4;
 
-  // The work starts after the window's first paint; the projects must outlive this object.
+  // Gives the projects when the work first runs, after the window's first paint: the start
+  // reads them meanwhile. They must outlive this object.
+  using ProjectsSource = std::function<const CQelTypeListLean&()>;
+
+  CProjectsIndexAhead(QWidget& window, ProjectsSource projects, const CStringLean& separator);
   CProjectsIndexAhead(QWidget& window, const CQelTypeListLean& projects, const CStringLean& separator);
 
-  bool IsDone() const { return m_preparation.IsOver(); }
+  bool IsDone() const { return m_preparation && m_preparation->IsOver(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +39,8 @@ class CProjectsIndexAhead : public QObject {
   void WorkAWhile();
 
   QWidget& m_window;
-  CQelTypeAncestry::Preparation m_preparation;
+  ProjectsSource m_projects;
+  CStringLean m_separator;
+  std::optional<CQelTypeAncestry::Preparation> m_preparation;  // from the first work on
   QTimer m_timer;  // a zero timer: runs once the events waiting are handled
 };

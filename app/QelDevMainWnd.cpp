@@ -104,10 +104,13 @@ int CQelDevMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const CStringLean placement = CRegistryKey(HKEY_CURRENT_USER, kPlacementKey, false, true).ReadString(kPlacementValue);
   qel::WindowPlacement::Restore(*GetWidget(), QString::fromUtf16(placement.GetBuffer()));  // none at first
   qel::PublishedWindow::AllowMessages(GetWidget(), {kMsgFavoritesChanged, kMsgActivitiesChanged, kMsgTypesChanged});
-  if (m_settings != nullptr && m_settings->GetProjects() != nullptr) {
+  if (m_settings != nullptr) {
     CStringLean separator;
     m_settings->GetLongNameSeparator(separator);
-    m_projectsIndexAhead = std::make_unique<CProjectsIndexAhead>(*GetWidget(), *m_settings->GetProjects(), separator);
+    // The projects are asked for once the window has painted: the start may still read them now.
+    const CQelDevSettings& settings = *m_settings;
+    m_projectsIndexAhead = std::make_unique<CProjectsIndexAhead>(
+        *GetWidget(), [&settings]() -> const CQelTypeListLean& { return *settings.GetProjects(); }, separator);
   }
   return 0;
 }

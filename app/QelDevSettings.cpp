@@ -1,5 +1,6 @@
 #include "app/QelDevSettings.h"
 
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "QelCommon/QelTypeLean.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/RegistryKey.h"
+#include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/QelTypeDatabase.h"
 #include "app/DatabaseNames.h"
 #include "app/LeanText.h"
@@ -74,6 +76,27 @@ bool IsWeekday(LONG day) { return day >= 0 && day <= 6; }
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
+struct ReadStepHook {
+  std::mutex lock;
+  std::function<void(CQelDevSettings::ReadStep)> hook;
+};
+
+ReadStepHook& TheReadStepHook() {
+  static ReadStepHook hook;
+  return hook;
+}
+
+void CallReadStepHook(CQelDevSettings::ReadStep step) {
+  std::function<void(CQelDevSettings::ReadStep)> hook;
+  {
+    std::lock_guard guard(TheReadStepHook().lock);
+    hook = TheReadStepHook().hook;
+  }
+  if (hook) {
+    hook(step);
+  }
+}
+
 }  // namespace
 
 CQelDevSettings::CQelDevSettings()
@@ -86,15 +109,34 @@ CQelDevSettings::CQelDevSettings()
   m_collaborationTypes = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_hourlyRates = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_typeDatabase = std::make_unique<CQelTypeDatabase>(kTypeDatabaseName);
-  m_typeDatabase->OpenIfClosed(true);
-  if (m_typeDatabase->WasCreated()) {
-    PredefinedReferenceItems::Store(*m_typeDatabase);
-  }
-  LoadTypes();
+  StartReadingReferenceData();
   LoadTexts();
 }
 
+void CQelDevSettings::StartReadingReferenceData() {
+  std::promise<void> storeHeld;
+  std::future<void> held = storeHeld.get_future();
+  try {
+    m_referenceDataRead = std::async(std::launch::async, [this, storeHeld = std::move(storeHeld)]() mutable {
+      return ReadReferenceData(storeHeld);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: they are read here and now.
+    std::promise<void> unused;
+    std::promise<CStoreRefusal> read;
+    read.set_value(ReadReferenceData(unused));
+    m_referenceDataRead = read.get_future();
+    return;
+  }
+  held.wait();
+}
+
 CQelDevSettings::~CQelDevSettings() {
+  try {
+    AwaitReferenceData();
+  } catch (...) {
+    // What stopped the reading was thrown to whoever waited first; nothing is left to tell.
+  }
   // The lists first (they delete their items), then the database, which closes.
   m_workTypes.reset();
   m_projects.reset();
@@ -141,16 +183,55 @@ void CQelDevSettings::ReadSettings() {
   readSwitch(kValueUseLargeIcons, m_useLargeIcons);
 }
 
+void CQelDevSettings::SetReadStepHookForTest(std::function<void(ReadStep)> hook) {
+  std::lock_guard guard(TheReadStepHook().lock);
+  TheReadStepHook().hook = std::move(hook);
+}
+
+CStoreRefusal CQelDevSettings::ReadReferenceData(std::promise<void>& storeHeld) {
+  CStoreRefusal refusal = CStoreRefusal::During([this, &storeHeld] {
+    // Taken before the constructor returns and kept to the end: the lists show the store as it
+    // stood when the settings were made, whatever another process stores meanwhile.
+    const qel::DatabaseLock lock(m_typeDatabase->GetMutex(), true, "CQelDevSettings::ReadReferenceData");
+    const DWORD lockError = lock.Failed() ? GetLastError() : static_cast<DWORD>(ERROR_SUCCESS);
+    storeHeld.set_value();
+    CallReadStepHook(ReadStep::kStarted);
+    m_typeDatabase->OpenIfClosed(true);
+    if (m_typeDatabase->WasCreated()) {
+      PredefinedReferenceItems::Store(*m_typeDatabase);
+    }
+    if (lockError != ERROR_SUCCESS) {
+      // The wait that ran out told why; a second one would only make the start longer.
+      m_typesReadError = lockError;
+    } else {
+      LoadTypes();
+    }
+  });
+  CallReadStepHook(ReadStep::kEnded);
+  return refusal;
+}
+
+void CQelDevSettings::AwaitReferenceDataSlowly() const {
+  std::call_once(m_referenceDataJoin, [this] {
+    // A reading that threw has nothing left to wait for: its exception went to the first caller.
+    if (m_referenceDataRead.valid()) {
+      m_referenceDataRead.get().PassOn();
+    }
+  });
+  m_referenceDataAwaited.store(true, std::memory_order_release);
+}
+
 void CQelDevSettings::LoadTypes() {
-  // Each item read goes straight into the list of its kind, in stored order; no list has
-  // observers yet.
+  // The items are handed to their lists once the store is let go: the document opens its
+  // databases on the same connection meanwhile. No list has observers yet.
+  std::vector<std::unique_ptr<CQelTypeLean>> items;
   const int read = m_typeDatabase->ReadItems(
-      [this](std::unique_ptr<CQelTypeLean> item) {
-        if (CQelTypeListLean* list = GetListOfKind(item->GetKind())) {
-          list->AddType(item.release());
-        }
-      },
-      true);
+      [&items](std::unique_ptr<CQelTypeLean> item) { items.push_back(std::move(item)); }, true);
+  for (std::unique_ptr<CQelTypeLean>& item : items) {
+    if (CQelTypeListLean* list = ListOfKind(item->GetKind())) {
+      list->AddType(item.release());
+    }
+  }
   NoteTypesRead(read);
 }
 
@@ -168,7 +249,7 @@ void CQelDevSettings::LoadTexts() {
   m_holidaysText = CStringLean(kNoInstance, kIdsHolidays);
 }
 
-CQelTypeListLean* CQelDevSettings::GetListOfKind(int kind) const {
+CQelTypeListLean* CQelDevSettings::ListOfKind(int kind) const {
   switch (kind) {
     case CQelTypeLean::kKindWorkType:
       return m_workTypes.get();
@@ -333,6 +414,7 @@ void CQelDevSettings::SetCurrentProjectId(const CStringLean& categoryId,
 }
 
 bool CQelDevSettings::ReloadTypes(CCommandSink* sink) {
+  AwaitReferenceData();
   if (sink == nullptr) {
     return true;
   }
@@ -430,6 +512,7 @@ void CQelDevSettings::DescribeRateConditions(CStringLean& out,
   if (exception == nullptr) {
     return;
   }
+  AwaitReferenceData();
   const LONG firstDay = exception->GetWeekdayFrom();
   const LONG lastDay = exception->GetWeekdayTo();
   if (IsWeekday(firstDay) && IsWeekday(lastDay)) {

@@ -8,11 +8,21 @@
 //
 // One object for the whole run, created before the document and the windows and deleted after
 // them. Windows observe the reference lists and change them only through commands.
+//
+// The reference data are read on a thread of their own, started by the constructor, while the
+// program builds its windows. Every member that gives out or uses a list, the database or the
+// reading's error waits for that reading to end (no caller ever sees a list half-filled); the
+// first of them tells, on its own thread, what the store refused meanwhile (WriteFailures).
 
 #include <array>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 
 #include "QelCommon/StringLean.h"
+#include "app/StoreRefusal.h"
 #include "framework/core/String.h"
 #include "wince/WinCETypes.h"
 
@@ -51,7 +61,8 @@ class CQelDevSettings {
   // (a new one receives the program's predefined items) and loads every stored item into the
   // list of its kind.
   // A reading that fails leaves the lists with what was read and the store as it is
-  // (GetTypesReadError).
+  // (GetTypesReadError). The database is opened and read on a thread of its own: the
+  // constructor returns once the settings are read.
   CQelDevSettings();
   virtual ~CQelDevSettings();
   CQelDevSettings(const CQelDevSettings&) = delete;
@@ -66,17 +77,47 @@ class CQelDevSettings {
   BOOL GetAutoOptimizeColumnWidths() const { return m_autoOptimizeColumnWidths; }
   BOOL GetUseLargeIcons() const { return m_useLargeIcons; }
 
-  CQelTypeListLean* GetWorkTypes() const { return m_workTypes.get(); }
-  CQelTypeListLean* GetProjects() const { return m_projects.get(); }
-  CQelTypeListLean* GetPersons() const { return m_persons.get(); }
-  CQelTypeListLean* GetCollaborationTypes() const { return m_collaborationTypes.get(); }
-  CQelTypeListLean* GetHourlyRates() const { return m_hourlyRates.get(); }
+  // Each of these waits until the reading of the reference data has ended.
+  CQelTypeListLean* GetWorkTypes() const {
+    AwaitReferenceData();
+    return m_workTypes.get();
+  }
+  CQelTypeListLean* GetProjects() const {
+    AwaitReferenceData();
+    return m_projects.get();
+  }
+  CQelTypeListLean* GetPersons() const {
+    AwaitReferenceData();
+    return m_persons.get();
+  }
+  CQelTypeListLean* GetCollaborationTypes() const {
+    AwaitReferenceData();
+    return m_collaborationTypes.get();
+  }
+  CQelTypeListLean* GetHourlyRates() const {
+    AwaitReferenceData();
+    return m_hourlyRates.get();
+  }
   // The list of reference kind 1 to 5, or null for any other kind.
-  CQelTypeListLean* GetListOfKind(int kind) const;
-  CQelTypeDatabase* GetTypeDatabase() const { return m_typeDatabase.get(); }
+  CQelTypeListLean* GetListOfKind(int kind) const {
+    AwaitReferenceData();
+    return ListOfKind(kind);
+  }
+  CQelTypeDatabase* GetTypeDatabase() const {
+    AwaitReferenceData();
+    return m_typeDatabase.get();
+  }
   // ERROR_SUCCESS when the last reading of the stored reference data (at construction or by
   // ReloadTypes) read them whole; otherwise the reason it did not.
-  DWORD GetTypesReadError() const { return m_typesReadError; }
+  DWORD GetTypesReadError() const {
+    AwaitReferenceData();
+    return m_typesReadError;
+  }
+
+  // A test seam: called on the thread that reads the reference data, when it starts and when it
+  // has read them (before any waiting caller goes on). An empty function removes it.
+  enum class ReadStep { kStarted, kEnded };
+  static void SetReadStepHookForTest(std::function<void(ReadStep)> hook);
 
   // Flag name 1 for index 0, flag name 2 for index 1, the empty text otherwise.
   void GetFlagName(CString& out, int index) const;
@@ -129,6 +170,21 @@ class CQelDevSettings {
   };
 
   void ReadSettings();
+  // Starts the reading on its own thread and returns once the reading holds the database's
+  // mutex (or gave up waiting for it). Without a thread to be had, reads here.
+  void StartReadingReferenceData();
+  // Takes the database's mutex (storeHeld is set then), opens or creates the database (a new
+  // one receives the predefined items) and reads it into the lists. What the store refused
+  // meanwhile is kept to be told by the first caller that waits.
+  CStoreRefusal ReadReferenceData(std::promise<void>& storeHeld);
+  // Returns once the reading has ended; the first call tells what the store refused during it.
+  void AwaitReferenceData() const {
+    if (!m_referenceDataAwaited.load(std::memory_order_acquire)) {
+      AwaitReferenceDataSlowly();
+    }
+  }
+  void AwaitReferenceDataSlowly() const;
+  CQelTypeListLean* ListOfKind(int kind) const;
   void LoadTypes();
   // Keeps why a reading of the stored reference data (its answer) did not read them whole.
   void NoteTypesRead(int read);
@@ -162,4 +218,8 @@ class CQelDevSettings {
   CStringLean m_noText;
   CStringLean m_holidaysText;
   BOOL m_useLargeIcons = FALSE;
+  // The reading of the reference data; the destructor waits for it before anything goes.
+  mutable std::future<CStoreRefusal> m_referenceDataRead;
+  mutable std::once_flag m_referenceDataJoin;
+  mutable std::atomic<bool> m_referenceDataAwaited{false};
 };

@@ -137,24 +137,31 @@ CQelDevView::CQelDevView(CQelDevSettings* settings, const CString& windowClassNa
   BuildColumns();
   UpdateFlagColumnTitles();
   m_columns->LoadFromRegistry(kColumnsKey, false);
-  for (CQelTypeListLean* list : {m_settings->GetWorkTypes(), m_settings->GetProjects(), m_settings->GetPersons(),
-                                 m_settings->GetCollaborationTypes()}) {
-    if (list != nullptr) {
-      list->AddObserver(m_referenceObserver.get());
-    }
-  }
   RegisterCommands();
 }
 
 CQelDevView::~CQelDevView() {
-  for (CQelTypeListLean* list : {m_settings->GetWorkTypes(), m_settings->GetProjects(), m_settings->GetPersons(),
-                                 m_settings->GetCollaborationTypes()}) {
-    if (list != nullptr) {
-      list->RemoveObserver(m_referenceObserver.get());
-    }
-  }
+  ObserveReferenceLists(false);
   if (CJobListLean* dayList = DayList()) {
     dayList->RemoveObserver(this);
+  }
+}
+
+void CQelDevView::ObserveReferenceLists(bool observe) {
+  if (m_observingReferenceLists == observe) {
+    return;
+  }
+  m_observingReferenceLists = observe;
+  for (CQelTypeListLean* list : {m_settings->GetWorkTypes(), m_settings->GetProjects(), m_settings->GetPersons(),
+                                 m_settings->GetCollaborationTypes()}) {
+    if (list == nullptr) {
+      continue;
+    }
+    if (observe) {
+      list->AddObserver(m_referenceObserver.get());
+    } else {
+      list->RemoveObserver(m_referenceObserver.get());
+    }
   }
 }
 
@@ -242,6 +249,8 @@ void CQelDevView::OnInitialUpdate() {
     m_list.AddOwner(this);
     m_observingDayList = TRUE;
   }
+  // Not before: the lists are read while the windows are built, and waited for here.
+  ObserveReferenceLists(true);
   UpdateWidestTexts();
   FillList();
   StartTimer(kTickMs);

@@ -163,6 +163,8 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   void RegisterCommands();
   void RegisterDialogCommands();
   void BuildColumns();
+  // Starts or ends the observation of the reference lists the rows show (once each).
+  void ObserveReferenceLists(bool observe);
   CJobListLean* DayList() const;
   bool IsDayList(const CPtrListLean* list) const;
   void DeleteAllRows();
@@ -206,4 +208,5 @@ class CQelDevView : public CFormView, public CCommandSink, public CListLeanObser
   std::unique_ptr<CDayViewCommands> m_commands;
   std::unique_ptr<CDayViewDialogCommands> m_dialogCommands;
   BOOL m_observingDayList = FALSE;
+  bool m_observingReferenceLists = false;
 };
