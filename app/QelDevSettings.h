@@ -78,35 +78,17 @@ class CQelDevSettings {
   BOOL GetUseLargeIcons() const { return m_useLargeIcons; }
 
   // Each of these waits until the reading of the reference data has ended.
-  CQelTypeListLean* GetWorkTypes() const {
-    AwaitReferenceData();
-    return m_workTypes.get();
-  }
-  CQelTypeListLean* GetProjects() const {
-    AwaitReferenceData();
-    return m_projects.get();
-  }
-  CQelTypeListLean* GetPersons() const {
-    AwaitReferenceData();
-    return m_persons.get();
-  }
-  CQelTypeListLean* GetCollaborationTypes() const {
-    AwaitReferenceData();
-    return m_collaborationTypes.get();
-  }
-  CQelTypeListLean* GetHourlyRates() const {
-    AwaitReferenceData();
-    return m_hourlyRates.get();
-  }
+  CQelTypeListLean* GetWorkTypes() const { return Awaited(m_workTypes); }
+  CQelTypeListLean* GetProjects() const { return Awaited(m_projects); }
+  CQelTypeListLean* GetPersons() const { return Awaited(m_persons); }
+  CQelTypeListLean* GetCollaborationTypes() const { return Awaited(m_collaborationTypes); }
+  CQelTypeListLean* GetHourlyRates() const { return Awaited(m_hourlyRates); }
   // The list of reference kind 1 to 5, or null for any other kind.
   CQelTypeListLean* GetListOfKind(int kind) const {
     AwaitReferenceData();
     return ListOfKind(kind);
   }
-  CQelTypeDatabase* GetTypeDatabase() const {
-    AwaitReferenceData();
-    return m_typeDatabase.get();
-  }
+  CQelTypeDatabase* GetTypeDatabase() const { return Awaited(m_typeDatabase); }
   // ERROR_SUCCESS when the last reading of the stored reference data (at construction or by
   // ReloadTypes) read them whole; otherwise the reason it did not.
   DWORD GetTypesReadError() const {
@@ -185,6 +167,11 @@ class CQelDevSettings {
   }
   void AwaitReferenceDataSlowly() const;
   CQelTypeListLean* ListOfKind(int kind) const;
+  template <typename T>
+  T* Awaited(const std::unique_ptr<T>& member) const {
+    AwaitReferenceData();
+    return member.get();
+  }
   void LoadTypes();
   // Keeps why a reading of the stored reference data (its answer) did not read them whole.
   void NoteTypesRead(int read);
