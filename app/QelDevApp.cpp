@@ -141,7 +141,9 @@ BOOL CQelDevApp::InitInstance() {
   qel::MethodTrace trace("CQelDevApp::InitInstance");
   m_writeFailureNotice = std::make_unique<WriteFailureNotice>();
   StartLogging();
-  m_settings = std::make_unique<CQelDevSettings>();
+  // The reference data are read while the windows are built, once the document has done its
+  // work on the store (both use the one connection to it).
+  m_settings = std::make_unique<CQelDevSettings>(CQelDevSettings::ReadStart::kAlongsideWhenLet);
   RegisterWindowResources();
 
   // The frame and the view are made after the class name is set: they are created with it.
@@ -152,7 +154,9 @@ BOOL CQelDevApp::InitInstance() {
       [settings] {
         // A long conversion of older records shows its progress while the document is made.
         CDlgUpgradeProgress progress;
-        return std::make_unique<CQelDevDoc>(settings, progress.Callback());
+        auto document = std::make_unique<CQelDevDoc>(settings, progress.Callback());
+        settings->BeginReadingReferenceData();
+        return document;
       },
       [settings, &className] { return std::make_unique<CQelDevMainWnd>(settings, className); },
       [settings, &className] { return std::make_unique<CQelDevView>(settings, className); }));

@@ -99,7 +99,7 @@ void CallReadStepHook(CQelDevSettings::ReadStep step) {
 
 }  // namespace
 
-CQelDevSettings::CQelDevSettings()
+CQelDevSettings::CQelDevSettings(ReadStart start)
     : m_flagName1(qel::LoadText(kIdsFlagName1)),
       m_flagName2(qel::LoadText(kIdsFlagName2)) {
   ReadSettings();
@@ -109,22 +109,47 @@ CQelDevSettings::CQelDevSettings()
   m_collaborationTypes = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_hourlyRates = std::make_unique<CQelTypeListLean>(true, kListBuckets);
   m_typeDatabase = std::make_unique<CQelTypeDatabase>(kTypeDatabaseName);
-  StartReadingReferenceData();
+  if (start == ReadStart::kNow) {
+    OpenAndLoadTypes(ERROR_SUCCESS);
+    m_referenceDataAwaited.store(true, std::memory_order_release);
+  } else {
+    StartReadingReferenceData();
+  }
   LoadTexts();
+}
+
+void CQelDevSettings::OpenAndLoadTypes(DWORD lockError) {
+  m_typeDatabase->OpenIfClosed(true);
+  if (m_typeDatabase->WasCreated()) {
+    PredefinedReferenceItems::Store(*m_typeDatabase);
+  }
+  if (lockError != ERROR_SUCCESS) {
+    // The wait that ran out told why; a second one would only make the start longer.
+    m_typesReadError = lockError;
+  } else {
+    LoadTypes();
+  }
+}
+
+void CQelDevSettings::BeginReadingReferenceData() const {
+  std::call_once(m_readingLetOnce, [this] { m_readingLet.set_value(); });
 }
 
 void CQelDevSettings::StartReadingReferenceData() {
   std::promise<void> storeHeld;
   std::future<void> held = storeHeld.get_future();
+  std::shared_future<void> letGo = m_readingLet.get_future().share();
   try {
-    m_referenceDataRead = std::async(std::launch::async, [this, storeHeld = std::move(storeHeld)]() mutable {
-      return ReadReferenceData(storeHeld);
+    m_referenceDataRead = std::async(std::launch::async, [this, storeHeld = std::move(storeHeld), letGo]() mutable {
+      return ReadReferenceData(storeHeld, letGo);
     });
   } catch (const std::system_error&) {
     // No thread to be had: they are read here and now.
     std::promise<void> unused;
     std::promise<CStoreRefusal> read;
-    read.set_value(ReadReferenceData(unused));
+    std::promise<void> now;
+    now.set_value();
+    read.set_value(ReadReferenceData(unused, now.get_future().share()));
     m_referenceDataRead = read.get_future();
     return;
   }
@@ -188,30 +213,24 @@ void CQelDevSettings::SetReadStepHookForTest(std::function<void(ReadStep)> hook)
   TheReadStepHook().hook = std::move(hook);
 }
 
-CStoreRefusal CQelDevSettings::ReadReferenceData(std::promise<void>& storeHeld) {
-  CStoreRefusal refusal = CStoreRefusal::During([this, &storeHeld] {
+CStoreRefusal CQelDevSettings::ReadReferenceData(std::promise<void>& storeHeld, std::shared_future<void> letGo) {
+  CStoreRefusal refusal = CStoreRefusal::During([this, &storeHeld, &letGo] {
     // Taken before the constructor returns and kept to the end: the lists show the store as it
     // stood when the settings were made, whatever another process stores meanwhile.
     const qel::DatabaseLock lock(m_typeDatabase->GetMutex(), true, "CQelDevSettings::ReadReferenceData");
     const DWORD lockError = lock.Failed() ? GetLastError() : static_cast<DWORD>(ERROR_SUCCESS);
     storeHeld.set_value();
+    letGo.wait();
     CallReadStepHook(ReadStep::kStarted);
-    m_typeDatabase->OpenIfClosed(true);
-    if (m_typeDatabase->WasCreated()) {
-      PredefinedReferenceItems::Store(*m_typeDatabase);
-    }
-    if (lockError != ERROR_SUCCESS) {
-      // The wait that ran out told why; a second one would only make the start longer.
-      m_typesReadError = lockError;
-    } else {
-      LoadTypes();
-    }
+    OpenAndLoadTypes(lockError);
   });
   CallReadStepHook(ReadStep::kEnded);
   return refusal;
 }
 
 void CQelDevSettings::AwaitReferenceDataSlowly() const {
+  // A reading still held back goes on now: whoever needs the data would wait for it forever.
+  BeginReadingReferenceData();
   std::call_once(m_referenceDataJoin, [this] {
     // A reading that threw has nothing left to wait for: its exception went to the first caller.
     if (m_referenceDataRead.valid()) {

@@ -63,7 +63,11 @@ class CQelDevSettings {
   // A reading that fails leaves the lists with what was read and the store as it is
   // (GetTypesReadError). The database is opened and read on a thread of its own: the
   // constructor returns once the settings are read.
-  CQelDevSettings();
+  // Where and when the reference data are read: in the constructor, or on a thread of their own
+  // once BeginReadingReferenceData (or a first use of the data) lets it, so that work on the same
+  // store can go first and the caller goes on meanwhile.
+  enum class ReadStart { kNow, kAlongsideWhenLet };
+  explicit CQelDevSettings(ReadStart start = ReadStart::kNow);
   virtual ~CQelDevSettings();
   CQelDevSettings(const CQelDevSettings&) = delete;
   CQelDevSettings& operator=(const CQelDevSettings&) = delete;
@@ -95,6 +99,9 @@ class CQelDevSettings {
     AwaitReferenceData();
     return m_typesReadError;
   }
+
+  // Lets a reading made with ReadStart::kAlongsideWhenLet go on; nothing after the first call.
+  void BeginReadingReferenceData() const;
 
   // A test seam: called on the thread that reads the reference data, when it starts and when it
   // has read them (before any waiting caller goes on). An empty function removes it.
@@ -155,10 +162,13 @@ class CQelDevSettings {
   // Starts the reading on its own thread and returns once the reading holds the database's
   // mutex (or gave up waiting for it). Without a thread to be had, reads here.
   void StartReadingReferenceData();
+  // Opens or creates the database (a new one receives the predefined items) and reads it, unless
+  // taking the database's mutex failed for `lockError`, which is kept as the reading's error.
+  void OpenAndLoadTypes(DWORD lockError);
   // Takes the database's mutex (storeHeld is set then), opens or creates the database (a new
   // one receives the predefined items) and reads it into the lists. What the store refused
   // meanwhile is kept to be told by the first caller that waits.
-  CStoreRefusal ReadReferenceData(std::promise<void>& storeHeld);
+  CStoreRefusal ReadReferenceData(std::promise<void>& storeHeld, std::shared_future<void> letGo);
   // Returns once the reading has ended; the first call tells what the store refused during it.
   void AwaitReferenceData() const {
     if (!m_referenceDataAwaited.load(std::memory_order_acquire)) {
@@ -206,6 +216,9 @@ class CQelDevSettings {
   CStringLean m_holidaysText;
   BOOL m_useLargeIcons = FALSE;
   // The reading of the reference data; the destructor waits for it before anything goes.
+  // Set once the reading may go on past holding the database's mutex.
+  mutable std::promise<void> m_readingLet;
+  mutable std::once_flag m_readingLetOnce;
   mutable std::future<CStoreRefusal> m_referenceDataRead;
   mutable std::once_flag m_referenceDataJoin;
   mutable std::atomic<bool> m_referenceDataAwaited{false};

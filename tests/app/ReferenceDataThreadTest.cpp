@@ -145,7 +145,7 @@ TEST_F(ReferenceDataThread, EveryUseWaitsUntilTheWholeStoreIsRead) {
   for (const UseCase& use : kUses) {
     SCOPED_TRACE(use.name);
     HeldReading reading;
-    CQelDevSettings settings;  // returns while the reading is held at its start
+    CQelDevSettings settings(CQelDevSettings::ReadStart::kAlongsideWhenLet);  // the first use lets it go
     struct Seen {
       bool readingHadEnded;
       int items;
@@ -238,7 +238,7 @@ TEST_F(ReferenceDataThread, WhatTheStoreRefusedDuringTheReadingIsToldOnceOnTheTh
     refusal.prepare();
     RefusalsHeard heard;
     {
-      CQelDevSettings settings;
+      CQelDevSettings settings(CQelDevSettings::ReadStart::kAlongsideWhenLet);
       // The reading has ended by the time the error is known.
       EXPECT_EQ(settings.GetTypesReadError(), refusal.readError);
       settings.GetProjects();
