@@ -366,3 +366,62 @@ TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value of an item as text, null and empty texts told apart.
+std::string Describe(const CQelTypeLean& item) {
+  auto text = [](const CStringLean& value) { return value.IsNull() ? std::string("<null>") : "'" + Narrow(value) + "'"; };
+  auto time = [](const FILETIME& value) {
+    return std::to_string(value.dwHighDateTime) + ":" + std::to_string(value.dwLowDateTime);
+  };
+  CStringLean extra;
+  item.GetExtraText(extra);
+  return std::to_string(item.GetKind()) + " " + text(item.GetId()) + " " + std::to_string(item.GetSpareNumber()) +
+         " " + time(item.GetLastModified()) + " " + time(item.GetCreated()) + " " +
+         std::to_string(item.GetSpareNumber2()) + " " + text(item.GetName()) + " " + text(item.GetSecondText()) +
+         " " + text(item.GetComment()) + " " + Narrow(CStringLean(item.GetFlags())) + " " + text(extra) + " " +
+         text(item.GetThirdText()) + " " + std::to_string(item.GetFirstNumber()) + " " +
+         std::to_string(item.GetSecondNumber()) + " " + time(item.GetExtraTime()) +
+         (item.IsModified() ? " modified" : "");
+}
+
+}  // namespace
+
+// The one-pass read makes its items from the stored bytes; the record-by-record read (the one
+// FindQelType uses) from what CeReadRecordPropsEx hands out. Both make the same item of a record.
+TEST_F(QelTypeDatabaseTest, TheOnePassReadMakesTheSameItemsAsTheRecordByRecordRead) {
+  struct Texts {
+    LPCWSTR id;
+    std::u16string name;
+    LPCWSTR flags;
+  };
+  const std::vector<Texts> records = {
+      {u"PE1", u"Anne", u"0001000000000000000"},
+      {u"PE2", u"", u"00011"},                                      // empty texts, short flags
+      {u"PE3", u"Zoé " + std::u16string(2000, u'z'), u"1101000000000000000000001"},  // long flags
+      {u"PE4", u"\u20AC\U0001F600", u""},
+  };
+  for (const Texts& record : records) {
+    auto person = Person(record.id, record.name.c_str());
+    person->SetComment(CStringLean(u""));
+    std::unique_ptr<qel::RecordValues> keep;
+    std::vector<CEPROPVAL> values = ItemValues(*person, keep);
+    values[9].val.lpwstr = const_cast<LPWSTR>(record.flags);
+    ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+    if (record.id == std::u16string_view(u"PE2")) {
+      // Another program's record of another shape between them.
+      values.pop_back();
+      ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+    }
+  }
+
+  CQelTypeListLean list(true, 100);
+  ASSERT_EQ(types_.Read(&list, true), static_cast<int>(records.size()));
+  for (int i = 0; i < list.GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<CQelTypeLean> stored;
+    ASSERT_NE(types_.FindQelType(list.GetAt(i), stored, true), 0u);
+    EXPECT_EQ(Describe(*list.GetAt(i)), Describe(*stored));
+  }
+}
