@@ -11,6 +11,7 @@
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/RecordReader.h"
+#include "QelDevCommon/StoredRecordsAhead.h"
 #include "wince/PropertyRecord.h"
 #include "wince/Synchronization.h"
 
@@ -263,7 +264,8 @@ int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
   int count = 0;
   const CStringLean empty(u"");
   std::vector<qel::StoredProperty> decoded;  // room reused from record to record
-  const LONG read = qel::ReadEveryStoredRecord(handle_, [&](CEOID oid, std::string_view stored) {
+  // The store is stepped on a thread of its own meanwhile.
+  const LONG read = qel::ReadEveryStoredRecordAhead(handle_, [&](CEOID oid, std::string_view stored) {
     WORD propertyCount = 0;
     std::unique_ptr<CQelTypeLean> item = MakeStoredItem(stored, empty, propertyCount, decoded);
     if (!item) {

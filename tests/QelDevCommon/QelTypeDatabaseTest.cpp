@@ -14,7 +14,9 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "QelDevCommon/StoredRecordsAhead.h"
 #include "support/DamagedPages.h"
+#include "wince/ObjectStoreTransaction.h"
 
 using namespace database_test;
 
@@ -424,4 +426,97 @@ TEST_F(QelTypeDatabaseTest, TheOnePassReadMakesTheSameItemsAsTheRecordByRecordRe
     ASSERT_NE(types_.FindQelType(list.GetAt(i), stored, true), 0u);
     EXPECT_EQ(Describe(*list.GetAt(i)), Describe(*stored));
   }
+}
+
+// The store is stepped on a thread of its own while the items are made: on a store of many
+// blocks of records the items come in stored order, a record of another shape among them is
+// passed over, and a reading that meets a damaged page halfway hands over exactly the items
+// before it and fails.
+class QelTypeDatabaseManyRecordsTest : public QelTypeDatabaseTest {
+ protected:
+  static constexpr int kRecords = 700;
+
+  // Persons "PE0" and on, created a minute apart; the one at `damagedAt` carries a name that
+  // fills a page of its own, and another program's record of another shape follows `foreignAfter`.
+  void WriteRecords(int damagedAt, int foreignAfter) {
+    qel::ObjectStoreTransaction together;
+    for (int i = 0; i < kRecords; ++i) {
+      const std::u16string id = u"PE" + Wide(std::to_string(i));
+      const std::u16string name =
+          i == damagedAt ? u"Page abîmée " + std::u16string(1500, u'x') : u"Personne " + Wide(std::to_string(i));
+      auto person = Person(id.c_str(), name.c_str());
+      person->SetCreated(Utc(2024, 1, 1, static_cast<WORD>(i / 60), static_cast<WORD>(i % 60)));
+      ASSERT_NE(types_.AddQelType(person.get(), false), 0u);
+      if (i == foreignAfter) {
+        std::unique_ptr<qel::RecordValues> keep;
+        std::vector<CEPROPVAL> values = ItemValues(*person, keep);
+        values.pop_back();
+        ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+      }
+    }
+    ASSERT_TRUE(together.Commit());
+  }
+
+  static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+  static std::vector<std::string> IdsUpTo(int end) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < end; ++i) {
+      ids.push_back("PE" + std::to_string(i));
+    }
+    return ids;
+  }
+};
+
+TEST_F(QelTypeDatabaseManyRecordsTest, ItemsComeInStoredOrderAndAForeignRecordIsPassedOver) {
+  WriteRecords(-1, kRecords / 2);
+  std::vector<std::string> handed;
+  EXPECT_EQ(types_.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                             true),
+            kRecords);
+  EXPECT_EQ(handed, IdsUpTo(kRecords));
+}
+
+TEST_F(QelTypeDatabaseManyRecordsTest, AReadThatFailsHalfwayHandsOverTheItemsBeforeAndFails) {
+  const int damaged = kRecords / 2;
+  WriteRecords(damaged, -1);
+  types_.CloseDatabase();
+  ASSERT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
+
+  CQelTypeDatabase types(u"QelDevTypes");
+  ASSERT_TRUE(types.OpenIfClosed(false));
+  std::vector<std::string> handed;
+  EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                            true),
+            -1);
+  EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
+  // Those before the damaged page's records, and none after them.
+  ASSERT_LE(handed.size(), static_cast<size_t>(damaged));
+  EXPECT_GT(handed.size(), static_cast<size_t>(damaged) / 2);
+  EXPECT_EQ(handed, IdsUpTo(static_cast<int>(handed.size())));
+}
+
+// A visit that fails ends the reading on both threads: a lack of memory answers as the store
+// answers it, anything else goes on to the caller; no record is visited after it.
+TEST_F(QelTypeDatabaseManyRecordsTest, AVisitThatThrowsEndsTheReading) {
+  WriteRecords(-1, -1);
+  const int failAt = kRecords / 2;
+  int visits = 0;
+  auto failingAt = [&](auto failure) {
+    visits = 0;
+    return [&visits, failAt, failure](CEOID, std::string_view) {
+      if (++visits == failAt) {
+        throw failure;
+      }
+    };
+  };
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(qel::ReadEveryStoredRecordAhead(types_.GetHandle(), failingAt(std::bad_alloc())), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(visits, failAt);
+  EXPECT_THROW(qel::ReadEveryStoredRecordAhead(types_.GetHandle(), failingAt(std::runtime_error("stop"))),
+               std::runtime_error);
+  EXPECT_EQ(visits, failAt);
+  // The store serves the next reading as before.
+  EXPECT_EQ(types_.Read(nullptr, true), kRecords);
 }
