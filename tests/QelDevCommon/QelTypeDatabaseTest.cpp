@@ -52,6 +52,23 @@ class QelTypeDatabaseTest : public DatabaseTest {
     return ids;
   }
 
+  // Damages the pages that hold a record named "Page abîmée ...", then reads the items: the
+  // reading fails and says why; the ids of the items handed over before it failed.
+  std::vector<std::string> ReadWithDamagedPage() {
+    types_.CloseDatabase();
+    EXPECT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
+    CQelTypeDatabase types(u"QelDevTypes");
+    EXPECT_TRUE(types.OpenIfClosed(false));
+    std::vector<std::string> handed;
+    EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                              true),
+              -1);
+    EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
+    CQelTypeListLean list(true, 100);
+    EXPECT_EQ(types.Read(&list, true), -1);
+    return handed;
+  }
+
   CQelTypeDatabase types_{u"QelDevTypes"};
 };
 
@@ -333,19 +350,7 @@ TEST_F(QelTypeDatabaseTest, AReadThatMeetsADamagedPageFailsAndSaysWhy) {
            {u"PE1", filler}, {u"PE2", damaged}, {u"PE3", filler}}) {
     ASSERT_NE(types_.AddQelType(Person(id, name.c_str()).get(), true), 0u);
   }
-  types_.CloseDatabase();
-  ASSERT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
-
-  CQelTypeDatabase types(u"QelDevTypes");
-  ASSERT_TRUE(types.OpenIfClosed(false));
-  std::vector<std::string> handed;
-  EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
-                            true),
-            -1);
-  EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
-  EXPECT_LT(handed.size(), 3u);
-  CQelTypeListLean list(true, 100);
-  EXPECT_EQ(types.Read(&list, true), -1);
+  EXPECT_LT(ReadWithDamagedPage().size(), 3u);
 }
 
 TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {
@@ -480,16 +485,7 @@ TEST_F(QelTypeDatabaseManyRecordsTest, ItemsComeInStoredOrderAndAForeignRecordIs
 TEST_F(QelTypeDatabaseManyRecordsTest, AReadThatFailsHalfwayHandsOverTheItemsBeforeAndFails) {
   const int damaged = kRecords / 2;
   WriteRecords(damaged, -1);
-  types_.CloseDatabase();
-  ASSERT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
-
-  CQelTypeDatabase types(u"QelDevTypes");
-  ASSERT_TRUE(types.OpenIfClosed(false));
-  std::vector<std::string> handed;
-  EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
-                            true),
-            -1);
-  EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
+  const std::vector<std::string> handed = ReadWithDamagedPage();
   // Those before the damaged page's records, and none after them.
   ASSERT_LE(handed.size(), static_cast<size_t>(damaged));
   EXPECT_GT(handed.size(), static_cast<size_t>(damaged) / 2);
