@@ -1,6 +1,7 @@
 #include "QelCommon/StringLean.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -98,6 +99,23 @@ CStringLean CStringLean::FromRange(LPCWSTR text, int length) {
   CStringLean range;
   range.rep_ = NewTextRep(text, std::max(length, 0));
   return range;
+}
+
+CStringLean CStringLean::FromLittleEndianUnits(const char* bytes, int length) {
+  CStringLean text;
+  text.rep_ = NewTextRep(length);
+  WCHAR* units = text.rep_->buffer;
+  length = std::max(length, 0);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(units, bytes, static_cast<size_t>(length) * sizeof(WCHAR));
+  } else {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    for (int i = 0; i < length; ++i) {
+      units[i] = static_cast<WCHAR>(b[2 * i] | b[2 * i + 1] << 8);
+    }
+  }
+  units[length] = 0;
+  return text;
 }
 
 CStringLean::CStringLean(HINSTANCE instance, UINT id) : rep_(&nullRep_) {

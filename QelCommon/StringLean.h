@@ -24,6 +24,9 @@ class CStringLean {
   CStringLean(LPCWSTR text, bool attach = false);
   // The first `length` characters of the text as an own string (empty for a length of 0).
   static CStringLean FromRange(LPCWSTR text, int length);
+  // `length` UTF-16 units stored little-endian at `bytes`, which need no alignment (a stored
+  // record's text), as an own string.
+  static CStringLean FromLittleEndianUnits(const char* bytes, int length);
   // The string resource of that id, loaded whole; null when it is missing or empty.
   CStringLean(HINSTANCE instance, UINT id);
   // The decimal text of the value.

@@ -11,6 +11,8 @@
 #include "QelDevCommon/DatabaseLock.h"
 #include "QelDevCommon/DatabaseLogText.h"
 #include "QelDevCommon/RecordReader.h"
+#include "QelDevCommon/StoredRecordsAhead.h"
+#include "wince/PropertyRecord.h"
 #include "wince/Synchronization.h"
 
 const CEPROPID CQelTypeDatabase::kLayout[CQelTypeDatabase::kPropertyCount] = {
@@ -41,33 +43,87 @@ enum Position {
   kPosExtraTime,
 };
 
-// Records of other programs may hold a null text: it reads as the empty text.
-CStringLean Text(const CEPROPVAL& value) { return CStringLean(value.val.lpwstr ? value.val.lpwstr : u""); }
+// The values of a record that CeReadRecordPropsEx handed out.
+class ReadValues {
+ public:
+  explicit ReadValues(const CEPROPVAL* values) : values_(values) {}
+  LONG Number(int position) const { return values_[position].val.lVal; }
+  FILETIME Time(int position) const { return values_[position].val.filetime; }
+  // A stored text; an empty one shares `empty`, made once for many records. Records of other
+  // programs may hold a null text: it reads as the empty text.
+  CStringLean Text(int position, const CStringLean& empty) const {
+    const LPCWSTR text = values_[position].val.lpwstr;
+    return text && text[0] != 0 ? CStringLean(text) : empty;
+  }
+  void ApplyFlags(CQelTypeLean& item) const {
+    item.SetFlags(values_[kPosFlags].val.lpwstr ? values_[kPosFlags].val.lpwstr : u"");
+  }
 
-// A stored text; an empty one shares `empty`, made once for many records.
-CStringLean Text(const CEPROPVAL& value, const CStringLean& empty) {
-  return value.val.lpwstr && value.val.lpwstr[0] != 0 ? CStringLean(value.val.lpwstr) : empty;
-}
+ private:
+  const CEPROPVAL* values_;
+};
+
+// The values of a record in its stored form, taken as CeReadRecordPropsEx would hand them out,
+// the texts made straight from the stored units.
+class StoredValues {
+ public:
+  explicit StoredValues(const std::vector<qel::StoredProperty>& properties) : properties_(properties) {}
+  LONG Number(int position) const {
+    CEVALUNION value{};
+    qel::FillFixedValue(value, CEVT_I4, properties_[static_cast<size_t>(position)].value.data());
+    return value.lVal;
+  }
+  FILETIME Time(int position) const {
+    CEVALUNION value{};
+    qel::FillFixedValue(value, CEVT_FILETIME, properties_[static_cast<size_t>(position)].value.data());
+    return value.filetime;
+  }
+  CStringLean Text(int position, const CStringLean& empty) const {
+    // A string is its text up to the first zero unit: copying the units behind one changes
+    // nothing but the room it takes.
+    const std::string_view value = properties_[static_cast<size_t>(position)].value;
+    const size_t length = qel::TextLength(value);
+    return length == 0 || qel::TextUnit(value, 0) == 0
+               ? empty
+               : CStringLean::FromLittleEndianUnits(value.data() + 4, static_cast<int>(length));
+  }
+  void ApplyFlags(CQelTypeLean& item) const {
+    // SetFlags looks at no more than the flag string's length.
+    const std::string_view value = properties_[kPosFlags].value;
+    WCHAR flags[CQelTypeLean::kFlagCount + 1];
+    const size_t length = std::min<size_t>(qel::TextLength(value), CQelTypeLean::kFlagCount);
+    for (size_t i = 0; i < length; ++i) {
+      flags[i] = qel::TextUnit(value, i);
+    }
+    flags[length] = 0;
+    item.SetFlags(flags);
+  }
+
+ private:
+
+  const std::vector<qel::StoredProperty>& properties_;
+};
 
 // The values of a record of the format's 15 properties, by position, loaded into the item
 // (CQelTypeLean::BeginLoad): the item ends modified, with the stored last-modified time.
-void ApplyStoredValues(CQelTypeLean& item, const CEPROPVAL* values, const CStringLean& empty) {
+template <typename Values>
+void ApplyStoredValues(CQelTypeLean& item, const Values& values, const CStringLean& empty) {
   item.BeginLoad();
-  item.SetKind(values[kPosKind].val.lVal);
-  item.SetId(Text(values[kPosId], empty));
-  item.SetSpareNumber(values[kPosSpareNumber].val.lVal);
-  const FILETIME lastModified = values[kPosLastModified].val.filetime;
-  item.SetCreated(values[kPosCreated].val.filetime);
-  item.SetSpareNumber2(values[kPosSpareNumber2].val.lVal);
-  item.SetName(Text(values[kPosName], empty));
-  item.SetSecondText(Text(values[kPosSecondText], empty));
-  item.SetComment(Text(values[kPosComment], empty));
-  item.SetFlags(values[kPosFlags].val.lpwstr ? values[kPosFlags].val.lpwstr : u"");
-  item.SetExtraText(Text(values[kPosExtraText], empty));
-  item.SetThirdText(Text(values[kPosThirdText], empty));
-  item.SetFirstNumber(values[kPosFirstNumber].val.lVal);
-  item.SetSecondNumber(values[kPosSecondNumber].val.lVal);
-  item.SetExtraTime(values[kPosExtraTime].val.filetime);
+  item.SetKind(values.Number(kPosKind));
+  item.SetId(values.Text(kPosId, empty));
+  item.SetSpareNumber(values.Number(kPosSpareNumber));
+  const FILETIME lastModified = values.Time(kPosLastModified);
+  item.SetCreated(values.Time(kPosCreated));
+  item.SetSpareNumber2(values.Number(kPosSpareNumber2));
+  item.SetName(values.Text(kPosName, empty));
+  item.SetSecondText(values.Text(kPosSecondText, empty));
+  item.SetComment(values.Text(kPosComment, empty));
+  values.ApplyFlags(item);
+  item.SetExtraText(values.Text(kPosExtraText, empty));
+  item.SetThirdText(values.Text(kPosThirdText, empty));
+  item.SetFirstNumber(values.Number(kPosFirstNumber));
+  item.SetSecondNumber(values.Number(kPosSecondNumber));
+  item.SetExtraTime(values.Time(kPosExtraTime));
   item.EndLoad(lastModified);
 }
 
@@ -83,6 +139,33 @@ std::unique_ptr<CQelTypeLean> MakeOfKind(int kind) {
     case CQelTypeLean::kKindHourlyRate: return std::make_unique<CHourlyRateLean>(kStored);
     default: return nullptr;
   }
+}
+
+// The item of a record that holds the format's layout and a kind with a class; otherwise null.
+template <typename Values>
+std::unique_ptr<CQelTypeLean> MakeItem(bool holdsLayout, const Values& values, const CStringLean& empty) {
+  if (!holdsLayout) {
+    return nullptr;
+  }
+  std::unique_ptr<CQelTypeLean> item = MakeOfKind(values.Number(kPosKind));
+  if (item) {
+    ApplyStoredValues(*item, values, empty);
+  }
+  return item;
+}
+
+// A record in its stored form made into an item; `propertyCount` tells how many properties it
+// held. `decoded` is room reused from record to record.
+std::unique_ptr<CQelTypeLean> MakeStoredItem(std::string_view stored, const CStringLean& empty, WORD& propertyCount,
+                                             std::vector<qel::StoredProperty>& decoded) {
+  // A record damaged by another program gives its properties in front of the damage.
+  qel::DecodeRecord(stored, decoded);
+  propertyCount = static_cast<WORD>(decoded.size());
+  bool holdsLayout = decoded.size() >= static_cast<size_t>(CQelTypeDatabase::kPropertyCount);
+  for (int i = 0; holdsLayout && i < CQelTypeDatabase::kPropertyCount; ++i) {
+    holdsLayout = decoded[static_cast<size_t>(i)].id == CQelTypeDatabase::kLayout[i];
+  }
+  return MakeItem(holdsLayout, StoredValues(decoded), empty);
 }
 
 void LogSkipped(const char* method, CEOID oid, WORD count) {
@@ -154,14 +237,7 @@ void CQelTypeDatabase::FillPropValArray(qel::RecordValues& values, const CQelTyp
 
 std::unique_ptr<CQelTypeLean> CQelTypeDatabase::MakeQelType(const CEPROPVAL* values, WORD count,
                                                             const CStringLean& empty) {
-  if (!qel::HoldsLayout(values, count, kLayout, kPropertyCount)) {
-    return nullptr;
-  }
-  std::unique_ptr<CQelTypeLean> item = MakeOfKind(values[kPosKind].val.lVal);
-  if (item) {
-    ApplyStoredValues(*item, values, empty);
-  }
-  return item;
+  return MakeItem(qel::HoldsLayout(values, count, kLayout, kPropertyCount), ReadValues(values), empty);
 }
 
 int CQelTypeDatabase::Read(CQelTypeListLean* list, bool lock) {
@@ -187,10 +263,13 @@ int CQelTypeDatabase::ReadItems(const ItemTaker& take, bool lock) {
   }
   int count = 0;
   const CStringLean empty(u"");
-  const LONG read = qel::ReadEveryRecord(handle_, [&](CEOID oid, const CEPROPVAL* values, WORD valueCount) {
-    std::unique_ptr<CQelTypeLean> item = MakeQelType(values, valueCount, empty);
+  std::vector<qel::StoredProperty> decoded;  // room reused from record to record
+  // The store is stepped on a thread of its own meanwhile.
+  const LONG read = qel::ReadEveryStoredRecordAhead(handle_, [&](CEOID oid, std::string_view stored) {
+    WORD propertyCount = 0;
+    std::unique_ptr<CQelTypeLean> item = MakeStoredItem(stored, empty, propertyCount, decoded);
     if (!item) {
-      LogSkipped("CQelTypeDatabase::Read", oid, valueCount);
+      LogSkipped("CQelTypeDatabase::Read", oid, propertyCount);
       return;
     }
     take(std::move(item));
@@ -236,7 +315,7 @@ CEOID CQelTypeDatabase::FindQelType(const CQelTypeLean* item, std::unique_ptr<CQ
     // made into an item; the id is looked at where the format keeps it.
     while (CEOID oid = reader.Read()) {
       if (reader.Count() <= kPosId || reader.Values()[kPosId].propid != kPropId ||
-          Text(reader.Values()[kPosId]) != id) {
+          ReadValues(reader.Values()).Text(kPosId, CStringLean(u"")) != id) {
         continue;
       }
       std::unique_ptr<CQelTypeLean> made = MakeQelType(reader.Values(), reader.Count(), CStringLean(u""));

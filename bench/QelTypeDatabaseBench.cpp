@@ -1,5 +1,6 @@
 // Reading all reference data of a generated store (GenerateStore) into one list, as the
-// settings object does at start-up and on a reload.
+// settings object does at start-up and on a reload, on a heap in huge pages as the program
+// makes it before it reads them.
 //   QUELLORAX_HOME=/tmp/qelbench QelTypeDatabaseBench
 
 #include <benchmark/benchmark.h>
@@ -7,8 +8,12 @@
 #include "BenchTimer.h"
 #include "QelCommon/QelTypeListLean.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "wince/HugePageHeap.h"
 
 namespace {
+
+// The program's reserve (QelDevApp).
+constexpr std::size_t kHeapReserve = std::size_t{64} << 20;
 
 void BM_ReadAllReferenceData(benchmark::State& state) {
   if (!bench::HasStore(state)) {
@@ -37,4 +42,13 @@ BENCHMARK(BM_ReadAllReferenceData)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qel::ReserveHeapInHugePages(kHeapReserve);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

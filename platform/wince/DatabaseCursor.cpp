@@ -579,6 +579,21 @@ CEOID DatabaseCursor::Read(DWORD flags, LPWORD propertyCount, const CEPROPID* id
 }
 
 std::int64_t DatabaseCursor::ReadEvery(const RecordVisit& visit) {
+  return ReadEveryStored([&](CEOID oid, std::string_view stored) {
+    // A record damaged by another program gives its properties in front of the damage.
+    DecodeRecord(stored, decoded_);
+    selected_.clear();
+    for (const StoredProperty& property : decoded_) {
+      selected_.push_back(&property);
+    }
+    const size_t bytes = ReadBufferSize(selected_);
+    visitBuffer_.resize(std::max<size_t>(1, (bytes + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL)));
+    FillReadBuffer(reinterpret_cast<BYTE*>(visitBuffer_.data()), selected_, nullptr);
+    visit(oid, visitBuffer_.data(), static_cast<WORD>(selected_.size()));
+  });
+}
+
+std::int64_t DatabaseCursor::ReadEveryStored(const StoredRecordVisit& visit) {
   ahead_.usable = false;
   Recycle(ahead_.rows);
   const ObjectStoreConnection::OnePassRead onePass(*connection_);
@@ -593,16 +608,7 @@ std::int64_t DatabaseCursor::ReadEvery(const RecordVisit& visit) {
   while (run->Step()) {
     lastOid = static_cast<CEOID>(run->Int64(0));
     lastKey.assign(run->Blob(1));
-    // A record damaged by another program gives its properties in front of the damage.
-    DecodeRecord(run->Blob(2), decoded_);
-    selected_.clear();
-    for (const StoredProperty& property : decoded_) {
-      selected_.push_back(&property);
-    }
-    const size_t bytes = ReadBufferSize(selected_);
-    visitBuffer_.resize(std::max<size_t>(1, (bytes + sizeof(CEPROPVAL) - 1) / sizeof(CEPROPVAL)));
-    FillReadBuffer(reinterpret_cast<BYTE*>(visitBuffer_.data()), selected_, nullptr);
-    visit(lastOid, visitBuffer_.data(), static_cast<WORD>(selected_.size()));
+    visit(lastOid, run->Blob(2));
     ++count;
   }
   // After the last record read, where reading them one by one would have left the cursor.

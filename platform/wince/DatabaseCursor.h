@@ -50,6 +50,8 @@ class DatabaseCursor : public KernelObject {
   // ReadEveryRecord: every record in the sort order of this handle, read by one statement; the
   // number read.
   std::int64_t ReadEvery(const RecordVisit& visit);
+  // ReadEveryStoredRecord: the same, each record in its stored form.
+  std::int64_t ReadEveryStored(const StoredRecordVisit& visit);
 
  private:
   enum class Place { kOn, kAfter, kEnd };

@@ -427,6 +427,11 @@ LONG qel::ReadEveryRecord(HANDLE database, const RecordVisit& visit) {
                          [&](DatabaseCursor& cursor) { return static_cast<LONG>(cursor.ReadEvery(visit)); });
 }
 
+LONG qel::ReadEveryStoredRecord(HANDLE database, const StoredRecordVisit& visit) {
+  return qel::OnDatabase(database, LONG{-1}, false,
+                         [&](DatabaseCursor& cursor) { return static_cast<LONG>(cursor.ReadEveryStored(visit)); });
+}
+
 CEOID qel::SeekByValueReadingKey(HANDLE database, DWORD seekType, const CEPROPVAL* values, WORD valueCount,
                                  const CEPROPID* ids, WORD idCount, CEPROPVAL* found) {
   return qel::OnDatabase(database, CEOID{0}, false, [&](DatabaseCursor& cursor) {

@@ -334,6 +334,15 @@ using RecordVisit = std::function<void(CEOID oid, const CEPROPVAL* values, WORD 
 // they could not be read to the end (those handed over before stay handed over).
 LONG ReadEveryRecord(HANDLE database, const RecordVisit& visit);
 
+// A record of a reading of every record: its CEOID and its stored form (PropertyRecord.h; a record
+// damaged by another program decodes as far as it is valid), valid during the call only. Called
+// while the store is held: it must not call the object store.
+using StoredRecordVisit = std::function<void(CEOID oid, std::string_view stored)>;
+
+// ReadEveryRecord handing each record in its stored form, for a reader that decodes the records
+// itself (elsewhere, or later): the same records, order, cursor and answer.
+LONG ReadEveryStoredRecord(HANDLE database, const StoredRecordVisit& visit);
+
 // A seek by value (CeSeekDatabaseEx with a CEDB_SEEK_VALUE* type) that gives, with the CEOID of
 // the record found, the values of its sort properties `ids` (properties of fixed size of the
 // order the handle reads in), taken from the record's key in the same look: `found` receives them

@@ -226,34 +226,47 @@ namespace {
 // property: true when the record was valid up to where decoding stopped.
 template <typename Done>
 bool DecodeProperties(std::string_view record, std::vector<StoredProperty>& properties, Done&& done) {
-  properties.clear();
   // No record this store writes is larger; a larger one from elsewhere is read up to the limit,
   // which also bounds the buffer a read hands out.
   const bool oversized = record.size() > CEDB_MAXRECORDSIZE;
   record = record.substr(0, CEDB_MAXRECORDSIZE);
   if (record.size() < 2) {
+    properties.clear();
     return false;
   }
   const size_t count = LoadLittle16(record.data());
+  // Room for the properties the record counts and can hold (each takes at least 6 bytes),
+  // filled in place, with no growth checks, then cut to those decoded.
+  const size_t room = std::min(count, (record.size() - 2) / 6);
+  properties.resize(room);
+  size_t decoded = 0;
   size_t position = 2;
-  while (properties.size() < count) {
-    if (record.size() - position < 4) {
-      return false;
+  bool valid = false;
+  while (decoded < count) {
+    if (decoded == room || record.size() - position < 4) {
+      break;
     }
     const CEPROPID id = LoadLittle32(record.data() + position);
     position += 4;
     const WORD type = TypeFromPropID(id);
-    const size_t size = IsStorableType(type) ? StoredValueSize(type, record.substr(position)) : 0;
+    const std::string_view rest(record.data() + position, record.size() - position);
+    const size_t size = IsStorableType(type) ? StoredValueSize(type, rest) : 0;
     if (size == 0) {
-      return false;
+      break;
     }
-    properties.push_back({id, record.substr(position, size)});
+    StoredProperty& property = properties[decoded++];
+    property = {id, rest.substr(0, size)};
     position += size;
-    if (done(properties.back())) {
-      return true;
+    if (done(property)) {
+      valid = true;
+      break;
     }
   }
-  return !oversized && position == record.size();
+  if (decoded == count) {
+    valid = valid || (!oversized && position == record.size());
+  }
+  properties.resize(decoded);
+  return valid;
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "QelCommon/QelTypeListLean.h"
 #include "QelCommon/WorkTypeLean.h"
 #include "QelDevCommon/QelTypeDatabase.h"
+#include "QelDevCommon/StoredRecordsAhead.h"
 #include "support/DamagedPages.h"
+#include "wince/ObjectStoreTransaction.h"
 
 using namespace database_test;
 
@@ -48,6 +50,23 @@ class QelTypeDatabaseTest : public DatabaseTest {
       ids.push_back(Narrow(list.GetAt(i)->GetId()));
     }
     return ids;
+  }
+
+  // Damages the pages that hold a record named "Page abîmée ...", then reads the items: the
+  // reading fails and says why; the ids of the items handed over before it failed.
+  std::vector<std::string> ReadWithDamagedPage() {
+    types_.CloseDatabase();
+    EXPECT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
+    CQelTypeDatabase types(u"QelDevTypes");
+    EXPECT_TRUE(types.OpenIfClosed(false));
+    std::vector<std::string> handed;
+    EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                              true),
+              -1);
+    EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
+    CQelTypeListLean list(true, 100);
+    EXPECT_EQ(types.Read(&list, true), -1);
+    return handed;
   }
 
   CQelTypeDatabase types_{u"QelDevTypes"};
@@ -331,19 +350,7 @@ TEST_F(QelTypeDatabaseTest, AReadThatMeetsADamagedPageFailsAndSaysWhy) {
            {u"PE1", filler}, {u"PE2", damaged}, {u"PE3", filler}}) {
     ASSERT_NE(types_.AddQelType(Person(id, name.c_str()).get(), true), 0u);
   }
-  types_.CloseDatabase();
-  ASSERT_GT(qel::test::DamagePagesHolding(device_.Path() / "objectstore.sqlite3", u"Page abîmée "), 0);
-
-  CQelTypeDatabase types(u"QelDevTypes");
-  ASSERT_TRUE(types.OpenIfClosed(false));
-  std::vector<std::string> handed;
-  EXPECT_EQ(types.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
-                            true),
-            -1);
-  EXPECT_EQ(types.GetLastErrorCode(), static_cast<DWORD>(ERROR_BADDB));
-  EXPECT_LT(handed.size(), 3u);
-  CQelTypeListLean list(true, 100);
-  EXPECT_EQ(types.Read(&list, true), -1);
+  EXPECT_LT(ReadWithDamagedPage().size(), 3u);
 }
 
 TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {
@@ -366,3 +373,146 @@ TEST_F(QelTypeDatabaseTest, ReadHandsItemsToTheListInCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value of an item as text, null and empty texts told apart.
+std::string Describe(const CQelTypeLean& item) {
+  auto text = [](const CStringLean& value) { return value.IsNull() ? std::string("<null>") : "'" + Narrow(value) + "'"; };
+  auto time = [](const FILETIME& value) {
+    return std::to_string(value.dwHighDateTime) + ":" + std::to_string(value.dwLowDateTime);
+  };
+  CStringLean extra;
+  item.GetExtraText(extra);
+  return std::to_string(item.GetKind()) + " " + text(item.GetId()) + " " + std::to_string(item.GetSpareNumber()) +
+         " " + time(item.GetLastModified()) + " " + time(item.GetCreated()) + " " +
+         std::to_string(item.GetSpareNumber2()) + " " + text(item.GetName()) + " " + text(item.GetSecondText()) +
+         " " + text(item.GetComment()) + " " + Narrow(CStringLean(item.GetFlags())) + " " + text(extra) + " " +
+         text(item.GetThirdText()) + " " + std::to_string(item.GetFirstNumber()) + " " +
+         std::to_string(item.GetSecondNumber()) + " " + time(item.GetExtraTime()) +
+         (item.IsModified() ? " modified" : "");
+}
+
+}  // namespace
+
+// The one-pass read makes its items from the stored bytes; the record-by-record read (the one
+// FindQelType uses) from what CeReadRecordPropsEx hands out. Both make the same item of a record.
+TEST_F(QelTypeDatabaseTest, TheOnePassReadMakesTheSameItemsAsTheRecordByRecordRead) {
+  struct Texts {
+    LPCWSTR id;
+    std::u16string name;
+    LPCWSTR flags;
+  };
+  const std::vector<Texts> records = {
+      {u"PE1", u"Anne", u"0001000000000000000"},
+      {u"PE2", u"", u"00011"},                                      // empty texts, short flags
+      {u"PE3", u"Zoé " + std::u16string(2000, u'z'), u"1101000000000000000000001"},  // long flags
+      {u"PE4", u"\u20AC\U0001F600", u""},
+  };
+  for (const Texts& record : records) {
+    auto person = Person(record.id, record.name.c_str());
+    person->SetComment(CStringLean(u""));
+    std::unique_ptr<qel::RecordValues> keep;
+    std::vector<CEPROPVAL> values = ItemValues(*person, keep);
+    values[9].val.lpwstr = const_cast<LPWSTR>(record.flags);
+    ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+    if (record.id == std::u16string_view(u"PE2")) {
+      // Another program's record of another shape between them.
+      values.pop_back();
+      ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+    }
+  }
+
+  CQelTypeListLean list(true, 100);
+  ASSERT_EQ(types_.Read(&list, true), static_cast<int>(records.size()));
+  for (int i = 0; i < list.GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    std::unique_ptr<CQelTypeLean> stored;
+    ASSERT_NE(types_.FindQelType(list.GetAt(i), stored, true), 0u);
+    EXPECT_EQ(Describe(*list.GetAt(i)), Describe(*stored));
+  }
+}
+
+// The store is stepped on a thread of its own while the items are made: on a store of many
+// blocks of records the items come in stored order, a record of another shape among them is
+// passed over, and a reading that meets a damaged page halfway hands over exactly the items
+// before it and fails.
+class QelTypeDatabaseManyRecordsTest : public QelTypeDatabaseTest {
+ protected:
+  static constexpr int kRecords = 700;
+
+  // Persons "PE0" and on, created a minute apart; the one at `damagedAt` carries a name that
+  // fills a page of its own, and another program's record of another shape follows `foreignAfter`.
+  void WriteRecords(int damagedAt, int foreignAfter) {
+    qel::ObjectStoreTransaction together;
+    for (int i = 0; i < kRecords; ++i) {
+      const std::u16string id = u"PE" + Wide(std::to_string(i));
+      const std::u16string name =
+          i == damagedAt ? u"Page abîmée " + std::u16string(1500, u'x') : u"Personne " + Wide(std::to_string(i));
+      auto person = Person(id.c_str(), name.c_str());
+      person->SetCreated(Utc(2024, 1, 1, static_cast<WORD>(i / 60), static_cast<WORD>(i % 60)));
+      ASSERT_NE(types_.AddQelType(person.get(), false), 0u);
+      if (i == foreignAfter) {
+        std::unique_ptr<qel::RecordValues> keep;
+        std::vector<CEPROPVAL> values = ItemValues(*person, keep);
+        values.pop_back();
+        ASSERT_NE(WriteRaw(types_.GetHandle(), values), 0u);
+      }
+    }
+    ASSERT_TRUE(together.Commit());
+  }
+
+  static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+  static std::vector<std::string> IdsUpTo(int end) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < end; ++i) {
+      ids.push_back("PE" + std::to_string(i));
+    }
+    return ids;
+  }
+};
+
+TEST_F(QelTypeDatabaseManyRecordsTest, ItemsComeInStoredOrderAndAForeignRecordIsPassedOver) {
+  WriteRecords(-1, kRecords / 2);
+  std::vector<std::string> handed;
+  EXPECT_EQ(types_.ReadItems([&](std::unique_ptr<CQelTypeLean> item) { handed.push_back(Narrow(item->GetId())); },
+                             true),
+            kRecords);
+  EXPECT_EQ(handed, IdsUpTo(kRecords));
+}
+
+TEST_F(QelTypeDatabaseManyRecordsTest, AReadThatFailsHalfwayHandsOverTheItemsBeforeAndFails) {
+  const int damaged = kRecords / 2;
+  WriteRecords(damaged, -1);
+  const std::vector<std::string> handed = ReadWithDamagedPage();
+  // Those before the damaged page's records, and none after them.
+  ASSERT_LE(handed.size(), static_cast<size_t>(damaged));
+  EXPECT_GT(handed.size(), static_cast<size_t>(damaged) / 2);
+  EXPECT_EQ(handed, IdsUpTo(static_cast<int>(handed.size())));
+}
+
+// A visit that fails ends the reading on both threads: a lack of memory answers as the store
+// answers it, anything else goes on to the caller; no record is visited after it.
+TEST_F(QelTypeDatabaseManyRecordsTest, AVisitThatThrowsEndsTheReading) {
+  WriteRecords(-1, -1);
+  const int failAt = kRecords / 2;
+  int visits = 0;
+  auto failingAt = [&](auto failure) {
+    visits = 0;
+    return [&visits, failAt, failure](CEOID, std::string_view) {
+      if (++visits == failAt) {
+        throw failure;
+      }
+    };
+  };
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(qel::ReadEveryStoredRecordAhead(types_.GetHandle(), failingAt(std::bad_alloc())), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(visits, failAt);
+  EXPECT_THROW(qel::ReadEveryStoredRecordAhead(types_.GetHandle(), failingAt(std::runtime_error("stop"))),
+               std::runtime_error);
+  EXPECT_EQ(visits, failAt);
+  // The store serves the next reading as before.
+  EXPECT_EQ(types_.Read(nullptr, true), kRecords);
+}
