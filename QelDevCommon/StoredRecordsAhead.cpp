@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "wince/WriteFailures.h"
 
 namespace qel {
 
@@ -56,8 +59,9 @@ class BlockExchange {
     }
   }
 
-  // On the reading thread: the reading ended with this answer and last error.
-  void End(LONG answer, DWORD error) {
+  // On the reading thread: the reading ended with this answer and last error, and what the store
+  // refused meanwhile (kept from the program's notice there).
+  void End(LONG answer, DWORD error, const WriteFailureCapture& refused) {
     if (filling_) {
       HandOver();
     }
@@ -66,6 +70,8 @@ class BlockExchange {
       ended_ = true;
       answer_ = answer;
       error_ = error;
+      refusedFile_ = refused.File();
+      refusal_ = refused.Error();
     }
     ready_.notify_one();
   }
@@ -101,6 +107,13 @@ class BlockExchange {
 
   LONG Answer() const { return answer_; }
   DWORD Error() const { return error_; }
+  // On the calling thread, after the reading thread ended: what the store refused during the
+  // reading is reported again here, where the caller's capture or the program's notice hears it.
+  void ReportRefusal() const {
+    if (refusal_ != ERROR_SUCCESS) {
+      ReportWriteFailure(refusedFile_, refusal_);
+    }
+  }
 
  private:
   std::unique_ptr<Block> TakeSpare() {
@@ -139,6 +152,8 @@ class BlockExchange {
   bool ended_ = false;
   LONG answer_ = -1;
   DWORD error_ = ERROR_SUCCESS;
+  std::filesystem::path refusedFile_;
+  DWORD refusal_ = ERROR_SUCCESS;
 };
 
 // The reading thread, joined on every way out (a visit that throws too).
@@ -159,6 +174,9 @@ class ReadingThread {
     pthread_setname_np(pthread_self(), "qel-read-ahead");
     LONG answer = -1;
     DWORD error = ERROR_SUCCESS;
+    // A refusal told on this thread would reach the program's notice here, outside any step of
+    // the caller and off the thread that shows windows.
+    const WriteFailureCapture refused;
     try {
       answer = ReadEveryStoredRecord(database, [&](CEOID oid, std::string_view stored) { exchange.Add(oid, stored); });
       error = answer < 0 ? GetLastError() : ERROR_SUCCESS;
@@ -168,7 +186,7 @@ class ReadingThread {
       error = ERROR_NOT_ENOUGH_MEMORY;
     }
     try {
-      exchange.End(answer, error);
+      exchange.End(answer, error, refused);
     } catch (const ReadingStopped&) {
     }
   }
@@ -209,10 +227,12 @@ LONG ReadEveryStoredRecordAhead(HANDLE database, const StoredRecordVisit& visit)
     }
   } catch (const std::bad_alloc&) {
     reading.reset();
+    exchange.ReportRefusal();
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return -1;
   }
   reading.reset();
+  exchange.ReportRefusal();
   if (exchange.Answer() < 0) {
     SetLastError(exchange.Error());
   }
