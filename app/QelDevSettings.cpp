@@ -136,24 +136,18 @@ void CQelDevSettings::BeginReadingReferenceData() const {
 }
 
 void CQelDevSettings::StartReadingReferenceData() {
-  std::promise<void> storeHeld;
-  std::future<void> held = storeHeld.get_future();
   std::shared_future<void> letGo = m_readingLet.get_future().share();
   try {
-    m_referenceDataRead = std::async(std::launch::async, [this, storeHeld = std::move(storeHeld), letGo]() mutable {
-      return ReadReferenceData(storeHeld, letGo);
-    });
+    m_referenceDataRead =
+        std::async(std::launch::async, [this, letGo] { return ReadReferenceData(letGo); });
   } catch (const std::system_error&) {
     // No thread to be had: they are read here and now.
-    std::promise<void> unused;
     std::promise<CStoreRefusal> read;
     std::promise<void> now;
     now.set_value();
-    read.set_value(ReadReferenceData(unused, now.get_future().share()));
+    read.set_value(ReadReferenceData(now.get_future().share()));
     m_referenceDataRead = read.get_future();
-    return;
   }
-  held.wait();
 }
 
 CQelDevSettings::~CQelDevSettings() {
@@ -213,14 +207,13 @@ void CQelDevSettings::SetReadStepHookForTest(std::function<void(ReadStep)> hook)
   TheReadStepHook().hook = std::move(hook);
 }
 
-CStoreRefusal CQelDevSettings::ReadReferenceData(std::promise<void>& storeHeld, std::shared_future<void> letGo) {
-  CStoreRefusal refusal = CStoreRefusal::During([this, &storeHeld, &letGo] {
-    // Taken before the constructor returns and kept to the end: the lists show the store as it
-    // stood when the settings were made, whatever another process stores meanwhile.
+CStoreRefusal CQelDevSettings::ReadReferenceData(const std::shared_future<void>& letGo) {
+  CStoreRefusal refusal = CStoreRefusal::During([this, &letGo] {
+    // The database's mutex is taken once the reading may go on, not while it waits: other
+    // processes are kept from the reference data only while they are read.
+    letGo.wait();
     const qel::DatabaseLock lock(m_typeDatabase->GetMutex(), true, "CQelDevSettings::ReadReferenceData");
     const DWORD lockError = lock.Failed() ? GetLastError() : static_cast<DWORD>(ERROR_SUCCESS);
-    storeHeld.set_value();
-    letGo.wait();
     CallReadStepHook(ReadStep::kStarted);
     OpenAndLoadTypes(lockError);
   });

@@ -61,8 +61,7 @@ class CQelDevSettings {
   // (a new one receives the program's predefined items) and loads every stored item into the
   // list of its kind.
   // A reading that fails leaves the lists with what was read and the store as it is
-  // (GetTypesReadError). The database is opened and read on a thread of its own: the
-  // constructor returns once the settings are read.
+  // (GetTypesReadError).
   // Where and when the reference data are read: in the constructor, or on a thread of their own
   // once BeginReadingReferenceData (or a first use of the data) lets it, so that work on the same
   // store can go first and the caller goes on meanwhile.
@@ -159,16 +158,16 @@ class CQelDevSettings {
   };
 
   void ReadSettings();
-  // Starts the reading on its own thread and returns once the reading holds the database's
-  // mutex (or gave up waiting for it). Without a thread to be had, reads here.
+  // Starts the reading on its own thread, where it waits until it is let go. Without a thread to
+  // be had, reads here.
   void StartReadingReferenceData();
   // Opens or creates the database (a new one receives the predefined items) and reads it, unless
   // taking the database's mutex failed for `lockError`, which is kept as the reading's error.
   void OpenAndLoadTypes(DWORD lockError);
-  // Takes the database's mutex (storeHeld is set then), opens or creates the database (a new
-  // one receives the predefined items) and reads it into the lists. What the store refused
-  // meanwhile is kept to be told by the first caller that waits.
-  CStoreRefusal ReadReferenceData(std::promise<void>& storeHeld, std::shared_future<void> letGo);
+  // Once `letGo` is set: takes the database's mutex, opens or creates the database (a new one
+  // receives the predefined items) and reads it into the lists. What the store refused meanwhile
+  // is kept to be told by the first caller that waits.
+  CStoreRefusal ReadReferenceData(const std::shared_future<void>& letGo);
   // Returns once the reading has ended; the first call tells what the store refused during it.
   void AwaitReferenceData() const {
     if (!m_referenceDataAwaited.load(std::memory_order_acquire)) {
