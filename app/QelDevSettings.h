@@ -9,8 +9,8 @@
 // One object for the whole run, created before the document and the windows and deleted after
 // them. Windows observe the reference lists and change them only through commands.
 //
-// The reference data are read on a thread of their own, started by the constructor, while the
-// program builds its windows. Every member that gives out or uses a list, the database or the
+// At the program's start the reference data are read on a thread of their own while the program
+// builds its windows (ReadStart). Every member that gives out or uses a list, the database or the
 // reading's error waits for that reading to end (no caller ever sees a list half-filled); the
 // first of them tells, on its own thread, what the store refused meanwhile (WriteFailures).
 
@@ -214,10 +214,10 @@ class CQelDevSettings {
   CStringLean m_noText;
   CStringLean m_holidaysText;
   BOOL m_useLargeIcons = FALSE;
-  // The reading of the reference data; the destructor waits for it before anything goes.
-  // Set once the reading may go on past holding the database's mutex.
+  // Set once the reading on its thread may go on.
   mutable std::promise<void> m_readingLet;
   mutable std::once_flag m_readingLetOnce;
+  // The reading of the reference data; the destructor waits for it before anything goes.
   mutable std::future<CStoreRefusal> m_referenceDataRead;
   mutable std::once_flag m_referenceDataJoin;
   mutable std::atomic<bool> m_referenceDataAwaited{false};
