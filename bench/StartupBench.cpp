@@ -86,10 +86,12 @@ bool InDayView(QWidget* widget) {
 }
 
 int StartProgram(int argc, char** argv, bool close) {
+  // The application object comes first, as the program's own is made before its main(): its
+  // constructor sets up the heap before any thread (the window system's among them) allocates.
+  CQelDevApp app;
   QApplication qtApp(argc, argv);  // the framework takes this one
   FirstPaint watcher(InDayView, close);
   qtApp.installEventFilter(&watcher);
-  CQelDevApp app;
   return AfxWinMain(argc, argv);
 }
 

@@ -31,16 +31,25 @@ std::size_t ReserveHeapInHugePages(std::size_t reserve) {
   // by page.
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   mallopt(M_TOP_PAD, static_cast<int>(reserve));
-  // A block one page larger than the heap's free top makes it grow, by the block and the pad; freed
-  // at once, the block joins the top again, which then starts where the block started.
-  const std::size_t freeTop = mallinfo2().keepcost;
-  void* block = std::malloc(freeTop + static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  // A block larger than all the free memory the heap holds cannot be a freed block taken again: the
+  // heap's top grows for it, by the block and the pad. Freed at once, the block joins the top again,
+  // which then starts where the block started. (A block only larger than the top could be a larger
+  // freed block, and the heap would not grow.)
+  const std::size_t request = mallinfo2().fordblks + static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  if (request >= static_cast<std::size_t>(kLargestHeapBlock)) {
+    return 0;
+  }
+  void* block = std::malloc(request);
   if (block == nullptr) {
     return 0;
   }
   const auto topStart = reinterpret_cast<std::uintptr_t>(block);
   std::free(block);
   const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  // A heap that could not grow in place gives a block of a mapping elsewhere: nothing to advise.
+  if (topStart > heapEnd || heapEnd - topStart < request) {
+    return 0;
+  }
   const std::uintptr_t first = AlignUp(topStart);
   const std::uintptr_t last = AlignDown(heapEnd);
   if (last <= first) {

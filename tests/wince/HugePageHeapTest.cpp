@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,21 @@ bool InHugePageMapping(const void* address) {
     }
   }
   return false;
+}
+
+void* volatile keptAfterTheFreedBlock = nullptr;
+
+// A block larger than all the heap's free memory comes from its top.
+void* TakeFromTheTop(std::size_t more) { return std::malloc(mallinfo2().fordblks + more); }
+
+// Leaves a freed block larger than the heap's free top, kept apart from the top by a block in use
+// after it: a start's earlier work (the window system's setup, the locale) can leave one.
+void LeaveAFreedBlockLargerThanTheTop() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // Volatile: the compiler may not leave out a block that is freed unused.
+  void* volatile const freed = TakeFromTheTop(std::size_t{1} << 20);
+  keptAfterTheFreedBlock = TakeFromTheTop(4096);
+  std::free(freed);
 }
 
 int CheckHeapInHugePages() {
@@ -80,8 +96,15 @@ TEST(HugePageHeap, TheHeapGrowsAdvisedForHugePagesAndServesEveryThreadAndLargeBl
   if (!HugePagesOnRequest()) {
     GTEST_SKIP() << "this system gives no transparent huge pages on request";
   }
-  // The allocator's settings last for the process: the check runs in a child of its own.
-  EXPECT_EXIT(std::_Exit(CheckHeapInHugePages()), testing::ExitedWithCode(0), "");
+  const struct {
+    const char* heap;
+    void (*prepare)();
+  } cases[] = {{"as the process left it", [] {}}, {"with a freed block larger than its top", LeaveAFreedBlockLargerThanTheTop}};
+  for (const auto& heap : cases) {
+    SCOPED_TRACE(heap.heap);
+    // The allocator's settings last for the process: each check runs in a child of its own.
+    EXPECT_EXIT((heap.prepare(), std::_Exit(CheckHeapInHugePages())), testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(HugePageHeap, NothingIsAdvisedForAnEmptyOrImpossibleReserve) {
