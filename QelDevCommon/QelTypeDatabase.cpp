@@ -100,7 +100,6 @@ class StoredValues {
   }
 
  private:
-
   const std::vector<qel::StoredProperty>& properties_;
 };
 

@@ -234,8 +234,9 @@ void CQelDevSettings::AwaitReferenceDataSlowly() const {
 }
 
 void CQelDevSettings::LoadTypes() {
-  // The items are handed to their lists once the store is let go: the document opens its
-  // databases on the same connection meanwhile. No list has observers yet.
+  // The items are handed to their lists once the store is let go, so that it is held no longer
+  // than the reading: at the start the windows read the day on the same connection meanwhile.
+  // No list has observers yet.
   std::vector<std::unique_ptr<CQelTypeLean>> items;
   const int read = m_typeDatabase->ReadItems(
       [&items](std::unique_ptr<CQelTypeLean> item) { items.push_back(std::move(item)); }, true);
