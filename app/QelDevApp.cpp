@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <exception>
+#include <system_error>
 
 #include "QelCommon/LogLibrary.h"
 #include "QelCommon/LogSite.h"
@@ -58,14 +60,42 @@ void CQelDevApp::Refuse(const CString& text) {
   m_exitCode = kExitDataFolderUnusable;
 }
 
-bool CQelDevApp::RefuseUnusableDataFolder() {
-  // Reading every page of a large store on a cold disk takes a while: its progress is shown.
-  CDlgUpgradeProgress progress(std::chrono::seconds(1), CDlgUpgradeProgress::Task::kCheck);
-  const std::optional<CString> problem = StartupDataCheck::Problem(qel::DataFolderLocation(), progress.Callback());
-  if (problem) {
-    Refuse(*problem);
+void CQelDevApp::BeforeWindowSystem() {
+  // The folder's trial write waits for the disk, and the window system's start for its server.
+  m_folderCheckedAhead = qel::DataFolderLocation();
+  try {
+    m_folderCheckAhead = std::async(std::launch::async, [folder = m_folderCheckedAhead] {
+      return StartupDataCheck::ProblemWithoutReadingThePages(folder);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: InitApplication checks the folder itself.
   }
-  return problem.has_value();
+}
+
+StartupDataCheck::Answer CQelDevApp::TakeFolderCheckAhead() {
+  if (!m_folderCheckAhead.valid()) {
+    return {};
+  }
+  try {
+    StartupDataCheck::Answer answer = m_folderCheckAhead.get();
+    return qel::DataFolderLocation() == m_folderCheckedAhead ? answer : StartupDataCheck::Answer{};
+  } catch (const std::exception&) {
+    // Checked again here, where whatever stopped it is met as before.
+    return {};
+  }
+}
+
+bool CQelDevApp::RefuseUnusableDataFolder() {
+  StartupDataCheck::Answer answer = TakeFolderCheckAhead();
+  if (!answer.decided) {
+    // Reading every page of a large store on a cold disk takes a while: its progress is shown.
+    CDlgUpgradeProgress progress(std::chrono::seconds(1), CDlgUpgradeProgress::Task::kCheck);
+    answer.problem = StartupDataCheck::Problem(qel::DataFolderLocation(), progress.Callback());
+  }
+  if (answer.problem) {
+    Refuse(*answer.problem);
+  }
+  return answer.problem.has_value();
 }
 
 bool CQelDevApp::RefuseUnusableLocks() {

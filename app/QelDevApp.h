@@ -6,8 +6,11 @@
 // the main window and runs the About box once in its close-at-once mode. Its exit writes the
 // stop line and deletes the settings. Every window and dialog reaches the settings through it.
 
+#include <filesystem>
+#include <future>
 #include <memory>
 
+#include "app/StartupDataCheck.h"
 #include "framework/WinApp.h"
 #include "framework/core/String.h"
 
@@ -45,6 +48,9 @@ class CQelDevApp : public CWinApp {
   // its registry, its store, its locks or the folder where other processes find the program's
   // windows cannot be used; nothing of the data folder is changed then. Otherwise makes the
   // data folder readable by its owner alone.
+  // Begins the check of the data folder on a thread of its own, while the window system starts;
+  // InitApplication takes its answer.
+  void BeforeWindowSystem() override;
   BOOL InitApplication() override;
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -60,6 +66,9 @@ class CQelDevApp : public CWinApp {
   void ShowLastErrorBox();
 
  private:
+  // The answer of the check begun by BeforeWindowSystem, once; undecided when none was begun, when
+  // it failed, or when the data folder is another one by now.
+  StartupDataCheck::Answer TakeFolderCheckAhead();
   // Each: true when that cannot be used; the user has been told why.
   bool RefuseUnusableDataFolder();
   bool RefuseUnusableLocks();
@@ -71,6 +80,8 @@ class CQelDevApp : public CWinApp {
   // The menus, toolbars and icons of the program, registered once before the first window.
   static void RegisterWindowResources();
 
+  std::filesystem::path m_folderCheckedAhead;
+  std::future<StartupDataCheck::Answer> m_folderCheckAhead;
   std::unique_ptr<CQelDevSettings> m_settings;
   std::unique_ptr<WriteFailureNotice> m_writeFailureNotice;
   CString m_windowClassName;

@@ -41,15 +41,19 @@ constexpr const char* kJournalSuffixes[] = {"", "-wal", "-shm"};
 
 // Every page of a file is read, unless the file is the store and as it was when it was last known
 // sound (its connection marks it so when it closes): on a store of many years that reading takes
-// seconds at each start, and tells its progress (the registry's is short).
-qel::SqliteFileVerdict Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format,
-                             const qel::SqliteCheckProgress& progress) {
+// seconds at each start, and tells its progress (the registry's is short). Without a progress
+// the store's pages are not read: nothing is answered then.
+std::optional<qel::SqliteFileVerdict> Check(const std::filesystem::path& file, const qel::SqliteFileFormat& format,
+                                            const qel::SqliteCheckProgress* progress) {
   const bool store = file.filename() == qel::ObjectStoreConnection::kFileName;
   if (store && qel::SoundFileMark::Holds(file)) {
     return qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayout);
   }
+  if (store && progress == nullptr) {
+    return std::nullopt;
+  }
   const qel::SqliteFileVerdict verdict = qel::CheckSqliteFile(file, format, qel::SqliteFileCheck::kLayoutAndPages,
-                                                              store ? progress : qel::SqliteCheckProgress());
+                                                              store ? *progress : qel::SqliteCheckProgress());
   if (store && verdict.state == qel::SqliteFileVerdict::State::kOwn) {
     qel::SoundFileMark::Make(file);
   }
@@ -135,11 +139,20 @@ CString StartupDataCheck::Describe(const std::filesystem::path& folder, const ch
 
 std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& folder,
                                                  const qel::SqliteCheckProgress& progress) {
+  return Find(folder, &progress).problem;
+}
+
+StartupDataCheck::Answer StartupDataCheck::ProblemWithoutReadingThePages(const std::filesystem::path& folder) {
+  return Find(folder, nullptr);
+}
+
+StartupDataCheck::Answer StartupDataCheck::Find(const std::filesystem::path& folder,
+                                                const qel::SqliteCheckProgress* progress) {
   if (const qel::FolderProblem problem = qel::CheckDataFolder(folder)) {
-    return Describe(folder, problem);
+    return {true, Describe(folder, problem)};
   }
   if (const qel::FolderProblem problem = qel::CheckLockFolder(folder / qel::kLockFolderName)) {
-    return Describe(folder, problem);
+    return {true, Describe(folder, problem)};
   }
   struct DataFile {
     const char* name;
@@ -150,15 +163,18 @@ std::optional<CString> StartupDataCheck::Problem(const std::filesystem::path& fo
   for (const DataFile& file : files) {
     for (const char* suffix : kJournalSuffixes) {
       if (const qel::FolderProblem problem = qel::CheckDataFile(folder / (std::string(file.name) + suffix))) {
-        return Describe(folder, problem);
+        return {true, Describe(folder, problem)};
       }
     }
-    const qel::SqliteFileVerdict verdict = Check(folder / file.name, file.format, progress);
-    if (!verdict.Usable()) {
+    const std::optional<qel::SqliteFileVerdict> verdict = Check(folder / file.name, file.format, progress);
+    if (!verdict) {
+      return {};
+    }
+    if (!verdict->Usable()) {
       // The box names the file in French; what exactly is wrong goes to the standard error.
-      qel::ReportFileProblemOnce(folder / file.name, verdict.detail);
-      return Describe(folder, file.name, verdict);
+      qel::ReportFileProblemOnce(folder / file.name, verdict->detail);
+      return {true, Describe(folder, file.name, *verdict)};
     }
   }
-  return std::nullopt;
+  return {true, std::nullopt};
 }

@@ -25,6 +25,15 @@ class StartupDataCheck {
   static std::optional<CString> Problem(const std::filesystem::path& folder,
                                         const qel::SqliteCheckProgress& progress = {});
 
+  // Problem's answer when no page of the store needs reading (the store is as it was last found
+  // sound), made without progress, so that it can be found on another thread while the windows
+  // start; `decided` is false when the store would have to be read page by page.
+  struct Answer {
+    bool decided = false;
+    std::optional<CString> problem;
+  };
+  static Answer ProblemWithoutReadingThePages(const std::filesystem::path& folder);
+
   // The caption of the box.
   static CString Caption();
 
@@ -33,4 +42,7 @@ class StartupDataCheck {
   static CString Describe(const std::filesystem::path& folder, const char* fileName,
                           const qel::SqliteFileVerdict& verdict);
   static CString InFolder(const std::filesystem::path& folder, const CString& reason);
+  // Problem's work; with a null progress the store's pages are not read (the answer is then
+  // undecided when they would have to be).
+  static Answer Find(const std::filesystem::path& folder, const qel::SqliteCheckProgress* progress);
 };

@@ -89,9 +89,12 @@ int StartProgram(int argc, char** argv, bool close) {
   // The application object comes first, as the program's own is made before its main(): its
   // constructor sets up the heap before any thread (the window system's among them) allocates.
   CQelDevApp app;
-  QApplication qtApp(argc, argv);  // the framework takes this one
-  FirstPaint watcher(InDayView, close);
-  qtApp.installEventFilter(&watcher);
+  // The framework makes the QApplication, as in the program (the application's work ahead of the
+  // window system runs meanwhile); the watcher is installed as it is made.
+  static FirstPaint* watcher = nullptr;
+  FirstPaint watching(InDayView, close);
+  watcher = &watching;
+  qAddPreRoutine([] { QCoreApplication::instance()->installEventFilter(watcher); });
   return AfxWinMain(argc, argv);
 }
 

@@ -132,6 +132,7 @@ int AfxWinMain(int argc, char** argv) {
   if (app == nullptr) {
     return -1;
   }
+  app->BeforeWindowSystem();
   std::unique_ptr<QApplication> qtApp;
   if (QApplication::instance() == nullptr) {
     qtApp = std::make_unique<QApplication>(argc, argv);

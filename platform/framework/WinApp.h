@@ -20,6 +20,9 @@ class CWinApp : public CCmdTarget {
   explicit CWinApp(LPCWSTR lpszAppName = nullptr);
   ~CWinApp() override;
 
+  // Called by AfxWinMain before it makes the QApplication: work that needs no window may begin
+  // here, on a thread of its own, while the window system starts.
+  virtual void BeforeWindowSystem() {}
   // Runs first, before anything of the framework's own start-up that could write (its
   // single-instance test takes a named mutex): FALSE ends the start-up at once, ExitInstance
   // runs and the program ends with its answer.

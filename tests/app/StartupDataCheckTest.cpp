@@ -170,6 +170,98 @@ TEST(StartupDataCheck, NamesTheFolderTheFileAndWhatIsWrong) {
   EXPECT_TRUE(Utf8(*StartupDataCheck::Problem({})).starts_with("Aucun dossier personnel"));
 }
 
+// The check made while the window system starts reads no page of the store: it answers only when
+// the store is as it was last found sound, or when something before the store is wrong.
+TEST(StartupDataCheck, WithoutReadingThePagesOnlyAStoreKnownSoundIsDecided) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& device)> make;
+    bool decided;
+    const char* reason;  // null: no problem
+  };
+  const Case cases[] = {
+      {"a store not known sound", [](const fs::path& device) { SoundStore(device / "objectstore.sqlite3"); }, false,
+       nullptr},
+      {"a damaged store not known sound",
+       [](const fs::path& device) { StoreWithADamagedPage(device / "objectstore.sqlite3"); }, false, nullptr},
+      {"a store known sound",
+       [](const fs::path& device) {
+         SoundStore(device / "objectstore.sqlite3");
+         qel::SoundFileMark::Make(device / "objectstore.sqlite3");
+       },
+       true, nullptr},
+      {"another program's file as registry",
+       [](const fs::path& device) {
+         SoundStore(device / "objectstore.sqlite3");
+         Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)");
+       },
+       true, "Le fichier « registry.sqlite3 » appartient à un autre programme."},
+      {"a folder open to other users",
+       [](const fs::path& device) { fs::permissions(device, fs::perms::owner_all | fs::perms::others_all); }, true,
+       "D'autres utilisateurs peuvent écrire dans ce dossier ; retirez-leur ce droit (chmod go-w)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    c.make(device.Path());
+    const bool markedBefore = qel::SoundFileMark::Holds(device.Path() / "objectstore.sqlite3");
+    const StartupDataCheck::Answer answer = StartupDataCheck::ProblemWithoutReadingThePages(device.Path());
+    EXPECT_EQ(answer.decided, c.decided);
+    EXPECT_EQ(answer.problem.has_value(), c.reason != nullptr);
+    if (answer.problem && c.reason) {
+      EXPECT_NE(Utf8(*answer.problem).find(c.reason), std::string::npos) << Utf8(*answer.problem);
+    }
+    EXPECT_EQ(qel::SoundFileMark::Holds(device.Path() / "objectstore.sqlite3"), markedBefore)
+        << "a store not read page by page is not marked sound";
+  }
+}
+
+// The start's check of the data folder begins before the window system and is answered as before:
+// the box when the folder cannot be used, the pages of a store not known sound read on the main
+// thread, and a folder that changed meanwhile checked again.
+TEST(StartupDataCheck, TheCheckBegunBeforeTheWindowSystemIsAnsweredAsBefore) {
+  qel::test::WidgetApplication();
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& device)> make;
+    bool fromAnotherFolder;  // the check ahead looks at another folder, which is usable
+    const char* boxed;       // what the box names; null: no box
+  };
+  const Case cases[] = {
+      {"another program's registry",
+       [](const fs::path& device) { Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)"); }, false,
+       "registry.sqlite3"},
+      {"a damaged store not known sound",
+       [](const fs::path& device) { StoreWithADamagedPage(device / "objectstore.sqlite3"); }, false,
+       "objectstore.sqlite3"},
+      {"a usable folder", [](const fs::path&) {}, false, nullptr},
+      {"a folder that became another one",
+       [](const fs::path& device) { Outside(device / "registry.sqlite3", "CREATE TABLE songs(title)"); }, true,
+       "registry.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qel::test::TempDataFolder device;
+    c.make(device.Path());
+    qel::test::TempDataFolder other;  // usable, its store known sound: the check ahead decides
+    SoundStore(other.Path() / "objectstore.sqlite3");
+    qel::SoundFileMark::Make(other.Path() / "objectstore.sqlite3");
+    qel::MessageBoxSeam boxes;
+    CQelDevApp app;
+    {
+      const ScopedVariable checkedAhead("QUELLORAX_HOME", (c.fromAnotherFolder ? other : device).Path().c_str());
+      app.BeforeWindowSystem();
+    }
+    const ScopedVariable home("QUELLORAX_HOME", device.Path().c_str());
+    EXPECT_EQ(app.InitApplication(), c.boxed == nullptr);
+    ASSERT_EQ(boxes.Calls().size(), c.boxed ? 1u : 0u);
+    if (c.boxed) {
+      EXPECT_NE(boxes.Calls()[0].text.find(CString(c.boxed).GetString()), std::u16string::npos);
+      EXPECT_EQ(app.ExitInstance(), CQelDevApp::kExitDataFolderUnusable);
+    }
+  }
+}
+
 // A start reads every page of the store only when the store changed since it was last found
 // sound: the page damage of a file changed since is found as before.
 TEST(StartupDataCheck, AStoreFoundSoundIsMarkedAndDamageAfterwardsIsStillFound) {

@@ -63,6 +63,7 @@ TEST(SingleDocTemplate, RefusedNewDocumentLeavesNothing) {
 class LifeApp : public CWinApp {
  public:
   explicit LifeApp(bool refuse) : CWinApp(u"QelDev"), m_refuse(refuse) {}
+  void BeforeWindowSystem() override { TheLog().push_back("BeforeWindowSystem"); }
   BOOL InitInstance() override {
     TheLog().push_back("InitInstance");
     if (m_refuse) {
@@ -124,7 +125,7 @@ TEST(WinApp, RefusedStartUpStillRunsExitInstance) {
   char name[] = "QelDev";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(AfxWinMain(argc, argv), 3);
-  EXPECT_EQ(TheLog(), (Log{"InitInstance", "ExitInstance"}));
+  EXPECT_EQ(TheLog(), (Log{"BeforeWindowSystem", "InitInstance", "ExitInstance"}));
   ASSERT_EQ(seam.Calls().size(), 1u);
   EXPECT_EQ(seam.Calls()[0].text, u"Already running.");
   EXPECT_EQ(seam.Calls()[0].caption, u"QelDev");
