@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "framework/ThemeIconOnFirstUse.h"
 #include "framework/WindowResources.h"
 #include "framework/Wnd.h"
 
@@ -25,7 +26,8 @@ QIcon IconFor(const CString& name) {
     return {};
   }
   const QString text = name.ToQString();
-  return text.startsWith(u':') || text.startsWith(u'/') ? QIcon(text) : QIcon::fromTheme(text);
+  // A theme's icon is looked up when its menu first opens: the lookup walks the theme's folders.
+  return text.startsWith(u':') || text.startsWith(u'/') ? QIcon(text) : qel::ThemeIconOnFirstUse::Make(text);
 }
 
 QAction* FindByCommand(const QMenu* menu, UINT nID) {

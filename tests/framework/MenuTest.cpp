@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include "TestWindows.h"
 #include "framework/Menu.h"
+#include "framework/ThemeIconOnFirstUse.h"
 #include "framework/WindowResources.h"
 
 namespace {
@@ -190,6 +196,67 @@ TEST(Menu, FrameAndMenuMayGoInEitherOrder) {
   popup->popup(QPoint(5, 5));  // nobody to ask: the states stay
   EXPECT_TRUE(popup->actions()[4]->isEnabled());
   popup->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A theme of one icon, set for the test's length; the theme before it comes back afterwards.
+class OneIconTheme {
+ public:
+  OneIconTheme() {
+    const QString folder = directory_.path() + "/qel-one-icon";
+    QDir().mkpath(folder + "/16x16/actions");
+    QFile index(folder + "/index.theme");
+    index.open(QIODevice::WriteOnly);
+    index.write("[Icon Theme]\nName=qel-one-icon\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+  }
+  ~OneIconTheme() {
+    QIcon::setThemeName(name_);
+    QIcon::setThemeSearchPaths(paths_);
+  }
+  OneIconTheme(const OneIconTheme&) = delete;
+  OneIconTheme& operator=(const OneIconTheme&) = delete;
+
+  void Set() {
+    QIcon::setThemeSearchPaths({directory_.path()});
+    QIcon::setThemeName("qel-one-icon");
+  }
+  // The theme's one icon, a red square.
+  void AddIcon() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.save(directory_.path() + "/qel-one-icon/16x16/actions/qel-one-icon-present.png");
+  }
+
+ private:
+  QTemporaryDir directory_;
+  QString name_ = QIcon::themeName();
+  QStringList paths_ = QIcon::themeSearchPaths();
+};
+
+// The menus' theme icons are made with the main window and looked up in the theme only when
+// first used: what the theme holds at that moment gives the icon, or a null one as
+// QIcon::fromTheme does.
+TEST(ThemeIconOnFirstUse, IsLookedUpInTheThemeOnlyWhenFirstUsed) {
+  qel::test::Application();
+  OneIconTheme theme;
+  theme.Set();
+  const QIcon present = qel::ThemeIconOnFirstUse::Make("qel-one-icon-present");
+  const QIcon absent = qel::ThemeIconOnFirstUse::Make("qel-one-icon-absent");
+  theme.AddIcon();
+
+  EXPECT_FALSE(present.isNull()) << "looked up once the theme held it";
+  EXPECT_EQ(present.name(), "qel-one-icon-present");
+  const QImage drawn = present.pixmap(16, 16).toImage();
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn.pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(drawn.size(), QIcon::fromTheme("qel-one-icon-present").pixmap(16, 16).size());
+  EXPECT_TRUE(absent.isNull()) << "a name the theme lacks gives no icon, as from the theme itself";
+  EXPECT_TRUE(absent.pixmap(16, 16).isNull());
 }
 
 }  // namespace
