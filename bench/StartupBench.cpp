@@ -1,6 +1,7 @@
-// The start of the program on a large store beside the start of a bare Qt window: the time from
-// starting a process to the first paint of the day view (the program, on the store of
-// QUELLORAX_HOME) or of an empty window (bare), each start a new process, and the medians.
+// The start of the program on a large store beside the start of a bare Qt window and of a plain
+// one: the time from starting a process to the first paint of the day view (the program, on the
+// store of QUELLORAX_HOME), of an empty window (bare) or of a plain Qt window with the day view's
+// widgets and texts (plain), each start a new process, and the medians.
 //   QUELLORAX_HOME=/tmp/qelbench StartupBench [starts, 5 by default]
 // Each kind of start is made once before the timed ones, so that both find the files in the
 // system's cache; the program's first start ends as the user ends it (its window closed), the
@@ -16,7 +17,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStandardItemModel>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -41,6 +53,7 @@ namespace {
 constexpr const char* kProgramMode = "--start-program";
 constexpr const char* kClosedProgramMode = "--start-program-and-close";
 constexpr const char* kBareMode = "--start-bare";
+constexpr const char* kPlainMode = "--start-plain";
 constexpr char kPaintedMarker = 'P';
 constexpr int kDefaultStarts = 5;
 
@@ -105,6 +118,76 @@ int StartBare(int argc, char** argv) {
   qtApp.installEventFilter(&watcher);
   window.resize(480, 640);
   window.show();
+  return qtApp.exec();
+}
+
+// The day view's window made of plain Qt widgets, its texts made once: a menu bar whose menu holds
+// as many entries as the program's, the day's title, a list with the program's nineteen columns
+// of which three are shown, the total line and a toolbar of the nine buttons shown by default.
+// What Qt itself needs to show the program's empty day.
+std::unique_ptr<QMainWindow> PlainDayWindow() {
+  auto window = std::make_unique<QMainWindow>();
+  window->setWindowTitle(QStringLiteral("Quellorax"));
+  QMenu* menu = window->menuBar()->addMenu(QStringLiteral("Menu"));
+  constexpr int kSubmenus = 6;
+  constexpr int kEntriesEach = 6;
+  for (int submenu = 0; submenu < kSubmenus; ++submenu) {
+    QMenu* popup = menu->addMenu(QStringLiteral("Sous-menu %1").arg(submenu + 1));
+    for (int entry = 0; entry < kEntriesEach; ++entry) {
+      popup->addAction(QStringLiteral("Commande %1").arg(entry + 1));
+    }
+  }
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* title = new QLabel(QLocale(QLocale::French).toString(QDate::currentDate(), u"dddd d MMMM yyyy"_qs));
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  layout->addWidget(title);
+  auto* list = new QTreeView;
+  auto* model = new QStandardItemModel(0, 19, list);
+  model->setHorizontalHeaderLabels({u"Début"_qs, u"Fin"_qs, u"Durée"_qs, u"Type"_qs, u"Projet"_qs,
+                                    u"Centre de coûts"_qs, u"Commentaire du projet"_qs, u"Nom long"_qs,
+                                    u"Collaboration"_qs, u"Commentaire"_qs, u"Drapeau 1"_qs, u"Drapeau 2"_qs,
+                                    u"Titre"_qs, u"Personnes"_qs, u"Modifiée"_qs, u"Système source"_qs,
+                                    u"Projet racine"_qs, u"Centre racine"_qs, u"Commentaire racine"_qs});
+  list->setModel(model);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  for (int column = 0; column < model->columnCount(); ++column) {
+    list->setColumnHidden(column, column != 0 && column != 1 && column != 12);
+  }
+  list->setColumnWidth(0, 50);
+  list->setColumnWidth(1, 50);
+  list->setColumnWidth(12, 110);
+  layout->addWidget(list);
+  layout->addWidget(new QLabel(u"Total: 0:00"_qs));
+  window->setCentralWidget(content);
+  QToolBar* toolbar = new QToolBar;
+  toolbar->setIconSize(QSize(16, 16));
+  window->addToolBar(Qt::BottomToolBarArea, toolbar);
+  const char* const icons[] = {"starred", nullptr, "go-previous", "x-office-calendar", "go-next", nullptr,
+                               "user-trash", nullptr, "edit-undo", "edit-redo", nullptr,
+                               "media-playback-start", "document-properties"};
+  for (const char* icon : icons) {
+    if (icon == nullptr) {
+      toolbar->addSeparator();
+    } else {
+      toolbar->addAction(QIcon(u":/qel/icons/%1-symbolic.svg"_qs.arg(QLatin1String(icon))), QString());
+    }
+  }
+  window->resize(480, 640);
+  return window;
+}
+
+int StartPlain(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  const std::unique_ptr<QMainWindow> window = PlainDayWindow();
+  QWidget* content = window->centralWidget();
+  FirstPaint watcher([content](QWidget* widget) { return widget == content || content->isAncestorOf(widget); });
+  qtApp.installEventFilter(&watcher);
+  window->show();
   return qtApp.exec();
 }
 
@@ -174,6 +257,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kBareMode) == 0) {
     return StartBare(argc, argv);
   }
+  if (argc > 1 && std::strcmp(argv[1], kPlainMode) == 0) {
+    return StartPlain(argc, argv);
+  }
   const char* home = std::getenv("QUELLORAX_HOME");
   if (!home || !std::filesystem::exists(std::filesystem::path(home) / "objectstore.sqlite3")) {
     std::fprintf(stderr, "QUELLORAX_HOME holds no store: run GenerateStore <folder> and set QUELLORAX_HOME\n");
@@ -190,11 +276,13 @@ int main(int argc, char** argv) {
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
   Figures bare;
+  Figures plain;
   Figures program;
   Figures unmarked;
   const std::filesystem::path store = std::filesystem::path(home) / "objectstore.sqlite3";
   const bool measured =
       Measure(self.c_str(), kBareMode, kBareMode, starts, bare) &&
+      Measure(self.c_str(), kPlainMode, kPlainMode, starts, plain) &&
       Measure(self.c_str(), kProgramMode, kClosedProgramMode, starts, program) &&
       Measure(self.c_str(), kProgramMode, kClosedProgramMode, starts, unmarked,
               [&store] { std::filesystem::remove(qel::SoundFileMark::MarkFile(store)); });
@@ -205,9 +293,12 @@ int main(int argc, char** argv) {
   }
   std::printf("start to first paint, median of %d starts (least, most):\n", starts);
   std::printf("  bare Qt window:               %8.1f ms (%.1f, %.1f)\n", bare.median, bare.least, bare.most);
+  std::printf("  plain Qt window, the day view's widgets: %8.1f ms (%.1f, %.1f), ratio to bare %.2f\n",
+              plain.median, plain.least, plain.most, plain.median / bare.median);
   std::printf("  program, day view on %s: %8.1f ms (%.1f, %.1f)\n", home, program.median, program.least,
               program.most);
-  std::printf("  ratio: %.2f\n", program.median / bare.median);
+  std::printf("  ratio: %.2f (to the plain window %.2f)\n", program.median / bare.median,
+              program.median / plain.median);
   std::printf("  program, the store not known sound (after a crash or a change by another program):\n"
               "                                %8.1f ms (%.1f, %.1f), ratio %.2f\n",
               unmarked.median, unmarked.least, unmarked.most, unmarked.median / bare.median);
