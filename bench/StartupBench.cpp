@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,14 +122,12 @@ int StartBare(int argc, char** argv) {
   return qtApp.exec();
 }
 
-// The day view's window made of plain Qt widgets, its texts made once: a menu bar whose menu holds
-// as many entries as the program's, the day's title, a list with the program's nineteen columns
-// of which three are shown, the total line and a toolbar of the nine buttons shown by default.
-// What Qt itself needs to show the program's empty day.
-std::unique_ptr<QMainWindow> PlainDayWindow() {
-  auto window = std::make_unique<QMainWindow>();
-  window->setWindowTitle(QStringLiteral("Quellorax"));
-  QMenu* menu = window->menuBar()->addMenu(QStringLiteral("Menu"));
+// The plain window's parts: the day view's widgets made of plain Qt widgets, their texts made
+// once, reading nothing.
+
+// A menu bar whose menu holds as many entries as the program's.
+void AddPlainMenu(QMainWindow& window) {
+  QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Menu"));
   constexpr int kSubmenus = 6;
   constexpr int kEntriesEach = 6;
   for (int submenu = 0; submenu < kSubmenus; ++submenu) {
@@ -137,14 +136,10 @@ std::unique_ptr<QMainWindow> PlainDayWindow() {
       popup->addAction(QStringLiteral("Commande %1").arg(entry + 1));
     }
   }
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* title = new QLabel(QLocale(QLocale::French).toString(QDate::currentDate(), u"dddd d MMMM yyyy"_qs));
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
+}
+
+// The list with the program's nineteen columns, of which the three shown by default are shown.
+QTreeView* PlainDayList() {
   auto* list = new QTreeView;
   auto* model = new QStandardItemModel(0, 19, list);
   model->setHorizontalHeaderLabels({u"Début"_qs, u"Fin"_qs, u"Durée"_qs, u"Type"_qs, u"Projet"_qs,
@@ -155,18 +150,36 @@ std::unique_ptr<QMainWindow> PlainDayWindow() {
   list->setModel(model);
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
+  constexpr int kShown[] = {0, 1, 12};
   for (int column = 0; column < model->columnCount(); ++column) {
-    list->setColumnHidden(column, column != 0 && column != 1 && column != 12);
+    list->setColumnHidden(column, std::find(std::begin(kShown), std::end(kShown), column) == std::end(kShown));
   }
   list->setColumnWidth(0, 50);
   list->setColumnWidth(1, 50);
   list->setColumnWidth(12, 110);
-  layout->addWidget(list);
+  return list;
+}
+
+// The day's title in bold, the list and the total line.
+QWidget* PlainDayContent() {
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* title = new QLabel(QLocale(QLocale::French).toString(QDate::currentDate(), u"dddd d MMMM yyyy"_qs));
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  layout->addWidget(title);
+  layout->addWidget(PlainDayList());
   layout->addWidget(new QLabel(u"Total: 0:00"_qs));
-  window->setCentralWidget(content);
-  QToolBar* toolbar = new QToolBar;
+  return content;
+}
+
+// The nine toolbar buttons shown by default, in their groups, with the program's own icons.
+void AddPlainToolbar(QMainWindow& window) {
+  auto* toolbar = new QToolBar;
   toolbar->setIconSize(QSize(16, 16));
-  window->addToolBar(Qt::BottomToolBarArea, toolbar);
+  window.addToolBar(Qt::BottomToolBarArea, toolbar);
   const char* const icons[] = {"starred", nullptr, "go-previous", "x-office-calendar", "go-next", nullptr,
                                "user-trash", nullptr, "edit-undo", "edit-redo", nullptr,
                                "media-playback-start", "document-properties"};
@@ -177,6 +190,15 @@ std::unique_ptr<QMainWindow> PlainDayWindow() {
       toolbar->addAction(QIcon(u":/qel/icons/%1-symbolic.svg"_qs.arg(QLatin1String(icon))), QString());
     }
   }
+}
+
+// What Qt itself needs to show the program's empty day.
+std::unique_ptr<QMainWindow> PlainDayWindow() {
+  auto window = std::make_unique<QMainWindow>();
+  window->setWindowTitle(QStringLiteral("Quellorax"));
+  AddPlainMenu(*window);
+  window->setCentralWidget(PlainDayContent());
+  AddPlainToolbar(*window);
   window->resize(480, 640);
   return window;
 }
