@@ -43,14 +43,14 @@ class CQelDevApp : public CWinApp {
   // Empty until InitInstance, "QelDev" from then on.
   void GetWindowClassName(CString& out) const { out = m_windowClassName; }
 
+  // Begins the check of the data folder on a thread of its own, while the window system starts;
+  // InitApplication takes its answer.
+  void BeforeWindowSystem() override;
   // Runs before the framework's single-instance test takes its mutex in the data folder.
   // Refuses to start (a box, then the exit code kExitDataFolderUnusable) when the data folder,
   // its registry, its store, its locks or the folder where other processes find the program's
   // windows cannot be used; nothing of the data folder is changed then. Otherwise makes the
   // data folder readable by its owner alone.
-  // Begins the check of the data folder on a thread of its own, while the window system starts;
-  // InitApplication takes its answer.
-  void BeforeWindowSystem() override;
   BOOL InitApplication() override;
   BOOL InitInstance() override;
   int ExitInstance() override;
